@@ -427,8 +427,11 @@ void buffer_free(t_param_changebuffer *b)
     sysmem_freeptr(b);
 }
 
-void install_buffers(t_param_hub *x, size_t capacity)
+// The records' list positions are the slots they mark: host threads mark while the main
+// thread gathers, so positions and buffers change in one hold of the lock.
+void install_buffers(t_param_hub *x, const ParamList &list)
 {
+    const size_t capacity = list.items.size();
     t_param_changebuffer *one = buffer_new(capacity), *two = buffer_new(capacity);
     if (!one || !two) {
         buffer_free(one);
@@ -438,6 +441,8 @@ void install_buffers(t_param_hub *x, size_t capacity)
     t_param_changebuffer *old_one, *old_two;
     {
         Lock lock(x);
+        int32_t position = 0;
+        for (t_param_object *p : list.items) p->list_position = position++;
         old_one = x->buffer_one;
         old_two = x->buffer_two;
         x->buffer_one = one;
@@ -560,15 +565,14 @@ void *param_hub_gather(t_param_hub *x, t_ptr_int flag) noexcept
     built.has_list = true;
     for (t_param_object *p : table_records(x)) built.list.items.push_back(p);
     built.list.sort();
-    int32_t position = 0, count = 0;
+    int32_t count = 0;
     for (t_param_object *p : built.list.items) {
-        p->list_position = position++;
         if (!automatable(p)) continue;
         if (flag && p->parameter_index == -1 && !param_hub_isinowner(x, p)) continue;
         ++count;
     }
     built.automation_count = count;
-    install_buffers(x, built.list.items.size());
+    install_buffers(x, built.list);
     param_hub_gatherremotes(x, built, flag);
     param_hub_gatherfilerefs(built);
     return nullptr;
