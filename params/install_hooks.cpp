@@ -8,6 +8,7 @@
 #include "params/param_api_internal.h"
 #include "params/param_global_internal.h"
 #include "params/param_hub_internal.h"
+#include "params/param_object_internal.h"
 #include "params/parameter_map_internal.h"
 #include "params/parameter_defaults_internal.h"
 #include "params/parametersettings_internal.h"
@@ -31,6 +32,8 @@ namespace {
         h.map_setlearn = parameter_map_learn;
         h.snapshotlist_setup = snapshotlist_setup;
         h.color_get = param_global_color_get;
+        h.contextmenu_items = param_object_contextmenu_items;
+        h.contextmenu_action = param_object_contextmenu_action;
         return h;
     }();
     jpatcher_setparamhooks(&patcher_hooks);

@@ -10,10 +10,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/object/objects/liveobject_check.h"
 #include "params/param_hub_record.h"
+#include "params/parameter_map_internal.h"
 #include "patcher/document/jpatcher_services.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
@@ -81,9 +84,32 @@ void ParamList::replace(Items::iterator at, t_param_object *record)
     if (ordered) reindex();  // the order of the node may have changed
 }
 
+// Sorted as keys side by side, then written back into the nodes: the list's own sort chases
+// every record and name through memory at each comparison.
 void ParamList::sort()
 {
-    items.sort(param_compare_order);
+    struct Key {
+        int32_t order;
+        const char *name;
+        t_param_object *record;
+    };
+    std::vector<Key> keys;
+    try {
+        keys.reserve(items.size());
+    } catch (const std::bad_alloc &) {
+        items.sort(param_compare_order);
+        ordered = true;
+        reindex();
+        return;
+    }
+    for (t_param_object *p : items)
+        keys.push_back({p->parameter_order, p->parameter_longname->s_name, p});
+    std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        if (a.order != b.order) return a.order < b.order;
+        return std::strcmp(a.name, b.name) < 0;
+    });
+    auto key = keys.begin();
+    for (t_param_object *&p : items) p = (key++)->record;
     ordered = true;
     reindex();
 }
@@ -93,6 +119,8 @@ void ParamList::reindex()
     byname.clear();
     byrecord.clear();
     firstoforder.clear();
+    byname.reserve(items.size());
+    byrecord.reserve(items.size());
     for (auto it = items.begin(); it != items.end();) {
         if (byrecord.count(*it)) {  // listed twice (a table rebuilt by hand): once is kept
             it = items.erase(it);
@@ -399,8 +427,11 @@ void buffer_free(t_param_changebuffer *b)
     sysmem_freeptr(b);
 }
 
-void install_buffers(t_param_hub *x, size_t capacity)
+// The records' list positions are the slots they mark: host threads mark while the main
+// thread gathers, so positions and buffers change in one hold of the lock.
+void install_buffers(t_param_hub *x, const ParamList &list)
 {
+    const size_t capacity = list.items.size();
     t_param_changebuffer *one = buffer_new(capacity), *two = buffer_new(capacity);
     if (!one || !two) {
         buffer_free(one);
@@ -410,6 +441,8 @@ void install_buffers(t_param_hub *x, size_t capacity)
     t_param_changebuffer *old_one, *old_two;
     {
         Lock lock(x);
+        int32_t position = 0;
+        for (t_param_object *p : list.items) p->list_position = position++;
         old_one = x->buffer_one;
         old_two = x->buffer_two;
         x->buffer_one = one;
@@ -523,6 +556,7 @@ void param_collection_attach(t_param_hub *x, ParamCollection &c)
 void *param_hub_gather(t_param_hub *x, t_ptr_int flag) noexcept
 {
     param_hub_purgebogus(x);
+    param_hub_freeplaceholders(x);
     ParamCollection &built = other_collection(x);
     {
         Lock lock(x);
@@ -531,15 +565,14 @@ void *param_hub_gather(t_param_hub *x, t_ptr_int flag) noexcept
     built.has_list = true;
     for (t_param_object *p : table_records(x)) built.list.items.push_back(p);
     built.list.sort();
-    int32_t position = 0, count = 0;
+    int32_t count = 0;
     for (t_param_object *p : built.list.items) {
-        p->list_position = position++;
         if (!automatable(p)) continue;
         if (flag && p->parameter_index == -1 && !param_hub_isinowner(x, p)) continue;
         ++count;
     }
     built.automation_count = count;
-    install_buffers(x, built.list.items.size());
+    install_buffers(x, built.list);
     param_hub_gatherremotes(x, built, flag);
     param_hub_gatherfilerefs(built);
     return nullptr;
@@ -971,6 +1004,26 @@ void *hub_unselectdevice(t_param_hub *x) noexcept
     return nullptr;
 }
 
+// A box in parameter mode that takes the focus itself keeps it; any other click selects in
+// the patcher's view and the host device.
+void *hub_boxclicked(t_param_hub *x, t_object *box) noexcept
+{
+    if (!param_hub_live(box)) return nullptr;
+    t_object *object = jbox_get_object(box);
+    if (!param_hub_live(object)) object = box;
+    const bool focuses_itself = zgetfn(object, sym("focusgained")) != nullptr;
+    if (focuses_itself && class_is_ui(object_class(object)) &&
+        object_parameter_is_parameter(object))
+        return nullptr;
+    param_hub_clearfocus(x);
+    t_object *patcher = nullptr;
+    if (!focuses_itself && object_obex_lookup(object, sym("#P"), &patcher) == ZOL_ERR_NONE &&
+        patcher && jpatcher_is(patcher))
+        if (t_object *view = jpatcher_get_firstview(patcher)) object_method(view, sym("select"));
+    if (param_hub_live(x->plug_device)) object_method(x->plug_device, sym("deviceselected"));
+    return nullptr;
+}
+
 // ---- sub-hubs ----
 
 void drop_hub_of(t_object *patcher)
@@ -1103,6 +1156,23 @@ void forget_record(t_param_hub *x, t_param_object *p)
     forget_marks(x->buffer_two, p);
 }
 
+}  // namespace
+
+void param_hub_freeplaceholders(t_param_hub *x) noexcept
+{
+    auto &made = x->state->placeholders;
+    while (!made.empty()) {
+        t_param_object *p = *made.begin();
+        made.erase(made.begin());
+        if (!param_hub_live(p)) continue;
+        detach_record(x, p);
+        forget_record(x, p);
+        object_free(p);
+    }
+}
+
+namespace {
+
 void owner_freed(t_param_hub *x)
 {
     if (jpatcher_is(x->holder) && jpatcher_get_hubholder(x->holder) == x->holder)
@@ -1203,12 +1273,14 @@ void *hub_new(t_object *holder) noexcept
         x->created_outside_load = 1;
         qelem_set(x->dropsub_qelem);
     }
+    parameter_map_ensure(holder);
     return x;
 }
 
 void hub_free(t_param_hub *x) noexcept
 {
     if (!x->state) return;  // never made whole
+    param_hub_freeplaceholders(x);
     for (t_qelem *q : {x->valuechanged_qelem, x->blobchanged_qelem, x->refresh_qelem,
                        x->dropsub_qelem})
         if (q) qelem_free(q);
@@ -1288,6 +1360,7 @@ t_class *hub_class_make()
         {as_method(hub_getfilerefname), "getfilerefname"},
         {as_method(hub_wantsfocus), "wantsfocus"},
         {as_method(hub_unselectdevice), "unselectdevice"},
+        {as_method(hub_boxclicked), "boxclicked"},
         {as_method(hub_bankcount), "bankcount"},
         {as_method(hub_getbank), "getbank"},
         {as_method(hub_newbank), "newbank"},
@@ -1295,6 +1368,7 @@ t_class *hub_class_make()
         {as_method(hub_editbank), "editbank"},
     };
     for (const auto &m : messages) class_addcodemethod(c, m.fn, m.name);
+    param_hub_addpatchermethods(c);
     param_hub_addhostmethods(c);
     class_register(gensym("nobox"), c);
     hub_class = c;

@@ -383,16 +383,18 @@ void *getstringparamvalue(t_param_hub *x, t_atom_long index, float *value,
     if (value) *value = 0;
     t_param_object *p = param_hub_slot(x, index);
     if (!p || !value || !text) return refused();
-    double v = 0;
-    param_object_parse_text(p, &v, text);
-    *value = static_cast<float>(v);
+    *value = static_cast<float>(param_object_stringtovalue(p, text));
     return nullptr;
 }
 
 void *geteditstringparamvalue(t_param_hub *x, t_atom_long index, float *value,
                               const char *text) noexcept
 {
-    return getstringparamvalue(x, index, value, text);
+    if (value) *value = 0;
+    t_param_object *p = param_hub_slot(x, index);
+    if (!p || !value || !text) return refused();
+    *value = static_cast<float>(param_object_editstringtovalue(p, text));
+    return nullptr;
 }
 
 // ---- file references ----
@@ -696,9 +698,7 @@ t_atom_long param_hub_getparamvaluestring(t_object *hub, t_atom_long index, doub
     if (out) *out = "";
     t_param_object *p = x ? param_hub_slot(x, index) : nullptr;
     if (!p || !out || !std::isfinite(value)) return -1;
-    if (edit) param_object_edit_text(p, value, p->text_buffer);
-    else param_object_display_text(p, value, p->text_buffer);
-    *out = p->text_buffer;
+    *out = edit ? param_object_valuetoeditstring(p, value) : param_object_valuetostring(p, value);
     return 0;
 }
 

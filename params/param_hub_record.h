@@ -68,6 +68,7 @@ struct ParamHubState {
     ParamCollection *current = nullptr;
     std::unordered_map<t_param_object *, char> attached;  // records the hub listens to
     std::unordered_set<t_param_object *> keepers;          // records that point to the hub
+    std::unordered_set<t_param_object *> placeholders;     // made by "bogusify"; the hub's
     std::vector<char *> enum_names;  // the texts of the last enumeration answers
     std::vector<char *> enum_icons;
 };
@@ -110,6 +111,11 @@ t_param_object *param_hub_slot(t_param_hub *x, t_atom_long index) noexcept;
 /* "gather" and "swap", for the host side's own first set-up. */
 void *param_hub_gather(t_param_hub *x, t_ptr_int flag) noexcept;
 void *param_hub_swap(t_param_hub *x) noexcept;
+/* Frees the placeholders the hub made, once no table or list holds them. */
+void param_hub_freeplaceholders(t_param_hub *x) noexcept;
+/* Adds the messages about the holder's patchers ("bogusify", "enablemapping", "show_window",
+   param_hub_patcher.cpp) to the hub class. */
+void param_hub_addpatchermethods(t_class *c) noexcept;
 /* Adds the host interface's messages to the hub class. */
 void param_hub_addhostmethods(t_class *c) noexcept;
 /* Marks record changed in the filling buffer; the lock is taken (it is recursive). */

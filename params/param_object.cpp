@@ -15,6 +15,7 @@
 #include "params/param_object_rules.h"
 #include "params/param_symbols_internal.h"
 #include "zol_attr.h"
+#include "zol_jbox.h"
 #include "zol_linklist.h"
 #include "zol_patcheraccess.h"
 #include "zol_sysmem.h"
@@ -105,6 +106,20 @@ void owner_gone(t_param_object *x)
     if (x->parameter_bogus == 0) x->parameter_bogus = 2;
 }
 
+// The owner's value as it is now, kept in the record's own block.
+void keep_value(t_param_object *x, t_object *owner)
+{
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    free_atoms(x->saved_value, x->saved_value_count);
+    if (object_getvalueof(owner, &ac, &av) != ZOL_ERR_NONE || ac <= 0 || !av) {
+        if (av) sysmem_freeptr(av);
+        return;
+    }
+    x->saved_value = av;
+    x->saved_value_count = ac;
+}
+
 void owner_attr_modified(t_param_object *x, t_object *attribute)
 {
     auto *name = static_cast<t_symbol *>(object_method(attribute, gensym("getname")));
@@ -128,10 +143,13 @@ void owner_attr_modified(t_param_object *x, t_object *attribute)
     }
 }
 
+// Heard at every value the owner takes: the names are looked up once.
 void *notify(t_param_object *x, t_symbol *, t_symbol *message, t_object *sender,
              void *data) noexcept
 {
-    if (message == gensym("free")) {
+    static t_symbol *const free_message = gensym("free");
+    static t_symbol *const attr_modified = gensym("attr_modified");
+    if (message == free_message) {
         if (sender == x->owner && x->owner) owner_gone(x);
         else if (sender == x->hub_holder && x->hub_holder) {
             object_detach_byptr(x, x->hub_holder);
@@ -146,8 +164,7 @@ void *notify(t_param_object *x, t_symbol *, t_symbol *message, t_object *sender,
         return nullptr;
     }
     if (!sender || sender != x->owner) return nullptr;
-    if (message == gensym("attr_modified") && data)
-        owner_attr_modified(x, static_cast<t_object *>(data));
+    if (message == attr_modified && data) owner_attr_modified(x, static_cast<t_object *>(data));
     return nullptr;
 }
 
@@ -218,6 +235,22 @@ t_param_object *param_object_new(t_object *owner) noexcept
     if (!owner) return nullptr;
     return static_cast<t_param_object *>(
         object_new(gensym("nobox"), gensym("param_object"), owner));
+}
+
+void param_object_bogusify(t_param_object *x) noexcept
+{
+    if (!x || !x->owner) return;
+    t_object *owner = x->owner;
+    keep_value(x, owner);
+    t_object *box = nullptr;
+    if (object_obex_lookup(owner, gensym("#B"), &box) == ZOL_ERR_NONE && box)
+        x->saved_boxpath = jbox_get_boxpath(box);
+    object_detach_byptr(owner, x);
+    owner_gone(x);
+    if (x->parameter_bogus != 3) x->parameter_bogus = 2;
+    x->device = nullptr;
+    x->device_cached = 0;
+    object_attr_touch(x, gensym("parameter_bogus"));
 }
 
 int32_t object_parameter_is_parameter(t_object *object) noexcept

@@ -148,6 +148,10 @@ ZOL_INTERNAL void param_object_initclass(void) ZOL_NOEXCEPT;
 /* A new record for owner (null without owner). */
 ZOL_INTERNAL t_param_object *param_object_new(t_object *owner) ZOL_NOEXCEPT;
 
+/* Turns the record into a placeholder: it keeps its owner's value and box path, lets the
+   owner go and reads "parameter_bogus" 2. Nothing without an owner. */
+ZOL_INTERNAL void param_object_bogusify(t_param_object *x) ZOL_NOEXCEPT;
+
 /* The owner's current value becomes the initial value. */
 ZOL_INTERNAL void object_parameter_current_to_initial(t_param_object *x) ZOL_NOEXCEPT;
 
@@ -174,6 +178,18 @@ ZOL_INTERNAL void param_object_edit_text(t_param_object *p, double x, char *text
    (-1 for an Enum item that is not there). */
 ZOL_INTERNAL void param_object_parse_text(t_param_object *p, double *x,
                                           const char *text) ZOL_NOEXCEPT;
+/* Value texts, each first from the owner's own method of that name, called directly:
+   "valuetostring" and "valuetoeditstring" (owner, double value, char *text, t_atom_long size)
+   write the text; "stringtovalue" and "editstringtovalue" (owner, double *value, const char
+   *text) read it. Else the record's own: the display text, the editing text, the parse by unit
+   style, and a plain number through the inverse curve (rounded but for Float). The texts live
+   in the record's buffer until its next conversion; without an owner "" and 0. */
+ZOL_INTERNAL const char *param_object_valuetostring(t_param_object *p, double value) ZOL_NOEXCEPT;
+ZOL_INTERNAL const char *param_object_valuetoeditstring(t_param_object *p,
+                                                        double value) ZOL_NOEXCEPT;
+ZOL_INTERNAL double param_object_stringtovalue(t_param_object *p, const char *text) ZOL_NOEXCEPT;
+ZOL_INTERNAL double param_object_editstringtovalue(t_param_object *p,
+                                                   const char *text) ZOL_NOEXCEPT;
 /* MIDI note names: 60 is "C3"; "-" below 0, "+" above 127. text holds at least 8 bytes. */
 ZOL_INTERNAL void param_note_name(t_atom_long n, char *text, size_t size) ZOL_NOEXCEPT;
 /* A note name's number, -1 without a match. */
@@ -211,6 +227,20 @@ ZOL_INTERNAL double param_object_lineartovalue(const t_param_object *x, double v
 /* The owner's value changed inside the system to value (parameter units): the record's
    automation value follows and the host hears of it. Nothing during a restore. */
 ZOL_INTERNAL void param_object_setautomationvalue(t_param_object *x, double value) ZOL_NOEXCEPT;
+/* The host device of the record's patcher ("getplugdevice"), asked once and kept; null when
+   none. */
+ZOL_INTERNAL t_object *param_object_getdevice(t_param_object *x) ZOL_NOEXCEPT;
+/* Whether object is in parameter mode with a numeric parameter that has an automation index
+   and is automated and stored. */
+ZOL_INTERNAL int32_t object_parameter_is_automated(t_object *object) ZOL_NOEXCEPT;
+/* The host device's items of an automated parameter's box menu: it is sent
+   "contextmenu_items" (automation index, int32_t *count, labels, shortcuts, ticks; tables of
+   256) and at most room of its items are copied; answers how many (0 without a device). The
+   choice of item index (from 0) goes back as "contextmenu_action" (automation index, item). */
+ZOL_INTERNAL int32_t param_object_contextmenu_items(t_object *object, int32_t room,
+                                                    t_symbol **labels, t_symbol **shortcuts,
+                                                    char *ticks) ZOL_NOEXCEPT;
+ZOL_INTERNAL void param_object_contextmenu_action(t_object *object, int32_t index) ZOL_NOEXCEPT;
 /* The record's file path changed: its hub tells the host device. */
 ZOL_INTERNAL void param_object_filerefchanged(t_param_object *x) ZOL_NOEXCEPT;
 /* Sets or reads the value of an object in parameter mode: type 0 from the normalised value,

@@ -427,3 +427,76 @@ t_atom_long param_note_number(const char *text) noexcept
     if (matches) object_free(matches);
     return result;
 }
+
+// ---- the owner's own conversions, else the record's ----
+
+namespace {
+
+typedef void (*t_valuetostring_fn)(t_object *owner, double value, char *text, t_atom_long size);
+typedef void (*t_stringtovalue_fn)(t_object *owner, double *value, const char *text);
+
+template <typename Fn> Fn owner_method(const t_param_object *p, const char *name)
+{
+    return p->owner ? reinterpret_cast<Fn>(zgetfn(p->owner, gensym(name))) : nullptr;
+}
+
+// The owner writes into the record's buffer, which always ends in a NUL afterwards.
+const char *owner_text(t_param_object *p, t_valuetostring_fn fn, double value)
+{
+    p->text_buffer[0] = '\0';
+    fn(p->owner, value, p->text_buffer, static_cast<t_atom_long>(PARAM_TEXT_SIZE));
+    p->text_buffer[PARAM_TEXT_SIZE - 1] = '\0';
+    return p->text_buffer;
+}
+
+double owner_value(t_param_object *p, t_stringtovalue_fn fn, const char *text)
+{
+    double value = 0;
+    fn(p->owner, &value, text ? text : "");
+    return std::isfinite(value) ? value : 0.0;
+}
+
+}  // namespace
+
+const char *param_object_valuetostring(t_param_object *p, double value) noexcept
+{
+    if (!p) return "";
+    p->text_buffer[0] = '\0';
+    if (!p->owner) return p->text_buffer;
+    if (auto fn = owner_method<t_valuetostring_fn>(p, "valuetostring"))
+        return owner_text(p, fn, value);
+    param_object_display_text(p, value, p->text_buffer);
+    return p->text_buffer;
+}
+
+const char *param_object_valuetoeditstring(t_param_object *p, double value) noexcept
+{
+    if (!p) return "";
+    p->text_buffer[0] = '\0';
+    if (!p->owner) return p->text_buffer;
+    if (auto fn = owner_method<t_valuetostring_fn>(p, "valuetoeditstring"))
+        return owner_text(p, fn, value);
+    param_object_edit_text(p, value, p->text_buffer);
+    return p->text_buffer;
+}
+
+double param_object_stringtovalue(t_param_object *p, const char *text) noexcept
+{
+    if (!p || !p->owner) return 0.0;
+    if (auto fn = owner_method<t_stringtovalue_fn>(p, "stringtovalue"))
+        return owner_value(p, fn, text);
+    double value = 0;
+    param_object_parse_text(p, &value, text);
+    return value;
+}
+
+// The editing text is a plain number in the owner's units.
+double param_object_editstringtovalue(t_param_object *p, const char *text) noexcept
+{
+    if (!p || !p->owner) return 0.0;
+    if (auto fn = owner_method<t_stringtovalue_fn>(p, "editstringtovalue"))
+        return owner_value(p, fn, text);
+    double read = 0;
+    if (!text || std::sscanf(text, "%lf", &read) != 1 || !std::isfinite(read)) return 0.0;
+    return param_object_uncurve_rounded(p, read, p->parameter_type != PARAM_TYPE_FLOAT);
+}

@@ -2,8 +2,9 @@
 /* Doubles of the host device bridge: a plug interface ("plugcontext" 1) that gives an
    automation output and an audio buffer, the output recording the 32-byte events it is
    written (or refusing them, as a full buffer does), the buffer answering a scheduler time,
-   and a plug device answering "getdevicestate" with the atom it is given and recording what it
-   is sent. Also a client that records the notifications it hears. */
+   and a plug device answering "getdevicestate" with the atom it is given, adding two items to
+   a parameter's box menu and recording what it is sent. Also a client that records the
+   notifications it hears. */
 #pragma once
 
 #include <string>
@@ -97,6 +98,29 @@ inline void *device_blobchanged(Device *x) noexcept
     return device_heard(x, gensym("blob_changed"), nullptr);
 }
 
+// Two items of its own, the second ticked, named for the parameter's index.
+inline void *device_menuitems(Device *x, void *index, int32_t *count, t_symbol **labels,
+                              t_symbol **shortcuts, char *ticks) noexcept
+{
+    device_heard(x, gensym("contextmenu_items"), index);
+    const std::string at = std::to_string(reinterpret_cast<t_ptr_int>(index));
+    labels[0] = gensym(("Automate " + at).c_str());
+    labels[1] = gensym(("Map " + at).c_str());
+    shortcuts[0] = shortcuts[1] = nullptr;
+    ticks[0] = 0;
+    ticks[1] = 1;
+    *count = 2;
+    return nullptr;
+}
+
+inline void *device_menuaction(Device *x, void *index, void *item) noexcept
+{
+    x->heard->push_back("contextmenu_action " +
+                        std::to_string(reinterpret_cast<t_ptr_int>(index)) + " " +
+                        std::to_string(reinterpret_cast<t_ptr_int>(item)));
+    return nullptr;
+}
+
 inline void *client_notify(Client *x, t_symbol *, t_symbol *message, t_object *,
                            void *data) noexcept
 {
@@ -146,6 +170,8 @@ inline t_class *device_class()
         class_addcodemethod(k, as_method(device_focus), "focus");
         class_addcodemethod(k, as_method(device_deviceselected), "deviceselected");
         class_addcodemethod(k, as_method(device_blobchanged), "blob_changed");
+        class_addcodemethod(k, as_method(device_menuitems), "contextmenu_items");
+        class_addcodemethod(k, as_method(device_menuaction), "contextmenu_action");
     });
     return c;
 }

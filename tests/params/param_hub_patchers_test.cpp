@@ -1,16 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The hub in real patchers: hubs made for sub-patchers before they joined their holder are
    dropped at "loadbang_start" when the holder's hub was made during a load, else from the
-   queue; and the patcher finds a parameter by long name in its hub's name table. */
+   queue; the patcher finds a parameter by long name in its hub's name table; a patcher about
+   to go leaves placeholders of its parameters; the mapping switch reaches every object; the
+   top patcher gets its mapping store; the host device adds its items to a parameter's box
+   menu. */
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "kernel/object/classes/method_cast.h"
 #include "params/fake_owner.h"
+#include "params/host_doubles.h"
 #include "params/param_hub_internal.h"
 #include "params/param_object_internal.h"
+#include "params/parameter_map_internal.h"
+#include "patcher/document/jpatcher_services.h"
 #include "patcher/document/parameters/jpatcher_parameter_lookup.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/queue_fixture.h"
 #include "zol_eventcontext.h"
+#include "zol_attr.h"
+#include "zol_hashtab.h"
 #include "zol_jbox.h"
 
 namespace {
@@ -78,6 +90,223 @@ TEST_F(HubPatchers, ThePatcherFindsAParameterInItsHubsNameTable)
     EXPECT_EQ(nullptr, jpatcher_parameter_byname(p, gensym("resonance")));
     record.reset();
     EXPECT_EQ(nullptr, jpatcher_parameter_byname(p, gensym("cutoff")));
+}
+
+// A box object with a value and a mapping learn switch, as a box in parameter mode has.
+struct ParamBox {
+    t_object ob;
+    double value;
+    char learning;
+};
+
+t_class *param_box_class();
+
+void *param_box_new(t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    auto *x = static_cast<ParamBox *>(object_alloc(param_box_class()));
+    if (x && ac >= 1 && av) x->value = atom_getfloat(av);
+    return x;
+}
+
+t_zol_err param_box_getvalueof(ParamBox *x, int32_t *ac, t_atom **av) noexcept
+{
+    char alloc = 0;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    atom_setfloat(*av, x->value);
+    *ac = 1;
+    return ZOL_ERR_NONE;
+}
+
+t_class *param_box_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zpparambox", as_method(param_box_new), nullptr,
+                                  sizeof(ParamBox), nullptr, ZOL_ARG_GIMME, 0);
+        class_addmethod(made, as_method(param_box_getvalueof), "getvalueof", ZOL_ARG_CANT, 0);
+        class_addattr(made, attr_offset_new("learning", gensym("char"), 0, nullptr, nullptr,
+                                            offsetof(ParamBox, learning)));
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+
+class HubBoxes : public PatcherTest {
+protected:
+    void SetUp() override
+    {
+        PatcherTest::SetUp();
+        param_box_class();
+        param_object_initclass();
+    }
+    // A box of patcher whose object holds a registered record of that name; the object owns
+    // the record, as a box in parameter mode does.
+    t_object *param_box(t_object *patcher, const char *name, double value)
+    {
+        t_object *box = make_box(patcher, "zpparambox " + std::to_string(value));
+        if (!box) return nullptr;
+        t_object *object = jbox_get_object(box);
+        t_param_object *p = param_object_new(object);
+        if (!p) return nullptr;
+        p->parameter_longname = gensym(name);
+        object_obex_store(object, gensym("_parameter"), &p->ob);
+        param_object_loadfn(p);
+        return object;
+    }
+    static t_param_object *record_of(t_object *object)
+    {
+        t_object *p = nullptr;
+        object_obex_lookup(object, gensym("_parameter"), &p);
+        return reinterpret_cast<t_param_object *>(p);
+    }
+    static bool named(t_object *hub, const char *name)
+    {
+        t_object *value = nullptr;
+        t_hashtab *names = param_hub_nametable(hub);
+        return names && hashtab_lookup(names, gensym(name), &value) == ZOL_ERR_NONE && value;
+    }
+};
+
+TEST_F(HubBoxes, APatcherAboutToGoLeavesPlaceholdersTheNextGatherFrees)
+{
+    t_object *top = patcher();
+    t_object *a = param_box(top, "a", 3);
+    t_object *sub = jbox_get_object(make_box(top, "zpsub"));
+    ASSERT_TRUE(jpatcher_is(sub));
+    t_object *b = param_box(sub, "b", 7);
+    ASSERT_NE(nullptr, a);
+    ASSERT_NE(nullptr, b);
+    t_object *hub = param_hub_get(top, 0);
+    ASSERT_NE(nullptr, hub);
+    object_method(hub, gensym("gather"), nullptr);
+    object_method(hub, gensym("swap"));
+    t_param_object *pa = record_of(a), *pb = record_of(b);
+    object_method(sub, gensym("preparetofree"));
+    EXPECT_EQ(pa, record_of(a));  // only the patcher that goes, and what is below it
+    EXPECT_EQ(nullptr, record_of(b));
+    EXPECT_EQ(nullptr, pb->owner);
+    EXPECT_EQ(2, pb->parameter_bogus);
+    ASSERT_EQ(1, pb->saved_value_count);
+    EXPECT_EQ(7.0, atom_getfloat(pb->saved_value));
+    ASSERT_NE(nullptr, pb->saved_boxpath);
+    EXPECT_STRNE("", pb->saved_boxpath->s_name);
+    EXPECT_TRUE(named(hub, "b"));  // until the next gather
+    object_method(top, gensym("preparetofree"));
+    EXPECT_EQ(2, pa->parameter_bogus);
+    EXPECT_EQ(3.0, atom_getfloat(pa->saved_value));
+    object_method(hub, gensym("gather"), nullptr);
+    object_method(hub, gensym("swap"));
+    EXPECT_FALSE(named(hub, "a"));
+    EXPECT_FALSE(named(hub, "b"));
+    t_atom_long count = -1;
+    object_method(hub, gensym("getparamcount"), &count);
+    EXPECT_EQ(0, count);
+}
+
+TEST_F(HubBoxes, PlaceholdersNeverGatheredGoWithTheHub)
+{
+    t_object *top = patcher();
+    ASSERT_NE(nullptr, param_box(top, "a", 1));
+    t_object *hub = param_hub_get(top, 0);
+    EXPECT_EQ(nullptr, object_method(hub, gensym("bogusify"), nullptr));
+    object_method(top, gensym("preparetofree"));
+    EXPECT_TRUE(named(hub, "a"));
+}  // the patcher frees its hub, which frees the placeholder: the leak check sees it
+
+TEST_F(HubBoxes, EnableMappingSwitchesLearningOfEveryObjectBelowTheHolder)
+{
+    t_object *top = patcher();
+    t_object *a = param_box(top, "a", 0);
+    t_object *sub = jbox_get_object(make_box(top, "zpsub"));
+    t_object *b = param_box(sub, "b", 0);
+    ASSERT_NE(nullptr, b);
+    t_object *hub = param_hub_get(top, 0);
+    object_method(hub, gensym("enablemapping"), reinterpret_cast<void *>(1));
+    EXPECT_EQ(1, reinterpret_cast<ParamBox *>(a)->learning);
+    EXPECT_EQ(1, reinterpret_cast<ParamBox *>(b)->learning);
+    object_method(hub, gensym("enablemapping"), nullptr);
+    EXPECT_EQ(0, reinterpret_cast<ParamBox *>(a)->learning);
+    EXPECT_EQ(0, reinterpret_cast<ParamBox *>(b)->learning);
+}
+
+TEST_F(HubBoxes, AHubGivesItsTopPatcherAMappingStoreOnce)
+{
+    t_object *top = patcher();
+    EXPECT_EQ(nullptr, parameter_map_get(top, 0));
+    ASSERT_NE(nullptr, param_hub_get(top, 1));
+    t_object *store = parameter_map_get(top, 0);
+    ASSERT_NE(nullptr, store);
+    EXPECT_EQ(gensym("_parameter_map"), object_classname(store));
+    t_object *sub = jbox_get_object(make_box(top, "zpsub"));
+    parameter_map_ensure(sub);
+    EXPECT_EQ(store, parameter_map_get(sub, 0));  // the top patcher's
+    EXPECT_EQ(nullptr, parameter_map_get(nullptr, 1));
+}
+
+TEST_F(HubBoxes, TheHostDeviceAddsItsItemsToAnAutomatedParametersMenu)
+{
+    const t_jpatcher_paramhooks *hooks = jpatcher_getparamhooks();
+    ASSERT_EQ(&param_object_contextmenu_items, hooks->contextmenu_items);
+    ASSERT_EQ(&param_object_contextmenu_action, hooks->contextmenu_action);
+    t_object *top = patcher();
+    std::vector<std::string> heard;
+    Owned<host_doubles::Device> device{
+        static_cast<host_doubles::Device *>(object_alloc(host_doubles::device_class()))};
+    device->heard = &heard;
+    object_obex_storeflags(top, gensym("##plugdevice##"), &device->ob, ZOL_OBJ_FLAG_REF);
+    struct Case {
+        const char *name;
+        char enable, invisible;
+        int32_t items;
+    };
+    const Case cases[] = {{"automated", 1, 0, 2}, {"mode off", 0, 0, 0}, {"stored only", 1, 1, 0}};
+    std::vector<Owned<fake_owner::Owner>> owners;
+    std::vector<Owned<t_param_object>> records;
+    for (const Case &c : cases) {
+        owners.emplace_back(fake_owner::owner_new());
+        t_object *owner = &owners.back()->ob;
+        owners.back()->parameter_enable = c.enable;
+        object_obex_storeflags(owner, gensym("#P"), top, ZOL_OBJ_FLAG_REF);
+        records.emplace_back(param_object_new(owner));
+        t_param_object *p = records.back().get();
+        p->parameter_longname = gensym(c.name);
+        p->parameter_invisible = c.invisible;
+        object_obex_storeflags(owner, gensym("_parameter"), &p->ob, ZOL_OBJ_FLAG_REF);
+        param_object_loadfn(p);
+    }
+    t_object *hub = param_hub_get(top, 0);
+    object_method(hub, gensym("gather"), nullptr);
+    object_method(hub, gensym("swap"));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        heard.clear();
+        t_symbol *labels[4] = {};
+        t_symbol *shortcuts[4] = {};
+        char ticks[4] = {};
+        t_object *owner = &owners[i]->ob;
+        const int32_t index = records[i]->parameter_index;
+        EXPECT_EQ(cases[i].items, hooks->contextmenu_items(owner, 4, labels, shortcuts, ticks));
+        hooks->contextmenu_action(owner, 1);
+        if (cases[i].items == 0) {
+            EXPECT_EQ(nullptr, labels[0]);
+            EXPECT_TRUE(heard.empty());
+            continue;
+        }
+        EXPECT_EQ(gensym(("Map " + std::to_string(index)).c_str()), labels[1]);
+        EXPECT_EQ(1, ticks[1]);
+        EXPECT_EQ((std::vector<std::string>{"contextmenu_items " + std::to_string(index),
+                                            "contextmenu_action " + std::to_string(index) +
+                                                " 1"}),
+                  heard);
+    }
+    t_symbol *labels[1] = {};
+    t_symbol *shortcuts[1] = {};
+    char ticks[1] = {};
+    EXPECT_EQ(1, hooks->contextmenu_items(&owners[0]->ob, 1, labels, shortcuts, ticks));
+    EXPECT_EQ(0, hooks->contextmenu_items(nullptr, 4, labels, shortcuts, ticks));
+    records.clear();
+    owners.clear();
+    object_obex_storeflags(top, gensym("##plugdevice##"), nullptr, ZOL_OBJ_FLAG_REF);
 }
 
 }  // namespace param_hub_patchers_test

@@ -311,6 +311,15 @@ TEST(ParamHub, FocusGoesToTheDevice)
     object_method(h.hub(), gensym("unselectdevice"));
     EXPECT_EQ(0, stored->parameter_focus);
     EXPECT_EQ((std::vector<std::string>{"focus 0", "deviceselected 0"}), heard);
+    // A click on a box that does not take the focus itself clears it and selects the device.
+    object_method(h.hub(), gensym("wantsfocus"), a);
+    object_method(h.hub(), gensym("boxclicked"), stored->owner);
+    EXPECT_EQ(0, a->parameter_focus);
+    EXPECT_EQ((std::vector<std::string>{"focus 0", "deviceselected 0", "focus 0",
+                                        "deviceselected 0"}),
+              heard);
+    object_method(h.hub(), gensym("boxclicked"), nullptr);
+    EXPECT_EQ(4u, heard.size());
     h.clear();
     object_obex_storeflags(h.holderObject(), gensym("##pluginterface##"), nullptr,
                            ZOL_OBJ_FLAG_REF);

@@ -5,8 +5,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "kernel/object/classes/method_cast.h"
 #include "params/fake_owner.h"
 #include "params/param_object_internal.h"
 #include "support/owned_object.h"
@@ -198,6 +201,107 @@ TEST(ParamValueText, CustomUnitsAreAFormatOfTheirOwn)
         param_object_display_text(r.p.get(), 2.5, text);  // the formatter is kept
         EXPECT_STREQ(c.display, text);
     }
+}
+
+// An owner with conversions of its own: its texts say who wrote them.
+struct TextOwner {
+    t_object ob;
+};
+
+void owner_valuetostring(TextOwner *, double value, char *text, t_atom_long size) noexcept
+{
+    std::snprintf(text, static_cast<size_t>(size), "own %g", value);
+}
+
+void owner_valuetoeditstring(TextOwner *, double value, char *text, t_atom_long size) noexcept
+{
+    std::memset(text, 'x', static_cast<size_t>(size));  // no NUL: the record ends the text
+    text[0] = value > 0 ? '+' : '-';
+}
+
+void owner_stringtovalue(TextOwner *, double *value, const char *text) noexcept
+{
+    *value = 100.0 + static_cast<double>(std::strlen(text));
+}
+
+void owner_editstringtovalue(TextOwner *, double *value, const char *) noexcept
+{
+    *value = std::nan("");  // no number reaches the caller
+}
+
+t_class *text_owner_class()
+{
+    static t_class *c = [] {
+        t_class *made =
+            class_new("zptextowner", nullptr, nullptr, sizeof(TextOwner), nullptr, 0);
+        class_addmethod(made, as_method(owner_valuetostring), "valuetostring", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(owner_valuetoeditstring), "valuetoeditstring",
+                        ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(owner_stringtovalue), "stringtovalue", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(owner_editstringtovalue), "editstringtovalue",
+                        ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+TEST(ParamValueText, AnOwnersOwnConversionsComeFirst)
+{
+    param_object_initclass();
+    Owned<TextOwner> owner{static_cast<TextOwner *>(object_alloc(text_owner_class()))};
+    ASSERT_NE(nullptr, owner);
+    Owned<t_param_object> p{param_object_new(&owner->ob)};
+    ASSERT_NE(nullptr, p);
+    EXPECT_STREQ("own 3.5", param_object_valuetostring(p.get(), 3.5));
+    const std::string edit = param_object_valuetoeditstring(p.get(), 1);
+    EXPECT_EQ(PARAM_TEXT_SIZE - 1, edit.size());
+    EXPECT_EQ('+', edit[0]);
+    EXPECT_EQ(103.0, param_object_stringtovalue(p.get(), "abc"));
+    EXPECT_EQ(100.0, param_object_stringtovalue(p.get(), nullptr));
+    EXPECT_EQ(0.0, param_object_editstringtovalue(p.get(), "12"));
+    p.reset();
+}
+
+TEST(ParamValueText, WithoutOwnMethodsTheRecordConverts)
+{
+    struct Case {
+        int32_t type;
+        double exponent;
+        const char *text;
+        double edit_value;
+    };
+    const Case cases[] = {
+        {PARAM_TYPE_INT, 1, "12.6", 13},  {PARAM_TYPE_FLOAT, 1, "12.6", 12.6},
+        {PARAM_TYPE_FLOAT, 2, "25", 50},  {PARAM_TYPE_INT, 1, "abc", 0},
+        {PARAM_TYPE_FLOAT, 1, "nan", 0},  {PARAM_TYPE_FLOAT, 1, "", 0},
+        {PARAM_TYPE_INT, 1, nullptr, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(null)");
+        Record r(c.type, PARAM_UNIT_NATIVE, 0, 100);
+        r.p->parameter_exponent = c.exponent;
+        EXPECT_DOUBLE_EQ(c.edit_value, param_object_editstringtovalue(r.p.get(), c.text));
+    }
+    Record r(PARAM_TYPE_INT, PARAM_UNIT_INT, 0, 100);
+    char display[PARAM_TEXT_SIZE];
+    param_object_display_text(r.p.get(), 42, display);
+    EXPECT_STREQ(display, param_object_valuetostring(r.p.get(), 42));
+    double parsed = -1;
+    param_object_parse_text(r.p.get(), &parsed, "64");
+    EXPECT_EQ(parsed, param_object_stringtovalue(r.p.get(), "64"));
+}
+
+TEST(ParamValueText, WithoutAnOwnerTextsAreEmptyAndValuesZero)
+{
+    Record r(PARAM_TYPE_FLOAT, PARAM_UNIT_FLOAT, 0, 100);
+    r.owner.reset();  // the record hears its owner go
+    ASSERT_EQ(nullptr, r.p->owner);
+    EXPECT_STREQ("", param_object_valuetostring(r.p.get(), 5));
+    EXPECT_STREQ("", param_object_valuetoeditstring(r.p.get(), 5));
+    EXPECT_EQ(0.0, param_object_stringtovalue(r.p.get(), "5"));
+    EXPECT_EQ(0.0, param_object_editstringtovalue(r.p.get(), "5"));
+    EXPECT_STREQ("", param_object_valuetostring(nullptr, 5));
 }
 
 }  // namespace param_valuetext_test

@@ -21,11 +21,13 @@
    table while other threads use it is not supported. */
 #include "kernel/data/containers/hashtab_internal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "kernel/data/containers/kept_answers_internal.h"
 #include "kernel/data/containers/linklist_internal.h"
@@ -1035,9 +1037,52 @@ t_atom_long hashtab_getsize(t_hashtab *x) noexcept
     return size;
 }
 
+namespace {
+
+// A small table's keys read where they are, as a look-up reads them, so asking for them
+// (every notification asks for its clients' keys) makes no entries: in the order the slots
+// would give them, by slot and then by store. False once the table is in its slots.
+bool inline_keys(t_hashtab *x, t_symbol **keys, int32_t *count)
+{
+    InlineRead read(x);
+    int32_t n = 0;
+    do {
+        read.begin();
+        if (in_slots(x)) return false;
+        n = std::min(inline_count(x), inline_capacity);
+        for (int32_t i = 0; i < n; ++i) keys[i] = entry_key(x, i);
+    } while (!read.unchanged());
+    for (int32_t i = 1; i < n; ++i)
+        for (int32_t j = i; j > 0 && slot_index(x, keys[j]) < slot_index(x, keys[j - 1]); --j)
+            std::swap(keys[j], keys[j - 1]);
+    *count = n;
+    return true;
+}
+
+}  // namespace
+
 t_zol_err hashtab_getkeys(t_hashtab *x, t_atom_long *count, t_symbol ***keys) noexcept
 {
     if (!count || !keys) return ZOL_ERR_NONE;
+    t_symbol *small[inline_capacity];
+    int32_t found = 0;
+    if (x && x->slots && inline_keys(x, small, &found)) {
+        if (!found) {
+            *count = 0;
+            *keys = nullptr;
+            return ZOL_ERR_NONE;
+        }
+        t_atom_long room = *count;
+        if (!*count || !*keys) {
+            *keys = reinterpret_cast<t_symbol **>(
+                sysmem_newptr(static_cast<t_ptr_size>(found) * sizeof(t_symbol *)));
+            room = *keys ? found : 0;
+        }
+        const t_atom_long copied = std::min<t_atom_long>(room, found);
+        for (t_atom_long i = 0; i < copied; ++i) (*keys)[i] = small[i];
+        *count = copied;
+        return *keys ? ZOL_ERR_NONE : ZOL_ERR_OUT_OF_MEMORY;
+    }
     const t_atom_long size = hashtab_getsize(x);
     if (!size) {
         *count = 0;

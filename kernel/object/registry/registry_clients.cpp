@@ -385,6 +385,49 @@ void grow_clients_locked(reg_object *entry)
 
 }  // namespace
 
+namespace {
+
+// Attaches client to the registered object of entry; under the registry lock. Answers the
+// registered object (null without memory) and whether client was attached already.
+t_object *attach_locked(reg_object *entry, t_object *attaching, t_obex_record *client_record,
+                        bool *already)
+{
+    t_object *registered = entry->object;
+    t_obex_record *registered_record = obex_record(registered);
+    if (registered == attaching) {
+        if (registered_record) registry_flags_set(registered_record, OBEX_FLAG_SELF);
+        return registered;
+    }
+    if (registered_record) registry_flags_set(registered_record, OBEX_FLAG_CLIENTS);
+    if (!entry->clients) {
+        entry->clients = hashtab_new(client_slots);
+        entry->client_slots = client_slots;
+        entry->client_count = 0;
+    }
+    if (!entry->clients) return nullptr;
+    t_object *present = nullptr;
+    if (hashtab_lookup(entry->clients, registry_key(attaching), &present) == ZOL_ERR_NONE) {
+        *already = true;
+    } else {
+        if (hashtab_storeflags(entry->clients, registry_key(attaching), attaching, 0) ==
+            ZOL_ERR_NONE)
+            ++entry->client_count;
+        if (client_record) attached_add(client_record, registered);
+        grow_clients_locked(entry);
+    }
+    return registered;
+}
+
+void report_twice(void *client, t_object *registered)
+{
+    if (registry_debugging()) {
+        post("object_attach: object %p is already attached to object %p", client,
+             static_cast<void *>(registered));
+    }
+}
+
+}  // namespace
+
 void *object_attach(t_symbol *name_space, t_symbol *name, void *client) noexcept
 {
     if (!client) return nullptr;
@@ -399,36 +442,48 @@ void *object_attach(t_symbol *name_space, t_symbol *name, void *client) noexcept
         RegistryLock lock;
         reg_object *entry = registry_entry_locked(names, name);
         if (!entry) return nullptr;
-        registered = entry->object;
-        t_obex_record *registered_record = obex_record(registered);
-        if (registered == attaching) {
-            if (registered_record) registry_flags_set(registered_record, OBEX_FLAG_SELF);
-            return registered;
-        }
-        if (registered_record) registry_flags_set(registered_record, OBEX_FLAG_CLIENTS);
-        if (!entry->clients) {
-            entry->clients = hashtab_new(client_slots);
-            entry->client_slots = client_slots;
-            entry->client_count = 0;
-        }
-        if (!entry->clients) return nullptr;
-        t_object *present = nullptr;
-        if (hashtab_lookup(entry->clients, registry_key(client), &present) == ZOL_ERR_NONE) {
-            already = true;
-        } else {
-            if (hashtab_storeflags(entry->clients, registry_key(client), attaching, 0) ==
-                ZOL_ERR_NONE)
-                ++entry->client_count;
-            if (client_record) attached_add(client_record, registered);
-            grow_clients_locked(entry);
-        }
+        registered = attach_locked(entry, attaching, client_record, &already);
+        if (!registered) return nullptr;
     }
-    if (already && registry_debugging()) {
-        post("object_attach: object %p is already attached to object %p", client,
-             static_cast<void *>(registered));
-    }
+    if (already) report_twice(client, registered);
     return registered;
 }
+
+namespace {
+
+// Detaches client from the registered object of entry; under the registry lock. False when
+// it was not attached.
+bool detach_locked(reg_object *entry, void *client, t_obex_record *client_record,
+                   t_object **registered_out)
+{
+    t_object *registered = entry->object;
+    *registered_out = registered;
+    t_obex_record *registered_record = obex_record(registered);
+    if (registered == client) {
+        if (registered_record) registry_flags_clear(registered_record, OBEX_FLAG_SELF);
+        return true;
+    }
+    if (!entry->clients) {
+        if (registered_record) registry_flags_clear(registered_record, OBEX_FLAG_CLIENTS);
+        return false;
+    }
+    bool present = hashtab_chuckkey(entry->clients, registry_key(client)) == ZOL_ERR_NONE;
+    if (present) --entry->client_count;
+    if (entry->client_count == 0 && registered_record)
+        registry_flags_clear(registered_record, OBEX_FLAG_CLIENTS);
+    if (present && client_record) registry_attached_remove(client_record, registered);
+    return present;
+}
+
+void report_missing(void *client, t_object *registered)
+{
+    if (registry_debugging()) {
+        post("object_detach: object %p wasn't attached to object %p", client,
+             static_cast<void *>(registered));
+    }
+}
+
+}  // namespace
 
 t_zol_err object_detach(t_symbol *name_space, t_symbol *name, void *client) noexcept
 {
@@ -444,54 +499,66 @@ t_zol_err object_detach(t_symbol *name_space, t_symbol *name, void *client) noex
         RegistryLock lock;
         reg_object *entry = registry_entry_locked(names, name);
         if (!entry) return ZOL_ERR_GENERIC;
-        registered = entry->object;
-        t_obex_record *registered_record = obex_record(registered);
-        if (registered == client) {
-            if (registered_record) registry_flags_clear(registered_record, OBEX_FLAG_SELF);
-            return ZOL_ERR_NONE;
-        }
-        if (!entry->clients) {
-            if (registered_record) registry_flags_clear(registered_record, OBEX_FLAG_CLIENTS);
-            return ZOL_ERR_GENERIC;
-        }
-        bool present = hashtab_chuckkey(entry->clients, registry_key(client)) == ZOL_ERR_NONE;
-        if (present) --entry->client_count;
-        if (entry->client_count == 0 && registered_record)
-            registry_flags_clear(registered_record, OBEX_FLAG_CLIENTS);
-        if (!present) {
+        const bool self = entry->object == client;
+        if (!detach_locked(entry, client, client_record, &registered)) {
+            if (!self && !entry->clients) return ZOL_ERR_GENERIC;
             missing = true;
-        } else if (client_record) {
-            registry_attached_remove(client_record, registered);
         }
     }
-    if (missing && registry_debugging()) {
-        post("object_detach: object %p wasn't attached to object %p", client,
-             static_cast<void *>(registered));
-    }
+    if (missing) report_missing(client, registered);
     return ZOL_ERR_NONE;
 }
 
+// The registered object's own entry, reached through its record: no name to look up, which
+// in a namespace of many thousands of objects is most of the work.
 t_zol_err object_attach_byptr(void *client, void *registered) noexcept
 {
-    t_symbol *name_space = nullptr;
-    t_symbol *name = nullptr;
-    if (object_findregisteredbyptr(&name_space, &name, registered) != ZOL_ERR_NONE) {
+    t_object *object = registry_live(registered);
+    t_obex_record *record = object ? obex_record(object) : nullptr;
+    t_object *client_live = record && registry_ready() ? registry_live(client) : nullptr;
+    t_obex_record *client_record = client_live ? obex_record_enforce(client_live) : nullptr;
+    bool found = false, already = false;
+    t_object *attached = nullptr;
+    if (record && registry_ready()) {
+        RegistryLock lock;
+        if (reg_object *entry = record->registration) {
+            found = true;
+            if (client)
+                attached = attach_locked(entry, static_cast<t_object *>(client), client_record,
+                                         &already);
+        }
+    }
+    if (!found) {
         error("object_attach_byptr: %s is not registered. trying to attach %s",
               object_classname(registry_live(registered))->s_name,
               object_classname(registry_live(client))->s_name);
         return ZOL_ERR_GENERIC;
     }
-    object_attach(name_space, name, client);
+    if (already && attached) report_twice(client, attached);
     return ZOL_ERR_NONE;
 }
 
 t_zol_err object_detach_byptr(void *client, void *registered) noexcept
 {
-    t_symbol *name_space = nullptr;
-    t_symbol *name = nullptr;
-    if (object_findregisteredbyptr(&name_space, &name, registered) != ZOL_ERR_NONE)
-        return ZOL_ERR_GENERIC;
-    object_detach(name_space, name, client);
+    t_object *object = registry_live(registered);
+    t_obex_record *record = object ? obex_record(object) : nullptr;
+    if (!record || !registry_ready()) return ZOL_ERR_GENERIC;
+    t_object *client_live = client ? registry_live(client) : nullptr;
+    t_obex_record *client_record = client_live ? obex_record(client_live) : nullptr;
+    bool missing = false;
+    t_object *detached = nullptr;
+    {
+        RegistryLock lock;
+        reg_object *entry = record->registration;
+        if (!entry) return ZOL_ERR_GENERIC;
+        if (!client) return ZOL_ERR_NONE;
+        const bool self = entry->object == client;
+        if (!detach_locked(entry, client, client_record, &detached)) {
+            if (!self && !entry->clients) return ZOL_ERR_NONE;
+            missing = true;
+        }
+    }
+    if (missing) report_missing(client, detached);
     return ZOL_ERR_NONE;
 }
 
