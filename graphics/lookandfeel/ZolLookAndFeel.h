@@ -66,6 +66,11 @@ public:
                                    int &idealHeight) override;
     int getMenuWindowFlags() override;
     int getPopupMenuBorderSize() override { return 1; }
+    void drawMenuBarBackground(juce::Graphics &g, int width, int height, bool mouseOverBar,
+                               juce::MenuBarComponent &bar) override;
+    void drawMenuBarItem(juce::Graphics &g, int width, int height, int itemIndex,
+                         const juce::String &text, bool mouseOverItem, bool menuOpen,
+                         bool mouseOverBar, juce::MenuBarComponent &bar) override;
 
     juce::Label *createSliderTextBox(juce::Slider &slider) override;
     void drawResizableWindowBorder(juce::Graphics &g, int width, int height,

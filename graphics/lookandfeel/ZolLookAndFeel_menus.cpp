@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Popup menus of the interface's look-and-feel: the ground (rounded, or flat with an outline in
    style 2), the items with their icon recoloured to the text colour, tick, text, shortcut and
-   submenu arrow, their ideal size and the menu window's flags. Main thread. */
+   submenu arrow, their ideal size and the menu window's flags. Also the menu bar at the top of
+   each window, which stands in for a native one: a dark band in the button colour with its
+   names in the button text colour, the open one on the highlight. Main thread. */
 #include "graphics/lookandfeel/ZolLookAndFeel.h"
 
 #include <cmath>
@@ -126,4 +128,34 @@ int ZolLookAndFeel::getMenuWindowFlags()
 {
     const int shadow = menuStyle == 2 ? 0 : juce::ComponentPeer::windowHasDropShadow;
     return juce::ComponentPeer::windowIsSemiTransparent | shadow;
+}
+
+void ZolLookAndFeel::drawMenuBarBackground(juce::Graphics &g, int width, int height, bool,
+                                           juce::MenuBarComponent &bar)
+{
+    if (width <= 0 || height <= 0) return;
+    const juce::Colour colour = bar.findColour(juce::TextButton::buttonColourId).withAlpha(0.4f);
+    g.setColour(colour.contrasting(0.15f));
+    g.fillRect(0, 0, width, 1);
+    g.fillRect(0, height - 1, width, 1);
+    g.setGradientFill(juce::ColourGradient::vertical(colour, 0.0f, colour.darker(0.2f),
+                                                     (float)height));
+    g.fillRect(0, 1, width, height - 2);
+}
+
+void ZolLookAndFeel::drawMenuBarItem(juce::Graphics &g, int width, int height, int itemIndex,
+                                     const juce::String &text, bool mouseOverItem, bool menuOpen,
+                                     bool, juce::MenuBarComponent &bar)
+{
+    if (width <= 0 || height <= 0) return;
+    if (!bar.isEnabled()) {
+        g.setColour(bar.findColour(juce::TextButton::textColourOffId).withMultipliedAlpha(0.5f));
+    } else if (menuOpen || mouseOverItem) {
+        g.fillAll(bar.findColour(juce::TextButton::buttonOnColourId));
+        g.setColour(bar.findColour(juce::TextButton::textColourOnId));
+    } else {
+        g.setColour(bar.findColour(juce::TextButton::textColourOffId));
+    }
+    g.setFont(getMenuBarFont(bar, itemIndex, text));
+    g.drawFittedText(text, 0, 0, width, height, juce::Justification::centred, 1);
 }
