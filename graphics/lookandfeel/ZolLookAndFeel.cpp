@@ -168,7 +168,7 @@ void ZolLookAndFeel::takeMenuColours()
 {
     // Dark text on the light menu ground by default: the toolkit's own text colour is white,
     // which vanished on this ground.
-    setColour(menuBackgroundColourId,
+    setColour(popupBackgroundColourId,
               jcolor_themecolour("popupmenu_background", juce::Colour(0xF3C6C6C6u)));
     setColour(juce::PopupMenu::textColourId,
               jcolor_themecolour("popupmenu_text", juce::Colour(0xFF1A1A1Au)));

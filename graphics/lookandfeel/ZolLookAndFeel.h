@@ -20,7 +20,7 @@ class ThemeColourWatch;
 class ZOL_INTERNAL ZolLookAndFeel : public juce::LookAndFeel_V1 {
 public:
     // The background a menu of this look-and-feel is painted in.
-    static constexpr int menuBackgroundColourId = 0x2740001;
+    static constexpr int popupBackgroundColourId = 0x2740001;
 
     ZolLookAndFeel();
     // The application's default, drawing text of no named family in sansSerif.
@@ -118,9 +118,10 @@ public:
                             bool isItemSelected, int itemIndex,
                             juce::DirectoryContentsDisplayComponent &list) override;
 
-    int itemPadding = 0;            // pixels left of an item's text; 0: its height
-    double itemHeightFactor = 1.5;  // an item's height over its font's
-    int menuStyle = 1;              // 2: flat, no drop shadow, no tick marks
+    // Set by the drawing layer's menus when they apply a numbered style.
+    int popupItemIndent = 0;             // pixels left of an item's text; 0: its height
+    double popupItemHeightFactor = 1.5;  // an item's height over its font's, with no standard
+    int popupStyle = 1;                  // 2: flat, no drop shadow, no tick marks
 
 private:
     void keepInterfaceColours();

@@ -38,8 +38,8 @@ void menu_draw_separator(juce::Graphics &g, float width, float middle)
 void ZolLookAndFeel::drawPopupMenuBackground(juce::Graphics &g, int width, int height)
 {
     if (width <= 0 || height <= 0) return;
-    g.setColour(findColour(menuBackgroundColourId));
-    if (menuStyle != 2) {
+    g.setColour(findColour(popupBackgroundColourId));
+    if (popupStyle != 2) {
         g.fillRoundedRectangle(0.0f, 0.0f, (float)width, (float)height, 3.0f);
         return;
     }
@@ -73,18 +73,19 @@ void ZolLookAndFeel::drawPopupMenuItem(juce::Graphics &g, const juce::Rectangle<
     juce::Font font = getPopupMenuFont();
     if (font.getHeight() > (float)h / 1.3f) font.setHeight((float)h / 1.3f);
     g.setFont(font);
-    const int v = itemPadding != 0 ? itemPadding : h;
+    const int v = popupItemIndent != 0 ? popupItemIndent : h;
 
     if (icon) {
-        const int x = menuStyle == 2 ? v : 2;
+        const int x = popupStyle == 2 ? v : 2;
         menu_draw_icon(g, *icon, active ? colour : colour.withAlpha((juce::uint8)0x4C),
                   juce::Rectangle<int>(x, 2, h - 4, h - 4).toFloat());
         g.setColour(colour);
         if (!active) g.setOpacity(0.3f);
-    } else if (ticked && menuStyle != 2) {
+    } else if (ticked && popupStyle != 2) {
         const float a = font.getAscent();
         const juce::Path tick = getTickShape(1.0f);
-        g.fillPath(tick, tick.getTransformToScaleToFit(2.0f, m - a / 2.0f, (float)(v - 4), a, true));
+        g.fillPath(tick,
+                   tick.getTransformToScaleToFit(2.0f, m - a / 2.0f, (float)(v - 4), a, true));
     }
 
     g.drawFittedText(text, v, 0, w - v - 4, h, juce::Justification::centredLeft, 1);
@@ -118,15 +119,15 @@ void ZolLookAndFeel::getIdealPopupMenuItemSize(const juce::String &text, bool is
         font.setHeight(std::min(font.getHeight(), (float)standardMenuItemHeight / 1.5f));
         idealHeight = standardMenuItemHeight;
     } else {
-        idealHeight = (int)std::round(font.getHeight() * itemHeightFactor);
+        idealHeight = (int)std::round(font.getHeight() * popupItemHeightFactor);
     }
-    const int indent = itemPadding != 0 ? itemPadding : idealHeight;
+    const int indent = popupItemIndent != 0 ? popupItemIndent : idealHeight;
     idealWidth = 2 * indent + (int)std::ceil(font.getStringWidthFloat(text));
 }
 
 int ZolLookAndFeel::getMenuWindowFlags()
 {
-    const int shadow = menuStyle == 2 ? 0 : juce::ComponentPeer::windowHasDropShadow;
+    const int shadow = popupStyle == 2 ? 0 : juce::ComponentPeer::windowHasDropShadow;
     return juce::ComponentPeer::windowIsSemiTransparent | shadow;
 }
 

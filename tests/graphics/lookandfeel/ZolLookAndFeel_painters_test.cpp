@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "graphics/lookandfeel/ZolLookAndFeel.h"
+#include "support/console_capture.h"
 #include "support/held_theme_colour.h"
 #include "zol_jcolor.h"
 
@@ -52,8 +53,10 @@ TEST_F(Painters, ASortedColumnsTrianglePointsUpForwardsWithItsTipAtFourTenths)
         Probe probes[4];
     };
     const Case cases[] = {
-        {"forwards", true, {{137, 13, true}, {137, 10, false}, {134, 17, true}, {134, 13, false}}},
-        {"backwards", false, {{137, 16, true}, {137, 20, false}, {134, 13, true}, {134, 17, false}}},
+        {"forwards", true,
+         {{137, 13, true}, {137, 10, false}, {134, 17, true}, {134, 13, false}}},
+        {"backwards", false,
+         {{137, 16, true}, {137, 20, false}, {134, 13, true}, {134, 17, false}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,7 +188,7 @@ TEST_F(Painters, ATickedItemWithoutAnIconShowsATickExceptInStyleTwo)
     };
     for (const Case c : {Case{1, true, true}, Case{1, false, false}, Case{2, true, false}}) {
         SCOPED_TRACE(juce::String(c.style) + (c.ticked ? " ticked" : ""));
-        look.menuStyle = c.style;
+        look.popupStyle = c.style;
         const juce::Image image = paint_item(look, 200, 24, c.ticked, {});
         // Left of the text, which starts at the item's height.
         EXPECT_EQ(c.tick, ink(image, {0, 0, 24, 24}) > 0);
@@ -308,7 +311,22 @@ TEST_F(Painters, ThemeColoursBecomeArgbAsPaintingTakesThem)
         jcolor_setoncolor(gensym("patcher_inactive_tab"), c.rgba);
         EXPECT_EQ(c.argb, lookandfeel_themecolour("patcher_inactive_tab").getARGB());
     }
+}
+
+TEST_F(Painters, AnUnknownThemeColourPaintsTransparentBlackAndPostsNothing)
+{
+    ConsoleCapture console;
     EXPECT_EQ(0u, lookandfeel_themecolour("no_such_theme_colour_anywhere").getARGB());
+    // The default table lacks the sort triangle's colour (the tests here put it back so).
+    juce::Image image(juce::Image::ARGB, 150, 30, true);
+    {
+        juce::Graphics g(image);
+        juce::TableHeaderComponent header;
+        look.drawTableHeaderColumn(g, header, "", 1, 150, 30, false, false,
+                                   juce::TableHeaderComponent::sortedForwards);
+    }
+    EXPECT_EQ(0, ink(image, image.getBounds()));
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
 }
 
 TEST_F(Painters, ASansSerifFontGetsTheDefaultSansSerifTypefaceOthersTheirOwn)
@@ -340,11 +358,40 @@ TEST_F(Painters, MenuWindowsHaveADropShadowExceptInStyleTwo)
     };
     for (const Case c : {Case{1, true}, Case{2, false}, Case{3, true}}) {
         SCOPED_TRACE(c.style);
-        look.menuStyle = c.style;
+        look.popupStyle = c.style;
         const int flags = look.getMenuWindowFlags();
         EXPECT_EQ(c.shadow, (flags & juce::ComponentPeer::windowHasDropShadow) != 0);
         EXPECT_NE(0, flags & juce::ComponentPeer::windowIsSemiTransparent);
     }
+}
+
+// A look whose tips are set in a large font.
+class LargeTipLook : public ZolLookAndFeel {
+public:
+    juce::Font getTooltipFont() override { return juce::Font(30.0f); }
+};
+
+TEST_F(Painters, TipsAreLaidOutAndDrawnInTheTooltipFont)
+{
+    LargeTipLook large;
+    const juce::Rectangle<int> area(0, 0, 1000, 800);
+    const juce::Rectangle<int> normal = look.getTooltipBounds("Opens a patcher", {100, 100}, area);
+    const juce::Rectangle<int> big = large.getTooltipBounds("Opens a patcher", {100, 100}, area);
+    EXPECT_GT(big.getHeight(), normal.getHeight() + 10);
+    EXPECT_GT(big.getWidth(), normal.getWidth() + 40);
+    EXPECT_TRUE(area.contains(big));
+    // Drawn in the same font: the large text reaches below where the normal tip ends.
+    juce::Image image(juce::Image::ARGB, big.getWidth(), big.getHeight(), true);
+    {
+        juce::Graphics g(image);
+        large.drawTooltip(g, "Opens a patcher", big.getWidth(), big.getHeight());
+    }
+    const juce::Colour ground = image.getPixelAt(3, 3);
+    int lowest = -1;
+    for (int y = 2; y < image.getHeight() - 2; ++y)
+        for (int x = 2; x < image.getWidth() - 2; ++x)
+            if (image.getPixelAt(x, y) != ground) lowest = y;
+    EXPECT_GT(lowest, normal.getHeight());
 }
 
 TEST_F(Painters, EmptyAndNegativeAreasPaintNothing)
