@@ -57,7 +57,7 @@ public:
 private:
     void paintMenu(juce::Graphics &g)
     {
-        const int h = 3 * itemH + separatorH + itemH;
+        const int h = 3 * itemH + separatorH;
         juce::Graphics::ScopedSaveState kept(g);
         g.setOrigin(menuX, menuY);
         look.drawPopupMenuBackground(g, menuW, h);
