@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Popup menus: a 500-item menu built and its window made and painted (target under 50 ms; run
-   under xvfb-run, as it needs a display), and one item with a shortcut added (target under
-   5 us). */
+   under xvfb-run, as it needs a display), one item with a shortcut added (target under 5 us),
+   and one highlighted item with a shortcut and a submenu arrow painted by the interface's
+   look, which asks the theme for its colours at every paint (target under 50 us). */
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -80,5 +81,20 @@ void BM_PopupMenuAddItemWithShortcut(benchmark::State &state)
 }
 BENCHMARK(BM_PopupMenuAddItemWithShortcut)->Unit(benchmark::kMicrosecond);
 ZOL_BENCH_TARGET(BM_PopupMenuAddItemWithShortcut, "< 5 us");
+
+void BM_PopupMenuItemPainted(benchmark::State &state)
+{
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    JPopupMenuLookAndFeel look;
+    juce::Image image(juce::Image::ARGB, 240, 22, true);
+    juce::Graphics g(image);
+    for (auto _ : state) {
+        look.drawPopupMenuItem(g, {0, 0, 240, 22}, false, true, true, true, true,
+                               "Open Recent Patcher", "Ctrl+Shift+O", nullptr, nullptr);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PopupMenuItemPainted)->Unit(benchmark::kMicrosecond);
+ZOL_BENCH_TARGET(BM_PopupMenuItemPainted, "< 50 us");
 
 }  // namespace

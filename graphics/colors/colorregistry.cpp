@@ -117,6 +117,15 @@ constexpr BuiltIn built_in[] = {
     packed("jed_expr_namedconstant", 0xff9876aau),
     packed("jed_annotation_error", 0xffe04040u),
     packed("jed_annotation_warning", 0xffe0b040u),
+    // Tabs, tab strips and fading scroll bars of the interface's look: dark, as its windows.
+    {"patcher_active_tab", {0.33, 0.33, 0.33, 1.0}},
+    {"patcher_inactive_tab", {0.2, 0.2, 0.2, 1.0}},
+    {"patcher_tab_top_line", {0.14, 0.14, 0.14, 1.0}},
+    {"patcher_tab_bottom_line", {0.1, 0.1, 0.1, 1.0}},
+    {"patcher_tab_text_active", {0.95, 0.95, 0.95, 1.0}},
+    {"patcher_tab_text_inactive", {0.62, 0.62, 0.62, 1.0}},
+    {"scrollbar_fading_mouseover", {0.6, 0.6, 0.6, 0.9}},
+    {"scrollbar_fading_nonmouseover", {0.45, 0.45, 0.45, 0.75}},
 };
 
 typedef struct jcolor_object {

@@ -11,7 +11,7 @@ void ZolLookAndFeel::drawFileBrowserRow(juce::Graphics &g, int width, int height
                                         bool isItemSelected, int itemIndex,
                                         juce::DirectoryContentsDisplayComponent &list)
 {
-    LookAndFeel_V4::drawFileBrowserRow(g, width, height, file, filename, icon, {}, {},
+    LookAndFeel_V2::drawFileBrowserRow(g, width, height, file, filename, icon, {}, {},
                                        isDirectory, isItemSelected, itemIndex, list);
     // The toolkit shows the two columns only on a wide enough list, and for files alone.
     if (width <= 450 || isDirectory) return;

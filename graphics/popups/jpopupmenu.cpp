@@ -174,7 +174,7 @@ void jpopupmenu_setcolors(t_jpopupmenu *menu, t_jrgba text, t_jrgba background,
 {
     if (!menu) return;
     set_if_visible(menu->lookandfeel, juce::PopupMenu::textColourId, text);
-    set_if_visible(menu->lookandfeel, ZolLookAndFeel::menuBackgroundColourId, background);
+    set_if_visible(menu->lookandfeel, ZolLookAndFeel::popupBackgroundColourId, background);
     set_if_visible(menu->lookandfeel, juce::PopupMenu::highlightedTextColourId, highlightedtext);
     set_if_visible(menu->lookandfeel, juce::PopupMenu::highlightedBackgroundColourId,
                    highlightedbackground);

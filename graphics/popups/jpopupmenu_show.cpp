@@ -203,7 +203,7 @@ int32_t jpopupmenu_popup_nearbox_with_options(t_jpopupmenu *menu, t_object *box,
         scale = static_cast<float>(zoom);
     }
     return show(menu, {corner.x, corner.y, std::max(1, width), std::max(1, height)}, 1,
-                options.default_item, menu->lookandfeel.menuStyle == 2, scale);
+                options.default_item, menu->lookandfeel.popupStyle == 2, scale);
 }
 
 int32_t jpopupmenu_popup_nearbox(t_jpopupmenu *menu, t_object *box, t_object *view,
@@ -219,8 +219,8 @@ int32_t jpopupmenu_popup_leftofpt(t_jpopupmenu *menu, t_pt screen, int32_t defit
 {
     if (!menu) return 0;
     if (compact) {
-        menu->lookandfeel.itemPadding = 5;
-        menu->lookandfeel.itemHeightFactor = 1.3;
+        menu->lookandfeel.popupItemIndent = 5;
+        menu->lookandfeel.popupItemHeightFactor = 1.3;
     }
     juce::Rectangle<int> size = jpopupmenu_measure(menu, juce::PopupMenu::Options());
     int w = size.getWidth(), h = size.getHeight();

@@ -53,7 +53,7 @@ void jpopupmenu_setstandardstyle(t_jpopupmenu *menu, int32_t style, double fonts
     if (style == 1) {
         set_font(lookandfeel, default_family(), 1, fontsize == 0.0 ? 10.5 : fontsize);
         apply_theme_colour(lookandfeel, juce::PopupMenu::textColourId, "menu_text");
-        apply_theme_colour(lookandfeel, ZolLookAndFeel::menuBackgroundColourId,
+        apply_theme_colour(lookandfeel, ZolLookAndFeel::popupBackgroundColourId,
                            "menu_background");
         apply_theme_colour(lookandfeel, juce::PopupMenu::highlightedTextColourId,
                            "menu_highlighted_text");
@@ -65,10 +65,10 @@ void jpopupmenu_setstandardstyle(t_jpopupmenu *menu, int32_t style, double fonts
         object_warn(nullptr, "no menu style %d defined", static_cast<int>(style));
         return;
     }
-    lookandfeel.menuStyle = style;
+    lookandfeel.popupStyle = style;
     if (padding != 0) {
-        lookandfeel.itemPadding = padding;
-        lookandfeel.itemHeightFactor = 1.4;
+        lookandfeel.popupItemIndent = padding;
+        lookandfeel.popupItemHeightFactor = 1.4;
     }
 }
 
@@ -86,7 +86,7 @@ void jpopupmenu_init_style(JPopupMenuHolder &holder, double size,
             const char *name;
         };
         const Entry entries[] = {
-            {ZolLookAndFeel::menuBackgroundColourId, "menu_background"},
+            {ZolLookAndFeel::popupBackgroundColourId, "menu_background"},
             {juce::PopupMenu::textColourId, "menu_text"},
             {juce::PopupMenu::headerTextColourId, "menu_headertext"},
             {juce::PopupMenu::highlightedBackgroundColourId, "menu_highlighted_background"},

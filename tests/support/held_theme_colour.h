@@ -37,3 +37,28 @@ private:
     double saved[4] = {0, 0, 0, 0};
     bool had = false;
 };
+
+// The same for a name the table may lack: defined for the scope, and afterwards put back as
+// it was, or left as transparent black, which paints as a missing colour does.
+class DefinedThemeColour {
+public:
+    explicit DefinedThemeColour(const char *colour) : name(gensym(colour))
+    {
+        if (jcolor_getcolor(name, saved, nullptr) != ZOL_ERR_NONE)
+            jcolor_define(name, saved, nullptr, 0, nullptr, nullptr);
+    }
+    ~DefinedThemeColour() { jcolor_define(name, saved, nullptr, 0, nullptr, nullptr); }
+    DefinedThemeColour(const DefinedThemeColour &) = delete;
+    DefinedThemeColour &operator=(const DefinedThemeColour &) = delete;
+
+    void set(juce::Colour c)
+    {
+        const double rgba[4] = {c.getRed() / 255.0, c.getGreen() / 255.0, c.getBlue() / 255.0,
+                                c.getAlpha() / 255.0};
+        jcolor_define(name, rgba, nullptr, 0, nullptr, nullptr);
+    }
+
+private:
+    t_symbol *name;
+    double saved[4] = {0, 0, 0, 0};
+};

@@ -18,13 +18,14 @@ inline ZolLookAndFeel *as_zol(juce::LookAndFeel &look)
     return dynamic_cast<ZolLookAndFeel *>(&look);
 }
 
-// The colour the tab area is filled with, read between its two lines.
+// The colour the look fills a toolbar with (the tab strip's ground), read between its two lines.
 inline juce::Colour tab_area_colour(ZolLookAndFeel &look)
 {
     juce::Image image(juce::Image::ARGB, 8, 6, true);
     {
         juce::Graphics g(image);
-        look.drawPatcherTabArea(g, image.getWidth(), image.getHeight());
+        juce::Toolbar toolbar;
+        look.paintToolbarBackground(g, image.getWidth(), image.getHeight(), toolbar);
     }
     return image.getPixelAt(4, 3);
 }

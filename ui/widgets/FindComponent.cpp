@@ -202,7 +202,7 @@ void FindComponent::paint(juce::Graphics &g)
     auto *look = dynamic_cast<ZolLookAndFeel *>(&getLookAndFeel());
     if (!look) return;
     g.reduceClipRegion(getLocalBounds());
-    look->drawPatcherTabArea(g, getWidth(), getHeight());
+    paint_tabstrip_background(g, getWidth(), getHeight());
 }
 
 void FindComponent::resized()

@@ -2,39 +2,84 @@
 #include "ui/widgets/hierarchicallistbox.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
-void HierarchicalListBoxModel::drawDisclosureTriangle(juce::Graphics &g, int height, bool open,
-                                                      juce::Colour colour)
+#include "graphics/lookandfeel/ZolLookAndFeel.h"
+
+void paint_rowgradient(juce::Graphics &g, int width, int height, bool selected, bool bottomLine)
 {
-    const float cx = 13.0f, cy = height * 0.5f, r = 4.0f;
+    if (width <= 0 || height <= 0) return;
+    const juce::uint32 stops[2][4] = {{0xFFECEDFAu, 0xFFE1E4F3u, 0xFFDBDDEFu, 0xFFBDC0D4u},
+                                      {0xFFA8A9B2u, 0xFFA0A2ADu, 0xFF9C9DAAu, 0xFF878997u}};
+    const juce::uint32 *stop = stops[selected ? 1 : 0];
+    juce::ColourGradient gradient(juce::Colour(stop[0]), 0.0f, 0.0f, juce::Colour(stop[3]), 0.0f,
+                                  (float)(height - 1), false);
+    gradient.addColour(0.5, juce::Colour(stop[1]));
+    gradient.addColour(0.51, juce::Colour(stop[2]));
+    g.setGradientFill(gradient);
+    g.fillRect(0, 0, width, height);
+    g.setColour(juce::Colour(selected ? 0xFF6D6D6Du : 0xFF999999u));
+    g.fillRect(0, 0, width, 1);
+    if (bottomLine) g.fillRect(0, height - 1, width, 1);
+}
+
+void draw_toolbarstyle_row(juce::Graphics &g, int width, int height, bool selected,
+                           const juce::String &title, bool open, const juce::Font &font,
+                           const juce::String &rightText, bool bottomLine)
+{
+    if (width <= 0 || height <= 0) return;
+    paint_rowgradient(g, width, height, selected, bottomLine);
+    const juce::Colour symbol =
+        lookandfeel_themecolour(selected ? "toolbar_enabled_off" : "toolbar_disabled_active");
+    paint_disclosure_triangle(g, symbol, height, open);
+    g.setFont(font);
+    g.setColour(symbol);
+    constexpr int titleLeft = 23;
+    if (width > titleLeft)
+        g.drawText(title, titleLeft, 0, width - titleLeft, height,
+                   juce::Justification::centredLeft, true);
+    if (!open || rightText.isEmpty()) return;
+    const int r = (int)std::ceil(font.getStringWidthFloat(rightText));
+    const int t = (int)std::ceil(font.getStringWidthFloat(title));
+    // Shortening the right-hand text would hide what it says: it shows whole or not at all.
+    if (t + titleLeft < width - r - 5)
+        g.drawText(rightText, width - r - 5, 0, r + 5, height, juce::Justification::centredLeft,
+                   true);
+}
+
+void paint_disclosure_triangle(juce::Graphics &g, juce::Colour colour, int rowHeight, bool open)
+{
+    if (rowHeight <= 0) return;
+    const float c = (float)rowHeight / 2.0f;
     juce::Path p;
-    if (open) p.addTriangle(cx - r, cy - r * 0.6f, cx + r, cy - r * 0.6f, cx, cy + r * 0.8f);
-    else p.addTriangle(cx - r * 0.6f, cy - r, cx - r * 0.6f, cy + r, cx + r * 0.8f, cy);
+    if (open) p.addTriangle(9.0f, c - 4.0f, 13.5f, c + 4.0f, 18.0f, c - 4.0f);
+    else p.addTriangle(10.0f, c - 4.5f, 17.0f, c, 10.0f, c + 4.5f);
     g.setColour(colour);
     g.fillPath(p);
 }
 
-void paint_listrow_text(juce::Graphics &g, int width, int height, juce::Colour fill,
-                        const juce::Image *icon, const juce::String &main, juce::Colour mainColour,
-                        const juce::String &secondary, juce::Colour secondaryColour,
-                        const juce::Font &font)
+void paint_listrow_text(juce::Graphics &g, int width, int height, const juce::Font &font,
+                        const juce::Image *firstIcon, const juce::Image *secondIcon,
+                        const juce::String &text, const juce::String &secondary,
+                        bool dashSeparator)
 {
-    g.fillAll(fill);
-    constexpr int iconLeft = 4, iconSize = 14;
-    if (icon && icon->isValid())
-        g.drawImageWithin(*icon, iconLeft, (height - iconSize) / 2, iconSize, iconSize,
-                          juce::RectanglePlacement::centred);
-    const int x = iconLeft + iconSize + 4;
+    if (width <= 0 || height <= 0) return;
+    g.fillRect(0, 0, width, height);
+    g.setColour(lookandfeel_themecolour("zolwindow_posttext"));
+    const bool second = secondIcon && secondIcon->isValid();
+    if (firstIcon && firstIcon->isValid()) g.drawImageAt(*firstIcon, 18, 4);
+    if (second) g.drawImageAt(*secondIcon, 36, 4);
+    const int x = second ? 54 : 36;
+    if (x >= width) return;
+    const juce::Font bold = font.boldened();
+    g.setFont(bold);
+    g.drawText(text, x, 0, width - x, height, juce::Justification::centredLeft, true);
+    const int after = x + (int)std::ceil(bold.getStringWidthFloat(text));
+    if (secondary.isEmpty() || after >= width) return;
     g.setFont(font);
-    g.setColour(mainColour);
-    const int mainWidth = std::min(width - x, font.getStringWidth(main) + 1);
-    g.drawText(main, x, 0, std::max(0, mainWidth), height, juce::Justification::centredLeft, true);
-    if (secondary.isEmpty()) return;
-    g.setColour(secondaryColour);
-    const int sx = x + mainWidth;
-    g.drawText(" - " + secondary, sx, 0, std::max(0, width - sx), height,
+    g.drawText((dashSeparator ? " - " : " ") + secondary, after, 0, width - after, height,
                juce::Justification::centredLeft, true);
 }
 
@@ -70,12 +115,7 @@ void HierarchicalListBoxModel::getSubRowContent(void *, int, juce::Image &icon, 
 void HierarchicalListBoxModel::paintDisclosureTriangle(void *item, juce::Graphics &g, int,
                                                        int height, bool open, bool selected)
 {
-    const float h = static_cast<float>(height);
-    juce::Path p;
-    if (open) p.addTriangle(9.0f, h / 2 - 4, 13.5f, h / 2 + 4, 18.0f, h / 2 - 4);
-    else p.addTriangle(10.0f, h / 2 - 4.5f, 17.0f, h / 2, 10.0f, h / 2 + 4.5f);
-    g.setColour(getHeaderTextColour(item, selected));
-    g.fillPath(p);
+    paint_disclosure_triangle(g, getHeaderTextColour(item, selected), height, open);
 }
 
 void HierarchicalListBoxModel::paintShowMore(void *item, juce::Graphics &g, int width, int height)

@@ -69,17 +69,31 @@ public:
     virtual bool leavesListAtEnds() { return false; }
     // indexes: the selected sub-row indexes of the item; extra is passed as null.
     virtual juce::var getDragDescription(void *, const juce::SparseSet<int> &, void *) { return {}; }
-
-    // The triangle at the left of a header, pointing down when open.
-    static void drawDisclosureTriangle(juce::Graphics &g, int height, bool open, juce::Colour colour);
 };
 
-// A list row: fill, the icon when there is one, the main text, then the secondary text after
-// " - " in its own colour.
-ZOL_INTERNAL void paint_listrow_text(juce::Graphics &g, int width, int height, juce::Colour fill,
-                                     const juce::Image *icon, const juce::String &main,
-                                     juce::Colour mainColour, const juce::String &secondary,
-                                     juce::Colour secondaryColour, const juce::Font &font);
+// The painters that give the application's lists one look. None keeps state; an empty or
+// negative area paints nothing.
+
+// A grey gradient row, darker when selected, with a line on top and, when asked, one at the
+// bottom.
+ZOL_INTERNAL void paint_rowgradient(juce::Graphics &g, int width, int height, bool selected,
+                                    bool bottomLine);
+// A collapsible section header on the gradient: the triangle, the title from x 23, and while
+// open the right-hand text at the right edge when it clears the title.
+ZOL_INTERNAL void draw_toolbarstyle_row(juce::Graphics &g, int width, int height, bool selected,
+                                        const juce::String &title, bool open,
+                                        const juce::Font &font, const juce::String &rightText,
+                                        bool bottomLine);
+// The triangle at the left of a header, pointing down when open, right when closed.
+ZOL_INTERNAL void paint_disclosure_triangle(juce::Graphics &g, juce::Colour colour,
+                                            int rowHeight, bool open);
+// A list row: filled in the colour set on g, the icons at their own size at (18, 4) and
+// (36, 4), the main text in bold from x 54 (a second icon) or 36, then the secondary text
+// after " - " (dashSeparator) or " " where there is room.
+ZOL_INTERNAL void paint_listrow_text(juce::Graphics &g, int width, int height,
+                                     const juce::Font &font, const juce::Image *firstIcon,
+                                     const juce::Image *secondIcon, const juce::String &text,
+                                     const juce::String &secondary, bool dashSeparator);
 
 // One row of the flattened list.
 struct ZOL_INTERNAL HierarchicalListRow {

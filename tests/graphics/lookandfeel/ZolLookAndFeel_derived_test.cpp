@@ -68,14 +68,14 @@ TEST_F(DrawingLooks, TheMenuGroundAndTextFollowTheTheme)
 {
     {
         ZolLookAndFeel look;
-        EXPECT_EQ(0xF3C6C6C6u, look.findColour(ZolLookAndFeel::menuBackgroundColourId).getARGB());
+        EXPECT_EQ(0xF3C6C6C6u, look.findColour(ZolLookAndFeel::popupBackgroundColourId).getARGB());
         EXPECT_EQ(0xFF1A1A1Au, look.findColour(juce::PopupMenu::textColourId).getARGB());
     }
     struct Case {
         const char *colour;
         int colourId;
     };
-    const Case cases[] = {{"popupmenu_background", ZolLookAndFeel::menuBackgroundColourId},
+    const Case cases[] = {{"popupmenu_background", ZolLookAndFeel::popupBackgroundColourId},
                           {"popupmenu_text", juce::PopupMenu::textColourId}};
     const juce::Colour themed(0xFF20A040u);
     for (const Case &c : cases) {
@@ -88,7 +88,7 @@ TEST_F(DrawingLooks, TheMenuGroundAndTextFollowTheTheme)
             ZolLookAndFeel made;
             EXPECT_EQ(themed, made.findColour(c.colourId));
             EXPECT_EQ(themed, application.findColour(c.colourId));
-            if (c.colourId == ZolLookAndFeel::menuBackgroundColourId) {
+            if (c.colourId == ZolLookAndFeel::popupBackgroundColourId) {
                 EXPECT_EQ(themed, menu_ground(application));
             }
         }

@@ -286,8 +286,8 @@ TEST_F(ShownMenus, PointPlacementsCentreTheMenuOnThePoint)
         EXPECT_NEAR(400, atPoint.getCentreY(), 1);
         EXPECT_EQ(700, leftOf.getRight());
         EXPECT_NEAR(400, leftOf.getCentreY(), 1);
-        EXPECT_EQ(compact ? 5 : 0, menu->lookandfeel.itemPadding);
-        EXPECT_EQ(compact ? 1.3 : 1.5, menu->lookandfeel.itemHeightFactor);
+        EXPECT_EQ(compact ? 5 : 0, menu->lookandfeel.popupItemIndent);
+        EXPECT_EQ(compact ? 1.3 : 1.5, menu->lookandfeel.popupItemHeightFactor);
     }
 }
 

@@ -291,8 +291,8 @@ TEST_F(PopupMenus, TheIdealSizeFollowsPaddingAndHeightFactor)
         {0, 1.5, 24, true, 50, 12},
     };
     for (const auto &c : cases) {
-        lf.itemPadding = c.padding;
-        lf.itemHeightFactor = c.factor;
+        lf.popupItemIndent = c.padding;
+        lf.popupItemHeightFactor = c.factor;
         int w = 0, h = 0;
         lf.getIdealPopupMenuItemSize(text, c.separator, c.standard, w, h);
         EXPECT_EQ(c.wantW, w) << c.padding << " " << c.separator;
@@ -327,15 +327,15 @@ TEST_F(PopupMenus, TheStandardStylesSetFontColoursAndShadow)
         jpopupmenu_setstandardstyle(menu.get(), c.style, c.size, 0);
         EXPECT_EQ(c.want, lf.font);
         EXPECT_EQ(c.style == 1, lf.font.isBold());
-        EXPECT_EQ(c.style, lf.menuStyle);
+        EXPECT_EQ(c.style, lf.popupStyle);
         EXPECT_EQ(c.shadow, (lf.getMenuWindowFlags() & juce::ComponentPeer::windowHasDropShadow) != 0);
-        EXPECT_EQ(0, lf.itemPadding);
-        EXPECT_EQ(1.5, lf.itemHeightFactor);
+        EXPECT_EQ(0, lf.popupItemIndent);
+        EXPECT_EQ(1.5, lf.popupItemHeightFactor);
         EXPECT_EQ(c.themed ? juce::Colour(jrgba_to_pixel(0.1, 0.2, 0.3, 1)) : textBefore,
                   lf.findColour(juce::PopupMenu::textColourId));
         EXPECT_EQ(c.themed ? juce::Colour(jrgba_to_pixel(0.9, 0.9, 0.8, 1))
                            : juce::Colour(0xF3C6C6C6u),
-                  lf.findColour(ZolLookAndFeel::menuBackgroundColourId));
+                  lf.findColour(ZolLookAndFeel::popupBackgroundColourId));
         EXPECT_EQ(before, lf.findColour(juce::PopupMenu::highlightedBackgroundColourId));
     }
 }
@@ -357,9 +357,9 @@ TEST_F(PopupMenus, APaddingSetsPaddingAndHeightFactorAnUnknownStyleNothing)
         const juce::Font fontBefore = lf.font;
         ConsoleCapture console;
         jpopupmenu_setstandardstyle(menu.get(), c.style, 0, c.padding);
-        EXPECT_EQ(c.wantPadding, lf.itemPadding);
-        EXPECT_EQ(c.wantFactor, lf.itemHeightFactor);
-        EXPECT_EQ(c.wantStyle, lf.menuStyle);
+        EXPECT_EQ(c.wantPadding, lf.popupItemIndent);
+        EXPECT_EQ(c.wantFactor, lf.popupItemHeightFactor);
+        EXPECT_EQ(c.wantStyle, lf.popupStyle);
         std::string warning = "no menu style " + std::to_string(c.style) + " defined";
         EXPECT_EQ(c.warnings, console.count(warning)) << console.joined();
         if (c.warnings) { EXPECT_EQ(fontBefore, lf.font); }
@@ -379,8 +379,8 @@ TEST_F(PopupMenus, ClearingKeepsStyleColoursFontPaddingAndWidth)
     EXPECT_EQ(ZOL_ERR_NONE, jpopupmenu_clear(menu.get()));
     EXPECT_EQ(0, menu->menu.getNumItems());
     EXPECT_EQ(font, menu->lookandfeel.font);
-    EXPECT_EQ(2, menu->lookandfeel.menuStyle);
-    EXPECT_EQ(6, menu->lookandfeel.itemPadding);
+    EXPECT_EQ(2, menu->lookandfeel.popupStyle);
+    EXPECT_EQ(6, menu->lookandfeel.popupItemIndent);
     EXPECT_EQ(150, menu->lookandfeel.minimumItemWidth);
     EXPECT_EQ(juce::Colour(0xFF00FF00u), menu->lookandfeel.findColour(juce::PopupMenu::textColourId));
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, jpopupmenu_clear(nullptr));
@@ -416,7 +416,7 @@ TEST_F(PopupMenus, AFontIsCopiedAndACopiedMenuKeepsTheItems)
 
 TEST_F(PopupMenus, ColoursAreSetOnlyWhereTheirAlphaIsNotZero)
 {
-    const int ids[] = {juce::PopupMenu::textColourId, ZolLookAndFeel::menuBackgroundColourId,
+    const int ids[] = {juce::PopupMenu::textColourId, ZolLookAndFeel::popupBackgroundColourId,
                        juce::PopupMenu::highlightedTextColourId,
                        juce::PopupMenu::highlightedBackgroundColourId};
     for (int transparent = 0; transparent < 4; ++transparent) {
@@ -456,7 +456,8 @@ TEST_F(PopupMenus, TheStyledHolderTakesTheThemesMenuColours)
         jpopupmenu_init_style(holder, c.size, c.header);
         ASSERT_NE(nullptr, holder.lookandfeel);
         JPopupMenuLookAndFeel &lf = *holder.lookandfeel;
-        EXPECT_EQ(juce::Colour(0xFFFF7F00u), lf.findColour(ZolLookAndFeel::menuBackgroundColourId));
+        EXPECT_EQ(juce::Colour(0xFFFF7F00u),
+                  lf.findColour(ZolLookAndFeel::popupBackgroundColourId));
         EXPECT_EQ(juce::Colour(0xFF333333u), lf.findColour(juce::PopupMenu::textColourId));
         EXPECT_EQ(c.wantHeader, lf.findColour(juce::PopupMenu::headerTextColourId));
         EXPECT_EQ(juce::Colour(0xFFFFFFFFu), lf.findColour(juce::PopupMenu::highlightedTextColourId));
@@ -473,7 +474,8 @@ TEST_F(PopupMenus, WithoutAThemeTheTextStandsOutFromTheMenusGround)
     JPopupMenuHolder holder;
     jpopupmenu_init_style(holder, 0, nullptr);
     ASSERT_NE(nullptr, holder.lookandfeel);
-    const juce::Colour ground = holder.lookandfeel->findColour(ZolLookAndFeel::menuBackgroundColourId);
+    const juce::Colour ground =
+        holder.lookandfeel->findColour(ZolLookAndFeel::popupBackgroundColourId);
     const juce::Colour text = holder.lookandfeel->findColour(juce::PopupMenu::textColourId);
     EXPECT_GT(std::abs(ground.getPerceivedBrightness() - text.getPerceivedBrightness()), 0.5f);
 }
@@ -489,7 +491,7 @@ TEST_F(PopupMenus, AMissingThemeColourLeavesTheLookAndFeelsOwn)
     jpopupmenu_init_style(holder, 0, nullptr);
     ASSERT_NE(nullptr, holder.lookandfeel);
     EXPECT_EQ(juce::Colour(0xF3C6C6C6u),
-              holder.lookandfeel->findColour(ZolLookAndFeel::menuBackgroundColourId));
+              holder.lookandfeel->findColour(ZolLookAndFeel::popupBackgroundColourId));
 }
 
 TEST_F(PopupMenus, ThemeColoursPackAsArgbByTruncation)

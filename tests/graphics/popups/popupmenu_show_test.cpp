@@ -58,7 +58,7 @@ protected:
         target.setBounds(420, 160, 80, 24);
         target.addToDesktop(0);
         target.setVisible(true);
-        lookandfeel.setColour(ZolLookAndFeel::menuBackgroundColourId, juce::Colour(10, 200, 30));
+        lookandfeel.setColour(ZolLookAndFeel::popupBackgroundColourId, juce::Colour(10, 200, 30));
     }
     void TearDown() override
     {

@@ -28,7 +28,7 @@ int PatcherLookAndFeel::getDefaultScrollbarWidth()
     return scrollbars_stay() ? 15 : 11;
 }
 
-int PatcherLookAndFeel::getScrollbarFadeMilliseconds() const
+int PatcherLookAndFeel::getScrollbarFadeTime()
 {
     return scrollbars_stay() ? 0 : 700;
 }

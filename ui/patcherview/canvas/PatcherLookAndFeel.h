@@ -16,7 +16,7 @@ public:
     ~PatcherLookAndFeel() override;
     int getDefaultScrollbarWidth() override;
     // 0: the scroll bars stay.
-    int getScrollbarFadeMilliseconds() const;
+    int getScrollbarFadeTime() override;
 
 private:
     PatcherLookAndFeel() = default;

@@ -1120,7 +1120,7 @@ bool AutoCompletionComponent::paintHeader(void *item, juce::Graphics &g, int wid
     g.setColour(jcolor_themecolour("inspector_headerline", juce::Colour(0xff666666u)));
     g.fillRect(0, 0, width, 1);
     const juce::Colour text = jcolor_themecolour("zolwindow_posttext", juce::Colours::white);
-    drawDisclosureTriangle(g, height, isItemOpen(item), text);
+    paint_disclosure_triangle(g, text, height, isItemOpen(item));
     g.setColour(text);
     g.setFont(getHeaderFont(item));
     g.drawText(getItemTitle(item), 23, 0, std::max(0, width - 23), height,

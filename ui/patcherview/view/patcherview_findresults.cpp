@@ -108,7 +108,7 @@ FindResultsLookAndFeel::FindResultsLookAndFeel()
     setColour(juce::PopupMenu::highlightedTextColourId, rgb(61 / 255.0, 53 / 255.0, 53 / 255.0));
     setColour(juce::PopupMenu::highlightedBackgroundColourId,
               rgb(216 / 255.0, 221 / 255.0, 192 / 255.0));
-    setColour(ZolLookAndFeel::menuBackgroundColourId, rgb(244 / 255.0, 251 / 255.0, 215 / 255.0));
+    setColour(ZolLookAndFeel::popupBackgroundColourId, rgb(244 / 255.0, 251 / 255.0, 215 / 255.0));
 }
 
 FindResultsLookAndFeel::~FindResultsLookAndFeel()

@@ -235,7 +235,7 @@ void PatcherTabbedComponent::paint(juce::Graphics &g)
     if (!look) return;
     const int w = getTabbedButtonBar().getWidth(), h = getTabbedButtonBar().getHeight();
     g.reduceClipRegion(0, 0, w, h);
-    look->drawPatcherTabArea(g, w, h);
+    paint_tabstrip_background(g, w, h);
 }
 
 juce::TabBarButton *PatcherTabbedComponent::createTabButton(const juce::String &tabName, int)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/windows/toolwindows/refbarComponent.h"
 
+#include <algorithm>
+
 #include "graphics/colors/themecolour.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
@@ -10,6 +12,27 @@ namespace {
 t_refbar_section *as_section(void *s)
 {
     return static_cast<t_refbar_section *>(s);
+}
+
+// A row of the bar: the name in the window's text colour, the title after " - " in the softer
+// post text colour, both in the row's font, beside the icon's room.
+void paint_refbar_row(juce::Graphics &g, int width, int height, juce::Colour fill,
+                      const juce::String &main, juce::Colour mainColour,
+                      const juce::String &secondary, juce::Colour secondaryColour,
+                      const juce::Font &font)
+{
+    g.fillAll(fill);
+    constexpr int iconLeft = 4, iconSize = 14;
+    const int x = iconLeft + iconSize + 4;
+    g.setFont(font);
+    g.setColour(mainColour);
+    const int mainWidth = std::min(width - x, font.getStringWidth(main) + 1);
+    g.drawText(main, x, 0, std::max(0, mainWidth), height, juce::Justification::centredLeft, true);
+    if (secondary.isEmpty()) return;
+    g.setColour(secondaryColour);
+    const int sx = x + mainWidth;
+    g.drawText(" - " + secondary, sx, 0, std::max(0, width - sx), height,
+               juce::Justification::centredLeft, true);
 }
 
 }  // namespace
@@ -121,9 +144,9 @@ bool refbar::paintSubRow(void *s, int row, juce::Graphics &g, int width, int hei
                                       juce::Colour());
     const RefbarEntryTexts texts = getEntryTexts(s, row);
     // No file-kind icons exist yet: the row keeps the icon's room empty.
-    paint_listrow_text(g, width, height, fill, nullptr, texts.main,
-                       jcolor_themecolour("zolwindow_text", juce::Colour()), texts.secondary,
-                       jcolor_themecolour("zolwindow_posttext", juce::Colour()), getFont(s, row));
+    paint_refbar_row(g, width, height, fill, texts.main,
+                     jcolor_themecolour("zolwindow_text", juce::Colour()), texts.secondary,
+                     jcolor_themecolour("zolwindow_posttext", juce::Colour()), getFont(s, row));
     return true;
 }
 
@@ -141,7 +164,7 @@ bool refbar::paintHeader(void *s, juce::Graphics &g, int width, int height, bool
     g.setColour(jcolor_themecolour("inspector_headerline", juce::Colour()));
     g.fillRect(0, 0, width, 1);
     const juce::Colour text = jcolor_themecolour("zolwindow_posttext", juce::Colour());
-    drawDisclosureTriangle(g, height, open, text);
+    paint_disclosure_triangle(g, text, height, open);
     if (width <= titleLeft) return true;
     g.setFont(getHeaderFont(s));
     g.setColour(text);

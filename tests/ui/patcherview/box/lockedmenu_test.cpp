@@ -376,7 +376,7 @@ TEST_F(LockedMenu, ColoursComeFromTheParameterColoursAndAlphaZeroIsNotApplied)
             if (!window) return;
             juce::LookAndFeel &look = window->getLookAndFeel();
             text = look.findColour(juce::PopupMenu::textColourId);
-            background = look.findColour(ZolLookAndFeel::menuBackgroundColourId);
+            background = look.findColour(ZolLookAndFeel::popupBackgroundColourId);
             highlight = look.findColour(juce::PopupMenu::highlightedBackgroundColourId);
             if (auto *own = dynamic_cast<JPopupMenuLookAndFeel *>(&look)) font = own->font;
             lockedPress(window, juce::KeyPress::downKey);

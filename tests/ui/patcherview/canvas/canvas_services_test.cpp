@@ -169,7 +169,7 @@ TEST_F(Services, ScrollBarsFollowThePreference)
         PatcherComponent fresh(p, &view->ob);  // a canvas made now
         EXPECT_EQ(&PatcherLookAndFeel::get(), &fresh.getViewport()->getLookAndFeel());
         EXPECT_EQ(c.width, fresh.getViewport()->getScrollBarThickness());
-        EXPECT_EQ(c.fade, PatcherLookAndFeel::get().getScrollbarFadeMilliseconds());
+        EXPECT_EQ(c.fade, PatcherLookAndFeel::get().getScrollbarFadeTime());
     }
     preferences_setlong("setscrollbarmode", int32_t(kept));
 }
