@@ -96,10 +96,19 @@ void ClearableTextEditor::setSearchIcon(bool on)
     repaint();
 }
 
+void ClearableTextEditor::textEditorTextChanged(juce::TextEditor &)
+{
+    updateClearButton();
+    listeners.call([this](ClearableTextEditorListener &l) { l.clearableTextChanged(*this); });
+}
+
 void ClearableTextEditor::buttonClicked(juce::Button *)
 {
+    juce::Component::SafePointer<ClearableTextEditor> self(this);
     editor.setText({}, true);
+    if (!self) return;
     updateClearButton();
+    listeners.call([this](ClearableTextEditorListener &l) { l.clearButtonClicked(*this); });
 }
 
 void ClearableTextEditor::paint(juce::Graphics &g)

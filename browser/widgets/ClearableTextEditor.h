@@ -9,6 +9,17 @@
 
 #include "platform/internal_api.h"
 
+class ClearableTextEditor;
+
+// Told of a field's changes: its text changed (by typing or by the clear button), and the
+// clear button emptied it. Both do nothing unless overridden.
+class ZOL_INTERNAL ClearableTextEditorListener {
+public:
+    virtual ~ClearableTextEditorListener() = default;
+    virtual void clearableTextChanged(ClearableTextEditor &) {}
+    virtual void clearButtonClicked(ClearableTextEditor &) {}
+};
+
 class ZOL_INTERNAL ClearableTextEditor : public juce::Component,
                                          private juce::TextEditor::Listener,
                                          private juce::Button::Listener {
@@ -19,6 +30,12 @@ public:
     ~ClearableTextEditor() override;
 
     juce::TextEditor &getEditor() { return editor; }
+    // Not owned; a listener goes before the field or removes itself.
+    void addClearableListener(ClearableTextEditorListener *listener) { listeners.add(listener); }
+    void removeClearableListener(ClearableTextEditorListener *listener)
+    {
+        listeners.remove(listener);
+    }
     juce::Button &getClearButton() { return clearButton; }
 
     void setTextToShowWhenEmpty(const juce::String &text);
@@ -50,7 +67,7 @@ private:
         bool clickOnly;
     };
 
-    void textEditorTextChanged(juce::TextEditor &) override { updateClearButton(); }
+    void textEditorTextChanged(juce::TextEditor &) override;
     void buttonClicked(juce::Button *) override;
 
     InnerEditor editor;
@@ -58,4 +75,5 @@ private:
     juce::String emptyText;
     bool searchIcon = false;
     bool clearButtonOn = true;
+    juce::ListenerList<ClearableTextEditorListener> listeners;
 };

@@ -76,6 +76,7 @@ FindComponent::FindComponent(bool selectAll)
         jcolor_themecolour("toolbar_searchbar_emptytext", juce::Colour()));
     searchField.updateClearButton();
     searchField.getEditor().addListener(this);
+    searchField.addClearableListener(this);  // the field's own notices are not the bar's
     searchField.getEditor().setIndents(5, 1);
     searchField.getEditor().setFont(interface_font(juce::Font::plain));
     for (juce::Button *b : {static_cast<juce::Button *>(&selectAllButton),
@@ -100,6 +101,7 @@ FindComponent::FindComponent(bool selectAll)
 FindComponent::~FindComponent()
 {
     searchField.getEditor().removeListener(this);
+    searchField.removeClearableListener(this);
     for (juce::Button *b : {static_cast<juce::Button *>(&selectAllButton),
                             static_cast<juce::Button *>(&prevButton),
                             static_cast<juce::Button *>(&nextButton),

@@ -43,7 +43,8 @@ private:
 
 class ZOL_INTERNAL FindComponent : public juce::Component,
                                    private juce::TextEditor::Listener,
-                                   private juce::Button::Listener {
+                                   private juce::Button::Listener,
+                                   private ClearableTextEditorListener {
 public:
     static constexpr int barHeight = 26;
     static constexpr int32_t defaultFindScope = 0xFFFF;

@@ -162,6 +162,33 @@ TEST_F(FindBarTest, EachActionReachesTheTargetAsItsMessage)
     }
 }
 
+// Records what a search field tells its listeners.
+struct FieldListener : ClearableTextEditorListener {
+    void clearableTextChanged(ClearableTextEditor &) override { heard.push_back("changed"); }
+    void clearButtonClicked(ClearableTextEditor &) override { heard.push_back("cleared"); }
+    std::vector<std::string> heard;
+};
+
+TEST_F(FindBarTest, TheFieldTellsItsListenersWhileTheBarSendsOnlyTheTextChange)
+{
+    FieldListener listener, removed;
+    ClearableTextEditor &field = bar.getSearchField();
+    field.addClearableListener(&listener);
+    field.addClearableListener(&removed);
+    field.removeClearableListener(&removed);
+    bar.getEditor().insertTextAtCaret("osc");
+    settle();
+    ASSERT_TRUE(field.getClearButton().isVisible());
+    click(field.getClearButton());
+    settle();
+    field.removeClearableListener(&listener);
+    // The inner editor reports its change later; the clear button's own notice comes at once.
+    EXPECT_EQ(std::vector<std::string>({"changed", "cleared", "changed"}), listener.heard);
+    EXPECT_TRUE(removed.heard.empty());
+    EXPECT_EQ("", bar.getSearchText());
+    EXPECT_EQ(std::vector<std::string>({"findtextchanged", "findtextchanged"}), messages());
+}
+
 TEST_F(FindBarTest, LabelPressesGiveTheLabelsLeftAndBottomOnTheScreen)
 {
     bar.setResultsText("3 matches");

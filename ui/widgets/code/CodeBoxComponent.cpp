@@ -10,6 +10,7 @@
 #include "graphics/colors/themecolour.h"
 #include "kernel/object/objects/liveobject_check.h"
 #include "ui/patcherview/box/BoxComponent.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/widgets/code/codebox.h"
 #include "zol_path.h"
 #include "zol_translation.h"
@@ -175,7 +176,11 @@ void CodeBoxComponent::mouseDown(const juce::MouseEvent &e)
         repaint();
         return;
     }
-    if (forwardingMouse) return;
+    // A press on the frame ends whatever box text the patcher is editing.
+    juce::Component::SafePointer<CodeBoxComponent> self(this);
+    if (auto *patcher = findParentComponentOfClass<PatcherComponent>())
+        patcher->finishBoxEditing();
+    if (!self || forwardingMouse) return;
     forwardingMouse = true;
     if (juce::Component *box = enclosingBox()) box->mouseDown(e.getEventRelativeTo(box));
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "graphics/colors/themecolour.h"
+#include "ui/windows/keys/commandmanager.h"
 
 namespace {
 namespace jedannotation_local {
@@ -35,20 +36,55 @@ JedCodeAnnotationLineComponent::JedCodeAnnotationLineComponent(JedCodeAnnotation
 
 void JedCodeAnnotationLineComponent::paint(juce::Graphics &g)
 {
-    const juce::Colour mark = jcolor_themecolour(
-        annotation.isWarning() ? "jed_annotation_warning" : "jed_annotation_error",
-        juce::Colour());
+    const juce::Colour mark = annotation.getColour();
     g.setColour(mark.withMultipliedAlpha(0.3f));
     g.fillRect(getLocalBounds());
     g.setColour(mark);
     g.fillRect(0, getHeight() - 1, getWidth(), 1);
     g.setFont(juce::Font(static_cast<float>(std::max(8, getHeight() - 3))));
-    g.drawText(annotation.getMessage(), getLocalBounds().reduced(4, 0),
+    // Clear of the description's button at the right end.
+    const int right = 4 + (annotation.getDescription().isNotEmpty() ? getHeight() : 0);
+    g.drawText(annotation.getMessage(), getLocalBounds().withTrimmedLeft(4).withTrimmedRight(right),
                juce::Justification::centredRight, true);
 }
 
+JedCodeAnnotationButtonComponent::JedCodeAnnotationButtonComponent(JedCodeAnnotation &owner)
+    : annotation(owner)
+{
+    setOpaque(true);
+}
+
+void JedCodeAnnotationButtonComponent::paint(juce::Graphics &g)
+{
+    const juce::Colour mark = annotation.getColour();
+    g.fillAll(lineShown ? mark : mark.withMultipliedBrightness(0.5f));
+}
+
+void JedCodeAnnotationButtonComponent::mouseUp(const juce::MouseEvent &e)
+{
+    if (!getLocalBounds().contains(e.getPosition())) return;
+    lineShown = !lineShown;
+    annotation.place();
+    repaint();
+}
+
+JedCodeAnnotationLineButtonComponent::JedCodeAnnotationLineButtonComponent(
+    JedCodeAnnotation &owner)
+    : annotation(owner)
+{
+    setOpaque(true);
+}
+
+void JedCodeAnnotationLineButtonComponent::paint(juce::Graphics &g)
+{
+    g.fillAll(annotation.getColour());
+    g.setColour(juce::Colours::white);
+    g.setFont(juce::Font(static_cast<float>(std::max(8, getHeight() - 3)), juce::Font::bold));
+    g.drawText("?", getLocalBounds(), juce::Justification::centred, false);
+}
+
 JedCodeAnnotation::JedCodeAnnotation(JedCodeEditorComponent &owner, t_dictionary *record)
-    : editor(owner), lineComponent(*this)
+    : editor(owner), lineComponent(*this), buttonComponent(*this), lineButtonComponent(*this)
 {
     using namespace jedannotation_local;
     t_symbol *type = nullptr;
@@ -58,15 +94,22 @@ JedCodeAnnotation::JedCodeAnnotation(JedCodeEditorComponent &owner, t_dictionary
     column = static_cast<int>(std::clamp<t_atom_long>(number_of(record, "col", -1), -1, 1 << 30));
     message = text_of(record, "msg");
     description = text_of(record, "description");
+    lineButtonComponent.setTooltip(description);
     editor.addJedListener(this);
-    editor.addChildComponent(lineComponent);
+    for (juce::Component *c : parts()) editor.addChildComponent(c);
     place();
 }
 
 JedCodeAnnotation::~JedCodeAnnotation()
 {
     editor.removeJedListener(this);
-    editor.removeChildComponent(&lineComponent);
+    for (juce::Component *c : parts()) editor.removeChildComponent(c);
+}
+
+juce::Colour JedCodeAnnotation::getColour() const
+{
+    return jcolor_themecolour(warning ? "jed_annotation_warning" : "jed_annotation_error",
+                              juce::Colour());
 }
 
 void JedCodeAnnotation::place()
@@ -76,8 +119,16 @@ void JedCodeAnnotation::place()
     const juce::CodeDocument::Position start(editor.getDocument(), std::max(0, line - 1), 0);
     const int left = std::max(0, editor.getCharacterBounds(start).getX());
     const int top = row * height;
-    lineComponent.setBounds(left, top, std::max(0, editor.getWidth() - left - 14), height);
-    lineComponent.setVisible(row >= 0 && top < editor.getHeight());
+    const int width = std::max(0, editor.getWidth() - left - 14);
+    const bool onScreen = row >= 0 && top < editor.getHeight();
+    lineComponent.setBounds(left, top, width, height);
+    lineComponent.setVisible(onScreen && buttonComponent.showsLine());
+    const int side = std::max(0, std::min(height - 2, left - 4));
+    buttonComponent.setBounds(2, top + (height - side) / 2, side, side);
+    buttonComponent.setVisible(onScreen && side > 0);
+    lineButtonComponent.setBounds(left + std::max(0, width - height), top, std::min(width, height),
+                                  height);
+    lineButtonComponent.setVisible(lineComponent.isVisible() && description.isNotEmpty());
 }
 
 JedCodeAnnotationComponent::JedCodeAnnotationComponent(juce::CodeDocument &document,
@@ -85,6 +136,7 @@ JedCodeAnnotationComponent::JedCodeAnnotationComponent(juce::CodeDocument &docum
     : editor(document, tokeniser)
 {
     addAndMakeVisible(editor);
+    editor.setCommandManager(&application_commandmanager());
     editor.addJedListener(this);
 }
 

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The component that holds a code editor and the error and warning marks drawn over it. Each
    mark (JedCodeAnnotation) is a band across its line with the message at its right end; the
-   marks follow the editor as it scrolls or changes font, through the editor's listener. The
-   least the code box needs: the marks are shown, not clicked. Main thread. */
+   marks follow the editor as it scrolls or changes font, through the editor's listener. A
+   mark also shows a button in the line-number gutter, which hides or shows its band, and,
+   when the record describes the fault, a button at the band's end whose tooltip is that
+   description. The editor gets the application's command manager. Main thread. */
 #pragma once
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -27,6 +30,33 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(JedCodeAnnotationLineComponent)
 };
 
+// The gutter button of one mark: a click hides or shows the mark's band.
+class ZOL_INTERNAL JedCodeAnnotationButtonComponent : public juce::Component {
+public:
+    explicit JedCodeAnnotationButtonComponent(JedCodeAnnotation &annotation);
+    void paint(juce::Graphics &g) override;
+    void mouseUp(const juce::MouseEvent &e) override;
+    // Whether the band shows; on at first.
+    bool showsLine() const { return lineShown; }
+
+private:
+    JedCodeAnnotation &annotation;
+    bool lineShown = true;
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(JedCodeAnnotationButtonComponent)
+};
+
+// The button at the end of a mark's band whose tooltip is the fault's description.
+class ZOL_INTERNAL JedCodeAnnotationLineButtonComponent : public juce::Component,
+                                                           public juce::SettableTooltipClient {
+public:
+    explicit JedCodeAnnotationLineButtonComponent(JedCodeAnnotation &annotation);
+    void paint(juce::Graphics &g) override;
+
+private:
+    JedCodeAnnotation &annotation;
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(JedCodeAnnotationLineButtonComponent)
+};
+
 class ZOL_INTERNAL JedCodeAnnotation : public JedCodeEditorComponent::JedListener {
 public:
     // From an error record: "type" ("warning" or else an error), "line" (from 1, default 1),
@@ -40,6 +70,10 @@ public:
     const juce::String &getMessage() const { return message; }
     const juce::String &getDescription() const { return description; }
     juce::Component &getLineComponent() { return lineComponent; }
+    JedCodeAnnotationButtonComponent &getButtonComponent() { return buttonComponent; }
+    juce::Component &getLineButtonComponent() { return lineButtonComponent; }
+    // The mark's colour: the theme's error or warning colour.
+    juce::Colour getColour() const;
     // Over its line in the editor's text area; hidden while the line is off screen.
     void place();
 
@@ -47,12 +81,19 @@ public:
     void fontChanged() override { place(); }
 
 private:
+    std::array<juce::Component *, 3> parts()
+    {
+        return {&lineComponent, &buttonComponent, &lineButtonComponent};
+    }
+
     JedCodeEditorComponent &editor;
     bool warning = false;
     int line = 1;
     int column = -1;
     juce::String message, description;
     JedCodeAnnotationLineComponent lineComponent;
+    JedCodeAnnotationButtonComponent buttonComponent;
+    JedCodeAnnotationLineButtonComponent lineButtonComponent;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(JedCodeAnnotation)
 };

@@ -22,10 +22,13 @@
 #include "zol_jbox.h"
 #include "zol_jfont.h"
 #include "zol_jgraphics.h"
+#include "zol_hashtab.h"
 #include "zol_linklist.h"
 #include "zol_patcheraccess.h"
 #include "zol_prefs.h"
+#include "zol_style.h"
 #include "zol_sysmem.h"
+#include "zol_translation.h"
 
 namespace {
 namespace codebox_local {
@@ -375,6 +378,16 @@ void *codebox_selectall_forview(t_codebox *x, t_object *view) noexcept
     return nullptr;
 }
 
+// The kinds of data the clipboard holds, as the clipboard class tells them (bit 0: text).
+t_ptr_int clipboard_kinds()
+{
+    auto *clipboard = static_cast<t_object *>(object_new(gensym("nobox"), gensym("clipboard")));
+    if (!clipboard) return 0;
+    const auto kinds = reinterpret_cast<t_ptr_int>(object_method(clipboard, gensym("datatypes")));
+    object_free(clipboard);
+    return kinds;
+}
+
 void *codebox_menuitem_enable(t_codebox *x, t_symbol *command) noexcept
 {
     CodeBoxComponent *c = first_view(x);
@@ -384,8 +397,7 @@ void *codebox_menuitem_enable(t_codebox *x, t_symbol *command) noexcept
     bool on = false;
     if (command == gensym("bundo")) on = document.getUndoManager().canUndo();
     else if (command == gensym("bredo")) on = document.getUndoManager().canRedo();
-    else if (command == gensym("bpaste"))
-        on = juce::SystemClipboard::getTextFromClipboard().isNotEmpty();
+    else if (command == gensym("bpaste")) on = (clipboard_kinds() & 1) != 0;
     else if (command == gensym("bclear") || command == gensym("bcopy") || command == gensym("bcut"))
         on = selection.getStart() != selection.getEnd();
     else if (command == gensym("selectall")) on = document.getNumCharacters() > 0;
@@ -466,6 +478,31 @@ void *codebox_notify(t_codebox *x, t_symbol *s, t_symbol *msg, void *sender, voi
     return nullptr;
 }
 
+constexpr const char *bgcolor_legacy = "0.49019607843137 0.49803921568627 0.51764705882353 1.";
+
+void add_mark(t_class *c, const char *name, const char *key, t_symbol *value)
+{
+    t_atom a;
+    atom_setsym(&a, value);
+    class_attr_addattr_atoms(c, name, key, gensym("symbol"), 0, 1, &a);
+}
+
+// A colour the style chain serves until the box sets its own; label and category translated.
+void add_colour(t_class *c, const char *name, const char *label, const char *preview,
+                size_t offset)
+{
+    class_addattr(c, attr_offset_array_new(name, gensym("float64"), 4, 0, nullptr,
+                                           as_method(jgraphics_attr_setrgba), 0,
+                                           static_cast<int32_t>(offset)));
+    class_attr_addattr_parse(c, name, "paint", gensym("long"), 0, "1");
+    class_attr_addattr_parse(c, name, "style", gensym("symbol"), 0, "rgba");
+    add_mark(c, name, "label", gensym_tr(label));
+    class_attr_addattr_parse(c, name, "save", gensym("long"), 0, "1");
+    add_mark(c, name, "preview", gensym(preview));
+    add_mark(c, name, "category", gensym_tr("Color"));
+    class_attr_setstyle(c, name);
+}
+
 void add_attributes(t_class *c)
 {
     class_addattr(c, attr_offset_new("syntax", gensym("symbol"), 0, nullptr, nullptr,
@@ -485,24 +522,15 @@ void add_attributes(t_class *c)
     class_addattr(c, attr_offset_new("fontpanel_isfixedwidth", gensym("char"), 0, nullptr,
                                      nullptr, offsetof(t_codebox, fontpanel_isfixedwidth)));
     class_attr_addattr_parse(c, "fontpanel_isfixedwidth", "invisible", gensym("long"), 0, "1");
-    class_addattr(c, attr_offset_array_new("textcolor", gensym("float64"), 4, 0, nullptr,
-                                           as_method(jgraphics_attr_setrgba), 0,
-                                           offsetof(t_codebox, textcolor)));
-    class_attr_addattr_parse(c, "textcolor", "paint", gensym("long"), 0, "1");
-    class_attr_addattr_parse(c, "textcolor", "style", gensym("symbol"), 0, "rgba");
-    class_attr_addattr_parse(c, "textcolor", "label", gensym("symbol"), 0, "Text Color");
-    class_attr_addattr_parse(c, "textcolor", "save", gensym("long"), 0, "1");
-    class_attr_addattr_parse(c, "textcolor", "category", gensym("symbol"), 0, "Color");
-    class_addattr(c, attr_offset_array_new("bgcolor", gensym("float64"), 4, 0, nullptr,
-                                           as_method(jgraphics_attr_setrgba), 0,
-                                           offsetof(t_codebox, bgcolor)));
-    class_attr_addattr_parse(c, "bgcolor", "paint", gensym("long"), 0, "1");
-    class_attr_addattr_parse(c, "bgcolor", "style", gensym("symbol"), 0, "rgba");
-    class_attr_addattr_parse(c, "bgcolor", "label", gensym("symbol"), 0, "Background Color");
-    class_attr_addattr_parse(c, "bgcolor", "save", gensym("long"), 0, "1");
-    class_attr_addattr_parse(c, "bgcolor", "category", gensym("symbol"), 0, "Color");
-    class_attr_addattr_parse(c, "bgcolor", "default", gensym("float64"), 0,
-                             "0.49019607843137 0.49803921568627 0.51764705882353 1.");
+    add_colour(c, "textcolor", "Text Color", "text_letter", offsetof(t_codebox, textcolor));
+    add_colour(c, "bgcolor", "Background Color", "rect_fill", offsetof(t_codebox, bgcolor));
+    class_attr_addattr_parse(c, "bgcolor", "default", gensym("float64"), 0, bgcolor_legacy);
+    // Files from before the modern look relied on this frame colour without writing it.
+    class_attr_addattr_parse(c, "bgcolor", "legacydefault", gensym("atom"), 0, bgcolor_legacy);
+    if (t_hashtab *legacy = hashtab_new(0)) {
+        hashtab_storesym(legacy, gensym("bgcolor"), gensym("bgcolor"));
+        class_extra_store(c, gensym("legacydefaults"), reinterpret_cast<t_object *>(legacy));
+    }
     class_attr_addattr_parse(c, "patching_rect", "default", gensym("atom"), 0, "0. 0. 200. 200.");
 }
 

@@ -276,3 +276,10 @@ std::unique_ptr<juce::CodeTokeniser> code_tokeniser_for_syntax(t_symbol *syntax)
     if (name == ".lua") return std::make_unique<ZolLuaCodeTokeniser>();
     return nullptr;
 }
+
+void syntax_addtoken(t_symbol *syntax, t_symbol *name, t_atom_long tokenClass)
+{
+    if (syntax != gensym(".expr") || !name || !*name->s_name) return;
+    ExprCodeTokeniser::addFunctionName(juce::String::fromUTF8(name->s_name),
+                                       tokenClass != 0 ? 1 : 0);
+}

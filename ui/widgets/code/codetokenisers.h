@@ -78,3 +78,7 @@ private:
 // The tokeniser for a syntax (a file extension: ".cpp", ".js", ".qubexpr", ".lua"); null for
 // any other or none, which leaves text uncoloured.
 ZOL_INTERNAL std::unique_ptr<juce::CodeTokeniser> code_tokeniser_for_syntax(t_symbol *syntax);
+
+// For the syntax ".expr", name joins the expression tokeniser's core functions (tokenClass 0)
+// or its user functions (any other class); other syntaxes have no lists to add to.
+ZOL_INTERNAL void syntax_addtoken(t_symbol *syntax, t_symbol *name, t_atom_long tokenClass);

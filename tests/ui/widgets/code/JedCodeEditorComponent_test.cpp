@@ -21,6 +21,8 @@
 #include "support/held_theme_colour.h"
 #include "tests/ui/widgets/code/code_owner.h"
 #include "ui/widgets/code/JedFrameComponent.h"
+#include "ui/windows/keys/commandmanager.h"
+#include "zol_dictionary.h"
 #include "zol_fontinfo.h"
 #include "zol_jfont.h"
 
@@ -267,6 +269,88 @@ TEST_F(JedEditorTest, HidingTheFindBarGivesTheEditorItsRoomBack)
     frame->showFindBar(false);
     EXPECT_EQ(juce::Rectangle<int>(0, 0, 400, 280), area.getBounds());
     EXPECT_EQ(juce::Rectangle<int>(0, 280, 400, 20), frame->getLineComponent().getBounds());
+}
+
+// An error record as the code box passes it on.
+t_dictionary *error_record(t_atom_long line, const char *msg, const char *description)
+{
+    t_dictionary *d = dictionary_new();
+    dictionary_appendsym(d, gensym("type"), gensym("error"));
+    dictionary_appendlong(d, gensym("line"), line);
+    dictionary_appendstring(d, gensym("msg"), msg);
+    if (description) dictionary_appendstring(d, gensym("description"), description);
+    return d;
+}
+
+TEST_F(JedEditorTest, AMarksGutterButtonHidesItsBandAndADescriptionGetsItsOwnButton)
+{
+    make(".qubexpr");
+    frame->getTextEditor().setText("a = 1;\nb = nope(2);\nc = 3;\n", true);
+    JedCodeAnnotationComponent &marks = frame->getTextEditor().getAnnotationComponent();
+    const char *const descriptions[] = {"nope is not a function", nullptr};
+    for (const char *description : descriptions) {
+        t_dictionary *record = error_record(2, "unknown name", description);
+        marks.addError(record);
+        object_free(record);
+    }
+    ASSERT_EQ(2, marks.getAnnotationCount());
+    JedCodeAnnotation &described = marks.getAnnotation(0);
+    JedCodeAnnotationButtonComponent &button = described.getButtonComponent();
+    auto &tip = dynamic_cast<JedCodeAnnotationLineButtonComponent &>(
+        described.getLineButtonComponent());
+    EXPECT_TRUE(button.isOpaque());
+    EXPECT_TRUE(tip.isOpaque());
+    EXPECT_TRUE(button.isVisible());
+    EXPECT_LT(button.getRight(), described.getLineComponent().getX()) << "in the gutter";
+    EXPECT_EQ(editor().getLineHeight(), described.getLineComponent().getY());
+    EXPECT_TRUE(tip.isVisible());
+    EXPECT_EQ("nope is not a function", tip.getTooltip());
+    EXPECT_FALSE(marks.getAnnotation(1).getLineButtonComponent().isVisible())
+        << "no description, no button";
+
+    const juce::Image shot = snapshot(editor());
+    const juce::Point<int> centre = button.getBounds().getCentre();
+    EXPECT_EQ(described.getColour().getARGB(), shot.getPixelAt(centre.x, centre.y).getARGB());
+
+    const juce::Point<float> inside = button.getLocalBounds().getCentre().toFloat();
+    const juce::Time t0 = juce::Time::getCurrentTime();
+    for (bool shown : {false, true}) {
+        button.mouseUp(gui_events::mouse_event(&button, inside, {}, 0.0f, t0, inside, t0, 1,
+                                               false));
+        EXPECT_EQ(shown, button.showsLine());
+        EXPECT_EQ(shown, described.getLineComponent().isVisible());
+        EXPECT_EQ(shown, tip.isVisible());
+        EXPECT_TRUE(marks.getAnnotation(1).getLineComponent().isVisible()) << "its own band";
+    }
+    const juce::Point<float> outside(-5.0f, -5.0f);
+    button.mouseUp(gui_events::mouse_event(&button, outside, {}, 0.0f, t0, outside, t0, 1, false));
+    EXPECT_TRUE(button.showsLine()) << "a release off the button changes nothing";
+    marks.clearErrors();
+    EXPECT_EQ(0, marks.getAnnotationCount());
+    for (juce::Component *child : editor().getChildren())
+        EXPECT_EQ(nullptr, dynamic_cast<JedCodeAnnotationButtonComponent *>(child))
+            << "the marks' buttons go with them";
+}
+
+// Records that the command manager was told its commands changed.
+struct CommandsHeard : juce::ApplicationCommandManagerListener {
+    int changes = 0;
+    void applicationCommandInvoked(const juce::ApplicationCommandTarget::InvocationInfo &) override
+    {
+    }
+    void applicationCommandListChanged() override { ++changes; }
+};
+
+TEST_F(JedEditorTest, TheEditorTellsTheApplicationsCommandManagerOfASelection)
+{
+    make(".txt");
+    frame->getTextEditor().setText("select me", true);
+    CommandsHeard heard;
+    application_commandmanager().addListener(&heard);
+    editor().selectAll();
+    const bool told = gui_wait::waitFor([&heard] { return heard.changes > 0; });
+    application_commandmanager().removeListener(&heard);
+    EXPECT_TRUE(told);
 }
 
 TEST_F(JedEditorTest, AnOwnerFreedFirstIsNeverWritten)

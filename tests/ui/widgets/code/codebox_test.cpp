@@ -16,7 +16,10 @@
 #include "tests/ui/widgets/code/code_owner.h"
 #include "ui/widgets/code/CodeBoxComponent.h"
 #include "ui/widgets/code/codebox.h"
+#include "zol_hashtab.h"
 #include "zol_patcheraccess.h"
+#include "zol_sysmem.h"
+#include "zol_translation.h"
 
 namespace {
 namespace codebox_test {
@@ -340,6 +343,8 @@ TEST_F(CodeBoxTest, MenuCommandsApplyByTheFirstViewsEditor)
     EXPECT_EQ(1, enabled("bcopy"));
     EXPECT_EQ(1, enabled("bcut"));
     EXPECT_EQ(0, enabled("bsomething"));
+    juce::SystemClipboard::copyTextToClipboard("pasted");
+    EXPECT_EQ(1, enabled("bpaste"));
     message(b, "bclear");
     EXPECT_EQ("", component(b)->getTextEditor().getText());
     message(b, "bundo");
@@ -389,6 +394,89 @@ TEST_F(CodeBoxTest, AnUnlockedClickEditsOnlyInsideTheFrame)
     }
     EXPECT_EQ(1, reinterpret_cast<t_ptr_int>(
                      object_method(b, gensym("unlockedinteraction_continuousfocus"))));
+}
+
+TEST_F(CodeBoxTest, ItsColoursFollowTheStyleWithTranslatedLabelsAndAnOldFramesDefault)
+{
+    t_object *b = made("", false);
+    ASSERT_NE(nullptr, b);
+    struct Case {
+        const char *name, *label, *preview;
+    };
+    for (const Case &c : {Case{"textcolor", "Text Color", "text_letter"},
+                          Case{"bgcolor", "Background Color", "rect_fill"}}) {
+        SCOPED_TRACE(c.name);
+        t_symbol *name = gensym(c.name);
+        EXPECT_EQ(1, object_attr_attr_getlong(b, name, gensym("styleable")));
+        EXPECT_EQ(gensym_tr(c.label), object_attr_attr_getsym(b, name, gensym("label")));
+        EXPECT_EQ(gensym_tr("Color"), object_attr_attr_getsym(b, name, gensym("category")));
+        EXPECT_EQ(gensym(c.preview), object_attr_attr_getsym(b, name, gensym("preview")));
+        EXPECT_EQ(1, object_attr_attr_getlong(b, name, gensym("save")));
+    }
+    auto *table = static_cast<t_hashtab *>(
+        class_extra_lookup(object_class(b), gensym("legacydefaults")));
+    ASSERT_NE(nullptr, table);
+    t_symbol *key = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, hashtab_lookupsym(table, gensym("bgcolor"), &key));
+    EXPECT_EQ(gensym("bgcolor"), key);
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_attr_getvalueof(b, gensym("bgcolor"),
+                                                        gensym("legacydefault"), &ac, &av));
+    ASSERT_EQ(4, ac);
+    const double want[4] = {0.49019607843137, 0.49803921568627, 0.51764705882353, 1.0};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(want[i], atom_getfloat(&av[i]), 1e-9);
+    sysmem_freeptr(av);
+}
+
+TEST_F(CodeBoxTest, WhatTheDocumentSetsIsNotMarkedAsSetByTheUser)
+{
+    t_object *b = made(R"("margin": 7, "syntax": ".lua", "textcolor": [0.1, 0.2, 0.3, 1.0])",
+                       false);
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ(7, object_attr_getlong(b, gensym("margin")));
+    for (const char *name : {"margin", "syntax", "textcolor", "fontname"})
+        EXPECT_EQ(0, object_attr_getdirty(b, gensym(name))) << name;
+    object_attr_setlong(b, gensym("margin"), 9);
+    EXPECT_EQ(1, object_attr_getdirty(b, gensym("margin")));
+}
+
+TEST_F(CodeBoxTest, APressOnTheFrameEndsTheBoxTextBeingEdited)
+{
+    t_object *p = from_text(
+        uibox_fixture::document({{"obj-1", "codebox", ""}, {"obj-2", "codebox", ""}}));
+    ASSERT_NE(nullptr, p);
+    show(p, false);
+    t_object *b = box(p, "obj-1");
+    CodeBoxComponent *shown = component(b);
+    ASSERT_NE(nullptr, shown);
+    BoxComponent *other = comp(box(p, "obj-2"));
+    ASSERT_NE(nullptr, other);
+    // One straight on the canvas, with no box to hand the press on to.
+    CodeBoxComponent loose(b);
+    canvas->addAndMakeVisible(loose);
+    loose.setBounds(300, 300, 120, 80);
+    struct Case {
+        CodeBoxComponent *pressed;
+        bool onButton, ends;
+    };
+    for (const Case &k : {Case{shown, false, true}, Case{&loose, false, true},
+                          Case{shown, true, false}, Case{&loose, true, false}}) {
+        CodeBoxComponent *c = k.pressed;
+        const juce::Point<float> at(k.onButton ? 15.0f : 60.0f,
+                                    k.onButton ? static_cast<float>(c->getHeight()) - 3.0f : 8.0f);
+        canvas->setEditingBox(other);
+        ASSERT_EQ(other, canvas->getEditingBox());
+        const juce::Time t0 = juce::Time::getCurrentTime();
+        c->mouseDown(gui_events::mouse_event(c, at, juce::ModifierKeys::leftButtonModifier, 1.0f,
+                                             t0, at, t0, 1, false));
+        EXPECT_EQ(k.ends ? nullptr : other, canvas->getEditingBox())
+            << (c == &loose ? "loose " : "in its box ") << at.toString();
+        c->mouseUp(gui_events::mouse_event(c, at, {}, 0.0f, t0 + juce::RelativeTime(0.05), at,
+                                           t0, 1, false));
+    }
+    canvas->setEditingBox(nullptr);
+    canvas->removeChildComponent(&loose);
 }
 
 TEST_F(CodeBoxTest, HostileAttributesAndTextLoseNothing)

@@ -133,6 +133,33 @@ TEST(ExprCodeTokeniser, AddedFunctionNamesAreColouredWhereverTheyStand)
     EXPECT_EQ(E::tokenType_userFunction, tokens(other, user)[0].second);
 }
 
+TEST(ExprCodeTokeniser, NamesAddedForTheExpressionSyntaxJoinItsLists)
+{
+    static int run = 0;
+    const std::string n = std::to_string(run++);
+    const std::string core = "zolsyncore" + n, user = "zolsynuser" + n, other = "zolsynjs" + n;
+    struct Case {
+        const char *syntax;
+        std::string name;
+        t_atom_long tokenClass;
+        int kind;
+    };
+    const std::vector<Case> cases = {
+        {".expr", core, 0, E::tokenType_coreFunction},
+        {".expr", user, 2, E::tokenType_userFunction},
+        {".js", other, 0, E::tokenType_identifier},       // no lists to add to
+        {".qubexpr", other, 0, E::tokenType_identifier},  // only ".expr" adds
+    };
+    for (const Case &c : cases)
+        syntax_addtoken(gensym(c.syntax), gensym(c.name.c_str()), c.tokenClass);
+    syntax_addtoken(nullptr, gensym(other.c_str()), 0);
+    syntax_addtoken(gensym(".expr"), nullptr, 0);
+    syntax_addtoken(gensym(".expr"), gensym(""), 0);
+    E tokeniser;
+    for (const Case &c : cases)
+        EXPECT_EQ(c.kind, tokens(tokeniser, c.name)[0].second) << c.syntax << " " << c.name;
+}
+
 TEST(ExprCodeTokeniser, HostileTextEndsInTokensWithoutLoss)
 {
     E tokeniser;
