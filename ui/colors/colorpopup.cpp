@@ -219,6 +219,15 @@ void gradient_editor(t_colorpopup *x)
     gradient_labels(x);
 }
 
+// A label shown again is drawn over what was made after it: its catcher goes back on top.
+void catchers_to_front(t_colorpopup *x)
+{
+    using R = PopupRole;
+    for (R r : {R::transformcatcher, R::textcatcher, R::nextcatcher, R::previouscatcher,
+                R::palettecatcher, R::filltypecatcher})
+        if (t_object *catcher = colorpopup_role(x, r)) object_method(catcher, sym("bringtofront"));
+}
+
 void rows(t_colorpopup *x)
 {
     const bool hidden = x->gradientflag && x->filltype != 0 && x->edittarget == 2;
@@ -227,6 +236,7 @@ void rows(t_colorpopup *x)
                 R::textlabel, R::textcatcher, R::slider, R::opacityvalue, R::opacitycaption,
                 R::palette, R::palettelabel, R::next, R::previous})
         set_hidden(colorpopup_role(x, r), hidden);
+    catchers_to_front(x);
     double rgba[4];
     colorpopup_current_of(x, rgba);
     to_swatches(x, rgba);
@@ -445,6 +455,7 @@ void *popup_show(t_colorpopup *x, t_object *, t_object *ownerview, t_rect *sourc
     x->patcher = make_patcher(r);
     if (!x->patcher) return nullptr;
     x->view = make_view(x);
+    if (x->view) object_attr_set_rect(x->view, gensym("rect"), const_cast<t_rect *>(&r));
     colorpopup_build(x);
     colorpopup_refreshpalette(x);
     colorpopup_edittargetchanged(x);
@@ -534,9 +545,12 @@ void colorpopup_setlabel(t_colorpopup *x, PopupRole role, const char *text) noex
         object_warn(&x->ob, "method %s called on invalid object", "set");
         return;
     }
-    t_atom a;
-    atom_setsym(&a, gensym(text ? text : ""));
-    object_method_typed(box, gensym("set"), 1, &a, nullptr);
+    // The text as the atoms a person would type, so the comment shows it without quotes.
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    if (atom_setparse(&ac, &av, text ? text : "") != ZOL_ERR_NONE) return;
+    object_method_typed(box, gensym("set"), ac, av, nullptr);
+    sysmem_freeptr(av);
 }
 
 void colorpopup_updatetransformlabel(t_colorpopup *x) noexcept

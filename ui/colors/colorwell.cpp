@@ -5,6 +5,7 @@
    counter cannot make a click reopen a popup that just closed. Main thread. */
 #include "ui/colors/colorwell.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -97,8 +98,10 @@ t_rect rect_in(t_colorwell *x, t_object *view)
 
 t_rect on_screen(t_object *view, t_rect r)
 {
-    int32_t sx = 0, sy = 0;
-    if (view && patcherview_canvas_to_screen(view, r.x, r.y, &sx, &sy)) {
+    if (!view) return r;
+    int32_t sx = INT32_MIN, sy = INT32_MIN;  // left so by a view without a canvas
+    patcherview_canvas_to_screen(view, r.x, r.y, &sx, &sy);
+    if (sx != INT32_MIN && sy != INT32_MIN) {
         r.x = sx;
         r.y = sy;
     }

@@ -178,6 +178,7 @@ protected:
         c->mouseDown(at(c, x, y, true, false));
     }
     juce::Point<float> pressed;
+    juce::int64 clockMs = 5000000;
     t_object *doc = nullptr;
     std::vector<std::pair<Host *, t_object *>> hosts;
     std::vector<std::string> heardA, heardB;
@@ -253,7 +254,7 @@ TEST_F(ColorPopup, ATargetWithoutFillTypeOpensSolid)
     t_object *p = made(&target->ob, 8);
     ASSERT_NE(nullptr, p);
     EXPECT_EQ(0, colorpopup_filltype(p));
-    EXPECT_EQ("\"Color Fill  \xE2\x96\xBE\"", text_of(colorpopup_box(p, "filltypelabel")));
+    EXPECT_EQ("Color Fill \xE2\x96\xBE", text_of(colorpopup_box(p, "filltypelabel")));
     EXPECT_EQ(1, object_attr_getlong(colorpopup_box(p, "first"), gensym("hidden")));
     object_free(p);
     object_free(target);
@@ -314,8 +315,8 @@ TEST_F(ColorPopup, GradientEditorChangeSetsTheTargetAndLabels)
     object_notify(editor, gensym("fill_dictionary_changed"), nullptr);
     EXPECT_EQ((std::vector<std::string>{"colorchange"}), heardB);
     EXPECT_DOUBLE_EQ(0.25, object_attr_getfloat(well("b"), gensym("proportion")));
-    EXPECT_EQ("\"Angle: 90.0\xC2\xB0\"", text_of(colorpopup_box(p, "angle")));
-    EXPECT_EQ("\"Blend Point: 25.0%\"", text_of(colorpopup_box(p, "blend")));
+    EXPECT_EQ("Angle: 90.0\xC2\xB0", text_of(colorpopup_box(p, "angle")));
+    EXPECT_EQ("Blend Point: 25.0%", text_of(colorpopup_box(p, "blend")));
 }
 
 TEST_F(ColorPopup, PasteTableThroughTheSystemClipboard)
@@ -326,14 +327,10 @@ TEST_F(ColorPopup, PasteTableThroughTheSystemClipboard)
     struct Case {
         const char *text;
         std::vector<double> colour;  // empty: unchanged
-    } cases[] = {{"1 0.5 0", {1, 0.5, 0, 1}},
-                 {"255 128 0 2", {1, 1, 0, 1}},
-                 {"-1 0.2 0.3 0.4", {0, 0.2, 0.3, 0.4}},
+    } cases[] = {{"-1 0.2 0.3 0.4", {0, 0.2, 0.3, 0.4}},  // the whole table: colortext_test
                  {"FF8800", {1, 136.0 / 255.0, 0, 1}},
                  {"#FF8800", {}},
-                 {"12 34", {0, 0, 18.0 / 255.0, 1}},
-                 {"nan inf -inf", {0, 1, 0, 1}},
-                 {"no colour at all", {}}};
+                 {"nan inf -inf", {0, 1, 0, 1}}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         const std::vector<double> before = rgba_of(well("a"), "color");
@@ -393,7 +390,7 @@ TEST_F(ColorPopup, ArrowsStopAtEitherEndAndReadOnlyPalettesCannotBeExported)
     EXPECT_EQ(n - 1, colorpalettes_current());
     colorpopup_step(p, -1);
     EXPECT_EQ(n - 2, colorpalettes_current());
-    EXPECT_EQ("\"" + std::string(colorpalettes_label(n - 2)->s_name) + "  \xE2\x96\xBE\"",
+    EXPECT_EQ(std::string(colorpalettes_label(n - 2)->s_name) + " \xE2\x96\xBE",
               text_of(colorpopup_box(p, "palettelabel")));
     t_colorpopup_item items[64];
     const int32_t readonly = palette_named("Stage Colors 1");
@@ -410,6 +407,35 @@ TEST_F(ColorPopup, ArrowsStopAtEitherEndAndReadOnlyPalettesCannotBeExported)
     EXPECT_EQ("Export user palette 1...", std::string(items[count - 1].text));
 }
 
+// Clicks as the display sends them to the popup's window: the catchers over the arrows take
+// them, not the labels under them.
+TEST_F(ColorPopup, ClicksOnTheArrowsStepThePalettes)
+{
+    wells();
+    t_object *p = open("a");
+    ASSERT_NE(nullptr, p);
+    colorpalettes_setcurrent(0);
+    auto *v = reinterpret_cast<PatcherView *>(colorpopup_view(p));
+    juce::Component *top = v->canvas->getTopLevelComponent();
+    ASSERT_TRUE(gui_wait::waitFor([&] { return top->isShowing() && top->getPeer(); }));
+    juce::ComponentPeer *peer = top->getPeer();
+    auto click = [&](const char *catcher) {
+        t_rect r{};
+        object_attr_get_rect(colorpopup_box(p, catcher), gensym("patching_rect"), &r);
+        const juce::Point<int> in_canvas(juce::roundToInt(r.x + r.width / 2),
+                                         juce::roundToInt(r.y + r.height / 2));
+        const juce::Point<float> at = top->getLocalPoint(v->canvas, in_canvas).toFloat();
+        clockMs += 1000;
+        gui_events::send_click(*peer, at, juce::ModifierKeys::leftButtonModifier, clockMs);
+    };
+    click("nextcatcher");
+    EXPECT_EQ(1, colorpalettes_current());
+    click("nextcatcher");
+    EXPECT_EQ(2, colorpalettes_current());
+    click("previouscatcher");
+    EXPECT_EQ(1, colorpalettes_current());
+}
+
 TEST_F(ColorPopup, TransformMenuSetsTheShadeStrip)
 {
     wells();
@@ -421,7 +447,7 @@ TEST_F(ColorPopup, TransformMenuSetsTheShadeStrip)
     colorpopup_choose(p, "transform", 2);
     EXPECT_EQ(gensym(items[1].text),
               object_attr_getsym(colorpopup_box(p, "shades"), gensym("transform")));
-    EXPECT_EQ("\"" + std::string(items[1].text) + "  \xE2\x96\xBE\"",
+    EXPECT_EQ(std::string(items[1].text) + " \xE2\x96\xBE",
               text_of(colorpopup_box(p, "transformlabel")));
     EXPECT_EQ(0, colorpopup_menuitems(p, "filltype", items, 8));  // not a fill
 }
@@ -502,11 +528,14 @@ TEST_F(ColorPopup, PictureWithTheGradientRow)
     ASSERT_NE(nullptr, p);
     auto *v = reinterpret_cast<PatcherView *>(colorpopup_view(p));
     juce::Component *top = v->canvas->getTopLevelComponent();
-    ASSERT_TRUE(gui_wait::waitFor([&] { return top->isShowing(); }))
-        << top->getName() << " desktop " << top->isOnDesktop() << " visible " << top->isVisible()
-        << " canvas " << (top == v->canvas) << " class "
-        << (class_findbyname(gensym("nobox"), gensym("jpopupholder")) != nullptr) << " window "
-        << (v->window ? object_classname(v->window)->s_name : "none");
+    ASSERT_TRUE(gui_wait::waitFor([&] { return top->isShowing(); }));
+    // Under the well, centred, at the well's offset below it.
+    t_rect defrect{};
+    object_attr_get_rect(colorpopup_patcher(p), gensym("defrect"), &defrect);
+    const juce::Rectangle<int> placed = v->canvas->getScreenBounds();
+    EXPECT_EQ(juce::roundToInt(defrect.x), placed.getX());
+    EXPECT_EQ(juce::roundToInt(defrect.y), placed.getY());
+    EXPECT_EQ(312, placed.getHeight());
     const juce::Image shot = top->createComponentSnapshot(top->getLocalBounds(), true, 1.0f);
     keep(shot, "colorpopup_gradient");
     EXPECT_EQ(204, v->canvas->getWidth());
