@@ -23,6 +23,7 @@
 #include "zol_jcolor.h"
 #include "zol_jgraphics.h"
 #include "zol_patcheraccess.h"
+#include "zol_post.h"
 
 namespace {
 namespace colorwell_local {
@@ -55,6 +56,8 @@ typedef struct colorwell {
 } t_colorwell;
 
 t_class *colorwell_class = nullptr;
+
+t_symbol *attribute_name(void *attribute);
 
 t_symbol *sym(const char *name)
 {
@@ -361,10 +364,27 @@ void colorwell_free(t_colorwell *x) noexcept
     x->component = nullptr;
 }
 
+// Colours come from saved boxes and messages: anything but numbers from 0 to 1 is refused
+// whole, with a message, and the colour stays.
+t_zol_err rgba_set(t_colorwell *x, t_object *attr, int32_t ac, t_atom *av) noexcept
+{
+    for (int32_t i = 0; i < ac && i < 4 && av; ++i) {
+        const bool number = atom_gettype(&av[i]) == atomtype_float ||
+                            atom_gettype(&av[i]) == atomtype_long;
+        const double v = number ? atom_getfloat(&av[i]) : -1.0;
+        if (!(v >= 0.0 && v <= 1.0)) {
+            object_error(&x->box.b_ob, "%s: colour values must be numbers from 0 to 1",
+                         attribute_name(attr) ? attribute_name(attr)->s_name : "colour");
+            return ZOL_ERR_GENERIC;
+        }
+    }
+    return jgraphics_attr_setrgba(x, attr, ac, av);
+}
+
 void add_rgba(t_class *c, const char *name, size_t offset)
 {
     class_addattr(c, attr_offset_array_new(name, sym("float64"), 4, 0, nullptr,
-                                           as_method(jgraphics_attr_setrgba), 0, offset));
+                                           as_method(rgba_set), 0, offset));
     class_attr_addattr_parse(c, name, "paint", sym("long"), 0, "1");
 }
 

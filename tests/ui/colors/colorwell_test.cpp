@@ -237,6 +237,33 @@ TEST_F(ColorWell, DisabledDrawsTheThemeColour)
     EXPECT_FALSE(near(got, 255, 0, 0, 40));
 }
 
+// Out-of-range colours from a saved box or a message are refused with a message.
+TEST_F(ColorWell, HostileColoursAreRefusedAndTheColourStays)
+{
+    const char *saved[] = {R"("color": [2.0, 0.0, 0.0, 1.0])", R"("color": [0.0, -1.0, 0.0, 1.0])",
+                           R"("color": [1e308, 0.0, 0.0, 1.0])", R"("color": ["red", 0, 0, 1])"};
+    for (const char *members : saved) {
+        SCOPED_TRACE(members);
+        ConsoleCapture console;
+        ASSERT_NE(nullptr, shown(members));
+        EXPECT_GE(console.count("color: colour values must be numbers from 0 to 1"), 1u);
+        double now[4] = {};
+        object_attr_getdouble_array(well, gensym("color"), 4, now);
+        EXPECT_EQ((std::vector<double>{0, 0, 0, 1}), std::vector<double>(now, now + 4));
+        t_atom bad[4];
+        atom_setfloat(&bad[0], NAN);
+        for (int i = 1; i < 4; ++i) atom_setfloat(&bad[i], 0.5);
+        object_attr_setvalueof(well, gensym("color1"), 4, bad);
+        EXPECT_EQ(1u, console.count("color1: colour values must be numbers from 0 to 1"));
+        object_attr_getdouble_array(well, gensym("color1"), 4, now);
+        EXPECT_EQ((std::vector<double>{0, 0, 0, 1}), std::vector<double>(now, now + 4));
+        object_detach_byptr(host, well);
+        object_free(host);
+        host = nullptr;
+        closeView();
+    }
+}
+
 TEST_F(ColorWell, MissingPreviewIconDrawsAPlainSquare)
 {
     ASSERT_NE(nullptr, shown(R"("color": [0.0, 0.0, 1.0, 1.0], "preview": "nosuchicon")"));
