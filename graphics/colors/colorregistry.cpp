@@ -128,7 +128,7 @@ constexpr BuiltIn built_in[] = {
     {"scrollbar_fading_nonmouseover", {0.45, 0.45, 0.45, 0.75}},
     packed("formatpalette_background", 0xffeeeeeeu),
     packed("toolbar_active_unique", 0xff3f8fd2u),
-    packed("toolbar_enabled_off", 0xff333333u),
+    packed("toolbar_enabled_off", 0xff999999u),  // light: toolbars and captions are dark
     packed("toolbar_disabled_inactive", 0xffa6a6a6u),
 };
 
