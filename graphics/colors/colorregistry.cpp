@@ -126,6 +126,10 @@ constexpr BuiltIn built_in[] = {
     {"patcher_tab_text_inactive", {0.62, 0.62, 0.62, 1.0}},
     {"scrollbar_fading_mouseover", {0.6, 0.6, 0.6, 0.9}},
     {"scrollbar_fading_nonmouseover", {0.45, 0.45, 0.45, 0.75}},
+    packed("formatpalette_background", 0xffeeeeeeu),
+    packed("toolbar_active_unique", 0xff3f8fd2u),
+    packed("toolbar_enabled_off", 0xff999999u),  // light: toolbars and captions are dark
+    packed("toolbar_disabled_inactive", 0xffa6a6a6u),
 };
 
 typedef struct jcolor_object {

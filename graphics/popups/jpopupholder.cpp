@@ -14,8 +14,10 @@ namespace {
 juce::Component *asked_component(t_object *view, const char *message)
 {
     juce::Component *answer = nullptr;
-    if (view && zgetfn(view, gensym(message))) object_method(view, gensym(message), &answer);
-    return answer;
+    if (!view || !zgetfn(view, gensym(message))) return nullptr;
+    // A view fills the out pointer, or answers the component itself ("patchercomponent").
+    void *returned = object_method(view, gensym(message), &answer);
+    return answer ? answer : static_cast<juce::Component *>(returned);
 }
 
 // Transparent over the content; catches clicks only while the holder blocks the mouse.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "graphics/popups/jpopupholder.h"
 #include "graphics/popups/windowfollower.h"
 #include "platform/internal_api.h"
 #include "zol_geometry.h"
@@ -125,8 +126,8 @@ private:
 };
 
 /* The "jpopupholder" class ("nobox"): made with a patcher view and an optional attribute
-   dictionary, it owns a holder around the view, hidden and placed at the toolbar item. */
-ZOL_INTERNAL void jpopupholder_initclass(void) noexcept;
+   dictionary, it owns a holder around the view, hidden and placed at the toolbar item. Its
+   registration is in jpopupholder.h. */
 /* An object of the class (registering it first); null without a view. */
 ZOL_INTERNAL t_object *jpopupholder_new(t_object *view, struct dictionary *attributes) noexcept;
 /* The holder of such an object, or null. */

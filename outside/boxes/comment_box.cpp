@@ -12,6 +12,7 @@
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/painting/jbox_paint_internal.h"
 #include "zol_attr.h"
+#include "zol_binbuf.h"
 #include "zol_geometry.h"
 
 namespace {
@@ -55,6 +56,14 @@ void *comment_paint(t_comment_box *x, t_object *view) noexcept
     return nullptr;
 }
 
+// New text, shown at once; a comment sends nothing.
+void comment_set(t_comment_box *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
+{
+    atombuf_replace(&x->box.b_binbuf, s, ac, av);
+    jbox_updatetextfield(&x->box);
+    jbox_redraw(&x->box);
+}
+
 // A click on a comment in a locked view does nothing.
 void *comment_mousedown(t_comment_box *, t_object *, t_pt, long) noexcept
 {
@@ -72,6 +81,7 @@ void comment_box_initclass(void) noexcept
     class_addcodemethod(c, as_method(uibox_enter), "enter");
     class_addcodemethod(c, as_method(comment_paint), "paint");
     class_addcodemethod(c, as_method(comment_mousedown), "mousedown");
+    class_addmethod(c, as_method(comment_set), "set", ZOL_ARG_GIMME, 0);
     uibox_addcolor(c, "bgcolor", "\"Background Color\"", offsetof(t_comment_box, bgcolor));
     class_attr_addattr_parse(c, "textcolor", "styleable", gensym("long"), 0, "1");
     class_register(gensym("box"), c);

@@ -6,9 +6,14 @@
 #include <new>
 
 #include "kernel/object/classes/method_cast.h"
+#include "ui/colors/clickscreen.h"
 #include "ui/colors/coloreditor.h"
 #include "ui/colors/colorpalettes.h"
+#include "ui/colors/colorpopup.h"
+#include "ui/colors/colorwell.h"
 #include "ui/styles/filldemo.h"
+#include "ui/styles/sliderbox.h"
+#include "ui/styles/swatchboxes.h"
 #include "zol_path.h"
 
 namespace {
@@ -71,6 +76,11 @@ void colortools_init(void) noexcept
     filldemo_initclass();
     coloreditor_initclass();
     colorpalettes_init();
+    swatchboxes_initclass();
+    sliderbox_initclass();
+    clickscreen_initclass();
+    colorwell_initclass();
+    colorpopup_initclass();
 }
 
 method colortools_receiver_handler(const char *name) noexcept
