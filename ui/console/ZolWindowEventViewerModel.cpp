@@ -25,25 +25,37 @@ t_jrgba rowmodel_jrgba(juce::Colour c)
     return {c.getFloatRed(), c.getFloatGreen(), c.getFloatBlue(), c.getFloatAlpha()};
 }
 
-// The theme's colours by kind, for a model without a console list box.
-struct RowKindColours {
-    const char *even;
-    const char *odd;
-    const char *text;
+// A theme colour by name, and the colour used when the theme has none of that name.
+struct ThemedColour {
     const char *name;
+    juce::uint32 otherwise;
+    juce::Colour get() const { return jcolor_themecolour(name, juce::Colour(otherwise)); }
+};
+
+// The theme's colours by kind, for a model without a console list box; errors, warnings and
+// bugs stand out even in a theme that names none of them.
+struct RowKindColours {
+    ThemedColour even, odd, text, name;
 };
 
 const RowKindColours &row_kind_colours(int kind)
 {
-    static const RowKindColours post{"inspector_background", "refbar_stripe2", "zolwindow_posttext",
-                                  "zolwindow_postobject"};
-    static const RowKindColours error{"zolwindow_errorbackground", "zolwindow_errorbackground2",
-                                   "zolwindow_errortext", "zolwindow_errortext"};
-    static const RowKindColours warning{"zolwindow_warningbackground1",
-                                     "zolwindow_warningbackground2", "zolwindow_warningtext",
-                                     "zolwindow_warningtext"};
-    static const RowKindColours bug{"zolwindow_warningbackground1", "zolwindow_warningbackground2",
-                                 "zolwindow_bugtext", "zolwindow_bugtext"};
+    static const RowKindColours post{{"inspector_background", 0xff383838},
+                                     {"refbar_stripe2", 0xff404040},
+                                     {"zolwindow_posttext", 0xffe6e6e6},
+                                     {"zolwindow_postobject", 0xffa6a6a6}};
+    static const RowKindColours error{{"zolwindow_errorbackground", 0xff5a2b2b},
+                                      {"zolwindow_errorbackground2", 0xff633030},
+                                      {"zolwindow_errortext", 0xffff8c8c},
+                                      {"zolwindow_errortext", 0xffff8c8c}};
+    static const RowKindColours warning{{"zolwindow_warningbackground1", 0xff4d4422},
+                                        {"zolwindow_warningbackground2", 0xff564c26},
+                                        {"zolwindow_warningtext", 0xffffdb6e},
+                                        {"zolwindow_warningtext", 0xffffdb6e}};
+    static const RowKindColours bug{{"zolwindow_warningbackground1", 0xff4d4422},
+                                    {"zolwindow_warningbackground2", 0xff564c26},
+                                    {"zolwindow_bugtext", 0xffffa64d},
+                                    {"zolwindow_bugtext", 0xffffa64d}};
     switch (kind) {
     case 1: return error;
     case 2: return warning;
@@ -143,8 +155,7 @@ void ZolWindowEventViewerModel::getRowBackground(int row, juce::Colour &colour)
     const RowKindColours &k = row_kind_colours(kindOf(row));
     const bool odd = (row & 1) != 0;
     colour = boxColour("background", row,
-                       jcolor_themecolour(odd ? k.odd : k.even,
-                                          odd ? juce::Colour(0xff404040) : juce::Colour(0xff383838)));
+                       (odd ? k.odd : k.even).get());
 }
 
 void ZolWindowEventViewerModel::getSelectedRowBackground(int row, juce::Colour &colour)
@@ -160,7 +171,7 @@ void ZolWindowEventViewerModel::getSelectedRowBackground(int row, juce::Colour &
 
 void ZolWindowEventViewerModel::getListBackground(juce::Colour &colour)
 {
-    t_jrgba c = rowmodel_jrgba(jcolor_themecolour(row_kind_colours(0).even, juce::Colour(0xff383838)));
+    t_jrgba c = rowmodel_jrgba(row_kind_colours(0).even.get());
     if (box) object_attr_getjrgba(box, gensym("bgcolor"), &c);
     colour = rowmodel_colour(c);
 }
@@ -168,14 +179,13 @@ void ZolWindowEventViewerModel::getListBackground(juce::Colour &colour)
 void ZolWindowEventViewerModel::getTextColour(int row, juce::Colour &colour)
 {
     colour = boxColour("textcolor", row,
-                       jcolor_themecolour(row_kind_colours(kindOf(row)).text, juce::Colours::white));
+                       row_kind_colours(kindOf(row)).text.get());
 }
 
 void ZolWindowEventViewerModel::getNameColour(int row, bool hot, juce::Colour &colour)
 {
     const t_zolwindow_line *line = getLine(row);
-    juce::Colour kindColour =
-        jcolor_themecolour(row_kind_colours(kindOf(row)).name, juce::Colours::lightgrey);
+    juce::Colour kindColour = row_kind_colours(kindOf(row)).name.get();
     juce::Colour hiliteColour = jcolor_themecolour("toolbar_enabled_on", juce::Colours::orange);
     if (box) {
         t_jrgba k = rowmodel_jrgba(kindColour), h = rowmodel_jrgba(hiliteColour);

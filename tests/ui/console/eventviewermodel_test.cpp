@@ -270,6 +270,31 @@ TEST_F(RowModel, BadInputMeasuresNothingWrong)
     EXPECT_EQ(0, alone.getLastRowCount());
 }
 
+TEST_F(RowModel, EachKindHasItsOwnColoursAndRowsPastTheEndArePosts)
+{
+    add("print", "posted");
+    add("print", "also posted");
+    for (int kind : {1, 2, 3}) add("print", "not a post", kind);
+    model->rebuildRows();
+    auto background = [this](int row) {
+        juce::Colour c;
+        model->getRowBackground(row, c);
+        return c;
+    };
+    auto text = [this](int row) {
+        juce::Colour c;
+        model->getTextColour(row, c);
+        return c;
+    };
+    EXPECT_NE(background(0), background(1));  // stripes by parity
+    EXPECT_NE(background(0), background(2));  // an error, even
+    EXPECT_NE(background(1), background(3));  // a warning, odd
+    EXPECT_NE(text(0), text(2));
+    EXPECT_NE(text(3), text(4));  // a bug reads otherwise than a warning
+    EXPECT_EQ(background(0), background(6));
+    EXPECT_EQ(background(1), background(7));
+}
+
 TEST_F(RowModel, NewLinesAreAppendedThroughTheFilters)
 {
     add("print", "keep 1");
