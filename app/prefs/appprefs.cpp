@@ -486,9 +486,14 @@ t_zol_err consolerect_get(void *, t_object *, int32_t *ac, t_atom **av) noexcept
     return ZOL_ERR_NONE;
 }
 
+// Four numbers, or the rectangle stays.
 t_zol_err consolerect_set(void *, t_object *, int32_t ac, t_atom *av) noexcept
 {
-    if (ac < 4 || !av) return ZOL_ERR_GENERIC;
+    if (ac != 4 || !av) return ZOL_ERR_GENERIC;
+    for (int32_t i = 0; i < ac; ++i) {
+        const long type = atom_gettype(av + i);
+        if (type != atomtype_float && type != atomtype_long) return ZOL_ERR_GENERIC;
+    }
     for (size_t i = 0; i < console_rect.size(); ++i) console_rect[i] = atom_getfloat(av + i);
     return ZOL_ERR_NONE;
 }
@@ -811,7 +816,7 @@ void appprefs_define(t_class *c) noexcept
              "Console", as_method(dequeuesize_get), as_method(dequeuesize_set));
     accessed("zolwindow_queuesize", "long", "Zol Console Queue Size", nullptr, "Console",
              as_method(queuesize_get), as_method(queuesize_set));
-    accessed("zolwindow_rect", "float64", "Zol Console Window Rectangle", nullptr, "Console",
+    accessed("zolwindow_rect", "atom", "Zol Console Window Rectangle", nullptr, "Console",
              as_method(consolerect_get), as_method(consolerect_set));
     // Kept and saved like any value; the web view reads it when it starts.
     plain("jwebremotedebuggingport", "long", "Remote Debugging Port", nullptr, "jweb");

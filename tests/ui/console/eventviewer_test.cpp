@@ -235,6 +235,13 @@ TEST_F(EventViewer, TheWindowRectangleIsStoredOnceAfterTheLastMove)
     ASSERT_TRUE(gui_wait::waitFor([&] { return !listener.writePending(); }));
     EXPECT_EQ(expected, stored());
     window.removeComponentListener(&listener);
+    // Anything but four numbers leaves the rectangle as it was.
+    t_atom bad[4];
+    for (int i = 0; i < 4; ++i) atom_setfloat(&bad[i], 1.0);
+    atom_setsym(&bad[2], gensym("wide"));
+    preferences_setatoms("zolwindow_rect", 4, bad);
+    preferences_setatoms("zolwindow_rect", 3, bad);
+    EXPECT_EQ(expected, stored());
 }
 
 }  // namespace eventviewer_test
