@@ -150,6 +150,35 @@ TEST_F(EventViewer, ATextOfThreeLinesTakesThreeUnits)
     EXPECT_EQ(3 * lineH, viewer->getList().getRowPosition(1).getY());
 }
 
+TEST_F(EventViewer, SelectAllTakesEveryRowAndTheEndComesIntoView)
+{
+    for (int i = 0; i < 30; ++i) add("print", ("line " + std::to_string(i)).c_str());
+    ASSERT_NO_FATAL_FAILURE(open());
+    juce::IrregularListBox &list = viewer->getList();
+    EXPECT_EQ(0, list.getViewport().getViewPositionY());
+    viewer->eventviewer_scrolltoend();
+    const juce::Rectangle<int> last = list.getRowPosition(29);
+    EXPECT_EQ(list.getViewport().getBottom(), last.getBottom());
+    viewer->eventviewer_selectall();
+    juce::SparseSet<int> ranges;
+    viewer->eventviewer_selectedranges(ranges);
+    EXPECT_EQ(30, ranges.size());
+    EXPECT_EQ(juce::Range<int>(0, 30), ranges.getTotalRange());
+}
+
+TEST_F(EventViewer, WithoutARowModelThereIsNothingToShow)
+{
+    EventViewerComponent alone(nullptr);
+    alone.setBounds(0, 0, 200, 100);
+    EXPECT_EQ(0, alone.getList().getNumRows());
+    const juce::Image image = alone.createComponentSnapshot(alone.getLocalBounds(), true, 1.0f);
+    EXPECT_EQ(100, image.getHeight());
+    alone.eventviewer_selectall();
+    alone.eventviewer_scrolltoend();
+    alone.filesDropped({"/tmp"}, 0, 0);
+    EXPECT_EQ(0, alone.getList().getNumSelectedRows());
+}
+
 TEST_F(EventViewer, TheRowUnderTheMouseIsHot)
 {
     add("print", "one");
