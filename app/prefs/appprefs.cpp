@@ -7,6 +7,7 @@
    be read from any thread. */
 #include "app/prefs/preferences_internal.h"
 
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <climits>
@@ -473,6 +474,30 @@ t_zol_err queuesize_set(void *, t_object *, int32_t ac, t_atom *av) noexcept
     return ZOL_ERR_NONE;
 }
 
+// Where the console window was last: x, y, width, height; all 0 until it has been placed.
+std::array<double, 4> console_rect{};
+
+t_zol_err consolerect_get(void *, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    char alloc = 0;
+    if (atom_alloc_array(4, ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    for (size_t i = 0; i < console_rect.size(); ++i) atom_setfloat(*av + i, console_rect[i]);
+    *ac = 4;
+    return ZOL_ERR_NONE;
+}
+
+// Four numbers, or the rectangle stays.
+t_zol_err consolerect_set(void *, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    if (ac != 4 || !av) return ZOL_ERR_GENERIC;
+    for (int32_t i = 0; i < ac; ++i) {
+        const long type = atom_gettype(av + i);
+        if (type != atomtype_float && type != atomtype_long) return ZOL_ERR_GENERIC;
+    }
+    for (size_t i = 0; i < console_rect.size(); ++i) console_rect[i] = atom_getfloat(av + i);
+    return ZOL_ERR_NONE;
+}
+
 t_zol_err dequeuesize_get(void *, t_object *, int32_t *ac, t_atom **av) noexcept
 {
     return answer_long(ac, av, dequeue_size.load(std::memory_order_relaxed));
@@ -791,6 +816,8 @@ void appprefs_define(t_class *c) noexcept
              "Console", as_method(dequeuesize_get), as_method(dequeuesize_set));
     accessed("zolwindow_queuesize", "long", "Zol Console Queue Size", nullptr, "Console",
              as_method(queuesize_get), as_method(queuesize_set));
+    accessed("zolwindow_rect", "atom", "Zol Console Window Rectangle", nullptr, "Console",
+             as_method(consolerect_get), as_method(consolerect_set));
     // Kept and saved like any value; the web view reads it when it starts.
     plain("jwebremotedebuggingport", "long", "Remote Debugging Port", nullptr, "jweb");
 

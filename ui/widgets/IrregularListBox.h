@@ -4,9 +4,9 @@
    list box: row components paint through the model and turn the mouse into selection, clicks
    and drags; the viewport places them at their heights, reuses them while scrolling (the one
    for row r is always the one at r modulo their count) and scrolls a row into view. The
-   viewport keeps the rows' tops as prefix sums, rebuilt with the content size, so finding a
-   row by its offset is a binary search. The list box itself holds the selection, the model,
-   the header and the keys in the least form its users need so far. Declared in the toolkit's
+   viewport keeps the rows' tops as prefix sums, rebuilt at each updateContent, so a position
+   query is a look-up and finding a row by its offset a binary search. The list box holds the
+   selection, the model, the header and the keys, as the toolkit's list box does. Declared in the toolkit's
    namespace, like the toolkit's own list box. Main thread. */
 #pragma once
 
@@ -34,9 +34,9 @@ public:
     virtual Component *refreshComponentForRow(int row, bool isRowSelected,
                                               Component *existingComponentToUpdate);
     virtual void listBoxItemClicked(int row, const MouseEvent &e);
-    virtual void listBoxItemDoubleClicked(int row, const MouseEvent &e, Component *rowComponent);
-    /* row is -1 when the mouse left the row. */
-    virtual void listBoxMouseMoved(int row, const MouseEvent &e, Component *rowComponent);
+    virtual void listBoxItemDoubleClicked(int row, const MouseEvent &e);
+    /* row is -1 when the mouse left the row or moves where no row is. */
+    virtual void listBoxItemMouseMoved(int row, const MouseEvent &e);
     virtual void selectedRowsChanged(int lastRowSelected);
     virtual void deleteKeyPressed(int lastRowSelected);
     virtual void returnKeyPressed(int lastRowSelected);
@@ -46,21 +46,24 @@ public:
     virtual var getDragSourceDescription(const SparseSet<int> &rowsToDescribe);
     virtual String getTooltipForRow(int row);
     virtual MouseCursor getMouseCursorForRow(int row);
-    virtual void paintListBackground(Graphics &g, int x, int y, int width, int height);
+    /* Over the viewport's whole background, below the rows too. */
+    virtual void paintListBoxBackground(Graphics &g, int x, int y, int width, int height);
 };
 
-class ZOL_INTERNAL IrregularListBox : public Component {
+class ZOL_INTERNAL IrregularListBox : public Component, public SettableTooltipClient {
 public:
     class RowComponent;
     class ListViewport;
 
     explicit IrregularListBox(IrregularListBoxModel *model = nullptr);
+    IrregularListBox(const String &name, IrregularListBoxModel *model);
     ~IrregularListBox() override;
 
     void setModel(IrregularListBoxModel *newModel);
     IrregularListBoxModel *getModel() const { return model; }
-    int getNumRows() const;
-    /* The unit of the rows' heights, in pixels. */
+    /* The rows the model reported at the last updateContent. */
+    int getNumRows() const { return totalItems; }
+    /* The unit of the rows' heights, in pixels; at least 1. */
     void setRowHeight(int unitHeight);
     int getRowHeight() const { return rowHeight; }
     void setMinimumContentWidth(int width);
@@ -73,43 +76,81 @@ public:
     bool getRowSelectedOnMouseDown() const { return selectOnMouseDown; }
     void setMultipleSelectionEnabled(bool on) { multipleSelection = on; }
     bool getMultipleSelectionEnabled() const { return multipleSelection; }
+    /* A plain click flips a row's selection as the command key does. */
+    void setClickingTogglesRowSelection(bool on) { alwaysFlipSelection = on; }
 
-    /* Reads the row count and heights again and lays the rows out. */
+    /* Reads the row count and heights again and lays the rows out; a selection past the last
+       row is cut there, and the model told once. */
     void updateContent();
 
     bool isRowSelected(int row) const { return selected.contains(row); }
+    int getNumSelectedRows() const { return selected.size(); }
+    /* The index-th selected row, -1 when there are fewer. */
+    int getSelectedRow(int index = 0) const;
     const SparseSet<int> &getSelectedRows() const { return selected; }
     int getLastRowSelected() const { return lastRowSelected; }
-    /* Selects row alone (deselectOthers) or beside the others; scrolls it into view unless
-       dontScroll; isMouseClick keeps a partly shown row where it is. */
-    void selectRow(int row, bool dontScroll = false, bool deselectOthers = true,
-                   bool isMouseClick = false);
+    void selectRow(int row, bool dontScroll = false, bool deselectOthersFirst = true);
+    /* Selects row alone (deselectOthersFirst) or beside the others; scrolls it into view unless
+       dontScroll; isMouseClick keeps a partly shown row where it is. A row outside the rows
+       deselects all when deselectOthersFirst. */
+    void selectRowInternal(int row, bool dontScroll, bool deselectOthersFirst, bool isMouseClick);
+    void deselectRow(int row);
     void deselectAllRows();
+    void flipRowSelection(int row);
+    /* Adds first..last (either order, clamped to the rows) and makes last the last selected. */
+    void selectRangeOfRows(int first, int last);
     /* The selection a click on row with mods makes. */
-    void selectRowsBasedOnModifierKeys(int row, ModifierKeys mods, bool isMouseUpEvent);
-    /* Starts dragging rows, described as description, from the event's row component. */
-    void startDragAndDrop(const MouseEvent &e, const SparseSet<int> &rowsToDrag,
-                          const var &description);
-    /* Scrolls as a keyboard selection of row would. */
+    void selectRowForClick(int row, ModifierKeys mods, bool isMouseUp);
+
+    /* Row's band relative to the list, at the current scroll. */
+    Rectangle<int> getRowPosition(int row) const;
+    /* The row under (x, y) of the list, -1 for none. */
+    int getRowContainingPosition(int x, int y) const;
+    /* The rows that fit from the first visible one, plus one. */
+    int getNumRowsOnScreen() const;
+    /* Scrolls the least that shows row whole; past the last row shows the end. */
     void scrollToEnsureRowIsOnscreen(int row);
+    void repaintRow(int row);
+
+    /* An image of the visible selected rows at opacity 0.6, and its top left in the list. */
+    ScaledImage createSnapshotOfRows(const SparseSet<int> &rows, int &x, int &y);
+    /* Drags rows, described as description, when a drag-and-drop container holds the list. */
+    void startRowDrag(const MouseEvent &e, const SparseSet<int> &rowsToDrag,
+                      const var &description, bool allowDraggingToOtherWindows = true);
 
     ListViewport &getViewport() const { return *viewport; }
+    ScrollBar &getVerticalScrollBar() const;
+    ScrollBar &getHorizontalScrollBar() const;
 
+    void paint(Graphics &g) override;
     void resized() override;
     void paintOverChildren(Graphics &g) override;
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+    void colourChanged() override;
+    void mouseMove(const MouseEvent &e) override;
+    void mouseExit(const MouseEvent &e) override;
+    void mouseUp(const MouseEvent &e) override;
+    void mouseWheelMove(const MouseEvent &e, const MouseWheelDetails &wheel) override;
     bool keyPressed(const KeyPress &key) override;
+    bool keyStateChanged(bool isKeyDown) override;
 
 private:
+    void selectByKey(int row, bool extend);
+
     IrregularListBoxModel *model = nullptr;
     std::unique_ptr<ListViewport> viewport;
     std::unique_ptr<Component> headerComponent;
     SparseSet<int> selected;
+    int totalItems = 0;
     int rowHeight = 22;
     int minimumRowWidth = 0;
     int outlineThickness = 0;
     int lastRowSelected = -1;
-    bool selectOnMouseDown = true;
     bool multipleSelection = false;
+    bool alwaysFlipSelection = false;
+    bool hasDoneInitialUpdate = false;
+    bool selectOnMouseDown = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(IrregularListBox)
 };

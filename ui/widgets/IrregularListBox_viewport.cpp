@@ -4,6 +4,7 @@
    only, and the scroll that brings a row into view, which leaves a partly shown first or last
    row alone when the mouse picked it. Main thread. */
 #include <algorithm>
+#include <limits>
 
 #include "ui/widgets/IrregularListBox.h"
 
@@ -13,6 +14,8 @@ IrregularListBox::ListViewport::ListViewport(IrregularListBox &listBox) : owner(
 {
     tops.push_back(0);
     content.setWantsKeyboardFocus(false);
+    // Where no row is, the mouse goes through to the list.
+    content.setInterceptsMouseClicks(false, true);
     setWantsKeyboardFocus(false);
     setViewedComponent(&content, false);
 }
@@ -77,8 +80,14 @@ void IrregularListBox::ListViewport::updateContentSize(bool refresh)
     // A scroll changes no height: the sums are made again only when the rows may have.
     if (heightsStale || unit != summedUnit || size_t(n) + 1 != tops.size()) {
         tops.assign(size_t(n) + 1, 0);
-        for (int i = 0; i < n; ++i)
-            tops[size_t(i) + 1] = tops[size_t(i)] + (model ? model->getRowHeight(i) : 1) * unit;
+        // Units below 0 count as 0, and the sum stops short of overflowing.
+        constexpr int64 most = std::numeric_limits<int>::max() / 2;
+        int64 sum = 0;
+        for (int i = 0; i < n; ++i) {
+            const int64 units = std::max(0, model ? model->getRowHeight(i) : 1);
+            sum = std::min(most, sum + units * unit);
+            tops[size_t(i) + 1] = int(sum);
+        }
         heightsStale = false;
         summedUnit = unit;
     }
@@ -161,7 +170,7 @@ void IrregularListBox::ListViewport::paint(Graphics &g)
 {
     if (isOpaque()) g.fillAll(owner.findColour(ListBox::backgroundColourId));
     if (IrregularListBoxModel *model = owner.getModel())
-        model->paintListBackground(g, 0, 0, owner.getWidth(), owner.getHeight());
+        model->paintListBoxBackground(g, 0, 0, owner.getWidth(), owner.getHeight());
 }
 
 bool IrregularListBox::ListViewport::keyPressed(const KeyPress &key)

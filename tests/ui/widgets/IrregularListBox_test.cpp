@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The irregular list box on a real display: rows placed at their own heights (component
    bounds and painted pixels), the two ways of finding a row at an offset, an empty list, a
-   short content that never moves up, and a partly hidden last row that a click selects where
-   it is while the down key scrolls it into view. */
+   short content that never moves up, a partly hidden last row that a click selects where
+   it is while the down key scrolls it into view; positions at the list's own coordinates,
+   the selection cut when rows go, the mouse where no row is, the keys' ranges, and models
+   answering heights of no size. */
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,6 +25,10 @@ namespace irregularlistbox_test {
 struct Rows : juce::IrregularListBoxModel {
     std::vector<int> heights;
     std::vector<int> clicked;
+    std::vector<int> changed;  // selectedRowsChanged's rows
+    std::vector<int> moved;    // listBoxItemMouseMoved's rows
+    std::vector<int> returned, deleted;
+    int background = 0;
     int scrolled = 0;
 
     static juce::Colour colourOf(int row)
@@ -30,7 +36,7 @@ struct Rows : juce::IrregularListBoxModel {
         return juce::Colour::fromHSV(float(row % 7) / 7.0f, 0.8f, 0.9f, 1.0f);
     }
     int getNumRows() override { return int(heights.size()); }
-    int getRowHeight(int row) override { return heights[size_t(row)]; }
+    int getRowHeight(int row) override { return heights.at(size_t(row)); }
     void paintListBoxItem(int row, juce::Graphics &g, int, int, bool selected) override
     {
         g.fillAll(selected ? juce::Colours::black : colourOf(row));
@@ -40,7 +46,23 @@ struct Rows : juce::IrregularListBoxModel {
         clicked.push_back(row);
     }
     void listWasScrolled() override { ++scrolled; }
+    void selectedRowsChanged(int row) override { changed.push_back(row); }
+    void listBoxItemMouseMoved(int row, const juce::MouseEvent &) override
+    {
+        moved.push_back(row);
+    }
+    void backgroundClicked(const juce::MouseEvent &) override { ++background; }
+    void returnKeyPressed(int row) override { returned.push_back(row); }
+    void deleteKeyPressed(int row) override { deleted.push_back(row); }
 };
+
+// The selected rows as a list, in order.
+std::vector<int> selection(const juce::IrregularListBox &list)
+{
+    std::vector<int> rows;
+    for (int i = 0; i < list.getNumSelectedRows(); ++i) rows.push_back(list.getSelectedRow(i));
+    return rows;
+}
 
 class IrregularList : public testing::Test {
 protected:
@@ -180,6 +202,164 @@ TEST_F(IrregularList, AClickSelectsAPartlyHiddenLastRowInPlaceTheDownKeyScrollsI
     EXPECT_EQ(viewport().getViewPositionY() + viewport().getMaximumVisibleHeight(),
               c->getBottom());
     EXPECT_GT(rows.scrolled, 0);
+}
+
+TEST_F(IrregularList, PositionsAreInTheListAndFollowChangedHeights)
+{
+    layOut({3, 1, 1, 1}, 22, 90);
+    const int contentWidth = viewport().getViewedComponent()->getWidth();
+    EXPECT_EQ(juce::Rectangle<int>(0, 66, contentWidth, 22), list->getRowPosition(1));
+    EXPECT_EQ(66, list->getRowPosition(0).getHeight());
+    struct Case { int x; int y; int row; };
+    const Case cases[] = {{5, 0, 0}, {5, 65, 0}, {5, 66, 1}, {5, 87, 1}, {5, 88, 2}, {5, 132, -1},
+                          {-1, 10, -1}, {200, 10, -1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        EXPECT_EQ(c.row, list->getRowContainingPosition(c.x, c.y));
+    }
+    // Scrolled, positions move with the view.
+    viewport().setViewPosition(0, 10);
+    EXPECT_EQ(56, list->getRowPosition(1).getY());
+    EXPECT_EQ(1, list->getRowContainingPosition(5, 56));
+    EXPECT_EQ(0, list->getRowContainingPosition(5, 55));
+    viewport().setViewPosition(0, 0);
+    rows.heights[0] = 1;
+    list->updateContent();
+    const int tops[] = {0, 22, 44, 66};
+    for (int r = 0; r < 4; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(tops[r], list->getRowPosition(r).getY());
+    }
+    EXPECT_EQ(3, list->getRowContainingPosition(5, 66));
+    // Rows outside the list have no height.
+    for (int r : {-1, 4, 1 << 30}) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(0, list->getRowPosition(r).getHeight());
+    }
+}
+
+TEST_F(IrregularList, TheUnitIsAtLeastOnePixel)
+{
+    for (int unit : {0, -3}) {
+        SCOPED_TRACE(unit);
+        list->setRowHeight(unit);
+        EXPECT_EQ(1, list->getRowHeight());
+    }
+}
+
+TEST_F(IrregularList, SelectingPastTheRowsDeselectsAllAndShrinkingCutsTheSelection)
+{
+    layOut({1, 1, 1, 1, 1}, 10, 90);
+    list->setMultipleSelectionEnabled(true);
+    list->selectRow(1);
+    list->selectRow(3, false, false);
+    list->selectRow(4, false, false);
+    EXPECT_EQ((std::vector<int>{1, 3, 4}), selection(*list));
+    rows.changed.clear();
+    rows.heights.resize(4);
+    list->updateContent();
+    EXPECT_EQ((std::vector<int>{1, 3}), selection(*list));
+    EXPECT_EQ(std::vector<int>{1}, rows.changed);  // once, with the first selected row
+    EXPECT_EQ(1, list->getLastRowSelected());
+    rows.changed.clear();
+    list->updateContent();  // nothing cut: nothing told
+    EXPECT_TRUE(rows.changed.empty());
+    list->selectRow(list->getNumRows());
+    EXPECT_EQ(0, list->getNumSelectedRows());
+    EXPECT_EQ(-1, list->getLastRowSelected());
+    EXPECT_EQ(std::vector<int>{-1}, rows.changed);
+}
+
+TEST_F(IrregularList, TheMouseBelowTheLastRowIsTheBackground)
+{
+    layOut({1, 2}, 20, 90);
+    ASSERT_NO_FATAL_FAILURE(show());
+    gui_events::send_mouse(*window.getPeer(), {30.0f, 25.0f}, {}, 0.0f, now++);
+    gui_events::send_mouse(*window.getPeer(), {30.0f, 75.0f}, {}, 0.0f, now++);
+    ASSERT_FALSE(rows.moved.empty());
+    EXPECT_EQ(1, rows.moved.front());
+    EXPECT_EQ(-1, rows.moved.back());
+    EXPECT_EQ(0, rows.background);
+    click(30, 80);
+    EXPECT_EQ(1, rows.background);
+    EXPECT_TRUE(rows.clicked.empty());
+    click(30, 5);
+    EXPECT_EQ(1, rows.background);
+    EXPECT_EQ(std::vector<int>{0}, rows.clicked);
+}
+
+TEST_F(IrregularList, KeysSelectTheirRanges)
+{
+    layOut(std::vector<int>(20, 1), 10, 90);
+    list->setMultipleSelectionEnabled(true);
+    const int page = list->getNumRowsOnScreen();
+    ASSERT_EQ(10, page);  // nine rows fit, plus one
+    const juce::ModifierKeys shift(juce::ModifierKeys::shiftModifier);
+    const juce::ModifierKeys command(juce::ModifierKeys::commandModifier);
+    struct Case { int key; juce::ModifierKeys mods; int first; int last; int lastSelected; };
+    const Case cases[] = {
+        {juce::KeyPress::upKey, {}, 4, 4, 4},
+        {juce::KeyPress::downKey, {}, 6, 6, 6},
+        {juce::KeyPress::pageUpKey, {}, 0, 0, 0},
+        {juce::KeyPress::pageDownKey, {}, 5 + page, 5 + page, 5 + page},
+        {juce::KeyPress::homeKey, {}, 0, 0, 0},
+        {juce::KeyPress::endKey, {}, 19, 19, 19},
+        {juce::KeyPress::upKey, shift, 4, 5, 4},
+        {juce::KeyPress::downKey, shift, 5, 6, 6},
+        {juce::KeyPress::pageUpKey, shift, 0, 5, 0},
+        {juce::KeyPress::pageDownKey, shift, 5, 5 + page, 5 + page},
+        {juce::KeyPress::homeKey, shift, 0, 5, 0},
+        {juce::KeyPress::endKey, shift, 5, 19, 19},
+        {'a', command, 0, 19, 19},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " mods " << c.mods.getRawFlags());
+        list->selectRow(5);
+        ASSERT_TRUE(list->keyPressed(juce::KeyPress(c.key, c.mods, 0)));
+        std::vector<int> expected;
+        for (int r = c.first; r <= c.last; ++r) expected.push_back(r);
+        EXPECT_EQ(expected, selection(*list));
+        EXPECT_EQ(c.lastSelected, list->getLastRowSelected());
+    }
+    list->selectRow(7);
+    EXPECT_TRUE(list->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    EXPECT_TRUE(list->keyPressed(juce::KeyPress(juce::KeyPress::deleteKey)));
+    EXPECT_EQ(std::vector<int>{7}, rows.returned);
+    EXPECT_EQ(std::vector<int>{7}, rows.deleted);
+    EXPECT_FALSE(list->keyPressed(juce::KeyPress('x')));
+    // Without multiple selection, shift moves a single selection.
+    list->setMultipleSelectionEnabled(false);
+    list->selectRow(5);
+    list->keyPressed(juce::KeyPress(juce::KeyPress::downKey, shift, 0));
+    EXPECT_EQ(std::vector<int>{6}, selection(*list));
+}
+
+TEST_F(IrregularList, RowsOfNoOrNegativeHeightTakeNoRoom)
+{
+    layOut({0, -4, 2, 0}, 10, 90);
+    EXPECT_EQ(20, viewport().getTotalHeight());
+    EXPECT_EQ(2, list->getRowContainingPosition(5, 0));
+    EXPECT_EQ(-1, list->getRowContainingPosition(5, 20));
+    list->scrollToEnsureRowIsOnscreen(3);
+    EXPECT_EQ(0, viewport().getViewPositionY());
+    // Every row, with no height or huge ones, comes to an end.
+    rows.heights = {1 << 30, 1 << 30, 1};
+    list->updateContent();
+    EXPECT_GT(viewport().getTotalHeight(), 0);
+    list->selectRow(2);
+    EXPECT_TRUE(list->isRowSelected(2));
+}
+
+TEST_F(IrregularList, NoModelNoRows)
+{
+    list->setModel(nullptr);
+    list->updateContent();
+    EXPECT_EQ(0, list->getNumRows());
+    list->selectRow(0);
+    EXPECT_EQ(0, list->getNumSelectedRows());
+    list->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+    list->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_EQ(0, list->getNumSelectedRows());
 }
 
 }  // namespace irregularlistbox_test
