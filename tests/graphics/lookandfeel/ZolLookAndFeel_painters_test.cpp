@@ -12,6 +12,7 @@
 
 #include "graphics/lookandfeel/ZolLookAndFeel.h"
 #include "support/console_capture.h"
+#include "support/gui/same_pixels.h"
 #include "support/held_theme_colour.h"
 #include "zol_jcolor.h"
 
@@ -146,14 +147,6 @@ juce::Image paint_item(ZolLookAndFeel &l, int width, int height, bool ticked,
     return image;
 }
 
-bool same(const juce::Image &a, const juce::Image &b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y)) return false;
-    return true;
-}
-
 int ink(const juce::Image &image, juce::Rectangle<int> area)
 {
     int n = 0;
@@ -175,7 +168,7 @@ TEST_F(Painters, APopupItemsFontHigherThanItsAreaOverOnePointThreeIsShrunkToExac
     for (const Case c : {Case{24.0f, true}, Case{40.0f, true}, Case{16.0f, false}}) {
         SCOPED_TRACE(c.height);
         FontLook l(c.height);
-        EXPECT_EQ(c.shrunkToLimit, same(limit, paint_item(l, 200, 26, false, "Hxg")));
+        EXPECT_EQ(c.shrunkToLimit, same_pixels(limit, paint_item(l, 200, 26, false, "Hxg")));
     }
 }
 

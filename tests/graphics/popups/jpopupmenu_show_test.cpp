@@ -19,6 +19,7 @@
 #include "patcher/document/patcher_fixture.h"
 #include "support/gui/open_menu.h"
 #include "support/gui/hang_guard.h"
+#include "support/gui/same_pixels.h"
 #include "tests/support/gui/window_manager_connection.h"
 #include "zol_attr.h"
 #include "zol_jcolor.h"
@@ -383,15 +384,6 @@ private:
     const char *text;
     char highlighted, ticked;
 };
-
-bool same_pixels(const juce::Image &a, const juce::Image &b)
-{
-    if (a.getBounds() != b.getBounds()) return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y)) return false;
-    return true;
-}
 
 TEST_F(ShownMenus, ADrawnRowLooksLikeTheMenusOwnRow)
 {

@@ -15,6 +15,7 @@
 
 #include "support/gui/open_menu.h"
 #include "support/gui/hang_guard.h"
+#include "support/gui/same_pixels.h"
 #include "support/owned_object.h"
 #include "support/patcher_new.h"
 #include "tests/support/gui/window_manager_connection.h"
@@ -71,15 +72,6 @@ protected:
     juce::ScopedJuceInitialiser_GUI toolkit;
     owned_object::Owned<> patcher;
 };
-
-bool same_pixels(const juce::Image &a, const juce::Image &b)
-{
-    if (a.getBounds() != b.getBounds()) return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y)) return false;
-    return true;
-}
 
 TEST_F(ShownStyleMenu, KeysChooseAnItemWhoseIdGivesTheStyleName)
 {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 
+#include "support/gui/same_pixels.h"
 #include "support/held_theme_colour.h"
 #include "ui/widgets/hierarchicallistbox.h"
 
@@ -29,14 +30,6 @@ juce::Image paint(int width, int height, const std::function<void(juce::Graphics
     juce::Graphics g(image);
     how(g);
     return image;
-}
-
-bool same(const juce::Image &a, const juce::Image &b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y)) return false;
-    return true;
 }
 
 bool blank(const juce::Image &image)
@@ -103,7 +96,7 @@ TEST_F(ListPainters, ASectionHeaderShowsItsRightHandTextWholeOnlyWhenOpenAndClea
                 draw_toolbarstyle_row(g, c.width, 22, false, c.title, c.open, font, right, true);
             });
         };
-        EXPECT_EQ(c.shown, !same(header({}), header("12 items")));
+        EXPECT_EQ(c.shown, !same_pixels(header({}), header("12 items")));
     }
 }
 
@@ -181,8 +174,8 @@ TEST_F(ListPainters, TheSecondaryTextFollowsADashOrOneSpaceAndOnlyWhereThereIsRo
         });
     };
     // With the separator off, the text itself may carry the dash: the same row results.
-    EXPECT_TRUE(same(row(300, "metro", "X", true), row(300, "metro", "- X", false)));
-    EXPECT_FALSE(same(row(300, "metro", "X", true), row(300, "metro", "X", false)));
+    EXPECT_TRUE(same_pixels(row(300, "metro", "X", true), row(300, "metro", "- X", false)));
+    EXPECT_FALSE(same_pixels(row(300, "metro", "X", true), row(300, "metro", "X", false)));
     // The secondary text starts right after the bold main text and one space.
     const juce::Font bold = font.boldened();
     const int after = 36 + (int)std::ceil(bold.getStringWidthFloat("metro")) +
@@ -193,8 +186,8 @@ TEST_F(ListPainters, TheSecondaryTextFollowsADashOrOneSpaceAndOnlyWhereThereIsRo
     EXPECT_LT(xAt, after + 3);
     // A main text that fills the width leaves no room for the secondary text.
     const juce::String wide = "A main text much wider than the row it is painted in";
-    EXPECT_TRUE(same(row(120, wide, {}, true), row(120, wide, "secondary", true)));
-    EXPECT_FALSE(same(row(300, "metro", {}, true), row(300, "metro", "secondary", true)));
+    EXPECT_TRUE(same_pixels(row(120, wide, {}, true), row(120, wide, "secondary", true)));
+    EXPECT_FALSE(same_pixels(row(300, "metro", {}, true), row(300, "metro", "secondary", true)));
 }
 
 TEST_F(ListPainters, EmptyAndNegativeAreasPaintNothing)

@@ -6,6 +6,7 @@
    pixel, each cord's drawn bounds the same. Writing the reopened patcher gives the same text
    again, twice. The pictures go to <prefix>before.png and <prefix>after.png when
    ZOL_REOPEN_SHOT names a prefix. */
+#include "support/gui/same_pixels.h"
 #include "tests/ui/patcherview/textedit/textfield_fixture.h"
 
 #include <cstdlib>
@@ -84,16 +85,6 @@ juce::Image picture(PatcherComponent *canvas, const char *name)
         if (out.openedOk()) juce::PNGImageFormat().writeImageToStream(image, out);
     }
     return image;
-}
-
-int differing_pixels(const juce::Image &a, const juce::Image &b)
-{
-    if (a.getBounds() != b.getBounds()) return -1;
-    int n = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y)) ++n;
-    return n;
 }
 
 using ReopenedPatcher = TextfieldTest;

@@ -17,6 +17,7 @@
 
 #include "kernel/object/classes/method_cast.h"
 #include "support/gui/mouse_events.h"
+#include "support/gui/same_pixels.h"
 #include "support/test_class.h"
 #include "support/gui/hang_guard.h"
 #include "support/gui/window_manager_names.h"
@@ -81,15 +82,6 @@ protected:
     {
         row.setBounds(0, 0, 200, 24);
         return row.createComponentSnapshot(row.getLocalBounds());
-    }
-
-    static bool same_pixels(const juce::Image &a, const juce::Image &b)
-    {
-        if (a.getBounds() != b.getBounds()) return false;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt(x, y) != b.getPixelAt(x, y)) return false;
-        return true;
     }
 };
 
