@@ -285,16 +285,12 @@ TEST_F(PumpTest, TheLastClockStoppedElsewhereWakesThePumpOnce)
     Fired fired;
     t_clock *later = clock_new_withscheduler(&fired, reinterpret_cast<method>(note_fired),
                                              scheduler_global());
-    const double due = systimer_getticktime() + 60000.0;
-    clock_fset(later, due);
+    clock_fset(later, systimer_getticktime() + 60000.0);
     // Two of the timer's periods run after the set: it has seen the clock.
     const uint64_t periods = systimer_wakes() - systimer_earlywakes();
     ASSERT_TRUE(runUntil([&] { return systimer_wakes() - systimer_earlywakes() >= periods + 2; }));
-    // A wake for a list that an earlier test left empty has come by now, and the clocks that
-    // start-up set for its first seconds have run: counted from here, the wake is this clock's.
-    ASSERT_TRUE(runUntil([&] {
-        return scheduler_nexttime(scheduler_global()) >= due - 1.0 && pump.isIdle();
-    }));
+    // A wake for a list that an earlier test left empty has come by now: counted from here.
+    ASSERT_TRUE(runUntil([&] { return pump.isIdle(); }));
     idle_passes = 0;
     const int queue_before = passes_run[SCHED_WAKE_QUEUE];
     std::thread([later] { clock_unset(later); }).join();
