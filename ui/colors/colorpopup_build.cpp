@@ -119,28 +119,27 @@ void swatch_rows(t_colorpopup *x, const Layout &k)
                              3.0, 164.0 + y, 198.0, 58.0));
 }
 
+// A comment of text at the rectangle, with a click catcher over it.
+void caught_label(t_colorpopup *x, PopupRole role, PopupRole catcher_role, const char *text,
+                  const double (&r)[4], const Layout &k, double fontsize)
+{
+    label(x, role,
+          newobject_strformat(x->patcher,
+                              "@zolclass comment @text %s @patching_rect %.2f %.2f %.2f %.2f "
+                              "@fontname %s @fontsize %g",
+                              text, r[0], r[1], r[2], r[3], k.font.c_str(), fontsize));
+    catcher(x, catcher_role, r[0], r[1], r[2], r[3]);
+}
+
 void palette_row(t_colorpopup *x, const Layout &k)
 {
-    t_object *p = x->patcher;
     const double y = 224.0 + k.g + k.c;
-    label(x, PopupRole::next,
-          newobject_strformat(p,
-                              "@zolclass comment @text %s @patching_rect %.2f %.2f %.2f %.2f "
-                              "@fontname %s @fontsize 12",
-                              "\xE2\x96\xBC", 20.0, y, 16.0, 14.0, k.font.c_str()));
-    catcher(x, PopupRole::nextcatcher, 20.0, y, 16.0, 14.0);
-    label(x, PopupRole::previous,
-          newobject_strformat(p,
-                              "@zolclass comment @text %s @patching_rect %.2f %.2f %.2f %.2f "
-                              "@fontname %s @fontsize 12.5",
-                              "\xE2\x96\xB2", 3.0, y, 16.0, 14.0, k.font.c_str()));
-    catcher(x, PopupRole::previouscatcher, 3.0, y, 16.0, 14.0);
-    label(x, PopupRole::palettelabel,
-          newobject_strformat(p,
-                              "@zolclass comment @text menu @patching_rect %.2f %.2f %.2f %.2f "
-                              "@fontname %s @fontsize 12",
-                              45.0, y, 118.0, 14.0, k.font.c_str()));
-    catcher(x, PopupRole::palettecatcher, 45.0, y, 118.0, 14.0);
+    caught_label(x, PopupRole::next, PopupRole::nextcatcher, "\xE2\x96\xBC", {20.0, y, 16.0, 14.0},
+                 k, 12.0);
+    caught_label(x, PopupRole::previous, PopupRole::previouscatcher, "\xE2\x96\xB2",
+                 {3.0, y, 16.0, 14.0}, k, 12.5);
+    caught_label(x, PopupRole::palettelabel, PopupRole::palettecatcher, "menu",
+                 {45.0, y, 118.0, 14.0}, k, 12.0);
 }
 
 void connect(t_colorpopup *x, PopupRole from, int32_t outlet, PopupRole to, int32_t inlet)
