@@ -16,6 +16,7 @@
 #include "ui/windows/toolwindows/snapshotwindow.h"
 #include "ui/windows/frames/StageDeviceComponent.h"
 #include "ui/windows/toolwindows/TourHolderComponent.h"
+#include "ui/windows/tours/tourguide_internal.h"
 #include "ui/windows/toolwindows/JPatcherHolderComponent.h"
 #include "patcher/document/drag/jdrag.h"
 #include "ui/widgets/dragrecipient.h"

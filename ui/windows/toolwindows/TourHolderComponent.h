@@ -71,10 +71,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TourHolderComponent)
 };
 
-/* The tour's guide class, "tourguide" ("nobox"): what it highlights ("highlightrects", four
-   doubles each; "targets", one object each), its view ("guideview"), "overlaycolor",
-   "slidedirection" and "hideimmediately". Once. */
-ZOL_INTERNAL void tourguide_initclass(void) noexcept;
 /* The "tourholder" class ("nobox"): made with the tour patcher's view, driven by "ownerview",
    "vis" and "invis". Once. */
 ZOL_INTERNAL void tourholder_initclass(void) noexcept;

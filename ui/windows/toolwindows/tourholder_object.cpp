@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The tour's two objects as the holder needs them: the guide, which only holds what the
-   current stop highlights, and the "tourholder" object that owns the holder component and
-   moves it with the tour. Main thread. */
+/* The "tourholder" object that owns the holder component of a tour stop's view and moves it
+   with the tour. Main thread. */
 #include <cstddef>
 
 #include "kernel/object/classes/method_cast.h"
@@ -11,33 +10,13 @@
 
 namespace {
 
-constexpr int32_t tourguide_most = 16;  // highlights of one stop
-
-struct t_tourguide {
-    t_object ob;
-    int32_t rectcount;
-    double highlightrects[4 * tourguide_most];  // x, y, width, height in the holder
-    int32_t targetcount;
-    t_object *targets[tourguide_most];          // one per rectangle; not owned
-    t_object *guideview;
-    double overlaycolor[4];
-    int32_t slidedirection;                     // negative: forward, from the right
-    char hideimmediately;
-};
-
 struct t_tourholder {
     t_object ob;
     t_object *view;  // the tour patcher's view
     TourHolderComponent *component;
 };
 
-t_class *tourguide_class = nullptr;
 t_class *tourholder_class = nullptr;
-
-void *tourguide_new(t_symbol *, int32_t, t_atom *) noexcept
-{
-    return object_alloc(tourguide_class);
-}
 
 void *tourholder_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
@@ -89,30 +68,6 @@ void *tourholder_invis(t_tourholder *x) noexcept
 }
 
 }  // namespace
-
-void tourguide_initclass(void) noexcept
-{
-    if (tourguide_class) return;
-    t_class *c = class_new("tourguide", as_method(tourguide_new), nullptr, sizeof(t_tourguide),
-                           nullptr, ZOL_ARG_GIMME, 0);
-    class_addattr(c, attr_offset_array_new("highlightrects", gensym("float64"),
-                                           4 * tourguide_most, 0, nullptr, nullptr,
-                                           offsetof(t_tourguide, rectcount),
-                                           offsetof(t_tourguide, highlightrects)));
-    class_addattr(c, attr_offset_array_new("targets", gensym("object"), tourguide_most, 0,
-                                           nullptr, nullptr, offsetof(t_tourguide, targetcount),
-                                           offsetof(t_tourguide, targets)));
-    class_addattr(c, attr_offset_new("guideview", gensym("object"), 0, nullptr, nullptr,
-                                     offsetof(t_tourguide, guideview)));
-    class_addattr(c, attr_offset_array_new("overlaycolor", gensym("float64"), 4, 0, nullptr,
-                                           nullptr, 0, offsetof(t_tourguide, overlaycolor)));
-    class_addattr(c, attr_offset_new("slidedirection", gensym("long"), 0, nullptr, nullptr,
-                                     offsetof(t_tourguide, slidedirection)));
-    class_addattr(c, attr_offset_new("hideimmediately", gensym("char"), 0, nullptr, nullptr,
-                                     offsetof(t_tourguide, hideimmediately)));
-    class_register(gensym("nobox"), c);
-    tourguide_class = c;
-}
 
 void tourholder_initclass(void) noexcept
 {

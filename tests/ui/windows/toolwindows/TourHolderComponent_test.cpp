@@ -21,6 +21,7 @@
 #include "ui/windows/frames/PatcherFrameComponent.h"
 #include "ui/windows/toolbars/toolbarcontrol.h"
 #include "ui/windows/toolwindows/TourHolderComponent.h"
+#include "ui/windows/tours/tourguide_internal.h"
 #include "support/gui/window_manager_names.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
@@ -125,7 +126,7 @@ protected:
 
         patcher = static_cast<t_object *>(object_alloc(tour_target_class()));  // any object
         guide = static_cast<t_object *>(
-            object_new_typed(gensym("nobox"), gensym("tourguide"), 0, nullptr));
+            object_new_typed(gensym("box"), gensym("tourguide"), 0, nullptr));
         ASSERT_NE(nullptr, guide);
         object_obex_store(patcher, gensym("__tourguide__"), guide);
         tourView = static_cast<TourView *>(object_alloc(tour_view_class()));
