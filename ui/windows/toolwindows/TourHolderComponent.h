@@ -29,6 +29,11 @@ public:
 
     void holdComponent(juce::Component *c);
     void attachToOwner(t_object *ownerView);
+    /* The holder's "ownerview": the same as attachToOwner. */
+    void setOwnerView(t_object *ownerView) { attachToOwner(ownerView); }
+    t_object *getOwnerView() const { return owner; }
+    /* The guide whose holes and colour are used, instead of the held patcher's. */
+    void setGuide(t_object *g) { guide = g; repaint(); }
     void updateBounds();
     void show();
     void slideIn();

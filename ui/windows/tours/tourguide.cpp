@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "app/prefs/packages/packages_trust.h"
 #include "kernel/object/classes/method_cast.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
@@ -136,15 +137,21 @@ void stops_of(t_tourguide *x, t_dictionary *d)
     }
 }
 
-void *guide_new(t_symbol *, int32_t, t_atom *) noexcept
+void *guide_new(t_symbol *s, int32_t, t_atom *) noexcept
 {
-    // Typed into a box, a guide gets no tour name: only "showtour" gives one.
-    return tourguide_make(nullptr);
+    // Typed into a box, a guide gets no tour name (its class name comes as the selector):
+    // only "showtour", which calls this directly with the tour's name, gives one.
+    return tourguide_make(s == gensym("tourguide") ? nullptr : s);
 }
 
 void guide_free(t_tourguide *x) noexcept
 {
     x->closing = 1;
+    tourguide_clearstop(x);
+    if (x->windowpatcher) object_detach_byptr(x, x->windowpatcher);
+    if (x->windowview) object_detach_byptr(x, x->windowview);
+    x->windowpatcher = nullptr;
+    x->windowview = nullptr;
     tourguide_freeholes(x);
     if (x->stoptable) object_free(x->stoptable);
     if (x->stops) sysmem_freeptr(x->stops);
@@ -184,6 +191,7 @@ void tourguide_readfile(t_tourguide *x) noexcept
     if (locatefile_extended(file, &path, &type, nullptr, 0) != 0) return;
     t_dictionary *d = nullptr;
     if (dictionary_read(file, path, &d) != ZOL_ERR_NONE || !d) return;
+    x->trusted = packages_isinstalledfile(path, file) ? 1 : 0;
     if (t_symbol *title = name_of(d, "title")) x->title = title;
     x->locked = integer_of(d, "locked", 1);
     colour_of(d, "overlaycolor", x->overlaycolor, x->name);
@@ -208,6 +216,7 @@ void tourguide_initclass(void) noexcept
     t_class *c = class_new("tourguide", as_method(guide_new), as_method(guide_free),
                            sizeof(t_tourguide), nullptr, ZOL_ARG_GIMME, 0);
     tourguide_addholderattributes(c);
+    tourguide_addmessages(c);
     class_register(gensym("box"), c);
     guide_class = c;
 }

@@ -46,6 +46,7 @@ typedef struct tourguide {
     double bgcolor[4];
     t_linklist *listeners; /* the current stop's tourlistener objects, not owned */
     t_object *stopfilepatcher;
+    char trusted;          /* the tour came with the program or a package: its actions run */
 } t_tourguide;
 
 ZOL_EXTERN_C_BEGIN
@@ -66,6 +67,29 @@ ZOL_INTERNAL void tourguide_clearholes(t_tourguide *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL void tourguide_addhole(t_tourguide *x, const double *rect,
                                     t_object *mask) ZOL_NOEXCEPT;
 ZOL_INTERNAL void tourguide_freeholes(t_tourguide *x) ZOL_NOEXCEPT;
+/* The tour window and its stops. */
+ZOL_INTERNAL void tourguide_openwindow(t_tourguide *x) ZOL_NOEXCEPT;
+/* Makes the stop of that id current; "no tour stop %s" and nothing else when there is none. */
+ZOL_INTERNAL void tourguide_gotostop(t_tourguide *x, t_symbol *id) ZOL_NOEXCEPT;
+ZOL_INTERNAL void tourguide_next(t_tourguide *x) ZOL_NOEXCEPT;
+ZOL_INTERNAL void tourguide_prev(t_tourguide *x) ZOL_NOEXCEPT;
+ZOL_INTERNAL void tourguide_clearstop(t_tourguide *x) ZOL_NOEXCEPT;
+ZOL_INTERNAL void tourguide_buildstop(t_tourguide *x, t_symbol *file, t_symbol *subpatcher,
+                                      t_atom_long transparent,
+                                      t_atom_long lockedit) ZOL_NOEXCEPT;
+/* The last top-level box's sub-patcher whose "name" or "title" is name, else patcher. */
+ZOL_INTERNAL t_object *tourguide_findsubpatcher(t_object *patcher, t_symbol *name) ZOL_NOEXCEPT;
+ZOL_INTERNAL void tourguide_scanmasks(t_tourguide *x) ZOL_NOEXCEPT;
+ZOL_INTERNAL void tourguide_scanbuttons(t_tourguide *x) ZOL_NOEXCEPT;
+/* The toolbar item of command in the window's frame, relative to the frame; 0 when found. */
+ZOL_INTERNAL t_zol_err tourguide_locatetoolbaritem(t_tourguide *x, t_symbol *command,
+                                                   double *rect) ZOL_NOEXCEPT;
+ZOL_INTERNAL void tourguide_refreshmasks(t_tourguide *x) ZOL_NOEXCEPT;
+/* What a tour button asks for: a way through the tour or a message to the window. */
+ZOL_INTERNAL void tourguide_action(t_tourguide *x, t_symbol *what) ZOL_NOEXCEPT;
+/* Adds the messages ("bang", "notify", "updatecommand", "dblclick") to the class. */
+ZOL_INTERNAL void tourguide_addmessages(t_class *c) ZOL_NOEXCEPT;
+
 /* The attributes the holder component reads, added to the guide's class. */
 ZOL_INTERNAL void tourguide_addholderattributes(t_class *c) ZOL_NOEXCEPT;
 

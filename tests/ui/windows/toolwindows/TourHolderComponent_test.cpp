@@ -254,7 +254,7 @@ TEST_F(TourHolder, AClickInAHighlightWorksTheControlUnderIt)
 {
     TourHolderComponent *h = made();
     ASSERT_NE(nullptr, h);
-    object_method(holder, gensym("ownerview"), ownerView);
+    object_attr_setobj(holder, gensym("ownerview"), ownerView);
     ASSERT_TRUE(settled());
     ASSERT_EQ(&frame, h->getParentComponent());
     EXPECT_EQ(juce::Rectangle<int>(0, 0, 400, 300), h->getBounds());
@@ -300,7 +300,7 @@ TEST_F(TourHolder, WithoutAGuideClicksDoNothing)
     TourHolderComponent *h = made(false);
     ASSERT_NE(nullptr, h);
     EXPECT_EQ(nullptr, h->getGuide());
-    object_method(holder, gensym("ownerview"), ownerView);
+    object_attr_setobj(holder, gensym("ownerview"), ownerView);
     EXPECT_TRUE(h->isVisible());  // shown at once, without a slide
     h->mouseDown(at(h, 45, 12));
     h->mouseUp(at(h, 45, 12));
@@ -341,7 +341,7 @@ TEST_F(TourHolder, SpansTheFrameLessAnOpenDrawer)
     TourHolderComponent *h = made();
     ASSERT_NE(nullptr, h);
     object_attr_setlong(guide, gensym("slidedirection"), 0);
-    object_method(holder, gensym("ownerview"), ownerView);
+    object_attr_setobj(holder, gensym("ownerview"), ownerView);
     const int drawer = realFrame.getDrawer()->getWidth();
     ASSERT_GT(drawer, 0);
     EXPECT_EQ(juce::Rectangle<int>(0, 0, realFrame.getWidth() - drawer, realFrame.getHeight()),
@@ -364,7 +364,7 @@ TEST_F(TourHolder, SlidesInAndOutByTheDirection)
         SCOPED_TRACE(c.direction);
         object_attr_setlong(guide, gensym("slidedirection"), c.direction);
         frame.removeChildComponent(h);
-        object_method(holder, gensym("ownerview"), ownerView);
+        object_attr_setobj(holder, gensym("ownerview"), ownerView);
         EXPECT_EQ(c.start, h->getBounds());
         EXPECT_TRUE(h->isVisible());
         EXPECT_TRUE(juce::Desktop::getInstance().getAnimator().isAnimating(h));
