@@ -45,6 +45,7 @@ void windows_initclasses(void) noexcept
     resolveconflicts_initclass();
     jdevicechangedetector_initclass();
     tourguide_initclass();
+    tourboxes_initclasses();
     tourholder_initclass();
     colors_initclasses();
     rectbar_initclass();

@@ -81,7 +81,8 @@ void *guide_notify(t_tourguide *x, t_symbol *, t_symbol *message, t_object *send
     } else if (message == gensym("free") && sender && sender == x->windowpatcher) {
         window_gone(x);
     } else if (message == gensym("attr_modified") && sender && sender == x->windowview) {
-        t_symbol *attr = data ? object_attr_getsym(data, gensym("name")) : nullptr;
+        t_symbol *attr =
+            data ? static_cast<t_symbol *>(object_method(data, gensym("getname"))) : nullptr;
         if (attr == gensym("rect")) defer_low(x, as_method(after_window_resize), nullptr, 0, nullptr);
         if (attr == gensym("locked") && x->stoppatcher)
             object_attr_setlong(x->stoppatcher, gensym("locked"),
@@ -104,7 +105,12 @@ void *guide_updatecommand(t_tourguide *x, t_symbol *command, int32_t *handled) n
 
 void *guide_bang(t_tourguide *x) noexcept
 {
-    if (x->stopcount < 1) return nullptr;
+    if (x->stopcount < 1) {
+        // Nothing to show: a guide "showtour" made would stay behind with no way to reach it.
+        if (x->name && !x->windowpatcher)
+            defer_low(x, as_method(free_guide_later), nullptr, 0, nullptr);
+        return nullptr;
+    }
     tourguide_openwindow(x);
     tourguide_gotostop(x, x->stops[0].id);
     preferences_setchar("startuptour", 0);

@@ -90,6 +90,9 @@ ZOL_INTERNAL void tourguide_action(t_tourguide *x, t_symbol *what) ZOL_NOEXCEPT;
 /* Adds the messages ("bang", "notify", "updatecommand", "dblclick") to the class. */
 ZOL_INTERNAL void tourguide_addmessages(t_class *c) ZOL_NOEXCEPT;
 
+/* The boxes of a tour stop ("tourbutton", "tourmask", "tourlistener", "tourpatcher"), once. */
+ZOL_INTERNAL void tourboxes_initclasses(void) ZOL_NOEXCEPT;
+
 /* The attributes the holder component reads, added to the guide's class. */
 ZOL_INTERNAL void tourguide_addholderattributes(t_class *c) ZOL_NOEXCEPT;
 
