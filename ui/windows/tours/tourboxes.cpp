@@ -52,12 +52,14 @@ struct t_tourpatcher {
 t_class *button_class = nullptr, *mask_class = nullptr, *listener_class = nullptr,
         *tourpatcher_class = nullptr;
 
+// The box part, made from the creation dictionary, which *d gets.
 template <typename T>
-T *tourbox_new(t_class *c, int32_t ac, t_atom *av)
+T *tourbox_new(t_class *c, int32_t ac, t_atom *av, t_dictionary **dictionary)
 {
     t_dictionary *d = ac > 1 && atom_gettype(&av[1]) == atomtype_obj
                           ? object_dictionaryarg(1, &av[1])
                           : nullptr;
+    *dictionary = d;
     if (!d) return nullptr;
     auto *x = static_cast<T *>(object_alloc(c));
     if (!x) return nullptr;
@@ -97,10 +99,11 @@ void paint_outline(t_object *box, t_object *view, double dash, t_symbol *name)
 
 void *button_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    auto *x = tourbox_new<t_tourbutton>(button_class, ac, av);
+    t_dictionary *d = nullptr;
+    auto *x = tourbox_new<t_tourbutton>(button_class, ac, av, &d);
     if (!x) return nullptr;
     x->identifier = gensym("");
-    attr_dictionary_process(x, object_dictionaryarg(ac, av));
+    attr_dictionary_process(x, d);
     jbox_ready(&x->box);
     return x;
 }
@@ -188,10 +191,11 @@ void *button_boxmouseup(t_tourbutton *x, t_object *clicked, t_object *, t_pt, lo
 
 void *mask_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    auto *x = tourbox_new<t_tourmask>(mask_class, ac, av);
+    t_dictionary *d = nullptr;
+    auto *x = tourbox_new<t_tourmask>(mask_class, ac, av, &d);
     if (!x) return nullptr;
     x->command = gensym("");
-    attr_dictionary_process(x, object_dictionaryarg(ac, av));
+    attr_dictionary_process(x, d);
     jbox_ready(&x->box);
     return x;
 }

@@ -20,6 +20,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/object/objects/liveobject_check.h"
 #include "kernel/sched/queue_internal.h"
+#include "patcher/document/jpatcher_services.h"
 #include "support/application_folder.h"
 #include "support/console_capture.h"
 #include "support/gui/wait_for.h"
@@ -28,6 +29,7 @@
 #include "ui/windows/toolwindows/TourHolderComponent.h"
 #include "ui/windows/tours/tourguide_internal.h"
 #include "zol_attr.h"
+#include "zol_jbox.h"
 #include "zol_patcheraccess.h"
 #include "zol_path.h"
 #include "zol_prefs.h"
@@ -69,6 +71,19 @@ std::string stop_patcher(const char *colour)
            "patching_rect": [10, 10, 80, 22]}}]}})";
 }
 
+// A stop of a mask at its own place, a mask around a toolbar item the window lacks, a button
+// that names a command, a button that names a stop and a clickable mask that locks.
+const char boxes_stop[] = R"({"patcher": {"rect": [0, 0, 300, 200], "boxes": [
+    {"box": {"id": "obj-1", "zolclass": "tourmask", "patching_rect": [20, 30, 40, 50]}},
+    {"box": {"id": "obj-2", "zolclass": "tourmask", "command": "zol_no_such_item",
+             "patching_rect": [100, 30, 40, 50]}},
+    {"box": {"id": "obj-3", "zolclass": "tourbutton", "identifier": "localvar_copy",
+             "patching_rect": [20, 100, 40, 20]}},
+    {"box": {"id": "obj-4", "zolclass": "tourbutton", "identifier": "s3",
+             "patching_rect": [80, 100, 40, 20]}},
+    {"box": {"id": "obj-5", "zolclass": "tourmask", "command": "lock", "clickenabled": 1,
+             "patching_rect": [150, 100, 40, 20]}}]}})";
+
 const char five_stops[] = R"({"title": "Stops Test", "size": [640, 480, 2],
     "bgcolor": [0.5, 0.25, 0.125, 1],
     "stops": [
@@ -76,7 +91,8 @@ const char five_stops[] = R"({"title": "Stops Test", "size": [640, 480, 2],
         {"id": "s2", "patcher": "zol_tour_stop_b.zolpat", "locked": 0, "opaque": 1},
         {"id": "s3", "patcher": "zol_tour_stop_a.zolpat"},
         {"id": "s4", "patcher": "zol_tour_stop_b.zolpat"},
-        {"id": "s5", "patcher": "zol_tour_stop_a.zolpat"}]})";
+        {"id": "s5", "patcher": "zol_tour_stop_a.zolpat"},
+        {"id": "boxes", "patcher": "zol_tour_stop_boxes.zolpat", "locked": 0}]})";
 
 class TourStops : public testing::Test {
 protected:
@@ -84,6 +100,7 @@ protected:
     {
         if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         tourguide_initclass();
+        tourboxes_initclasses();
         tourholder_initclass();
         spy_class();
         spied() = nullptr;
@@ -94,6 +111,7 @@ protected:
             f->addFile("zol_tour_stop_a.zolpat", stop_patcher("0.2, 0.4, 0.6, 1"));
             f->addFile("zol_tour_stop_b.zolpat", stop_patcher("0.9, 0.9, 0.9, 1"));
             f->addFile("tourtester.zolpat", stop_patcher("0.1, 0.1, 0.1, 1"));
+            f->addFile("zol_tour_stop_boxes.zolpat", boxes_stop);
         }
         installed.addFile("zol_tour_five.zoltour", five_stops);
         elsewhere.addFile("zol_tour_elsewhere.zoltour", five_stops);
@@ -154,6 +172,20 @@ protected:
         object_obex_lookup(patcher, gensym("__tourguide__"), &g);
         return reinterpret_cast<t_tourguide *>(g);
     }
+    // The box of the stop patcher's top level with that id's object.
+    static t_object *boxObject(t_tourguide *g, const char *id)
+    {
+        for (t_object *b = jpatcher_get_firstobject(g->stoppatcher); b; b = jbox_get_nextobject(b))
+            if (jbox_get_id(b) == gensym(id)) return jbox_get_object(b) ? jbox_get_object(b) : b;
+        return nullptr;
+    }
+    static int32_t handled(t_tourguide *g, const char *command)
+    {
+        int32_t h = -1;
+        object_method(g, gensym("updatecommand"), gensym(command), &h);
+        return h;
+    }
+
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
     TempFolder installed, elsewhere;
     int16_t installedPath = 0, elsewherePath = 0;
@@ -197,7 +229,9 @@ TEST_F(TourStops, MovingThroughTheStopsSetsTheDirection)
         {"prev", 0, 0, ""},   // nothing before the first
         {"next", 1, -1, ""},  // forward: slides in from the right
         {"s5", 4, -3, ""},    // a stop's id jumps there
-        {"next", 4, -3, ""},  // nothing after the last
+        {"next", 5, -1, ""},
+        {"next", 5, -1, ""},  // nothing after the last
+        {"s5", 4, 1, ""},
         {"s1", 0, 4, ""},     // from stop 5 back to stop 1: slides in from the left
         {"nowhere", 0, 4, "no tour stop nowhere"},
         {"prev", 0, 4, ""},
@@ -340,6 +374,53 @@ TEST_F(TourStops, ShowtourStartsATourAndTurnsTheStartupTourOff)
         EXPECT_EQ(gensym("zol_tour_five.zoltour"), g->name);
         close(g);
     }
+}
+
+TEST_F(TourStops, MasksMakeHolesAtTheirPlaceOrNone)
+{
+    t_tourguide *g = open("zol_tour_five.zoltour");
+    ASSERT_NE(nullptr, g);
+    tourguide_gotostop(g, gensym("boxes"));
+    ASSERT_NE(nullptr, g->stoppatcher);
+    // Masks whose toolbar item the window does not show make no hole and are not heard.
+    ASSERT_EQ(1, linklist_getsize(g->holes));
+    const auto *hole = static_cast<const double *>(linklist_getindex(g->holes, 0));
+    EXPECT_EQ(20 + g->originx, hole[0]);
+    EXPECT_EQ(30 + g->originy, hole[1]);
+    EXPECT_EQ(40, hole[2]);
+    EXPECT_EQ(50, hole[3]);
+    EXPECT_EQ(boxObject(g, "obj-1"), linklist_getindex(g->masks, 0));
+}
+
+TEST_F(TourStops, OnlyTheStopsCommandsStayEnabled)
+{
+    t_tourguide *g = open("zol_tour_five.zoltour");
+    ASSERT_NE(nullptr, g);
+    tourguide_gotostop(g, gensym("boxes"));
+    struct Row {
+        const char *command;
+        int32_t handled;  // 1: the guide disables it
+    } rows[] = {{"copy", 0}, {"lock", 1}, {"paste", 1}, {"zol_no_such_item", 1}};
+    for (const Row &row : rows) EXPECT_EQ(row.handled, handled(g, row.command)) << row.command;
+    tourguide_gotostop(g, gensym("s1"));
+    EXPECT_EQ(1, handled(g, "copy"));  // the next stop names none
+}
+
+TEST_F(TourStops, ButtonsTellTheGuide)
+{
+    t_tourguide *g = open("zol_tour_five.zoltour");
+    ASSERT_NE(nullptr, g);
+    tourguide_gotostop(g, gensym("boxes"));
+    const t_pt at = {1, 1};
+    // Turned on twice, a button listens to the patcher's boxes once.
+    t_object *button = boxObject(g, "obj-4");
+    for (int i = 0; i < 2; ++i) object_attr_setlong(button, gensym("unlockedclick"), 1);
+    t_linklist *listeners = jpatcher_boxlisteners(g->stoppatcher);
+    ASSERT_NE(nullptr, listeners);
+    EXPECT_EQ(1, linklist_getsize(listeners));
+    // A button naming a stop goes there once its release has finished.
+    object_method(button, gensym("mouseup"), g->stopview, at, 0L);
+    ASSERT_TRUE(pumped([g] { return g->current == 2; }));
 }
 
 }  // namespace tourguide_stops_test
