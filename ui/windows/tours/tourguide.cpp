@@ -137,14 +137,14 @@ void stops_of(t_tourguide *x, t_dictionary *d)
     }
 }
 
-void *guide_new(t_symbol *s, int32_t, t_atom *) noexcept
+void *tourguide_new(t_symbol *s, int32_t, t_atom *) noexcept
 {
     // Typed into a box, a guide gets no tour name (its class name comes as the selector):
     // only "showtour", which calls this directly with the tour's name, gives one.
     return tourguide_make(s == gensym("tourguide") ? nullptr : s);
 }
 
-void guide_free(t_tourguide *x) noexcept
+void tourguide_free(t_tourguide *x) noexcept
 {
     x->closing = 1;
     tourguide_clearstop(x);
@@ -213,7 +213,7 @@ t_tourstop *tourguide_findstop(t_tourguide *x, t_symbol *id) noexcept
 void tourguide_initclass(void) noexcept
 {
     if (guide_class) return;
-    t_class *c = class_new("tourguide", as_method(guide_new), as_method(guide_free),
+    t_class *c = class_new("tourguide", as_method(tourguide_new), as_method(tourguide_free),
                            sizeof(t_tourguide), nullptr, ZOL_ARG_GIMME, 0);
     tourguide_addholderattributes(c);
     tourguide_addmessages(c);

@@ -69,7 +69,7 @@ void tell_listeners(t_tourguide *x, t_symbol *message, t_object *line)
             object_method(listener, message, from, to);
 }
 
-void *guide_notify(t_tourguide *x, t_symbol *, t_symbol *message, t_object *sender,
+void *tourguide_notify(t_tourguide *x, t_symbol *, t_symbol *message, t_object *sender,
                    void *data) noexcept
 {
     if (message == gensym("tour_mouseup")) {
@@ -93,7 +93,7 @@ void *guide_notify(t_tourguide *x, t_symbol *, t_symbol *message, t_object *send
     return nullptr;
 }
 
-void *guide_updatecommand(t_tourguide *x, t_symbol *command, int32_t *handled) noexcept
+void *tourguide_updatecommand(t_tourguide *x, t_symbol *command, int32_t *handled) noexcept
 {
     t_object *found = nullptr;
     const bool stops =
@@ -197,7 +197,7 @@ void tourguide_action(t_tourguide *x, t_symbol *what) noexcept
 void tourguide_addmessages(t_class *c) noexcept
 {
     class_addmethod(c, as_method(guide_bang), "bang", 0);
-    class_addmethod(c, as_method(guide_notify), "notify", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(guide_updatecommand), "updatecommand", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(tourguide_notify), "notify", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(tourguide_updatecommand), "updatecommand", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(guide_dblclick), "dblclick", 0);
 }
