@@ -16,6 +16,7 @@
 #include "ui/windows/toolwindows/snapshotwindow.h"
 #include "ui/windows/frames/StageDeviceComponent.h"
 #include "ui/windows/toolwindows/TourHolderComponent.h"
+#include "ui/windows/tours/tourguide_internal.h"
 #include "ui/windows/toolwindows/JPatcherHolderComponent.h"
 #include "patcher/document/drag/jdrag.h"
 #include "ui/widgets/dragrecipient.h"
@@ -44,6 +45,7 @@ void windows_initclasses(void) noexcept
     resolveconflicts_initclass();
     jdevicechangedetector_initclass();
     tourguide_initclass();
+    tourboxes_initclasses();
     tourholder_initclass();
     colors_initclasses();
     rectbar_initclass();

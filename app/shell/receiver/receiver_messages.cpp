@@ -26,6 +26,7 @@
 #include "kernel/files/dialogs/dialogpaths_internal.h"
 #include "kernel/files/types/fileformat_internal.h"
 #include "kernel/files/types/filekind_internal.h"
+#include "kernel/object/classes/class_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/object/hooks/console_hooks.h"
 #include "kernel/object/hooks/view_hooks.h"
@@ -303,7 +304,20 @@ void receiver_zolinwmenu(t_object *, t_atom_long n) noexcept
     consolemenuflag = n == 0 ? 1 : 0;
 }
 
+// A new guide for every call, its constructor given the tour's name directly (typed into a
+// box, the class gets no name), then "bang".
+void receiver_showtour(t_object *, t_symbol *tour) noexcept
+{
+    t_class *c = class_findbyname(gensym("box"), gensym("tourguide"));
+    if (!tour || !*tour->s_name || !c || !c->c_newmess || !c->c_newmess->m_fun) return;
+    using t_guide_new = void *(*)(t_symbol *, int32_t, t_atom *);
+    auto *guide = static_cast<t_object *>(as_function<t_guide_new>(c->c_newmess->m_fun)(tour, 0,
+                                                                                       nullptr));
+    if (guide) object_method(guide, gensym("bang"));
+}
+
 const receiver_handler handlers[] = {
+    {"showtour", as_method(receiver_showtour)},
     {"zolinwmenu", as_method(receiver_zolinwmenu)},
     {"magnifier", as_method(receiver_magnifier)},
     {"stopscheduler", as_method(receiver_stopscheduler)},

@@ -29,6 +29,11 @@ public:
 
     void holdComponent(juce::Component *c);
     void attachToOwner(t_object *ownerView);
+    /* The holder's "ownerview": the same as attachToOwner. */
+    void setOwnerView(t_object *ownerView) { attachToOwner(ownerView); }
+    t_object *getOwnerView() const { return owner; }
+    /* The guide whose holes and colour are used, instead of the held patcher's. */
+    void setGuide(t_object *g) { guide = g; repaint(); }
     void updateBounds();
     void show();
     void slideIn();
@@ -71,10 +76,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TourHolderComponent)
 };
 
-/* The tour's guide class, "tourguide" ("nobox"): what it highlights ("highlightrects", four
-   doubles each; "targets", one object each), its view ("guideview"), "overlaycolor",
-   "slidedirection" and "hideimmediately". Once. */
-ZOL_INTERNAL void tourguide_initclass(void) noexcept;
 /* The "tourholder" class ("nobox"): made with the tour patcher's view, driven by "ownerview",
    "vis" and "invis". Once. */
 ZOL_INTERNAL void tourholder_initclass(void) noexcept;

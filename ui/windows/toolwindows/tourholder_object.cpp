@@ -1,29 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The tour's two objects as the holder needs them: the guide, which only holds what the
-   current stop highlights, and the "tourholder" object that owns the holder component and
-   moves it with the tour. Main thread. */
+/* The "tourholder" object that owns the holder component of a tour stop's view and moves it
+   with the tour. Main thread. */
 #include <cstddef>
 
 #include "kernel/object/classes/method_cast.h"
 #include "ui/windows/toolwindows/TourHolderComponent.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
+#include "zol_dictionary.h"
+#include "zol_geometry.h"
 
 namespace {
-
-constexpr int32_t tourguide_most = 16;  // highlights of one stop
-
-struct t_tourguide {
-    t_object ob;
-    int32_t rectcount;
-    double highlightrects[4 * tourguide_most];  // x, y, width, height in the holder
-    int32_t targetcount;
-    t_object *targets[tourguide_most];          // one per rectangle; not owned
-    t_object *guideview;
-    double overlaycolor[4];
-    int32_t slidedirection;                     // negative: forward, from the right
-    char hideimmediately;
-};
 
 struct t_tourholder {
     t_object ob;
@@ -31,13 +18,7 @@ struct t_tourholder {
     TourHolderComponent *component;
 };
 
-t_class *tourguide_class = nullptr;
 t_class *tourholder_class = nullptr;
-
-void *tourguide_new(t_symbol *, int32_t, t_atom *) noexcept
-{
-    return object_alloc(tourguide_class);
-}
 
 void *tourholder_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
@@ -54,6 +35,9 @@ void *tourholder_new(t_symbol *, int32_t ac, t_atom *av) noexcept
         object_free(x);
         return nullptr;
     }
+    if (ac > 1 && atom_gettype(av + 1) == atomtype_obj)
+        if (auto *d = static_cast<t_dictionary *>(atom_getobj(av + 1)))
+            if (object_classname(d) == gensym("dictionary")) attr_dictionary_process(x, d);
     return x;
 }
 
@@ -64,9 +48,77 @@ void tourholder_free(t_tourholder *x) noexcept
     x->component = nullptr;
 }
 
-void *tourholder_ownerview(t_tourholder *x, t_object *owner) noexcept
+t_zol_err ownerview_get(t_tourholder *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    if (x->component) x->component->attachToOwner(owner);
+    char alloc = 0;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;
+    atom_setobj(*av, x->component ? x->component->getOwnerView() : nullptr);
+    return ZOL_ERR_NONE;
+}
+
+// Setting nothing is ignored.
+t_zol_err ownerview_set(t_tourholder *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    if (ac > 0 && av && atom_gettype(av) == atomtype_obj && atom_getobj(av) && x->component)
+        x->component->setOwnerView(static_cast<t_object *>(atom_getobj(av)));
+    return ZOL_ERR_NONE;
+}
+
+void write_rect(t_rect *r, juce::Rectangle<int> b)
+{
+    if (!r) return;
+    r->x = b.getX();
+    r->y = b.getY();
+    r->width = b.getWidth();
+    r->height = b.getHeight();
+}
+
+void *tourholder_getrect(t_tourholder *x, t_rect *r) noexcept
+{
+    write_rect(r, x->component ? x->component->getBounds() : juce::Rectangle<int>());
+    return nullptr;
+}
+
+void *tourholder_getpatcherrect(t_tourholder *x, t_rect *r) noexcept
+{
+    write_rect(r, x->component ? x->component->getShownBounds() : juce::Rectangle<int>());
+    return nullptr;
+}
+
+void *tourholder_ignored(t_tourholder *) noexcept
+{
+    return nullptr;
+}
+
+void *tourholder_paintsbackground(t_tourholder *) noexcept
+{
+    return reinterpret_cast<void *>(1);
+}
+
+void *tourholder_helpok(t_tourholder *, t_atom_long *ok) noexcept
+{
+    if (ok) *ok = 0;  // no help over a tour stop
+    return nullptr;
+}
+
+void *tourholder_getdefaultfocuscomponent(t_tourholder *x, juce::Component **out) noexcept
+{
+    if (!out) return nullptr;
+    TourHolderComponent *c = x->component;
+    *out = c && c->getWantsKeyboardFocus() && c->isEnabled() ? c : nullptr;
+    return nullptr;
+}
+
+void *tourholder_getcomponentpeer(t_tourholder *x, juce::ComponentPeer **out) noexcept
+{
+    if (out) *out = x->component ? x->component->getPeer() : nullptr;
+    return nullptr;
+}
+
+void *tourholder_setguide(t_tourholder *x, t_object *guide) noexcept
+{
+    if (x->component) x->component->setGuide(guide);
     return nullptr;
 }
 
@@ -90,36 +142,25 @@ void *tourholder_invis(t_tourholder *x) noexcept
 
 }  // namespace
 
-void tourguide_initclass(void) noexcept
-{
-    if (tourguide_class) return;
-    t_class *c = class_new("tourguide", as_method(tourguide_new), nullptr, sizeof(t_tourguide),
-                           nullptr, ZOL_ARG_GIMME, 0);
-    class_addattr(c, attr_offset_array_new("highlightrects", gensym("float64"),
-                                           4 * tourguide_most, 0, nullptr, nullptr,
-                                           offsetof(t_tourguide, rectcount),
-                                           offsetof(t_tourguide, highlightrects)));
-    class_addattr(c, attr_offset_array_new("targets", gensym("object"), tourguide_most, 0,
-                                           nullptr, nullptr, offsetof(t_tourguide, targetcount),
-                                           offsetof(t_tourguide, targets)));
-    class_addattr(c, attr_offset_new("guideview", gensym("object"), 0, nullptr, nullptr,
-                                     offsetof(t_tourguide, guideview)));
-    class_addattr(c, attr_offset_array_new("overlaycolor", gensym("float64"), 4, 0, nullptr,
-                                           nullptr, 0, offsetof(t_tourguide, overlaycolor)));
-    class_addattr(c, attr_offset_new("slidedirection", gensym("long"), 0, nullptr, nullptr,
-                                     offsetof(t_tourguide, slidedirection)));
-    class_addattr(c, attr_offset_new("hideimmediately", gensym("char"), 0, nullptr, nullptr,
-                                     offsetof(t_tourguide, hideimmediately)));
-    class_register(gensym("nobox"), c);
-    tourguide_class = c;
-}
-
 void tourholder_initclass(void) noexcept
 {
     if (tourholder_class) return;
     t_class *c = class_new("tourholder", as_method(tourholder_new), as_method(tourholder_free),
                            sizeof(t_tourholder), nullptr, ZOL_ARG_GIMME, 0);
-    class_addmethod(c, as_method(tourholder_ownerview), "ownerview", ZOL_ARG_CANT, 0);
+    class_addattr(c, attribute_new("ownerview", gensym("object"), 0, as_method(ownerview_get),
+                                   as_method(ownerview_set)));
+    class_addmethod(c, as_method(tourholder_ignored), "notify", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(tourholder_ignored), "setrect", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(tourholder_getrect), "getrect", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(tourholder_getpatcherrect), "getpatcherrect", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(tourholder_paintsbackground), "paintsbackground", ZOL_ARG_CANT,
+                    0);
+    class_addmethod(c, as_method(tourholder_helpok), "helpok", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(tourholder_getdefaultfocuscomponent),
+                    "getdefaultfocuscomponent", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(tourholder_getcomponentpeer), "getcomponentpeer", ZOL_ARG_CANT,
+                    0);
+    class_addmethod(c, as_method(tourholder_setguide), "setguide", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(tourholder_vis), "vis", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(tourholder_invis), "invis", ZOL_ARG_CANT, 0);
     class_register(gensym("nobox"), c);

@@ -15,6 +15,7 @@
 
 #include "graphics/popups/jpopupholder_internal.h"
 #include "ui/windows/toolwindows/TourHolderComponent.h"
+#include "ui/windows/tours/tourguide_internal.h"
 
 namespace {
 namespace TourHolderComponent_screenshot_test {
@@ -88,7 +89,7 @@ TEST_F(TourScreenshot, DimmedWindowAndAPopupWithItsArrow)
 
     tourguide_initclass();
     guide = static_cast<t_object *>(
-        object_new_typed(gensym("nobox"), gensym("tourguide"), 0, nullptr));
+        object_new_typed(gensym("box"), gensym("tourguide"), 0, nullptr));
     obexOwner = static_cast<t_object *>(object_alloc(shot_view_class()));
     object_obex_store(obexOwner, gensym("__tourguide__"), guide);
     juce::Label explanation("tour", "Click the title to rename the patcher");

@@ -21,6 +21,7 @@
 #include "ui/windows/frames/PatcherFrameComponent.h"
 #include "ui/windows/toolbars/toolbarcontrol.h"
 #include "ui/windows/toolwindows/TourHolderComponent.h"
+#include "ui/windows/tours/tourguide_internal.h"
 #include "support/gui/window_manager_names.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
@@ -125,7 +126,7 @@ protected:
 
         patcher = static_cast<t_object *>(object_alloc(tour_target_class()));  // any object
         guide = static_cast<t_object *>(
-            object_new_typed(gensym("nobox"), gensym("tourguide"), 0, nullptr));
+            object_new_typed(gensym("box"), gensym("tourguide"), 0, nullptr));
         ASSERT_NE(nullptr, guide);
         object_obex_store(patcher, gensym("__tourguide__"), guide);
         tourView = static_cast<TourView *>(object_alloc(tour_view_class()));
@@ -253,7 +254,7 @@ TEST_F(TourHolder, AClickInAHighlightWorksTheControlUnderIt)
 {
     TourHolderComponent *h = made();
     ASSERT_NE(nullptr, h);
-    object_method(holder, gensym("ownerview"), ownerView);
+    object_attr_setobj(holder, gensym("ownerview"), ownerView);
     ASSERT_TRUE(settled());
     ASSERT_EQ(&frame, h->getParentComponent());
     EXPECT_EQ(juce::Rectangle<int>(0, 0, 400, 300), h->getBounds());
@@ -299,7 +300,7 @@ TEST_F(TourHolder, WithoutAGuideClicksDoNothing)
     TourHolderComponent *h = made(false);
     ASSERT_NE(nullptr, h);
     EXPECT_EQ(nullptr, h->getGuide());
-    object_method(holder, gensym("ownerview"), ownerView);
+    object_attr_setobj(holder, gensym("ownerview"), ownerView);
     EXPECT_TRUE(h->isVisible());  // shown at once, without a slide
     h->mouseDown(at(h, 45, 12));
     h->mouseUp(at(h, 45, 12));
@@ -340,7 +341,7 @@ TEST_F(TourHolder, SpansTheFrameLessAnOpenDrawer)
     TourHolderComponent *h = made();
     ASSERT_NE(nullptr, h);
     object_attr_setlong(guide, gensym("slidedirection"), 0);
-    object_method(holder, gensym("ownerview"), ownerView);
+    object_attr_setobj(holder, gensym("ownerview"), ownerView);
     const int drawer = realFrame.getDrawer()->getWidth();
     ASSERT_GT(drawer, 0);
     EXPECT_EQ(juce::Rectangle<int>(0, 0, realFrame.getWidth() - drawer, realFrame.getHeight()),
@@ -363,7 +364,7 @@ TEST_F(TourHolder, SlidesInAndOutByTheDirection)
         SCOPED_TRACE(c.direction);
         object_attr_setlong(guide, gensym("slidedirection"), c.direction);
         frame.removeChildComponent(h);
-        object_method(holder, gensym("ownerview"), ownerView);
+        object_attr_setobj(holder, gensym("ownerview"), ownerView);
         EXPECT_EQ(c.start, h->getBounds());
         EXPECT_TRUE(h->isVisible());
         EXPECT_TRUE(juce::Desktop::getInstance().getAnimator().isAnimating(h));
