@@ -56,6 +56,8 @@ ZOL_API t_scheduler *scheduler_set(t_scheduler *s) ZOL_NOEXCEPT;
    global one. */
 ZOL_API t_scheduler *scheduler_fromobject(t_object *x) ZOL_NOEXCEPT;
 ZOL_API void scheduler_gettime(t_scheduler *s, double *time) ZOL_NOEXCEPT;
+/* The time of the calling thread's current scheduler, in milliseconds. */
+ZOL_API double scheduler_currenttime(void) ZOL_NOEXCEPT;
 /* A null scheduler sets the global scheduler's time and the takeover time. */
 ZOL_API void scheduler_settime(t_scheduler *s, double time) ZOL_NOEXCEPT;
 ZOL_API void scheduler_getaudioschedulertime(t_scheduler *s, double *time) ZOL_NOEXCEPT;

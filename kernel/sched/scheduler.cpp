@@ -259,6 +259,13 @@ void scheduler_gettime(t_scheduler *s, double *time) noexcept
     scheduler_estimatetime(s, time);
 }
 
+double scheduler_currenttime(void) noexcept
+{
+    double time = 0.0;
+    scheduler_gettime(scheduler_get(), &time);
+    return time;
+}
+
 void scheduler_settime(t_scheduler *s, double time) noexcept
 {
     if (s) {

@@ -63,8 +63,7 @@ void ZolWindowEventViewerModel::getTimeText(juce::String &text, int row)
         text = juce::String();
         return;
     }
-    double now = 0.0;
-    scheduler_gettime(nullptr, &now);
+    const double now = scheduler_currenttime();
     text = eventviewer_agetext(now, line->time);
 }
 

@@ -168,7 +168,7 @@ t_zolwindow_line *zolwindow_newline(t_object *object, int32_t kind, int32_t flag
     line->devicename = device_name(line->device);
     line->badge = badge;
     line->loop = loop;
-    scheduler_gettime(nullptr, &line->time);
+    line->time = scheduler_currenttime();
     if (line->object) {
         t_symbol *classname = object_classname(line->object);
         line->classname = classname ? classname : gensym("");

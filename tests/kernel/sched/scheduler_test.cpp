@@ -410,6 +410,7 @@ TEST_F(ClockTest, RunWhileAnotherThreadRunsDoesNothing)
 struct RunSeen {
     t_scheduler *current;
     double time;
+    double current_time;  // of the thread's current scheduler
 };
 std::vector<RunSeen> run_seen;
 
@@ -417,7 +418,7 @@ void record_run(void *)
 {
     double time = 0.0;
     clock_getftime(&time);
-    run_seen.push_back({scheduler_get(), time});
+    run_seen.push_back({scheduler_get(), time, scheduler_currenttime()});
 }
 
 TEST_F(ClockTest, RunOnItsOwnThreadMakesTheSchedulerCurrent)
@@ -444,6 +445,7 @@ TEST_F(ClockTest, RunOnItsOwnThreadMakesTheSchedulerCurrent)
         SCOPED_TRACE(i);
         EXPECT_EQ(s.get(), run_seen[i].current);
         EXPECT_EQ(times[i], run_seen[i].time);  // each runs at its own time, not the run's
+        EXPECT_EQ(times[i], run_seen[i].current_time);
     }
     EXPECT_EQ(scheduler_global(), after);  // the thread's previous scheduler comes back
     EXPECT_NE(0, marked);                  // a thread that runs a scheduler is a timer thread

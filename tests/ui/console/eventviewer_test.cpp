@@ -196,8 +196,7 @@ TEST_F(EventViewer, TheRowUnderTheMouseIsHot)
 
 TEST_F(EventViewer, TheFifteenSecondRepaintAdvancesTheAges)
 {
-    double time = 0.0;
-    scheduler_gettime(nullptr, &time);
+    const double time = scheduler_currenttime();
     t_zolwindow_line *line = add("print", "aging");
     line->time = time - 29000.0;
     model->setShowTime(true);

@@ -167,8 +167,7 @@ TEST_F(RowModel, AgesGoByMinutes)
     struct Case { double seconds; const char *text; };
     const Case cases[] = {{29, "< 30 s"}, {45, "< 1 min"}, {90, "1 min"},     {150, "2 mins"},
                           {300, "5 mins"}, {301, ">5 mins"}, {-5, "< 30 s"}};
-    double now = 0.0;
-    scheduler_gettime(nullptr, &now);
+    const double now = scheduler_currenttime();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.seconds);
         EXPECT_EQ(juce::String(c.text), eventviewer_agetext(now, now - c.seconds * 1000.0));
