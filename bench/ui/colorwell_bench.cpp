@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The colour well: one paint of a well's component, a plain colour and a gradient fill, target
+/* The colour well and its popup: building and opening the popup patcher of a fill well (about
+   30 boxes from box text, the hidden cords, the popup window) and closing it again, target
+   under 50 ms; one paint of a well's component, a plain colour and a gradient fill, target
    under 0.5 ms. */
 #include <benchmark/benchmark.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
+
 #include "bench/support/bench_patcher.h"
 #include "bench/support/bench_target.h"
 #include "graphics/context/jfill.h"
+#include "tests/support/gui/window_manager_connection.h"
 #include "ui/colors/ColorWellComponent.h"
 #include "zol_attr.h"
 #include "zol_patcher.h"
@@ -33,6 +38,34 @@ struct Well {
     t_object *patcher = nullptr;
     t_object *well = nullptr;
 };
+
+void BM_ColorPopupBuildAndOpen(benchmark::State &state)
+{
+    // A display with no window manager lacks the names the popup window asks for.
+    if (!std::getenv("DISPLAY") || !window_manager_connection::made()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    Well w("@isfillattr 1 @filltype 1 @captiontext Fill");
+    if (!w.well) {
+        state.SkipWithError("no colour well");
+        return;
+    }
+    t_rect source = {300, 200, 100, 22};
+    for (auto _ : state) {
+        t_atom av[3];
+        atom_setobj(&av[0], w.well);
+        atom_setlong(&av[1], 4);
+        atom_setlong(&av[2], 11);
+        auto *popup = static_cast<t_object *>(
+            object_new_typed(gensym("nobox"), gensym("colorpopup"), 3, av));
+        if (popup) object_method(popup, gensym("show"), nullptr, nullptr, &source);
+        benchmark::DoNotOptimize(popup);
+        if (popup) object_free(popup);
+    }
+}
+ZOL_BENCH_TARGET(BM_ColorPopupBuildAndOpen, "under 50 ms");
+BENCHMARK(BM_ColorPopupBuildAndOpen)->Unit(benchmark::kMillisecond);
 
 void paint_well(benchmark::State &state, const char *members)
 {
