@@ -20,6 +20,7 @@
 #include "ui/colors/ColorWellComponent.h"
 #include "ui/colors/colorpalettes.h"
 #include "ui/colors/colorpopup.h"
+#include "ui/colors/colorpopup_record.h"
 #include "ui/colors/colorwell.h"
 #include "zol_binbuf.h"
 
@@ -73,6 +74,45 @@ t_class *plain_class()
         class_addcodemethod(k, as_method(plain_updatecolor), "updatecolor");
         class_addcodemethod(k, as_method(plain_ignore), "picker");
         class_addcodemethod(k, as_method(plain_ignore), "colornotify");
+    });
+    return c;
+}
+
+// A target that, told of a new colour, keeps one of its own instead and says its colour changed,
+// as a host that limits colours would; it keeps what its colour picker was asked.
+struct Echo {
+    t_object ob;
+    double color[4];
+    double kept[4];
+    std::vector<std::pair<t_atom_long, std::vector<double>>> *pickers;
+};
+
+void *echo_updatecolor(Echo *x, double *) noexcept
+{
+    std::memcpy(x->color, x->kept, sizeof x->color);
+    object_notify(x, gensym("colorchanged"), nullptr);
+    return nullptr;
+}
+
+void *echo_picker(Echo *x, t_atom_long open, double *rgba) noexcept
+{
+    if (rgba && x->pickers) x->pickers->push_back({open, {rgba[0], rgba[1], rgba[2], rgba[3]}});
+    return nullptr;
+}
+
+void *echo_ignore(Echo *) noexcept
+{
+    return nullptr;
+}
+
+t_class *echo_class()
+{
+    static t_class *c = test_class_new("tst_colorpopup_echo", sizeof(Echo), [](t_class *k) {
+        class_addattr(k, attr_offset_array_new("color", gensym("float64"), 4, 0, nullptr,
+                                               nullptr, 0, offsetof(Echo, color)));
+        class_addcodemethod(k, as_method(echo_updatecolor), "updatecolor");
+        class_addcodemethod(k, as_method(echo_picker), "picker");
+        class_addcodemethod(k, as_method(echo_ignore), "colornotify");
     });
     return c;
 }
@@ -475,6 +515,41 @@ TEST_F(ColorPopup, WithoutShadeStripOrLabelsItGoesOnAndSaysSo)
 }
 
 // A toolkit press and drag on the palette grid, and on the opacity slider: each one edit.
+// The popup's own write comes back as the target's "colorchanged": it is not read as the user's
+// change, so the popup keeps the colour chosen; the same notification from elsewhere reloads.
+TEST_F(ColorPopup, ItsOwnWriteEchoingBackIsNotTakenAsAChange)
+{
+    auto *target = reinterpret_cast<Echo *>(object_alloc(echo_class()));
+    ASSERT_NE(nullptr, target);
+    std::vector<std::pair<t_atom_long, std::vector<double>>> pickers;
+    target->pickers = &pickers;
+    const double start[4] = {1.0, 0.0, 0.0, 1.0}, kept[4] = {0.5, 0.5, 0.5, 1.0};
+    std::memcpy(target->color, start, sizeof start);
+    std::memcpy(target->kept, kept, sizeof kept);
+    t_object *p = made(&target->ob, 11);
+    ASSERT_NE(nullptr, p);
+    auto *popup = reinterpret_cast<t_colorpopup *>(p);
+    const double chosen[4] = {0.0, 1.0, 0.0, 1.0};
+    colorpopup_apply(popup, chosen, 1);
+    EXPECT_EQ(std::vector<double>(chosen, chosen + 4),
+              std::vector<double>(popup->colour, popup->colour + 4));
+    EXPECT_EQ(std::vector<double>(kept, kept + 4), rgba_of(&target->ob, "color"));
+
+    object_notify(target, gensym("colorchanged"), nullptr);
+    EXPECT_EQ(std::vector<double>(kept, kept + 4),
+              std::vector<double>(popup->colour, popup->colour + 4));
+
+    // The panel button opens the target's colour picker on the current colour.
+    pickers.clear();
+    object_notify(colorpopup_box(p, "panelbutton"), gensym("mouseup"), nullptr);
+    ASSERT_EQ(1u, pickers.size());
+    EXPECT_EQ(1, pickers[0].first);
+    EXPECT_EQ(std::vector<double>(kept, kept + 4), pickers[0].second);
+
+    object_free(p);
+    object_free(target);
+}
+
 TEST_F(ColorPopup, HostSeesOneTransactionPerDrag)
 {
     wells();
