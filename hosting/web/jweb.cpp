@@ -7,7 +7,9 @@
    browser through the web engine adapter (hosting/web/webengine.h) and hears its events: the
    page's title, links that never load ("zol:" to the application object through its
    allow-list, only from pages of the installed documentation; "zolmessage:" out of the
-   outlet), finished pages for the history, and failures. */
+   outlet; the documentation's search link reads its page again with the search asked for),
+   finished pages for the history, and failures. With enablefind on, the find bar of the view
+   that shows the box searches the pages of every view. */
 #include "hosting/web/jweb.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
