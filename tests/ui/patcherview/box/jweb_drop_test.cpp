@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Drags onto a real web box component in an unlocked patcher view, through the toolkit's drag
    and drop calls: the patcher's own documents are left to the canvas, any other file offers to
-   load in the box and, dropped, becomes its page (a tutorial by its document's name). The view's
+   load in the box and, dropped, becomes its page (a tutorial by its document's name), also when
+   the mouse carries it there from a window beside the patcher's. The view's
    browser is kept from starting (no display for WebKit): the box's address tells what it read. */
 #include "tests/ui/patcherview/textedit/textfield_fixture.h"
 
@@ -11,6 +12,8 @@
 
 #include "support/console_capture.h"
 #include "support/drag_items.h"
+#include "support/gui/mouse_events.h"
+#include "support/gui/wait_for.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "ui/patcherview/box/BoxComponent.h"
@@ -94,6 +97,64 @@ TEST_F(WebBoxDrop, OtherFilesLoadAndThePatchersDocumentsAreLeftToTheCanvas)
         EXPECT_EQ(k.loads, now.substr(now.size() - std::strlen(k.loads))) << now;
         EXPECT_NE(before, now);
     }
+}
+
+// A window beside the patcher's that a drag starts from, as a list of files does.
+class SourceWindow : public juce::Component, public juce::DragAndDropContainer {
+public:
+    SourceWindow()
+    {
+        addAndMakeVisible(source);
+        source.setBounds(getLocalBounds());
+    }
+    void resized() override { source.setBounds(getLocalBounds()); }
+    juce::Component source;
+};
+
+TEST_F(WebBoxDrop, AFileTheMouseCarriesOntoTheBoxLoads)
+{
+    ScopedEnv display("DISPLAY", nullptr);
+    ConsoleCapture quiet;
+    TempFolder folder;
+    folder.addFile("carried.txt", "text");
+    t_object *b = webBox();
+    ASSERT_NE(nullptr, b);
+    BoxComponent *c = comp(b);
+    ASSERT_NE(nullptr, c);
+    ASSERT_TRUE(gui_wait::waitFor([&] { return c->isShowing(); }));
+
+    // Left of the patcher's window, which lies at (100, 100).
+    SourceWindow window;
+    window.setBounds(20, 100, 60, 60);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    ASSERT_TRUE(gui_wait::waitFor([&] { return window.isShowing() && window.getPeer(); }));
+    juce::int64 now = juce::Time::currentTimeMillis();
+    auto pointer = [&](juce::Point<int> screen, bool pressed) {
+        const juce::Point<int> at = screen - window.getScreenPosition();
+        gui_events::send_mouse(*window.getPeer(), at.toFloat(),
+                               pressed ? juce::ModifierKeys::leftButtonModifier
+                                       : juce::ModifierKeys(),
+                               pressed ? 1.0f : 0.0f, now++);
+    };
+    const juce::Point<int> start = window.getScreenBounds().getCentre();
+    const juce::Point<int> target = c->getScreenBounds().getCentre();
+    t_object *drag = drag_items::start_named("textfile", {folder.at("carried.txt").c_str()});
+    pointer(start, false);
+    pointer(start, true);
+    const juce::MouseInputSource mouse = juce::Desktop::getInstance().getMainMouseSource();
+    window.startDragging(juce::String(jdrag_pointerstring(drag)), &window.source,
+                         juce::ScaledImage(), true, nullptr, &mouse);
+    ASSERT_TRUE(window.isDragAndDropActive());
+    pointer(target - juce::Point<int>(10, 5), true);
+    pointer(target, true);
+    pointer(target, false);
+    ASSERT_TRUE(gui_wait::waitFor([&] { return !window.isDragAndDropActive(); }));
+    const std::string now_url = url(b);
+    const std::string ending = "/carried.txt";
+    ASSERT_GE(now_url.size(), ending.size()) << now_url;
+    EXPECT_EQ(ending, now_url.substr(now_url.size() - ending.size())) << now_url;
+    window.removeFromDesktop();
 }
 
 }  // namespace jweb_drop_test
