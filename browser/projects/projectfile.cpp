@@ -21,7 +21,7 @@
 #include "browser/projects/projectfolders_internal.h"
 #include "browser/projects/projectitem_internal.h"
 #include "browser/projects/projectsearchpaths_internal.h"
-#include "browser/projects/relativepath_internal.h"
+#include "kernel/files/paths/relativepath.h"
 #include "kernel/object/classes/method_cast.h"
 #include "zol_atom.h"
 #include "zol_attr.h"

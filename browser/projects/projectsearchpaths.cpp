@@ -19,7 +19,7 @@
 #include "browser/projects/projectcontext_internal.h"
 #include "browser/projects/projectfolders_internal.h"
 #include "browser/projects/projectitem_internal.h"
-#include "browser/projects/relativepath_internal.h"
+#include "kernel/files/paths/relativepath.h"
 #include "kernel/files/search/pathcache.h"
 #include "kernel/object/classes/method_cast.h"
 #include "zol_atom.h"

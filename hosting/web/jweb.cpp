@@ -7,7 +7,9 @@
    browser through the web engine adapter (hosting/web/webengine.h) and hears its events: the
    page's title, links that never load ("zol:" to the application object through its
    allow-list, only from pages of the installed documentation; "zolmessage:" out of the
-   outlet), finished pages for the history, and failures. */
+   outlet; the documentation's search link reads its page again with the search asked for),
+   finished pages for the history, and failures. With enablefind on, the find bar of the view
+   that shows the box searches the pages of every view. */
 #include "hosting/web/jweb.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -24,6 +26,7 @@
 #include "hosting/web/webhistory.h"
 #include "hosting/web/webhistoryfile.h"
 #include "hosting/web/weblinks.h"
+#include "hosting/web/websearch.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/widgets/MyWebComponent.h"
 #include "zol_atom.h"
@@ -38,6 +41,7 @@
 #include "zol_patcheraccess.h"
 #include "zol_patcherview.h"
 #include "zol_path.h"
+#include "zol_post.h"
 #include "zol_sched.h"
 #include "zol_sysmem.h"
 #include "zol_systhread.h"
@@ -82,7 +86,7 @@ struct t_jweb {
     char scrollbars;                /* kept for the view's scroll bars */
     char patcher_title;             /* page titles become the patcher's title */
     char res_report;                /* kept; nothing reads it yet */
-    char enablefind;                /* kept */
+    char enablefind;                /* the box serves its view's find bar */
     t_symbol *url;                  /* the address shown; never null once made */
     t_symbol *title;                /* the page's title; never null once made */
     t_symbol *previousurl;          /* put back when a navigation fails */
@@ -92,6 +96,8 @@ struct t_jweb {
     double rightmargin;             /* patcher units kept to the view's right edge */
     double bottommargin;            /* the same to the bottom edge */
     t_clock *pendingclock;          /* loads the pending address */
+    t_object *findview;             /* the view whose find bar serves the box, or null */
+    char *findtext;                 /* the find bar's text (a sysmem block), or null */
     WebBox *web;                    /* made in jweb_new, deleted in jweb_free */
 };
 
@@ -327,26 +333,66 @@ void jweb_copy(t_jweb *x) noexcept { run_command(x, 15); }
 void jweb_paste(t_jweb *x) noexcept { run_command(x, 26); }
 void jweb_selectall(t_jweb *x) noexcept { run_command(x, 31); }
 
-void find_all(t_jweb *x, t_symbol *text, bool forward)
+// The find bar of the view that serves the box searches the pages of every view.
+void find_all(t_jweb *x, bool forward)
 {
-    if (!text) return;
-    each_engine(x, [text, forward](WebEngine &e) { e.find(text->s_name, forward); });
+    if (!x->findtext) return;
+    const std::string text = x->findtext;  // a copy: a page's answer may reach the box again
+    each_engine(x, [&text, forward](WebEngine &e) { e.find(text, forward); });
 }
 
-void jweb_findnext(t_jweb *x, t_symbol *text) noexcept
+void forget_findtext(t_jweb *x)
 {
-    try {
-        find_all(x, text, true);
-    } catch (...) {
-    }
+    if (x->findtext) sysmem_freeptr(x->findtext);
+    x->findtext = nullptr;
 }
 
-void jweb_findprevious(t_jweb *x, t_symbol *text) noexcept
+// The view asks whether the box's find bar may open; the text of an earlier search goes.
+void *jweb_showfind(t_jweb *x) noexcept
+{
+    forget_findtext(x);
+    return answer(x->enablefind != 0);
+}
+
+void *jweb_findtextchanged(t_jweb *x) noexcept
+{
+    if (!x->findview) return nullptr;
+    char *text = nullptr;
+    object_method(x->findview, gensym("getfindtext"), &text);  // a block of its own for us
+    if (!text) return nullptr;
+    forget_findtext(x);
+    x->findtext = text;
+    return nullptr;
+}
+
+void *jweb_findnext(t_jweb *x) noexcept
 {
     try {
-        find_all(x, text, false);
+        find_all(x, true);
     } catch (...) {
     }
+    return nullptr;
+}
+
+void *jweb_findprevious(t_jweb *x) noexcept
+{
+    try {
+        find_all(x, false);
+    } catch (...) {
+    }
+    return nullptr;
+}
+
+void *jweb_finddone(t_jweb *x) noexcept
+{
+    if (x->findview) object_method(x->findview, gensym("finddoneclicked"));
+    return nullptr;
+}
+
+// A page's text has no select-all of the find bar.
+void *jweb_find_enableselectall(t_jweb *) noexcept
+{
+    return answer(false);
 }
 
 // The pending address loads a little after the first view shows the box.
@@ -391,6 +437,11 @@ void *jweb_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 void jweb_free(t_jweb *x) noexcept
 {
     each_view(x, [](MyWebComponent &view) { view.forgetBox(); });
+    // The view's find bar forgets the box, unless another box serves it by now.
+    if (x->findview && object_attr_getobj(x->findview, gensym("findmaster")) == &x->box.b_ob)
+        object_attr_setobj(x->findview, gensym("findmaster"), nullptr);
+    x->findview = nullptr;
+    forget_findtext(x);
     if (x->pendingclock) object_free(x->pendingclock);
     x->pendingclock = nullptr;
     if (x->web) {
@@ -436,6 +487,18 @@ void *jweb_vis(t_jweb *x, t_object *view) noexcept
     });
     if (x->pendingurl && x->pendingclock && x->web && !x->web->all().empty())
         clock_fdelay(x->pendingclock, pending_delay);
+    if (view && x->enablefind) {
+        object_attr_setobj(view, gensym("findmaster"), &x->box.b_ob);
+        x->findview = view;
+    }
+    return nullptr;
+}
+
+void *jweb_invis(t_jweb *x, t_object *view) noexcept
+{
+    each_view(x, [view](MyWebComponent &c) {
+        if (view && c.getView() == view) c.setVisible(false);
+    });
     return nullptr;
 }
 
@@ -451,12 +514,19 @@ void drop_gone_views(t_jweb *x)
 void *jweb_freepatcherview(t_jweb *x, t_object *view) noexcept
 {
     if (!x->web) return nullptr;
+    if (view && view == x->findview) x->findview = nullptr;
     each_view(x, [view](MyWebComponent &c) { c.viewGone(view); });
     try {
         drop_gone_views(x);
     } catch (...) {
     }
     return nullptr;
+}
+
+bool attribute_named(void *attribute, const char *name)
+{
+    auto *got = static_cast<t_symbol *>(object_method(attribute, gensym("getname")));
+    return got && std::strcmp(got->s_name, name) == 0;
 }
 
 void *jweb_notify(t_jweb *x, t_symbol *s, t_symbol *msg, void *sender, void *data) noexcept
@@ -467,6 +537,8 @@ void *jweb_notify(t_jweb *x, t_symbol *s, t_symbol *msg, void *sender, void *dat
         each_view(x, [sender](MyWebComponent &c) {
             if (c.getAttachedView() == sender) c.updateFromPatcherView();
         });
+        // The placeholder shows again when a view unlocks; a locked one shows the page.
+        if (data && attribute_named(data, "locked")) redraw_when_shown(x);
     }
     jbox_notify(&x->box, s, msg, sender, data);
     return nullptr;
@@ -552,6 +624,32 @@ void *jweb_dropfiles(t_jweb *x, t_atom_long ac, t_atom *av) noexcept
     return answer(true);
 }
 
+// Turning autosize on keeps the box's distances to the right and bottom edges of each view's
+// visible canvas (the last view's stand): the box keeps them as the canvas changes.
+void record_margins(t_jweb *x, t_object *view)
+{
+    t_object *top = patcherview_get_topview(view);
+    if (!top || !patcherview_get_visible(top)) return;
+    t_symbol *which = patcherview_get_presentation(view) ? gensym("presentation_rect")
+                                                         : gensym("patching_rect");
+    double r[4] = {};
+    if (object_attr_getdouble_array(&x->box.b_ob, which, 4, r) != 4) return;
+    t_rect canvas = {};
+    object_method(view, gensym("getvisiblecanvasrect"), &canvas);
+    x->rightmargin = canvas.width - ((r[0] - canvas.x) + r[2]);
+    x->bottommargin = canvas.height - ((r[1] - canvas.y) + r[3]);
+}
+
+t_zol_err autosize_set(t_jweb *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    x->autosize = ac > 0 && atom_getlong(av) != 0 ? 1 : 0;
+    if (!x->autosize) return ZOL_ERR_NONE;
+    each_view(x, [x](MyWebComponent &c) {
+        if (t_object *view = c.getView()) record_margins(x, view);
+    });
+    return ZOL_ERR_NONE;
+}
+
 // The margins the components keep when the box sizes itself.
 void *jweb_getmargins(t_jweb *x, double *right, double *bottom) noexcept
 {
@@ -596,10 +694,28 @@ void send_outlet_link(t_jweb *x, const char *text)
     sysmem_freeptr(av);
 }
 
+// The documentation's search link reads the page again with the search asked for.
+void search_documentation(t_jweb *x, const std::string &link)
+{
+    std::string address;
+    switch (websearch_rewrite(x->url->s_name, link, address)) {
+    case WebSearch::not_a_file: return;
+    case WebSearch::unresolved:
+        object_error(&x->box.b_ob, "could not rewrite URL for search");
+        return;
+    case WebSearch::rewritten: break;
+    }
+    t_atom a;
+    atom_setsym(&a, gensym(address.c_str()));
+    jweb_read(x, gensym("read"), 1, &a);
+}
+
 bool WebBox::beforeNavigate(const std::string &url, bool documentation)
 {
     switch (weblink_kind(url.c_str())) {
-    case WEB_LINK_SEARCH: return true;  // the documentation's search page is not built yet
+    case WEB_LINK_SEARCH:
+        if (documentation) search_documentation(x, url);
+        return true;
     case WEB_LINK_APPLICATION:
         if (documentation) run_application_link(url.c_str() + std::strlen("zol:"));
         return true;
@@ -652,6 +768,61 @@ void jweb_removeengine(t_object *box, WebEngine *engine) noexcept
     if (x->web) x->web->remove(engine);
 }
 
+namespace {
+
+void add_attribute(t_class *c, const char *name, const char *type, long offset,
+                   method setter = nullptr)
+{
+    class_addattr(c, attr_offset_new(name, gensym(type), 0, nullptr, setter, offset));
+}
+
+// A value every attribute added from now on starts with, until the sticky values are cleared.
+void stick(t_class *c, const char *name, const char *value)
+{
+    t_atom a;
+    atom_setsym(&a, gensym(value));
+    t_object *attribute = attribute_new_atoms(name, gensym("symbol"), 0, 1, &a);
+    if (attribute &&
+        class_sticky(c, gensym("sticky_attr"), gensym(name), attribute) != ZOL_ERR_NONE)
+        object_free(attribute);
+}
+
+void describe(t_class *c, const char *name, const char *label, bool basic)
+{
+    class_attr_addattr_parse(c, name, "label", gensym("symbol"), 0, label);
+    class_attr_addattr_parse(c, name, "save", gensym("long"), 0, "1");
+    if (basic) class_attr_addattr_parse(c, name, "basic", gensym("long"), 0, "1");
+}
+
+void add_switch(t_class *c, const char *name, const char *label, bool basic)
+{
+    class_attr_addattr_parse(c, name, "style", gensym("symbol"), 0, "onoff");
+    class_attr_addattr_parse(c, name, "default", gensym("char"), 0, "0");
+    describe(c, name, label, basic);
+}
+
+void add_attributes(t_class *c)
+{
+    stick(c, "category", "Appearance");
+    add_attribute(c, "autosize", "char", offsetof(t_jweb, autosize), as_method(autosize_set));
+    add_switch(c, "autosize", "\"Autosize to Containing View\"", true);
+    add_attribute(c, "scrollbars", "char", offsetof(t_jweb, scrollbars));
+    add_switch(c, "scrollbars", "\"Enable Scrollbars\"", true);
+    add_attribute(c, "patcher_title", "char", offsetof(t_jweb, patcher_title));
+    add_attribute(c, "patcher_title_prefix", "symbol", offsetof(t_jweb, patcher_title_prefix));
+    class_sticky_clear(c, gensym("sticky_attr"), gensym("all"));
+    add_attribute(c, "res_report", "char", offsetof(t_jweb, res_report));
+    add_switch(c, "res_report", "\"Report Resource Loading\"", false);
+    add_attribute(c, "enablefind", "char", offsetof(t_jweb, enablefind));
+    add_attribute(c, "url", "symbol", offsetof(t_jweb, url), as_method(url_set));
+    describe(c, "url", "\"Current URL\"", true);
+    for (const char *hidden :
+         {"patcher_title", "patcher_title_prefix", "enablefind", "ignoreclick"})
+        class_attr_addattr_parse(c, hidden, "invisible", gensym("long"), 0, "1");
+}
+
+}  // namespace
+
 void jweb_initclass(void) noexcept
 {
     if (web_class) return;
@@ -687,26 +858,15 @@ void jweb_initclass(void) noexcept
     class_addcodemethod(c, as_method(jweb_copy), "bcopy");
     class_addcodemethod(c, as_method(jweb_paste), "bpaste");
     class_addcodemethod(c, as_method(jweb_selectall), "selectall");
-    class_addmethod(c, as_method(jweb_findnext), "findnext", ZOL_ARG_SYM, 0);
-    class_addmethod(c, as_method(jweb_findprevious), "findprevious", ZOL_ARG_SYM, 0);
-    class_addattr(c, attr_offset_new("autosize", gensym("char"), 0, nullptr, nullptr,
-                                     offsetof(t_jweb, autosize)));
-    class_addattr(c, attr_offset_new("scrollbars", gensym("char"), 0, nullptr, nullptr,
-                                     offsetof(t_jweb, scrollbars)));
-    class_addattr(c, attr_offset_new("patcher_title", gensym("char"), 0, nullptr, nullptr,
-                                     offsetof(t_jweb, patcher_title)));
-    class_addattr(c, attr_offset_new("patcher_title_prefix", gensym("symbol"), 0, nullptr,
-                                     nullptr, offsetof(t_jweb, patcher_title_prefix)));
-    class_addattr(c, attr_offset_new("res_report", gensym("char"), 0, nullptr, nullptr,
-                                     offsetof(t_jweb, res_report)));
-    class_addattr(c, attr_offset_new("enablefind", gensym("char"), 0, nullptr, nullptr,
-                                     offsetof(t_jweb, enablefind)));
-    class_addattr(c, attr_offset_new("url", gensym("symbol"), 0, nullptr, as_method(url_set),
-                                     offsetof(t_jweb, url)));
-    for (const char *saved : {"url", "autosize", "scrollbars", "res_report"})
-        class_attr_addattr_parse(c, saved, "save", gensym("long"), 0, "1");
-    for (const char *hidden : {"patcher_title", "patcher_title_prefix", "enablefind"})
-        class_attr_addattr_parse(c, hidden, "invisible", gensym("long"), 0, "1");
+    class_addcodemethod(c, as_method(jweb_invis), "patcherview_invis");
+    class_addcodemethod(c, as_method(jweb_showfind), "showfind");
+    class_addcodemethod(c, as_method(jweb_findtextchanged), "findtextchanged");
+    class_addcodemethod(c, as_method(jweb_findnext), "findnextclicked");
+    class_addcodemethod(c, as_method(jweb_findnext), "findreturnkeypressed");
+    class_addcodemethod(c, as_method(jweb_findprevious), "findprevclicked");
+    class_addcodemethod(c, as_method(jweb_finddone), "finddoneclicked");
+    class_addcodemethod(c, as_method(jweb_find_enableselectall), "find_enableselectall");
+    add_attributes(c);
     class_attr_addattr_parse(c, "patching_rect", "default", gensym("atom"), 0, "0. 0. 320. 240.");
     if (class_register(gensym("box"), c) == ZOL_ERR_NONE) web_class = c;
 }

@@ -25,4 +25,10 @@ ZOL_INTERNAL int16_t path_sharedfolder(void) ZOL_NOEXCEPT;
    made nor registered: any thread, and before the kernel starts. */
 ZOL_INTERNAL int32_t path_makerfoldername(char *out, size_t size) ZOL_NOEXCEPT;
 
+/* The temporary folder "temp64-<base>" in the settings folder, base being the executable's
+   name without suffix, cut to 19 characters past 20. The first call in the process empties it
+   (a run's files never outlive the next start); later calls only make it when missing. 0 when
+   it cannot be had. */
+ZOL_INTERNAL int16_t path_tempfolder(void) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

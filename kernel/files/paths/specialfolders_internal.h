@@ -37,11 +37,6 @@ ZOL_INTERNAL int16_t path_getuserdatapath(void) ZOL_NOEXCEPT;
    its missing parents are made first, private to the user (0700). 0 when there is no such
    folder. Any thread. */
 ZOL_INTERNAL int16_t path_folderid(const char *fullname, int32_t create) ZOL_NOEXCEPT;
-/* The temporary folder "temp64-<base>" in the settings folder, base being the executable's
-   name without suffix, cut to 19 characters past 20. The first call in the process empties it
-   (a run's files never outlive the next start); later calls only make it when missing. 0 when
-   it cannot be had. */
-ZOL_INTERNAL int16_t path_tempfolder(void) ZOL_NOEXCEPT;
 /* Deletes every file path_copytotempfile made and forgets them (quit). */
 ZOL_INTERNAL void path_deletetempfiles(void) ZOL_NOEXCEPT;
 /* Forgets the folder names, the shared folder's answer and the temporary folder's preparation,

@@ -5,14 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "hosting/web/jweb.h"
+#include "kernel/files/paths/relativepath.h"
+#include "kernel/files/paths/specialfolders.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systimer_internal.h"
@@ -25,8 +30,12 @@
 #include "support/sure_tick.h"
 #include "support/temp_folder.h"
 #include "hosting/web/recording_engine.h"
+#include "zol_attr.h"
 #include "zol_dictionary.h"
+#include "zol_jbox.h"
 #include "zol_patcher.h"
+#include "zol_path.h"
+#include "zol_sysmem.h"
 #include "zol_patcheraccess.h"
 
 namespace jweb_test {
@@ -538,6 +547,268 @@ TEST_F(WebBoxTest, ADroppedFileLoads)
     EXPECT_TRUE(e.calls.empty());
     EXPECT_EQ(1, drop(1, files));
     EXPECT_EQ(1u, e.calls.size());
+}
+
+// The documentation's search link reads the page again, told where its results go.
+TEST_F(WebBoxTest, SearchLinkOnADocumentationPageReadsItWithTheSearchAsked)
+{
+    RecordingEngine &e = view();
+    folder.addFolder("docs/my pages");
+    folder.addFile("docs/my pages/search.html", "<html></html>");
+    const std::string page = "file://" + folder.at("docs/my%20pages/search.html");
+    struct Case {
+        const char *what;
+        std::string current;  // the page shown when the link is followed
+        const char *link;
+        const char *query;
+    };
+    const Case cases[] = {
+        {"a first search", page, "zol:db.refwindowsearch/metro", "metro"},
+        {"a search again", page + "?search_results=./old.json&query=old",
+         "zol:db.refwindowsearch/in/the/last/piece", "piece"},
+        {"an empty query", page, "zol:db.refwindowsearch/", ""},
+    };
+    int16_t pages = 0;
+    char leaf[ZOL_PATH_MAX];
+    ASSERT_EQ(0, path_frompathname(folder.at("docs/my pages").c_str(), &pages, leaf));
+    const int16_t temp = path_tempfolder();
+    ASSERT_NE(0, temp);
+    const std::regex asked("navigate " + std::regex_replace(page, std::regex("[.?%]"), "\\$&") +
+                           "\\?search_results=([^&]+)&query=(.*)");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        visit(e, c.current);
+        e.calls.clear();
+        EXPECT_TRUE(e.before(c.link));
+        ASSERT_EQ(1u, e.calls.size());
+        std::smatch got;
+        ASSERT_TRUE(std::regex_match(e.calls[0], got, asked)) << e.calls[0];
+        EXPECT_EQ(c.query, got[2].str());
+        // The results file: a name of letters in the temporary folder, named from the page's.
+        const std::string relative = got[1].str();
+        EXPECT_EQ(0u, relative.rfind("../", 0)) << relative;
+        int16_t in = 0;
+        char name[ZOL_PATH_MAX] = "";
+        ASSERT_EQ(0, project_resolverelativepath(pages, relative.c_str(), name, &in, 0));
+        EXPECT_EQ(temp, in);
+        EXPECT_TRUE(std::regex_match(name, std::regex("[A-Za-z_]+\\.json"))) << name;
+        EXPECT_EQ(page, url().substr(0, page.size()));
+    }
+    EXPECT_TRUE(application_calls().empty());
+}
+
+TEST_F(WebBoxTest, SearchLinkElsewhereDoesNothingAndAnUnknownFolderSaysSo)
+{
+    RecordingEngine &e = view();
+    ConsoleCapture console;
+    struct Case {
+        const char *current;
+        bool documentation;
+        const char *posted;  // the console line, or null for none
+    };
+    const Case cases[] = {
+        {"http://example.org/search.html", true, nullptr},
+        {"file:///no/such/folder/for/the/web/box/search.html", true,
+         "could not rewrite URL for search"},
+        {"file:///no/such/folder/for/the/web/box/search.html", false, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.current);
+        visit(e, c.current);
+        e.calls.clear();
+        console.clear();
+        EXPECT_TRUE(e.before("zol:db.refwindowsearch/metro", c.documentation));
+        EXPECT_TRUE(e.calls.empty());
+        EXPECT_EQ(c.current, url());
+        if (c.posted) {
+            EXPECT_EQ(1u, console.count(c.posted)) << console.joined();
+        } else {
+            EXPECT_TRUE(console.lines().empty()) << console.joined();
+        }
+    }
+}
+
+TEST_F(WebBoxTest, SearchAddressNeverGrowsPastItsLimit)
+{
+    RecordingEngine &e = view();
+    folder.addFolder("docs");
+    folder.addFile("docs/search.html", "<html></html>");
+    const std::string page = "file://" + folder.at("docs/search.html");
+    visit(e, page);
+    e.calls.clear();
+    EXPECT_TRUE(e.before("zol:db.refwindowsearch/" + std::string(5000, 'q')));
+    ASSERT_EQ(1u, e.calls.size());
+    const std::string address = e.calls[0].substr(std::strlen("navigate "));
+    EXPECT_EQ(2047u, address.size());
+    EXPECT_EQ(0u, address.find(page + "?search_results=")) << address;
+}
+
+// A view whose find bar the box serves: its text, and what it was told.
+struct FindView {
+    t_object ob;
+    t_object *findmaster;
+    const char *text;
+    long done;
+};
+
+void *findview_text(FindView *x, char **out) noexcept
+{
+    if (!out || !x->text) return nullptr;
+    const size_t size = std::strlen(x->text) + 1;
+    *out = sysmem_newptr(static_cast<t_ptr_size>(size));
+    if (*out) std::memcpy(*out, x->text, size);
+    return nullptr;
+}
+
+void *findview_done(FindView *x) noexcept
+{
+    ++x->done;
+    return nullptr;
+}
+
+t_class *findview_class()
+{
+    static t_class *c = test_class_new("zol_test_web_findview", sizeof(FindView), [](t_class *k) {
+        class_addcodemethod(k, as_method(findview_text), "getfindtext");
+        class_addcodemethod(k, as_method(findview_done), "finddoneclicked");
+        class_addattr(k, attr_offset_new("findmaster", gensym("object"), 0, nullptr, nullptr,
+                                         offsetof(FindView, findmaster)));
+    });
+    return c;
+}
+
+TEST_F(WebBoxTest, TheFindBarSearchesEveryViewForItsText)
+{
+    RecordingEngine &a = view();
+    RecordingEngine &b = view();
+    auto *v = static_cast<FindView *>(object_alloc(findview_class()));
+    ASSERT_NE(nullptr, v);
+    v->text = "word";
+    object_method(box, gensym("patcherview_vis"), &v->ob);
+    EXPECT_EQ(nullptr, v->findmaster) << "not while enablefind is off";
+    EXPECT_EQ(0, answer("showfind"));
+
+    object_attr_setlong(box, gensym("enablefind"), 1);
+    object_method(box, gensym("patcherview_vis"), &v->ob);
+    EXPECT_EQ(box, v->findmaster);
+    EXPECT_EQ(1, answer("showfind"));
+    EXPECT_EQ(0, answer("find_enableselectall"));
+    object_method(box, gensym("findnextclicked"));
+    EXPECT_TRUE(a.calls.empty()) << "no text yet";
+
+    object_method(box, gensym("findtextchanged"));
+    v->text = "later";  // the box searches for the text it kept
+    object_method(box, gensym("findnextclicked"));
+    object_method(box, gensym("findreturnkeypressed"));
+    object_method(box, gensym("findprevclicked"));
+    const std::vector<std::string> searched = {"find word", "find word", "find back word"};
+    EXPECT_EQ(searched, a.calls);
+    EXPECT_EQ(searched, b.calls);
+
+    object_method(box, gensym("finddoneclicked"));
+    EXPECT_EQ(1, v->done);
+    EXPECT_EQ(1, answer("showfind"));  // a new search: the old text goes
+    a.calls.clear();
+    object_method(box, gensym("findnextclicked"));
+    EXPECT_TRUE(a.calls.empty());
+
+    object_method(box, gensym("freepatcherview"), &v->ob);  // the view goes first
+    object_method(box, gensym("finddoneclicked"));
+    object_method(box, gensym("findtextchanged"));
+    EXPECT_EQ(1, v->done);
+    object_free(v);
+}
+
+TEST_F(WebBoxTest, AFreedBoxLeavesTheFindBarOfItsView)
+{
+    auto *v = static_cast<FindView *>(object_alloc(findview_class()));
+    ASSERT_NE(nullptr, v);
+    v->text = "word";
+    // A box of a patcher of its own, which goes with it.
+    auto serving = [&]() -> t_object * {
+        t_object *elsewhere = patcher_new_empty();
+        if (!elsewhere) return nullptr;
+        std::swap(patcher, elsewhere);
+        t_object *other = make();
+        std::swap(patcher, elsewhere);
+        if (other) {
+            object_attr_setlong(other, gensym("enablefind"), 1);
+            object_method(other, gensym("patcherview_vis"), &v->ob);
+            object_method(other, gensym("findtextchanged"));
+        }
+        return other ? elsewhere : nullptr;
+    };
+    t_object *elsewhere = serving();
+    ASSERT_NE(nullptr, elsewhere);
+    EXPECT_NE(nullptr, v->findmaster);
+    object_free(elsewhere);  // its box, and the text it kept, go with it
+    EXPECT_EQ(nullptr, v->findmaster);
+
+    // A box whose view's find bar serves another box by now leaves it be.
+    elsewhere = serving();
+    ASSERT_NE(nullptr, elsewhere);
+    object_attr_setlong(box, gensym("enablefind"), 1);
+    object_method(box, gensym("patcherview_vis"), &v->ob);
+    object_free(elsewhere);
+    EXPECT_EQ(box, v->findmaster);
+    object_method(box, gensym("freepatcherview"), &v->ob);
+    object_free(v);
+}
+
+TEST_F(WebBoxTest, AttributesAreLabelledForTheInspector)
+{
+    struct Case {
+        const char *name;
+        const char *label;     // null: none
+        const char *category;  // null: none
+        bool onoff, basic, saved, invisible;
+    };
+    const Case cases[] = {
+        {"autosize", "Autosize to Containing View", "Appearance", true, true, true, false},
+        {"scrollbars", "Enable Scrollbars", "Appearance", true, true, true, false},
+        {"patcher_title", nullptr, "Appearance", false, false, false, true},
+        {"patcher_title_prefix", nullptr, "Appearance", false, false, false, true},
+        {"res_report", "Report Resource Loading", nullptr, true, false, true, false},
+        {"enablefind", nullptr, nullptr, false, false, false, true},
+        {"url", "Current URL", nullptr, false, true, true, false},
+    };
+    auto text = [this](const char *name, const char *what) {
+        t_symbol *got = object_attr_attr_getsym(box, gensym(name), gensym(what));
+        return std::string(got ? got->s_name : "");
+    };
+    auto flag = [this](const char *name, const char *what) {
+        return object_attr_attr_getlong(box, gensym(name), gensym(what)) != 0;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.label ? c.label : "", text(c.name, "label"));
+        EXPECT_EQ(c.category ? c.category : "", text(c.name, "category"));
+        EXPECT_EQ(c.onoff ? "onoff" : "", text(c.name, "style"));
+        EXPECT_EQ(c.basic, flag(c.name, "basic"));
+        EXPECT_EQ(c.saved, flag(c.name, "save"));
+        EXPECT_EQ(c.invisible, flag(c.name, "invisible"));
+    }
+    EXPECT_TRUE(flag("ignoreclick", "invisible"));
+}
+
+// Unlocking a view shows the placeholder again: the box asks to be drawn.
+TEST_F(WebBoxTest, ALockChangeRedrawsTheBoxAndOtherChangesDoNot)
+{
+    auto *b = reinterpret_cast<t_jbox *>(box);
+    struct Case {
+        const char *attribute;
+        char redraw;
+    };
+    const Case cases[] = {{"locked", 2}, {"title", 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.attribute);
+        b->b_redraw = 0;
+        t_object *attribute = object_attr_get(patcher, gensym(c.attribute));
+        ASSERT_NE(nullptr, attribute);
+        object_method(box, gensym("notify"), gensym("nobox"), gensym("attr_modified"), patcher,
+                      attribute);
+        EXPECT_EQ(c.redraw, b->b_redraw);
+    }
 }
 
 }  // namespace jweb_test

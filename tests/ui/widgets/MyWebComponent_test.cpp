@@ -28,6 +28,7 @@
 
 #include "kernel/object/classes/method_cast.h"
 #include "support/console_capture.h"
+#include "support/message_fixture.h"
 #include "support/gui/window_manager_names.h"
 #include "support/patcher_new.h"
 #include "support/scoped_env.h"
@@ -218,6 +219,50 @@ TEST_F(WebView, SizesItsBoxToTheVisibleCanvasAndNeverBelowEightyBySixty)
             }
         }
     }
+}
+
+// Turning autosize on keeps the box's distances to the canvas's right and bottom edges; the box
+// then follows the canvas at those distances, never below 80 x 60.
+TEST_F(WebView, AutosizeKeepsTheMarginsItFoundWhenTurnedOn)
+{
+    const double rect[4] = {10, 10, 100, 80};
+    t_object *b = box(rect, false);
+    ASSERT_NE(nullptr, b);
+    StandInView *v = view({0, 0, 300, 200});
+    ConsoleCapture quiet;
+    MyWebComponent *c = shownIn(b, v);
+    ASSERT_NE(nullptr, c);
+    object_attr_setlong(b, gensym("autosize"), 1);
+    double right = -1.0, bottom = -1.0;
+    object_method(b, gensym("getmargins"), &right, &bottom);
+    EXPECT_EQ(190.0, right);
+    EXPECT_EQ(110.0, bottom);
+    struct Case {
+        t_rect canvas;
+        double want[4];
+    };
+    const Case cases[] = {
+        {{0, 0, 300, 200}, {10, 10, 100, 80}},   // as it was
+        {{0, 0, 400, 300}, {10, 10, 200, 180}},  // a larger window
+        {{0, 0, 250, 180}, {10, 10, 80, 60}},    // never below 80 x 60
+        {{0, 0, 500, 260}, {10, 10, 300, 140}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.canvas.width);
+        v->canvas = k.canvas;
+        c->updateFromPatcherView();
+        double got[4];
+        rect_of(b, "patching_rect", got);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(k.want[i], got[i]) << "value " << i;
+    }
+    // Off, the box keeps its size.
+    object_attr_setlong(b, gensym("autosize"), 0);
+    v->canvas = {0, 0, 900, 900};
+    c->updateFromPatcherView();
+    double kept[4];
+    rect_of(b, "patching_rect", kept);
+    EXPECT_EQ(300.0, kept[2]);
+    EXPECT_EQ(140.0, kept[3]);
 }
 
 TEST_F(WebView, ShownOnlyWhileItsTopViewIsLockedAndFollowsANewTopView)
@@ -486,6 +531,97 @@ TEST_F(WebView, ShowsALocalPageInALockedPatcherWindow)
     EXPECT_FALSE(kept->isVisible());
     object_attr_setlong(view, gensym("locked"), 1);
     EXPECT_TRUE(kept->isVisible());
+    EXPECT_EQ(0u, console.lines().size()) << console.joined();
+}
+
+// The top-level windows the display shows: a dialog of the browser would be one more.
+int shown_top_windows()
+{
+    juce::X11Symbols *x = juce::X11Symbols::getInstance();
+    ::Display *display = juce::XWindowSystem::getInstance()->getDisplay();
+    if (!display) return -1;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!x->xQueryTree(display, x->xDefaultRootWindow(display), &root, &parent, &children,
+                       &count))
+        return -1;
+    int shown = 0;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        if (x->xGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable)
+            ++shown;
+    }
+    if (children) x->xFree(children);
+    return shown;
+}
+
+// A page whose first script fails and whose second follows a link of the box's own: the
+// browser goes on past the failure without a dialog, and the link never loads.
+constexpr const char linking_page[] =
+    "<!DOCTYPE html><html><head><title>Links</title></head><body>"
+    "<script>no_such_function_on_this_page();</script>"
+    "<script>window.addEventListener('load', function () {"
+    " setTimeout(function () { location.href = 'zolmessage:set/1.5/-2/a+b'; }, 50); });"
+    "</script><p>links</p></body></html>";
+
+// The box over the real browser: a finished page says its address, a link the page follows
+// comes out of the outlet and the page stays, a script error shows no dialog, and a page that
+// cannot load says so and leaves the address as it was.
+TEST_F(WebView, TheBoxHearsTheRealBrowser)
+{
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    folder.addFile("links.html", linking_page);
+    const std::string address =
+        juce::URL(juce::File(folder.at("links.html"))).toString(false).toStdString();
+
+    t_dictionary *frame = dictionary_new();
+    t_atom rect[4];
+    const double where[4] = {40, 40, 420, 320};
+    for (int i = 0; i < 4; ++i) atom_setfloat(&rect[i], where[i]);
+    dictionary_appendatoms(frame, gensym("defrect"), 4, rect);
+    window = patcher_new_from(reinterpret_cast<t_object *>(frame));
+    object_free(frame);
+    ASSERT_NE(nullptr, window);
+    object_attr_setlong(window, gensym("locked"), 1);
+    const double boxrect[4] = {0, 0, 400, 300};
+    t_object *b = box(boxrect, false, window);
+    ASSERT_NE(nullptr, b);
+    message_fixture::Listener listener;
+    listener.listen(b);
+
+    ConsoleCapture console;
+    ScopedEnv data("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+    object_method(window, gensym("vis"));
+    auto *view = static_cast<t_object *>(
+        object_method(window, gensym("getnthview"), reinterpret_cast<void *>(t_ptr_int{0})));
+    ASSERT_NE(nullptr, view);
+    auto *canvas = static_cast<juce::Component *>(object_method(view, gensym("patchercomponent")));
+    MyWebComponent *web = nullptr;
+    ASSERT_TRUE(waitLong([&] { return (web = web_component_in(canvas)) != nullptr; }));
+    ASSERT_TRUE(web->hasBrowser()) << console.joined();
+    const int windows = shown_top_windows();
+
+    std::vector<std::string> heard;
+    auto hear = [&](const std::string &line) {
+        std::vector<std::string> got = listener.take();
+        heard.insert(heard.end(), got.begin(), got.end());
+        return std::find(heard.begin(), heard.end(), line) != heard.end();
+    };
+    object_attr_setsym(b, gensym("url"), gensym(address.c_str()));
+    ASSERT_TRUE(waitLong([&] { return hear("0: zolmessage set 1.5 -2 a b"); }))
+        << console.joined();
+    EXPECT_EQ(1, std::count(heard.begin(), heard.end(), "0: url " + address));
+    EXPECT_EQ(address, object_attr_getsym(b, gensym("url"))->s_name);
+    EXPECT_EQ(windows, shown_top_windows()) << "a dialog";
+
+    heard.clear();
+    const std::string missing =
+        juce::URL(juce::File(folder.at("no_such_page.html"))).toString(false).toStdString();
+    object_attr_setsym(b, gensym("url"), gensym(missing.c_str()));
+    ASSERT_TRUE(waitLong([&] { return hear("0: error -1"); })) << console.joined();
+    EXPECT_EQ(address, object_attr_getsym(b, gensym("url"))->s_name);
+    EXPECT_EQ(windows, shown_top_windows()) << "a dialog";
     EXPECT_EQ(0u, console.lines().size()) << console.joined();
 }
 

@@ -3,7 +3,7 @@
    "Proj" and "Proq" share nothing. Coming back resolves ".." and "." components in the order
    they come, so "a/../b" is "b" beside "a"; leading ".." components go up from the base, and
    going above the top of the volume fails unless it is the last step up. */
-#include "browser/projects/relativepath_internal.h"
+#include "kernel/files/paths/relativepath.h"
 
 #include <cstring>
 #include <string>

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Names relative to a project folder, so that a project folder moved or copied whole still
-   finds its own files: the relative name of a target seen from a base folder, and back. Names
-   use "/" and never end with it; the base folder itself is ".". There is one volume, the root
-   "/": a target that does not begin there (a drive-letter name from a document made
-   elsewhere) shares no root with any base. Any thread; the folder table locks itself. */
+/* Names relative to a folder (a project's, a page's), so that a project folder moved or copied
+   whole still finds its own files and every layer names a file from a folder one way: the
+   relative name of a target seen from a base folder, and back. Names use "/" and never end
+   with it; the base folder itself is ".". There is one volume, the root "/": a target that
+   does not begin there (a drive-letter name from a document made elsewhere) shares no root
+   with any base. Any thread; the folder table locks itself. */
 #pragma once
 
 #include "platform/internal_api.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "browser/projects/relativepath_internal.h"
+#include "kernel/files/paths/relativepath.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "zol_path.h"
