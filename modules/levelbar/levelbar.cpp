@@ -420,10 +420,30 @@ void add_attributes(t_class *c)
     class_addattr(c, attr_offset_new("monotone", gensym("char"), 0, nullptr, nullptr,
                                      offsetof(t_levelbar, monotone)));
     class_attr_addattr_parse(c, "monotone", "style", gensym("symbol"), 0, "onoff");
+    class_attr_addattr_parse(c, "monotone", "default", gensym("atom"), 0, "0");
     t_object *orientation = attr_offset_new("orientation", gensym("long"), 0, nullptr, nullptr,
                                             offsetof(t_levelbar, orientation));
     attr_addfilter_clip(orientation, 0, 2, 1, 1);
     class_addattr(c, orientation);
+    class_attr_addattr_parse(c, "orientation", "style", gensym("symbol"), 0, "enumindex");
+    class_attr_addattr_parse(c, "orientation", "enumvals", gensym("atom"), 0,
+                             "Automatic Horizontal Vertical");
+    class_attr_addattr_parse(c, "orientation", "default", gensym("atom"), 0, "0");
+    class_attr_addattr_parse(c, "orientation", "category", gensym("symbol"), 0, "Appearance");
+    module_attr_setsymbol(c, "monotone", "label", gensym("Monotone"));
+    module_attr_setsymbol(c, "orientation", "label", gensym("Orientation"));
+    for (const char *name : {"monotone", "orientation"}) {
+        class_attr_addattr_parse(c, name, "save", gensym("long"), 0, "1");
+        class_attr_addattr_parse(c, name, "paint", gensym("long"), 0, "1");
+    }
+    class_attr_addattr_parse(c, "monotone", "category", gensym("symbol"), 0, "Color");
+    for (const char *name : {"bgcolor", "offcolor", "oncolor", "numleds", "interval"})
+        class_attr_addattr_parse(c, name, "basic", gensym("long"), 0, "1");
+    class_attr_addattr_parse(c, "bgcolor", "preview", gensym("symbol"), 0, "rect_fill");
+    for (const char *name : {"offcolor", "oncolor"})
+        class_attr_addattr_parse(c, name, "preview", gensym("symbol"), 0, "vertical_lines");
+    for (const char *name : {"coldcolor", "overloadcolor", "warmcolor", "hotcolor", "tepidcolor"})
+        class_attr_addattr_parse(c, name, "invisible", gensym("long"), 0, "1");
     class_attr_addattr_parse(c, "patching_rect", "default", gensym("atom"), 0, "0. 0. 80. 13.");
     add_colour_names(c);
     // Read-only, hidden: the reported peaks.

@@ -695,6 +695,12 @@ void add_attributes(t_class *c, bool multi)
                                 offsetof(t_sigvalue, modes) +
                                     offsetof(sigvalue_modes, output_permitted)),
              "Mode", "Permit Signal Output Mode", true);
+    for (const char *name : {"monitormode", "sigoutmode"}) {
+        class_attr_addattr_parse(c, name, "style", gensym("symbol"), 0, "onoff");
+        class_attr_addattr_parse(c, name, "paint", gensym("long"), 0, "1");
+        class_attr_addattr_parse(c, name, "basic", gensym("long"), 0, "1");
+        class_attr_addattr_parse(c, name, "default", gensym("atom"), 0, "1");
+    }
     add_attr(c, attribute_new("sig", gensym("float64"), 0x200, module_method(sigvalue_getsig),
                               module_method(sigvalue_setsig)),
              nullptr, nullptr, true);
@@ -716,6 +722,13 @@ void add_attributes(t_class *c, bool multi)
     add_attr(c, attribute_new("maximum", gensym("atom"), 0, module_method(sigvalue_getmaximum),
                               module_method(sigvalue_setmaximum)),
              "Value", "Maximum", true);
+    class_attr_addattr_parse(c, "minimum", "order", gensym("long"), 0, "1");
+    class_attr_addattr_parse(c, "maximum", "order", gensym("long"), 0, "2");
+    class_attr_addattr_parse(c, "numdecimalplaces", "paint", gensym("long"), 0, "1");
+    for (const char *name : {"minimum", "maximum"}) {
+        class_attr_addattr_parse(c, name, "default", gensym("atom"), 0, "<none>");
+        class_attr_addattr_parse(c, name, "paint", gensym("long"), 0, "1");
+    }
     if (!multi) {
         class_attr_addattr_parse(c, "patching_rect", "default", gensym("atom"), 0,
                                  "0. 0. 56. 15.");

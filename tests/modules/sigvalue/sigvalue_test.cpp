@@ -12,6 +12,7 @@
 #include "zol_attr.h"
 #include "zol_binbuf.h"
 #include "zol_patcheraccess.h"
+#include "zol_jbox.h"
 #include "zol_patcher.h"
 #include "zol_style.h"
 #include "zol_textfield.h"
@@ -372,6 +373,30 @@ TEST_F(SigvalueBox, OldArgumentListsBecomeEntries)
         }
         object_free(d);
     }
+}
+
+TEST_F(SigvalueBox, WithoutALayoutDragsMoveWholeNumbers)
+{
+    t_object *b = box();
+    ASSERT_NE(nullptr, b);
+    send(b, "allow 1");
+    send(b, "2.5");
+    using Mouse = void *(*)(t_object *, t_object *, t_pt, long);
+    auto call = [b](const char *name, t_pt pt) {
+        auto m = reinterpret_cast<Mouse>(object_getmethod(b, gensym(name)));
+        ASSERT_NE(nullptr, m) << name;
+        m(b, nullptr, pt, 0);
+    };
+    // No view, so no text is laid out: the press picks no digit and drags in steps of 1.
+    call("mousedown", {40, 8});
+    EXPECT_EQ(1, reinterpret_cast<t_jbox *>(b)->b_mousedragdelta);
+    call("mousedragdelta", {0, -3});
+    call("mouseup", {40, 8});
+    EXPECT_EQ(std::vector<double>{6.0}, sig(b));  // 2.5 + 3, halves away from zero
+    object_method(b, gensym("paint"), nullptr);     // nothing to paint into
+    send(b, "allow 2");
+    call("mousedown", {40, 8});  // monitor mode: no drag
+    EXPECT_EQ(0, reinterpret_cast<t_jbox *>(b)->b_mousedragdelta);
 }
 
 }  // namespace
