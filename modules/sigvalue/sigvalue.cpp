@@ -84,7 +84,7 @@ double sigvalue_shown_value(t_sigvalue *x)
 // Main thread: the shown channel's new number, limited, ramped to by the perform routine.
 void sigvalue_setvalue(t_sigvalue *x, double value, bool force)
 {
-    value = sigvalue_clip(value, limit_of(&x->minimum), limit_of(&x->maximum));
+    value = sigvalue_bounded(value, limit_of(&x->minimum), limit_of(&x->maximum));
     sigvalue_channel *c = sigvalue_display_record(x);
     if (!c) return;
     sigvalue_channel_settarget(c, value);
@@ -118,12 +118,13 @@ void sigvalue_enter(t_sigvalue *x) noexcept
     sigvalue_setvalue(x, sigvalue_parse_entry(text), false);
 }
 
-void sigvalue_clipall(t_sigvalue *x)
+// After construction: every channel's target within the limits.
+void sigvalue_clip(t_sigvalue *x)
 {
     sigvalue_limit low = limit_of(&x->minimum), high = limit_of(&x->maximum);
     for (int32_t i = 0; i < x->channels->count(); ++i) {
         sigvalue_channel &c = x->channels->records()[i];
-        double bounded = sigvalue_clip(c.target, low, high);
+        double bounded = sigvalue_bounded(c.target, low, high);
         if (bounded != c.target) {
             sigvalue_store(c.target, bounded);
             c.shown_target = bounded;
@@ -593,7 +594,7 @@ void *sigvalue_new(t_symbol *name, int32_t ac, t_atom *av) noexcept
         x->modes.output_permitted = (allow & 1) != 0;
     }
     sigvalue_textfield_setup(x);
-    sigvalue_clipall(x);
+    sigvalue_clip(x);
     jbox_ready(&x->ob.z_box);
     return x;
 }
