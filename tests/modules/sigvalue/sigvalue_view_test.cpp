@@ -49,6 +49,14 @@ protected:
             for (int x = 0; x <= 17; ++x) out.push_back(pixel(image, b, x, y));
         return out;
     }
+    // True when the icon layer is valid: asking to start it then gives no context to draw in.
+    bool iconLayerKept(t_object *b)
+    {
+        t_symbol *layer = gensym("contentslayer");
+        t_jgraphics *g = jbox_start_layer(b, view, layer, 0, 0);
+        if (g) jbox_end_layer(b, view, layer);
+        return g == nullptr;
+    }
     static int count(const std::vector<juce::Colour> &pixels, juce::Colour c)
     {
         int n = 0;
@@ -106,6 +114,10 @@ TEST_F(SigvalueView, TheIconShowsTheModeAndTheFocus)
     const std::vector<juce::Colour> monitor = iconRegion(b);
     EXPECT_GT(count(monitor, icon_colour), 8);
     EXPECT_EQ(0, count(monitor, focused_colour));
+    // Painted again for a new number, the icon's layer is kept, not drawn anew.
+    message_fixture::send_text(object(b), "flags 0");
+    EXPECT_EQ(monitor, iconRegion(b));
+    EXPECT_TRUE(iconLayerKept(b));
     message_fixture::send_text(object(b), "mode 1");
     const std::vector<juce::Colour> output = iconRegion(b);
     EXPECT_GT(count(output, icon_colour), 8);
