@@ -446,6 +446,9 @@ void add_attributes(t_class *c)
         class_attr_addattr_parse(c, name, "invisible", gensym("long"), 0, "1");
     class_attr_addattr_parse(c, "patching_rect", "default", gensym("atom"), 0, "0. 0. 80. 13.");
     add_colour_names(c);
+    for (const char *name : {"monotone", "offcolor", "oncolor", "style"})
+        class_attr_addattr_parse(c, name, "introduced", gensym("symbol"), 0, "7.0.0");
+    class_attr_addattr_parse(c, "orientation", "introduced", gensym("symbol"), 0, "8.0.0");
     // Read-only, hidden: the reported peaks.
     for (const char *name : {"level", "kx.level"})
         class_addattr(c, attr_offset_array_new(name, gensym("float64"), levelbar_most_reported,
@@ -472,6 +475,7 @@ void ext_main(void *) noexcept
     class_addmethod(c, module_method(levelbar_assist), "assist", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(jbox_notify), "notify", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(method_true), "(mouse)", ZOL_ARG_CANT, 0);
+    class_attr_addattr_parse(c, "(mouse)", "documentable", gensym("long"), 0, "1");
     class_addmethod(c, module_method(levelbar_stdargs), "stdargs", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(levelbar_info), "info", ZOL_ARG_CANT, 0);
     add_attributes(c);

@@ -112,9 +112,7 @@ void sigvalue_tostring_method(t_sigvalue *x, char *text) noexcept
 void sigvalue_enter(t_sigvalue *x) noexcept
 {
     t_object *field = jbox_get_textfield(sigvalue_self(x));
-    char *text = nullptr;
-    t_ptr_size size = 0;
-    if (field) object_method(field, gensym("gettextptr"), &text, &size);
+    auto *text = field ? static_cast<const char *>(object_method(field, gensym("getptr"))) : nullptr;
     sigvalue_setvalue(x, sigvalue_parse_entry(text), false);
 }
 
