@@ -22,8 +22,10 @@
 #include "zol_dictionary.h"
 #include "zol_inout.h"
 #include "zol_jgraphics.h"
+#include "zol_oldclass.h"
 #include "zol_patcheraccess.h"
 #include "zol_patcherview.h"
+#include "zol_style.h"
 #include "zol_strutil.h"
 #include "zol_sysmem.h"
 
@@ -209,6 +211,10 @@ void levelbar_paint(t_levelbar *x, t_object *view) noexcept
     t_jgraphics *g = patcherview_get_jgraphics(view);
     t_rect rect{};
     if (!g || jbox_get_rect_for_view(&x->ob.z_box.b_ob, view, &rect) != ZOL_ERR_NONE) return;
+    // Styled colours come from the box's style until set on the box: asked, not read.
+    object_attr_getdouble_array(&x->ob.z_box.b_ob, gensym("bgcolor"), 4, x->bgcolor);
+    object_attr_getdouble_array(&x->ob.z_box.b_ob, gensym("oncolor"), 4, x->oncolor);
+    object_attr_getdouble_array(&x->ob.z_box.b_ob, gensym("offcolor"), 4, x->offcolor);
     fill(g, x->bgcolor, 0, 0, rect.width, rect.height);
     int32_t count = std::min(x->channel_count, x->channels->count());
     for (int32_t i = 0; i < count; ++i)
@@ -345,6 +351,49 @@ void add_colour(t_class *c, const char *name, size_t offset, const char *label)
     module_attr_setsymbol(c, name, "label", gensym(label));
 }
 
+// An old name of a colour that takes red, green and blue from 0 to 255.
+void add_alias(t_class *c, const char *alias, const char *target, size_t offset)
+{
+    class_addattr(c, attr_offset_array_new(alias, gensym("float64"), 4, 0, nullptr,
+                                           module_method(jgraphics_attr_setrgb_alias), 0,
+                                           static_cast<int32_t>(offset)));
+    class_attr_addattr_parse(c, alias, "invisible", gensym("long"), 0, "1");
+    class_attr_addattr_parse(c, alias, "paint", gensym("long"), 0, "1");
+    class_attr_addattr_parse(c, alias, "alias", gensym("symbol"), 0, target);
+    class_attr_addattr_parse(c, alias, "stylealias", gensym("symbol"), 0, target);
+}
+
+void add_colour_names(t_class *c)
+{
+    class_attr_setstyle(c, "bgcolor");
+    class_attr_stylemap(c, "offcolor", "elementcolor");
+    class_attr_stylemap(c, "oncolor", "color");
+    struct Alias {
+        const char *alias, *target;
+        size_t offset;
+    };
+    const Alias aliases[] = {
+        {"brgb", "bgcolor", offsetof(t_levelbar, bgcolor)},
+        {"frgb", "coldcolor", offsetof(t_levelbar, coldcolor)},
+        {"rgb2", "hotcolor", offsetof(t_levelbar, hotcolor)},
+        {"rgb3", "overloadcolor", offsetof(t_levelbar, overloadcolor)},
+        {"rgb4", "warmcolor", offsetof(t_levelbar, warmcolor)},
+        {"rgb5", "tepidcolor", offsetof(t_levelbar, tepidcolor)},
+    };
+    for (const Alias &a : aliases) add_alias(c, a.alias, a.target, a.offset);
+    if (!class_attr_get(c, gensym("bordercolor"))) {
+        class_addattr(c, attribute_new("bordercolor", gensym("atom"), 0,
+                                       module_method(object_attr_obsolete_getter),
+                                       module_method(object_attr_obsolete_setter)));
+        class_attr_addattr_parse(c, "bordercolor", "invisible", gensym("long"), 0, "1");
+    }
+}
+
+void levelbar_info(t_levelbar *x) noexcept
+{
+    inspector_open(x);
+}
+
 void add_attributes(t_class *c)
 {
     t_object *interval = attr_offset_new("interval", gensym("atom_long"), 0, nullptr, nullptr,
@@ -371,11 +420,35 @@ void add_attributes(t_class *c)
     class_addattr(c, attr_offset_new("monotone", gensym("char"), 0, nullptr, nullptr,
                                      offsetof(t_levelbar, monotone)));
     class_attr_addattr_parse(c, "monotone", "style", gensym("symbol"), 0, "onoff");
+    class_attr_addattr_parse(c, "monotone", "default", gensym("atom"), 0, "0");
     t_object *orientation = attr_offset_new("orientation", gensym("long"), 0, nullptr, nullptr,
                                             offsetof(t_levelbar, orientation));
     attr_addfilter_clip(orientation, 0, 2, 1, 1);
     class_addattr(c, orientation);
+    class_attr_addattr_parse(c, "orientation", "style", gensym("symbol"), 0, "enumindex");
+    class_attr_addattr_parse(c, "orientation", "enumvals", gensym("atom"), 0,
+                             "Automatic Horizontal Vertical");
+    class_attr_addattr_parse(c, "orientation", "default", gensym("atom"), 0, "0");
+    class_attr_addattr_parse(c, "orientation", "category", gensym("symbol"), 0, "Appearance");
+    module_attr_setsymbol(c, "monotone", "label", gensym("Monotone"));
+    module_attr_setsymbol(c, "orientation", "label", gensym("Orientation"));
+    for (const char *name : {"monotone", "orientation"}) {
+        class_attr_addattr_parse(c, name, "save", gensym("long"), 0, "1");
+        class_attr_addattr_parse(c, name, "paint", gensym("long"), 0, "1");
+    }
+    class_attr_addattr_parse(c, "monotone", "category", gensym("symbol"), 0, "Color");
+    for (const char *name : {"bgcolor", "offcolor", "oncolor", "numleds", "interval"})
+        class_attr_addattr_parse(c, name, "basic", gensym("long"), 0, "1");
+    class_attr_addattr_parse(c, "bgcolor", "preview", gensym("symbol"), 0, "rect_fill");
+    for (const char *name : {"offcolor", "oncolor"})
+        class_attr_addattr_parse(c, name, "preview", gensym("symbol"), 0, "vertical_lines");
+    for (const char *name : {"coldcolor", "overloadcolor", "warmcolor", "hotcolor", "tepidcolor"})
+        class_attr_addattr_parse(c, name, "invisible", gensym("long"), 0, "1");
     class_attr_addattr_parse(c, "patching_rect", "default", gensym("atom"), 0, "0. 0. 80. 13.");
+    add_colour_names(c);
+    for (const char *name : {"monotone", "offcolor", "oncolor", "style"})
+        class_attr_addattr_parse(c, name, "introduced", gensym("symbol"), 0, "7.0.0");
+    class_attr_addattr_parse(c, "orientation", "introduced", gensym("symbol"), 0, "8.0.0");
     // Read-only, hidden: the reported peaks.
     for (const char *name : {"level", "kx.level"})
         class_addattr(c, attr_offset_array_new(name, gensym("float64"), levelbar_most_reported,
@@ -402,7 +475,9 @@ void ext_main(void *) noexcept
     class_addmethod(c, module_method(levelbar_assist), "assist", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(jbox_notify), "notify", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(method_true), "(mouse)", ZOL_ARG_CANT, 0);
+    class_attr_addattr_parse(c, "(mouse)", "documentable", gensym("long"), 0, "1");
     class_addmethod(c, module_method(levelbar_stdargs), "stdargs", ZOL_ARG_CANT, 0);
+    class_addmethod(c, module_method(levelbar_info), "info", ZOL_ARG_CANT, 0);
     add_attributes(c);
     class_register(gensym("box"), c);
     levelbar_class = c;

@@ -14,9 +14,7 @@
 #include "common/module_attr.h"
 #include "common/module_common.h"
 #include "common/module_method.h"
-#include "common/shared_records.h"
-#include "sigvalue/sigvalue_channel.h"
-#include "sigvalue/sigvalue_editing.h"
+#include "sigvalue/sigvalue_box.h"
 #include "sigvalue/sigvalue_text.h"
 #include "zol_attr.h"
 #include "zol_audio.h"
@@ -24,6 +22,13 @@
 #include "zol_classflags.h"
 #include "zol_clock.h"
 #include "zol_dictionary.h"
+#include "zol_fontinfo.h"
+#include "zol_hashtab.h"
+#include "zol_jbox.h"
+#include "zol_jgraphics.h"
+#include "zol_oldclass.h"
+#include "zol_patcher.h"
+#include "zol_style.h"
 #include "zol_inout.h"
 #include "zol_patcheraccess.h"
 #include "zol_sched.h"
@@ -32,42 +37,8 @@
 
 namespace {
 
-using Records = SharedRecords<sigvalue_channel>;
-
-struct t_sigvalue {
-    t_pxjbox ob;
-    t_outlet *value_outlet;
-    t_clock *tick_clock;
-    double ramp_ms;            /* ft1; shared with the perform routine */
-    t_atom minimum, maximum;   /* type 0: no limit */
-    Records *channels;         /* made in the constructor, freed in the destructor */
-    int32_t input_channels;    /* channels at the inlet as last reported */
-    int32_t flags;             /* sigvalue_flag_ bits */
-    double interval_samples;   /* shared: interval * samples per ms */
-    double interval;           /* ms */
-    double sample_count;       /* audio thread */
-    sigvalue_modes modes;
-    int32_t decimals, saved_decimals;
-    char focus;
-    double drag_step;
-    double textcolor[4], bgcolor[4];
-    char multichannel;
-    int32_t chans;             /* 0 follows the input */
-    t_outlet *index_outlet;    /* multichannel only */
-    double sig;                /* the first channel's target, given to new records */
-    int32_t displaychan;       /* 1-based */
-    double color[4];
-    char setup_received;
-    double samples_per_ms;
-};
-
 t_class *single_class = nullptr;
 t_class *multi_class = nullptr;
-
-t_object *self(t_sigvalue *x)
-{
-    return &x->ob.z_box.b_ob;
-}
 
 void announce_sig(t_sigvalue *x)
 {
@@ -94,31 +65,27 @@ void sigvalue_resize(t_sigvalue *x)
     for (int32_t i = had; i < wanted; ++i) announce_sig(x);
 }
 
-sigvalue_channel *display_record(t_sigvalue *x)
+}  // namespace
+
+sigvalue_channel *sigvalue_display_record(t_sigvalue *x)
 {
     int32_t n = x->channels->count();
     if (n <= 0) return nullptr;
     return &x->channels->records()[std::clamp(x->displaychan, 1, n) - 1];
 }
 
-// The shown number: the input in monitor mode, the target in output mode.
-double shown_value(t_sigvalue *x)
+double sigvalue_shown_value(t_sigvalue *x)
 {
-    sigvalue_channel *c = display_record(x);
+    sigvalue_channel *c = sigvalue_display_record(x);
     if (!c) return 0;
     return x->modes.mode == sigvalue_mode_monitor ? sigvalue_load(c->input) : c->target;
-}
-
-void sigvalue_tostring_method(t_sigvalue *x, char *text) noexcept
-{
-    if (text) sigvalue_tostring(shown_value(x), x->decimals, text);
 }
 
 // Main thread: the shown channel's new number, limited, ramped to by the perform routine.
 void sigvalue_setvalue(t_sigvalue *x, double value, bool force)
 {
-    value = sigvalue_clip(value, limit_of(&x->minimum), limit_of(&x->maximum));
-    sigvalue_channel *c = display_record(x);
+    value = sigvalue_bounded(value, limit_of(&x->minimum), limit_of(&x->maximum));
+    sigvalue_channel *c = sigvalue_display_record(x);
     if (!c) return;
     sigvalue_channel_settarget(c, value);
     if (force || c->shown_target != value) {
@@ -128,22 +95,34 @@ void sigvalue_setvalue(t_sigvalue *x, double value, bool force)
     announce_sig(x);
 }
 
+void sigvalue_icon_changed(t_sigvalue *x)
+{
+    jbox_invalidate_layer(sigvalue_self(x), nullptr, gensym("contentslayer"));
+    jbox_redraw(&x->ob.z_box);
+}
+
+namespace {
+
+void sigvalue_tostring_method(t_sigvalue *x, char *text) noexcept
+{
+    if (text) sigvalue_tostring(sigvalue_shown_value(x), x->decimals, text);
+}
+
 // Typing ended: the number read from the box's text, 0 when it holds none.
 void sigvalue_enter(t_sigvalue *x) noexcept
 {
-    t_object *field = jbox_get_textfield(self(x));
-    char *text = nullptr;
-    t_ptr_size size = 0;
-    if (field) object_method(field, gensym("gettextptr"), &text, &size);
+    t_object *field = jbox_get_textfield(sigvalue_self(x));
+    auto *text = field ? static_cast<const char *>(object_method(field, gensym("getptr"))) : nullptr;
     sigvalue_setvalue(x, sigvalue_parse_entry(text), false);
 }
 
-void sigvalue_clipall(t_sigvalue *x)
+// After construction: every channel's target within the limits.
+void sigvalue_clip(t_sigvalue *x)
 {
     sigvalue_limit low = limit_of(&x->minimum), high = limit_of(&x->maximum);
     for (int32_t i = 0; i < x->channels->count(); ++i) {
         sigvalue_channel &c = x->channels->records()[i];
-        double bounded = sigvalue_clip(c.target, low, high);
+        double bounded = sigvalue_bounded(c.target, low, high);
         if (bounded != c.target) {
             sigvalue_store(c.target, bounded);
             c.shown_target = bounded;
@@ -159,7 +138,7 @@ void sigvalue_tick(t_sigvalue *x) noexcept
     for (int32_t i = 0;; ++i) {
         double input = 0;
         {
-            Records::Reader reader(*x->channels);
+            sigvalue_records::Reader reader(*x->channels);
             if (i >= reader.count()) break;
             sigvalue_channel &c = reader.records()[i];
             input = sigvalue_load(c.input);
@@ -181,7 +160,7 @@ void perform_connected(t_object *o, t_object *, double **ins, int32_t numins, do
 {
     auto *x = reinterpret_cast<t_sigvalue *>(o);
     {
-        Records::Reader reader(*x->channels);
+        sigvalue_records::Reader reader(*x->channels);
         sigvalue_perform_records(reader.records(), reader.count(), ins, numins, outs, numouts, n,
                                  ramp_of(x));
     }
@@ -193,7 +172,7 @@ void perform_unconnected(t_object *o, t_object *, double **, int32_t, double **o
                          int32_t numouts, int32_t n, int32_t, void *) noexcept
 {
     auto *x = reinterpret_cast<t_sigvalue *>(o);
-    Records::Reader reader(*x->channels);
+    sigvalue_records::Reader reader(*x->channels);
     sigvalue_perform_records(reader.records(), reader.count(), nullptr, 0, outs, numouts, n,
                              ramp_of(x));
 }
@@ -207,7 +186,7 @@ void sigvalue_dsp64(t_sigvalue *x, t_object *chain, int16_t *counts, double samp
         if (x->multichannel) {
             auto ask = reinterpret_cast<t_atom_long (*)(t_object *, t_object *, t_atom_long)>(
                 object_getmethod(chain, gensym("getnuminputchannels")));
-            t_atom_long n = ask ? ask(chain, self(x), 0) : 1;
+            t_atom_long n = ask ? ask(chain, sigvalue_self(x), 0) : 1;
             channels = static_cast<int32_t>(std::clamp<t_atom_long>(n, 1, sigvalue_most_channels));
         }
         x->input_channels = channels;
@@ -216,7 +195,7 @@ void sigvalue_dsp64(t_sigvalue *x, t_object *chain, int16_t *counts, double samp
             if (channels < x->displaychan) x->displaychan = 1;
             jbox_redraw(&x->ob.z_box);
         }
-        dsp_add64(chain, self(x), perform_connected, 0, nullptr);
+        dsp_add64(chain, sigvalue_self(x), perform_connected, 0, nullptr);
         x->sample_count = 0;
         x->interval_samples = x->interval * x->samples_per_ms;
     } else {
@@ -232,7 +211,7 @@ void sigvalue_dsp64(t_sigvalue *x, t_object *chain, int16_t *counts, double samp
             c.new_target = 0;
             announce_sig(x);
         }
-        dsp_add64(chain, self(x), perform_unconnected, 0, nullptr);
+        dsp_add64(chain, sigvalue_self(x), perform_unconnected, 0, nullptr);
     }
     for (int32_t i = 0; i < x->channels->count(); ++i)
         sigvalue_channel_prepare(&x->channels->records()[i], samplerate, vectorsize);
@@ -273,8 +252,8 @@ void sigvalue_flags(t_sigvalue *x, t_atom_long flags) noexcept
 
 void modes_changed(t_sigvalue *x, bool icon_changed)
 {
-    if (icon_changed) jbox_invalidate_layer(self(x), nullptr, gensym("contentslayer"));
-    jbox_redraw(&x->ob.z_box);
+    if (icon_changed) sigvalue_icon_changed(x);
+    else jbox_redraw(&x->ob.z_box);
 }
 
 void sigvalue_allow_message(t_sigvalue *x, t_atom_long allow) noexcept
@@ -301,7 +280,7 @@ void set_limit(t_sigvalue *x, t_atom *limit, int32_t ac, t_atom *av)
         return;
     }
     atom_setfloat(limit, atom_getfloat(av));
-    sigvalue_channel *c = display_record(x);
+    sigvalue_channel *c = sigvalue_display_record(x);
     if (c) sigvalue_setvalue(x, c->target, true);
 }
 
@@ -418,7 +397,7 @@ t_zol_err sigvalue_setchans(t_sigvalue *x, t_object *, int32_t ac, t_atom *av) n
     if (ac < 1 || !av) return ZOL_ERR_NONE;
     x->chans = sigvalue_chans_clamp(atom_getlong(av));
     // While audio runs the next dsp64 resizes.
-    if (!sys_getdspobjdspstate(self(x))) sigvalue_resize(x);
+    if (!sys_getdspobjdspstate(sigvalue_self(x))) sigvalue_resize(x);
     return ZOL_ERR_NONE;
 }
 
@@ -447,7 +426,7 @@ void sigvalue_handlewexomessage(t_sigvalue *x, t_symbol *s, t_atom_long ac, t_at
 void sigvalue_preset(t_sigvalue *x) noexcept
 {
     auto *buffer = reinterpret_cast<t_binbuf *>(gensym("_preset")->s_thing);
-    sigvalue_channel *c = display_record(x);
+    sigvalue_channel *c = sigvalue_display_record(x);
     if (!buffer || !c) return;
     t_atom atoms[5];
     atom_setobj(&atoms[0], x);
@@ -491,6 +470,78 @@ void sigvalue_assist(t_sigvalue *x, void *, t_atom_long io, t_atom_long index, c
     else snprintf_zero(text, ZOL_ASSIST_SIZE, "Output Channel for Signal Value");
 }
 
+// The old colour message: one of the 16 box colours as the background, 0 or less a light grey.
+void sigvalue_color(t_sigvalue *x, t_atom_long index) noexcept
+{
+    t_jrgba c{0.878, 0.878, 0.878, 1};
+    if (index > 0) set_jrgba_from_boxcolor_index(static_cast<int32_t>(index & 15), &c);
+    double rgba[4] = {c.red, c.green, c.blue, c.alpha};
+    object_attr_setdouble_array(x, gensym("bgcolor"), 4, rgba);
+    jbox_redraw(&x->ob.z_box);
+}
+
+void sigvalue_info(t_sigvalue *x) noexcept
+{
+    inspector_open(x);
+}
+
+void append_colour(t_dictionary *d, const char *key, const t_atom *av)
+{
+    t_atom rgba[4];
+    for (int32_t k = 0; k < 3; ++k) atom_setfloat(&rgba[k], atom_getfloat(av + k) / 255.0);
+    atom_setfloat(&rgba[3], 1.0);
+    dictionary_appendatoms(d, gensym(key), 4, rgba);
+}
+
+// A limit of the old list: its number when the flags select it, else none.
+void append_limit(t_dictionary *d, const char *key, const t_atom *av, bool set)
+{
+    if (set) dictionary_appendfloat(d, gensym(key), atom_getfloat(av));
+    else dictionary_appendsym(d, gensym(key), gensym(""));
+}
+
+void append_font(t_dictionary *d, t_atom_long ac, const t_atom *av)
+{
+    auto size = static_cast<int32_t>(fontinfo_getsize(static_cast<int16_t>(atom_getlong(av + 4))));
+    if (ac > 5) {
+        t_object *patcher = nullptr;
+        dictionary_getobject(d, gensym("#P"), &patcher);
+        t_symbol *name = nullptr;
+        if (patcher)
+            jpatcher_getboxfont(patcher, static_cast<int16_t>(atom_getlong(av + 5)), &size, &name);
+        if (name && name != gensym("")) dictionary_appendsym(d, gensym("fontname"), name);
+    }
+    dictionary_appendfloat(d, gensym("fontsize"), size);
+}
+
+/* The old argument list: the rectangle's corners, the font, then the permissions, mode,
+   limits (chosen by the flags), value, interval, ramp time and two colours, each entry only
+   when the list reaches it. */
+t_atom_long sigvalue_stdargs(t_dictionary *d, t_symbol *, t_atom_long ac, t_atom *av) noexcept
+{
+    if (!d || !av || ac <= 3) return 0;
+    double x1 = atom_getfloat(av), y1 = atom_getfloat(av + 1);
+    t_atom rect[4];
+    atom_setfloat(&rect[0], x1);
+    atom_setfloat(&rect[1], y1);
+    atom_setfloat(&rect[2], atom_getfloat(av + 2) - x1);
+    atom_setfloat(&rect[3], atom_getfloat(av + 3) - y1);
+    dictionary_appendatoms(d, gensym("patching_rect"), 4, rect);
+    if (ac > 4) append_font(d, ac, av);
+    if (ac > 6) dictionary_appendlong(d, gensym("allow"), atom_getlong(av + 6));
+    if (ac > 7) dictionary_appendlong(d, gensym("mode"), atom_getlong(av + 7));
+    const t_atom_long flags = ac > 10 ? atom_getlong(av + 10) : 0;
+    if (ac > 10) dictionary_appendlong(d, gensym("flags"), flags);
+    if (ac > 8) append_limit(d, "minimum", av + 8, flags & 1);
+    if (ac > 9) append_limit(d, "maximum", av + 9, flags & 2);
+    if (ac > 11) dictionary_appendfloat(d, gensym("sig"), atom_getfloat(av + 11));
+    if (ac > 12) dictionary_appendlong(d, gensym("interval"), atom_getlong(av + 12));
+    if (ac > 13) dictionary_appendfloat(d, gensym("ft1"), atom_getfloat(av + 13));
+    if (ac > 16) append_colour(d, "textcolor", av + 14);
+    if (ac > 19) append_colour(d, "bgcolor", av + 17);
+    return 0;
+}
+
 void *sigvalue_new(t_symbol *name, int32_t ac, t_atom *av) noexcept
 {
     t_dictionary *d = object_dictionaryarg(ac, av);
@@ -499,14 +550,14 @@ void *sigvalue_new(t_symbol *name, int32_t ac, t_atom *av) noexcept
     auto *x = static_cast<t_sigvalue *>(object_alloc(multi ? multi_class : single_class));
     if (!x) return nullptr;
     x->multichannel = multi;
-    x->channels = new (std::nothrow) Records;
+    x->channels = new (std::nothrow) sigvalue_records;
     if (!x->channels || jbox_new(&x->ob.z_box, 0x1190F, ac, av) != ZOL_ERR_NONE) {
         delete x->channels;
         x->channels = nullptr;
         object_free(x);
         return nullptr;
     }
-    x->ob.z_box.b_firstin = self(x);
+    x->ob.z_box.b_firstin = sigvalue_self(x);
     floatin(x, 1);
     z_jbox_dsp_setup(&x->ob, 1);
     if (multi) {
@@ -530,8 +581,9 @@ void *sigvalue_new(t_symbol *name, int32_t ac, t_atom *av) noexcept
     t_atom_long chans = 0;
     if (multi && dictionary_getlong(d, gensym("chans"), &chans) == ZOL_ERR_NONE && chans != 0) {
         x->chans = chans <= 0 ? 0 : static_cast<int32_t>(std::min<t_atom_long>(chans, 512));
-        if (!sys_getdspobjdspstate(self(x))) sigvalue_resize(x);
+        if (!sys_getdspobjdspstate(sigvalue_self(x))) sigvalue_resize(x);
     }
+    jbox_processlegacydefaults(&x->ob.z_box, d, 0);
     attr_dictionary_process(x, d);
     sigvalue_resize(x);
     t_atom_long allow = 0;
@@ -539,7 +591,8 @@ void *sigvalue_new(t_symbol *name, int32_t ac, t_atom *av) noexcept
         x->modes.monitor_permitted = (allow & 2) != 0;
         x->modes.output_permitted = (allow & 1) != 0;
     }
-    sigvalue_clipall(x);
+    sigvalue_textfield_setup(x);
+    sigvalue_clip(x);
     jbox_ready(&x->ob.z_box);
     return x;
 }
@@ -564,13 +617,58 @@ void add_attr(t_class *c, t_object *a, const char *category, const char *label, 
     if (save) class_attr_addattr_parse(c, name->s_name, "save", gensym("long"), 0, "1");
 }
 
-void add_colour(t_class *c, const char *name, size_t offset, const char *label)
+void add_colour(t_class *c, const char *name, size_t offset, const char *label,
+                const char *preview)
 {
-    add_attr(c, attr_offset_array_new(name, gensym("float64"), 4, 0, nullptr, nullptr, 0,
+    add_attr(c, attr_offset_array_new(name, gensym("float64"), 4, 0, nullptr,
+                                      module_method(jgraphics_attr_setrgba), 0,
                                       static_cast<int32_t>(offset)),
              "Color", label, true);
     class_attr_addattr_parse(c, name, "style", gensym("symbol"), 0, "rgba");
+    class_attr_addattr_parse(c, name, "preview", gensym("symbol"), 0, preview);
     class_attr_addattr_parse(c, name, "paint", gensym("long"), 0, "1");
+    class_attr_setstyle(c, name);
+}
+
+// An old name of a colour that takes red, green and blue from 0 to 255.
+void add_alias(t_class *c, const char *alias, const char *target, size_t offset)
+{
+    class_addattr(c, attr_offset_array_new(alias, gensym("float64"), 4, 0, nullptr,
+                                           module_method(jgraphics_attr_setrgb_alias), 0,
+                                           static_cast<int32_t>(offset)));
+    class_attr_addattr_parse(c, alias, "invisible", gensym("long"), 0, "1");
+    class_attr_addattr_parse(c, alias, "paint", gensym("long"), 0, "1");
+    class_attr_addattr_parse(c, alias, "alias", gensym("symbol"), 0, target);
+    class_attr_addattr_parse(c, alias, "stylealias", gensym("symbol"), 0, target);
+}
+
+// Files from before the modern look relied on these colours without writing them.
+void add_legacy_defaults(t_class *c)
+{
+    class_attr_addattr_parse(c, "bgcolor", "legacydefault", gensym("atom"), 0, "0.97 0.97 0.97 1.");
+    class_attr_addattr_parse(c, "textcolor", "legacydefault", gensym("atom"), 0, "0. 0. 0. 1.");
+    auto *legacy = static_cast<t_hashtab *>(class_extra_lookup(c, gensym("legacydefaults")));
+    if (!legacy) {
+        legacy = hashtab_new(0);
+        if (!legacy) return;
+        hashtab_flags(legacy, 2);
+        class_extra_store(c, gensym("legacydefaults"), reinterpret_cast<t_object *>(legacy));
+    }
+    hashtab_storesym(legacy, gensym("bgcolor"), gensym("bgcolor"));
+    hashtab_storesym(legacy, gensym("textcolor"), gensym("textcolor"));
+}
+
+// Colours of older boxes, read and written as nothing.
+void add_obsolete(t_class *c)
+{
+    for (const char *name : {"bgcolor2", "bordercolor", "hbgcolor", "htextcolor"}) {
+        if (class_attr_get(c, gensym(name))) continue;
+        class_addattr(c, attribute_new(name, gensym("atom"), 0,
+                                       module_method(object_attr_obsolete_getter),
+                                       module_method(object_attr_obsolete_setter)));
+        class_attr_addattr_parse(c, name, "obsolete", gensym("long"), 0, "1");
+        class_attr_addattr_parse(c, name, "invisible", gensym("long"), 0, "1");
+    }
 }
 
 void add_attributes(t_class *c, bool multi)
@@ -596,11 +694,23 @@ void add_attributes(t_class *c, bool multi)
                                 offsetof(t_sigvalue, modes) +
                                     offsetof(sigvalue_modes, output_permitted)),
              "Mode", "Permit Signal Output Mode", true);
+    for (const char *name : {"monitormode", "sigoutmode"}) {
+        class_attr_addattr_parse(c, name, "style", gensym("symbol"), 0, "onoff");
+        class_attr_addattr_parse(c, name, "paint", gensym("long"), 0, "1");
+        class_attr_addattr_parse(c, name, "basic", gensym("long"), 0, "1");
+        class_attr_addattr_parse(c, name, "default", gensym("atom"), 0, "1");
+    }
     add_attr(c, attribute_new("sig", gensym("float64"), 0x200, module_method(sigvalue_getsig),
                               module_method(sigvalue_setsig)),
              nullptr, nullptr, true);
-    add_colour(c, "bgcolor", offsetof(t_sigvalue, bgcolor), "Background Color");
-    add_colour(c, "textcolor", offsetof(t_sigvalue, textcolor), "Text Color");
+    add_colour(c, "bgcolor", offsetof(t_sigvalue, bgcolor), "Background Color", "rect_fill");
+    class_attr_addattr_parse(c, "bgcolor", "basic", gensym("long"), 0, "1");
+    add_alias(c, "brgb", "bgcolor", offsetof(t_sigvalue, bgcolor));
+    add_colour(c, "textcolor", offsetof(t_sigvalue, textcolor), "Text Color", "text_letter");
+    class_attr_stylemap(c, "textcolor", "textcolor_inverse");
+    add_alias(c, "rgb4", "textcolor", offsetof(t_sigvalue, textcolor));
+    add_legacy_defaults(c);
+    add_obsolete(c);
     t_object *places = attr_offset_new("numdecimalplaces", gensym("long"), 0, nullptr, nullptr,
                                        offsetof(t_sigvalue, decimals));
     attr_addfilter_clip(places, 0, 9, 1, 1);
@@ -611,6 +721,13 @@ void add_attributes(t_class *c, bool multi)
     add_attr(c, attribute_new("maximum", gensym("atom"), 0, module_method(sigvalue_getmaximum),
                               module_method(sigvalue_setmaximum)),
              "Value", "Maximum", true);
+    class_attr_addattr_parse(c, "minimum", "order", gensym("long"), 0, "1");
+    class_attr_addattr_parse(c, "maximum", "order", gensym("long"), 0, "2");
+    class_attr_addattr_parse(c, "numdecimalplaces", "paint", gensym("long"), 0, "1");
+    for (const char *name : {"minimum", "maximum"}) {
+        class_attr_addattr_parse(c, name, "default", gensym("atom"), 0, "<none>");
+        class_attr_addattr_parse(c, name, "paint", gensym("long"), 0, "1");
+    }
     if (!multi) {
         class_attr_addattr_parse(c, "patching_rect", "default", gensym("atom"), 0,
                                  "0. 0. 56. 15.");
@@ -620,7 +737,7 @@ void add_attributes(t_class *c, bool multi)
     add_attr(c, attr_offset_new("chans", gensym("long"), 0, nullptr,
                                 module_method(sigvalue_setchans), offsetof(t_sigvalue, chans)),
              "Behavior", "Channels", true);
-    add_colour(c, "color", offsetof(t_sigvalue, color), "Channel Color");
+    add_colour(c, "color", offsetof(t_sigvalue, color), "Channel Color", "circle_fill");
     add_attr(c, attr_offset_new("displaychan", gensym("long"), 0, nullptr,
                                 module_method(sigvalue_setdisplaychan),
                                 offsetof(t_sigvalue, displaychan)),
@@ -653,6 +770,15 @@ t_class *make_class(const char *name, bool multi)
     class_addmethod(c, module_method(jbox_notify), "notify", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(sigvalue_handlewexomessage), "handlewexomessage",
                     ZOL_ARG_CANT, 0);
+    // The multichannel box's "color" is its channel colour attribute, which the old message
+    // would hide.
+    if (!multi) {
+        class_addmethod(c, module_method(sigvalue_color), "color", ZOL_ARG_LONG, 0);
+        class_attr_addattr_parse(c, "color", "undocumented", gensym("long"), 0, "1");
+    }
+    class_addmethod(c, module_method(sigvalue_info), "info", ZOL_ARG_CANT, 0);
+    class_addmethod(c, module_method(sigvalue_stdargs), "stdargs", ZOL_ARG_CANT, 0);
+    sigvalue_display_initclass(c);
     if (multi) {
         class_addmethod(c, module_method(sigvalue_inputchanged), "inputchanged", ZOL_ARG_CANT, 0);
         class_addmethod(c, module_method(sigvalue_multichanneloutputs), "multichanneloutputs",
@@ -666,10 +792,11 @@ t_class *make_class(const char *name, bool multi)
 
 }  // namespace
 
-void ext_main(void *) noexcept
+void ext_main(void *module) noexcept
 {
     module_common_init();
     z_sysinit();
+    sigvalue_icons_load(module);
     single_class = make_class("sigvalue~", false);
     multi_class = make_class("kx.sigvalue~", true);
 }

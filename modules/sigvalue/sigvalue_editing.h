@@ -22,7 +22,7 @@ struct sigvalue_limit {
 };
 
 // The minimum first, then the maximum, so the maximum wins when the limits cross.
-inline double sigvalue_clip(double x, sigvalue_limit minimum, sigvalue_limit maximum)
+inline double sigvalue_bounded(double x, sigvalue_limit minimum, sigvalue_limit maximum)
 {
     if (minimum.set && minimum.value > x) x = minimum.value;
     if (maximum.set && maximum.value < x) x = maximum.value;

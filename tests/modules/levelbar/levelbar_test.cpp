@@ -8,6 +8,7 @@
 #include "outside/zolaudio/audio_fixture.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
+#include "zol_style.h"
 
 namespace {
 
@@ -141,6 +142,35 @@ TEST_F(LevelbarBox, OldArgumentListsBecomeDictionaryEntries)
         }
         object_free(d);
     }
+}
+
+TEST_F(LevelbarBox, ColoursTakeTheirOldNamesAndStyleKeys)
+{
+    t_object *box = meter();
+    ASSERT_NE(nullptr, box);
+    struct Case {
+        const char *message, *attribute;
+        double rgb[3];
+    };
+    const Case cases[] = {
+        {"brgb 255 0 0", "bgcolor", {1, 0, 0}},      {"frgb 0 255 0", "coldcolor", {0, 1, 0}},
+        {"rgb2 0 0 255", "hotcolor", {0, 0, 1}},     {"rgb3 255 255 0", "overloadcolor", {1, 1, 0}},
+        {"rgb4 0 255 255", "warmcolor", {0, 1, 1}},  {"rgb5 255 0 255", "tepidcolor", {1, 0, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        send(box, c.message);
+        double rgba[4] = {};
+        object_attr_getdouble_array(box, gensym(c.attribute), 4, rgba);
+        EXPECT_EQ((std::vector<double>{c.rgb[0], c.rgb[1], c.rgb[2], 1}),
+                  std::vector<double>(rgba, rgba + 4));
+    }
+    EXPECT_EQ(gensym("elementcolor"), object_attr_stylemapname(box, gensym("offcolor")));
+    EXPECT_EQ(gensym("color"), object_attr_stylemapname(box, gensym("oncolor")));
+    EXPECT_EQ(gensym("8.0.0"), object_attr_attr_getsym(box, gensym("orientation"),
+                                                       gensym("introduced")));
+    send(box, "bordercolor 1 2 3");  // read and written as nothing
+    EXPECT_EQ(1, object_attr_attr_getlong(box, gensym("bordercolor"), gensym("invisible")));
 }
 
 }  // namespace

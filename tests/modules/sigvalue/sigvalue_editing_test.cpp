@@ -88,11 +88,11 @@ TEST(SigvalueText, TypedNumbers)
 TEST(SigvalueRules, LimitsAndCounts)
 {
     const sigvalue_limit none{false, 0};
-    EXPECT_EQ(-1.0, sigvalue_clip(5, {true, 0}, {true, -1}));  // crossed: the maximum wins
-    EXPECT_EQ(-1.0, sigvalue_clip(-7, {true, 0}, {true, -1}));
-    EXPECT_EQ(0.0, sigvalue_clip(-7, {true, 0}, none));
-    EXPECT_EQ(-7.0, sigvalue_clip(-7, none, none));
-    EXPECT_EQ(2.0, sigvalue_clip(9, none, {true, 2}));
+    EXPECT_EQ(-1.0, sigvalue_bounded(5, {true, 0}, {true, -1}));  // crossed: the maximum wins
+    EXPECT_EQ(-1.0, sigvalue_bounded(-7, {true, 0}, {true, -1}));
+    EXPECT_EQ(0.0, sigvalue_bounded(-7, {true, 0}, none));
+    EXPECT_EQ(-7.0, sigvalue_bounded(-7, none, none));
+    EXPECT_EQ(2.0, sigvalue_bounded(9, none, {true, 2}));
 
     struct Count {
         int64_t given;

@@ -12,6 +12,9 @@
 #include "zol_attr.h"
 #include "zol_binbuf.h"
 #include "zol_patcheraccess.h"
+#include "zol_jbox.h"
+#include "zol_patcher.h"
+#include "zol_style.h"
 #include "zol_textfield.h"
 
 namespace {
@@ -30,6 +33,12 @@ protected:
     {
         t_object *b = make_box(p, "", 0, 120, nullptr, name);
         return b && object_classname(b) == gensym(name) ? b : nullptr;
+    }
+    static std::vector<double> colour_of(t_object *b, const char *name)
+    {
+        double c[4] = {};
+        object_attr_getdouble_array(b, gensym(name), 4, c);
+        return std::vector<double>(c, c + 4);
     }
     static std::vector<double> sig(t_object *b)
     {
@@ -271,6 +280,123 @@ TEST_F(SigvalueBox, TypedTextSetsTheValue)
         object_method(b, gensym("enter"));
         EXPECT_EQ(std::vector<double>{c.value}, sig(b));
     }
+}
+
+TEST_F(SigvalueBox, OldColourMessagesAndNames)
+{
+    t_object *b = box();
+    ASSERT_NE(nullptr, b);
+    auto colour = [b](const char *name) {
+        double c[4] = {};
+        object_attr_getdouble_array(b, gensym(name), 4, c);
+        return std::vector<double>(c, c + 4);
+    };
+    t_jrgba third{};
+    set_jrgba_from_boxcolor_index(3, &third);
+    send(b, "color 3");
+    EXPECT_EQ((std::vector<double>{third.red, third.green, third.blue, third.alpha}),
+              colour("bgcolor"));
+    send(b, "color 19");  // the palette has 16: the number wraps
+    EXPECT_EQ((std::vector<double>{third.red, third.green, third.blue, third.alpha}),
+              colour("bgcolor"));
+    send(b, "color 0");
+    EXPECT_EQ((std::vector<double>{0.878, 0.878, 0.878, 1}), colour("bgcolor"));
+    send(b, "brgb 255 0 51");
+    EXPECT_EQ((std::vector<double>{1, 0, 0.2, 1}), colour("bgcolor"));
+    send(b, "rgb4 0 255 0");
+    EXPECT_EQ((std::vector<double>{0, 1, 0, 1}), colour("textcolor"));
+    EXPECT_EQ(gensym("textcolor_inverse"), object_attr_stylemapname(b, gensym("textcolor")));
+    EXPECT_EQ(1, object_attr_attr_getlong(b, gensym("brgb"), gensym("invisible")));
+    t_object *multi = box("kx.sigvalue~");
+    ASSERT_NE(nullptr, multi);
+    send(multi, "color 1. 0. 0. 1.");  // the multichannel box's channel colour, not the old message
+    EXPECT_EQ((std::vector<double>{1, 0, 0, 1}), colour_of(multi, "color"));
+}
+
+TEST_F(SigvalueBox, OldArgumentListsBecomeEntries)
+{
+    t_object *b = box();
+    ASSERT_NE(nullptr, b);
+    using Stdargs = t_atom_long (*)(t_dictionary *, t_symbol *, t_atom_long, t_atom *);
+    auto stdargs = reinterpret_cast<Stdargs>(object_getmethod(b, gensym("stdargs")));
+    ASSERT_NE(nullptr, stdargs);
+    // Corners, font size and number, allow, mode, minimum, maximum, flags (both limits), sig,
+    // interval, ramp, text colour, background colour.
+    const double values[] = {10, 20, 66, 35, 9, 0, 3, 1, -2.5, 8, 3, 1.5, 30, 12,
+                             255, 0, 0, 0, 0, 255};
+    std::vector<t_atom> args;
+    for (double v : values) {
+        t_atom a;
+        if (v == static_cast<t_atom_long>(v)) atom_setlong(&a, static_cast<t_atom_long>(v));
+        else atom_setfloat(&a, v);
+        args.push_back(a);
+    }
+    struct Case {
+        t_atom_long count;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {3, {}},
+        {4, {"patching_rect"}},
+        {5, {"patching_rect", "fontsize"}},
+        {8, {"patching_rect", "fontsize", "allow", "mode"}},
+        {10, {"patching_rect", "fontsize", "allow", "mode", "minimum", "maximum"}},
+        {20, {"patching_rect", "fontsize", "allow", "mode", "flags", "minimum", "maximum", "sig",
+              "interval", "ft1", "textcolor", "bgcolor"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.count);
+        t_dictionary *d = dictionary_new();
+        stdargs(d, gensym("sigvalue~"), c.count, args.data());
+        for (const std::string &key : c.keys)
+            EXPECT_TRUE(dictionary_hasentry(d, gensym(key.c_str()))) << key;
+        EXPECT_EQ(static_cast<int32_t>(c.keys.size()), dictionary_getentrycount(d));
+        if (c.count == 10) {  // no flags: no limits
+            t_symbol *none = nullptr;
+            dictionary_getsym(d, gensym("minimum"), &none);
+            EXPECT_EQ(gensym(""), none);
+        }
+        if (c.count == 20) {
+            double minimum = 0, ramp = 0;
+            dictionary_getfloat(d, gensym("minimum"), &minimum);
+            dictionary_getfloat(d, gensym("ft1"), &ramp);
+            EXPECT_EQ(-2.5, minimum);
+            EXPECT_EQ(12.0, ramp);
+            int32_t n = 0;
+            t_atom *rgba = nullptr;
+            ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(d, gensym("bgcolor"), &n, &rgba));
+            ASSERT_EQ(4, n);
+            EXPECT_EQ(1.0, atom_getfloat(&rgba[2]));
+            ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(d, gensym("patching_rect"), &n, &rgba));
+            EXPECT_EQ(56.0, atom_getfloat(&rgba[2]));
+            EXPECT_EQ(15.0, atom_getfloat(&rgba[3]));
+        }
+        object_free(d);
+    }
+}
+
+TEST_F(SigvalueBox, WithoutALayoutDragsMoveWholeNumbers)
+{
+    t_object *b = box();
+    ASSERT_NE(nullptr, b);
+    send(b, "allow 1");
+    send(b, "2.5");
+    using Mouse = void *(*)(t_object *, t_object *, t_pt, long);
+    auto call = [b](const char *name, t_pt pt) {
+        auto m = reinterpret_cast<Mouse>(object_getmethod(b, gensym(name)));
+        ASSERT_NE(nullptr, m) << name;
+        m(b, nullptr, pt, 0);
+    };
+    // No view, so no text is laid out: the press picks no digit and drags in steps of 1.
+    call("mousedown", {40, 8});
+    EXPECT_EQ(1, reinterpret_cast<t_jbox *>(b)->b_mousedragdelta);
+    call("mousedragdelta", {0, -3});
+    call("mouseup", {40, 8});
+    EXPECT_EQ(std::vector<double>{6.0}, sig(b));  // 2.5 + 3, halves away from zero
+    object_method(b, gensym("paint"), nullptr);     // nothing to paint into
+    send(b, "allow 2");
+    call("mousedown", {40, 8});  // monitor mode: no drag
+    EXPECT_EQ(0, reinterpret_cast<t_jbox *>(b)->b_mousedragdelta);
 }
 
 }  // namespace
