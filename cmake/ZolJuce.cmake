@@ -50,7 +50,8 @@ endforeach()
 # lets Caps Lock be read from the state the last X event carried), and a copy of juce_gui_extra
 # whose web browser runs its child as the program itself afresh (JUCE would run this library's
 # file, or a bare copy of the process), waits on the child's pipe instead of polling it and
-# lives through a child that ends (no signal on writing to it, the browser told), are
+# lives through a child that ends (no signal on writing to it, the browser told) and through
+# a browser freed while its reader waits on a command for the message thread, are
 # compiled in place of Debian's (only their unity files; every other user keeps Debian's
 # identical headers), with one more for juce_gui_basics: a window's hit test passes over the
 # peers of other kinds in front of it (the stand-in peer of a clipped component's holder) where
