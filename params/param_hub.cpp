@@ -1171,6 +1171,21 @@ void param_hub_freeplaceholders(t_param_hub *x) noexcept
     }
 }
 
+int32_t param_hub_dropplaceholder(t_object *hub, t_object *record) noexcept
+{
+    if (!param_hub_live(hub) || object_classname(hub) != gensym("param_hub")) return 0;
+    auto *x = reinterpret_cast<t_param_hub *>(hub);
+    auto *p = reinterpret_cast<t_param_object *>(record);
+    auto &made = x->state->placeholders;
+    auto found = made.find(p);
+    if (found == made.end()) return 0;
+    made.erase(found);
+    detach_record(x, p);
+    forget_record(x, p);
+    object_free(p);
+    return 1;
+}
+
 namespace {
 
 void owner_freed(t_param_hub *x)

@@ -13,6 +13,7 @@
 #include "zol_atomarray.h"
 #include "zol_dictionary.h"
 #include "zol_object.h"
+#include "zol_parameter.h"
 #include "zol_sched.h"
 #include "zol_systhread.h"
 
@@ -195,11 +196,11 @@ ZOL_INTERNAL void param_note_name(t_atom_long n, char *text, size_t size) ZOL_NO
 /* A note name's number, -1 without a match. */
 ZOL_INTERNAL t_atom_long param_note_number(const char *text) ZOL_NOEXCEPT;
 
-/* Registration with the hub of the record's holder (its load function): the hub is made when
+/* Registration with the hub of the record's hub holder (the top patcher): the hub is made when
    absent, the long name falls back to the owner's scripting name or a unique name and is made
-   unique in the name table ("name[n]"), a placeholder of that name is taken over, and the
-   record goes into the name and reverse tables. 0, or -1 with the reason on the debug
-   output. */
+   unique in the name table ("name[N]"), a stale record of that name is taken over, and the
+   record goes into the name and reverse tables. 0; -1 without a holder or for a record switched
+   off before it registered; the missing hub or tables are posted and registration goes on. */
 ZOL_INTERNAL t_zol_err param_object_loadfn(t_param_object *x) ZOL_NOEXCEPT;
 /* Takes the record out of its hub's tables again; nothing when it is not in them. */
 ZOL_INTERNAL void param_object_unkey(t_param_object *x) ZOL_NOEXCEPT;
@@ -243,10 +244,4 @@ ZOL_INTERNAL int32_t param_object_contextmenu_items(t_object *object, int32_t ro
 ZOL_INTERNAL void param_object_contextmenu_action(t_object *object, int32_t index) ZOL_NOEXCEPT;
 /* The record's file path changed: its hub tells the host device. */
 ZOL_INTERNAL void param_object_filerefchanged(t_param_object *x) ZOL_NOEXCEPT;
-/* Sets or reads the value of an object in parameter mode: type 0 from the normalised value,
-   1 in parameter units, 2 reads both; 3 and 4 as 0 and 1. -1 without a record or while an
-   automation value is applied; marks the value as set by the user when byuser is set. */
-ZOL_INTERNAL t_zol_err object_parameter_value_set(t_object *object, int32_t type, double *normal,
-                                                  double *value, int32_t byuser) ZOL_NOEXCEPT;
-
 ZOL_EXTERN_C_END
