@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The parameter interface of objects: the value of an object in parameter mode, set and read
-   in the owner's units or normalised to 0..1. Main thread and the scheduler thread. */
+/* The parameter interface of objects and classes: a class's parameter attributes, the hints an
+   object's constructor gives, its settings by information identifier, and the value of an
+   object in parameter mode, set and read in the owner's units or normalised to 0..1. Main
+   thread, except the value calls, which the scheduler thread makes too. */
 #pragma once
 
 #include "zol_object.h"
@@ -20,5 +22,39 @@ ZOL_API t_zol_err object_parameter_value_set(t_object *x, int32_t kind, double *
    for an object without a parameter. */
 ZOL_API t_zol_err object_parameter_value_get(t_object *x, int32_t kind, int32_t scale,
                                              double *out) ZOL_NOEXCEPT;
+
+/* Adds "parameter_enable" and "parameter_mappable" (category "Parameter") to a class being
+   built; class registration in "box" calls it for a class with "getvalueof" and "setvalueof"
+   and no "parameter_enable" of its own. 0, -2 for null. */
+ZOL_API t_zol_err class_parameter_init(t_class *c) ZOL_NOEXCEPT;
+/* Constructor hints, used when parameter mode first goes on: the type (-1 for none) and flags
+   (bit 0: the type is fixed). 0 (nothing written once a parameter exists); -1 for an object
+   without an obex. object_parameter_init is the form with flags 0. */
+ZOL_API t_zol_err object_parameter_init_flags(t_object *x, t_atom_long type,
+                                              t_atom_long flags) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_parameter_init(t_object *x, t_atom_long type) ZOL_NOEXCEPT;
+/* From the owner's free method: lets go of the parameter (which stays for a later mode) and
+   deletes the owner's "valueof" attribute. 0, -2 for null. */
+ZOL_API t_zol_err object_parameter_free(t_object *x) ZOL_NOEXCEPT;
+/* Queries: mode on and registered; the order (0 without a parameter); asking the hub to focus
+   the parameter (0, or -1 without mode or hub). */
+ZOL_API int32_t object_parameter_is_initialized(t_object *x) ZOL_NOEXCEPT;
+ZOL_API t_atom_long object_parameter_get_order(t_object *x) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_parameter_wants_focus(t_object *x) ZOL_NOEXCEPT;
+/* A setting by information identifier (0 to 39 name parameter attributes, 35 the hub's device
+   state; getinfo also 40 the owner value, 41 the normalised and 42 the linear value). *av is
+   allocated when null (the caller frees it). getinfo: 0, -1 for no such setting or parameter,
+   -4. setinfo: the attribute set's result, 0 without change for a read-only setting, -1 for
+   35, no atoms, mode off or no such setting. */
+ZOL_API t_zol_err object_parameter_getinfo(t_object *x, t_atom_long index, int32_t *ac,
+                                           t_atom **av) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_parameter_setinfo(t_object *x, t_atom_long index, int32_t ac,
+                                           t_atom *av) ZOL_NOEXCEPT;
+/* Class-wide defaults in the class prototype's "##parameter_prototype##": -1 when the index
+   names no setting (or, for getinfo, nothing is stored). */
+ZOL_API t_zol_err class_parameter_getinfo(t_class *c, t_atom_long index, int32_t *ac,
+                                          t_atom **av) ZOL_NOEXCEPT;
+ZOL_API t_zol_err class_parameter_setinfo(t_class *c, t_atom_long index, int32_t ac,
+                                          t_atom *av) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -149,6 +149,10 @@ ZOL_INTERNAL void param_object_initclass(void) ZOL_NOEXCEPT;
 /* A new record for owner (null without owner). */
 ZOL_INTERNAL t_param_object *param_object_new(t_object *owner) ZOL_NOEXCEPT;
 
+/* The record of x, made with create when there is none (seeded from saved settings, the class
+   prototype and the constructor's hints); null without one or when it cannot be made. */
+ZOL_INTERNAL t_param_object *object_parameter_getobject(t_object *x, int32_t create) ZOL_NOEXCEPT;
+
 /* Turns the record into a placeholder: it keeps its owner's value and box path, lets the
    owner go and reads "parameter_bogus" 2. Nothing without an owner. */
 ZOL_INTERNAL void param_object_bogusify(t_param_object *x) ZOL_NOEXCEPT;
