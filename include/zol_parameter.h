@@ -24,8 +24,8 @@ ZOL_API t_zol_err object_parameter_value_get(t_object *x, int32_t kind, int32_t 
                                              double *out) ZOL_NOEXCEPT;
 
 /* Adds "parameter_enable" and "parameter_mappable" (category "Parameter") to a class being
-   built; class registration in "box" calls it for a class with "getvalueof" and "setvalueof"
-   and no "parameter_enable" of its own. 0, -2 for null. */
+   built, before it is registered. A class that also carries ZOL_CLASS_FLAG_PARAMETER counts as
+   an automatic parameter class. 0, -2 for null. */
 ZOL_API t_zol_err class_parameter_init(t_class *c) ZOL_NOEXCEPT;
 /* Constructor hints, used when parameter mode first goes on: the type (-1 for none) and flags
    (bit 0: the type is fixed). 0 (nothing written once a parameter exists); -1 for an object
@@ -56,5 +56,22 @@ ZOL_API t_zol_err class_parameter_getinfo(t_class *c, t_atom_long index, int32_t
                                           t_atom **av) ZOL_NOEXCEPT;
 ZOL_API t_zol_err class_parameter_setinfo(t_class *c, t_atom_long index, int32_t ac,
                                           t_atom *av) ZOL_NOEXCEPT;
+
+/* Registers message name on class c through the parameter system. flags 0x8000: m is the
+   message's method, no hooks; else flags 4: the next argument is the dispatcher entered as the
+   method and m the real handler; else the default handler for name ("bang", "int", "float",
+   else parameter_default_anything) is entered, m is the real handler, and flags 1 and 2 read a
+   filter run before it and a handler run after it (in parameter mode only). Then the argument
+   type codes, ended by 0 (seven at most are used). A registered class keeps its message list.
+   0, -2 for a null class or name. */
+ZOL_API t_zol_err class_parameter_addmethod(t_class *c, method m, const char *name,
+                                            t_atom_long flags, ...) ZOL_NOEXCEPT;
+/* The default handlers: the real handler, with the filter and after-handler in parameter mode,
+   where without an after-handler the value is stored into "valueof" ("list" as its atoms, any
+   other selector followed by its atoms). 0. */
+ZOL_API t_atom_long parameter_default_int(t_object *x, t_atom_long n) ZOL_NOEXCEPT;
+ZOL_API t_atom_long parameter_default_float(t_object *x, double f) ZOL_NOEXCEPT;
+ZOL_API t_atom_long parameter_default_anything(t_object *x, t_symbol *s, int32_t ac,
+                                               t_atom *av) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

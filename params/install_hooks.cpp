@@ -5,7 +5,6 @@
    Installed when the library loads, before start-up runs. */
 #include "app/shell/quit_hooks.h"
 #include "app/shell/startup_hooks.h"
-#include "kernel/object/hooks/parameter_hooks.h"
 #include "params/param_api_internal.h"
 #include "params/param_global_internal.h"
 #include "params/param_hub_internal.h"
@@ -14,7 +13,6 @@
 #include "params/parameter_defaults_internal.h"
 #include "params/parametersettings_internal.h"
 #include "params/proto_internal.h"
-#include "zol_parameter.h"
 #include "params/snapshotlist_internal.h"
 #include "patcher/document/jpatcher_services.h"
 
@@ -22,7 +20,6 @@ namespace {
 
 [[maybe_unused]] const bool installed = [] {
     quit_hooks.parameter_settings_free = parameter_settings_free;
-    parameter_hooks.class_init = class_parameter_init;
     startup_hooks.proto_init = proto_init;
     startup_hooks.param_api_initclass = param_api_initclass;
     static const t_jpatcher_paramhooks patcher_hooks = [] {

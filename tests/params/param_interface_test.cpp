@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The parameter interface of classes and objects: the attributes a value-showing box class
-   gets when registered, parameter mode switched off and on, where a new parameter's settings
-   come from, the constructor's hints, and settings by information identifier. */
+/* The parameter interface of classes and objects: the attributes a class gets, parameter mode
+   switched off and on, where a new parameter's settings come from, the constructor's hints,
+   and settings by information identifier. */
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -40,8 +40,8 @@ t_zol_err setvalueof(Box *x, int32_t ac, t_atom *av) noexcept
     return ZOL_ERR_NONE;
 }
 
-// A box class that shows its value ("box", so an automatic parameter class), and one that
-// asks for the parameter attributes itself.
+// A box class that shows its value and is marked an automatic parameter class, and one that
+// only asks for the parameter attributes.
 t_class *value_class()
 {
     static t_class *c = [] {
@@ -49,6 +49,8 @@ t_class *value_class()
         t_class *made = class_new("zpifacevalue", nullptr, nullptr, sizeof(Box), nullptr, 0);
         class_addmethod(made, as_method(getvalueof), "getvalueof", ZOL_ARG_CANT, 0);
         class_addmethod(made, as_method(setvalueof), "setvalueof", ZOL_ARG_CANT, 0);
+        class_addflags(made, ZOL_CLASS_FLAG_PARAMETER);
+        class_parameter_init(made);
         class_register(gensym("box"), made);
         return made;
     }();
@@ -97,7 +99,7 @@ t_symbol *attr_property(t_class *c, const char *name, const char *property)
     return got;
 }
 
-TEST(ParamInterface, AValueShowingBoxClassGetsTheParameterAttributes)
+TEST(ParamInterface, AClassGetsTheParameterAttributesInTheirCategory)
 {
     struct Case {
         t_class *c;
