@@ -5,6 +5,7 @@
    thread, except the value calls, which the scheduler thread makes too. */
 #pragma once
 
+#include "zol_dictionary.h"
 #include "zol_object.h"
 
 ZOL_EXTERN_C_BEGIN
@@ -73,5 +74,74 @@ ZOL_API t_atom_long parameter_default_int(t_object *x, t_atom_long n) ZOL_NOEXCE
 ZOL_API t_atom_long parameter_default_float(t_object *x, double f) ZOL_NOEXCEPT;
 ZOL_API t_atom_long parameter_default_anything(t_object *x, t_symbol *s, int32_t ac,
                                                t_atom *av) ZOL_NOEXCEPT;
+
+/* A class's range for its parameters (class_parameter_mappable), read once. */
+typedef int32_t (*t_param_range_getter)(t_object *x, double *low, double *high);
+typedef void (*t_param_range_setter)(t_object *x, double low, double high);
+typedef struct param_mappable {
+    int32_t flags;         /* low 4 bits: style 0 to 6; 16: the range comes from an override */
+    int32_t override_kind; /* 1 minimum and maximum attributes, 2 a size attribute, 3 a getter
+                              and setter */
+    void *a;               /* 1, 2: the (minimum or size) attribute's name symbol; 3: getter */
+    void *b;               /* 1: the maximum attribute's name; 2: read-only request (first
+                              byte); 3: setter */
+    void *c;               /* 1: read-only request (first byte); 3: name of an attribute to watch */
+    t_atom_long (*hasminmax_get)(t_object *x); /* object_parameter_hasminmax_true when null */
+    void (*hasminmax_set)(t_object *x, t_atom_long v);
+    t_zol_err (*enum_get)(t_object *x, int32_t *ac, t_atom **av);
+    t_zol_err (*enum_set)(t_object *x, int32_t ac, t_atom *av);
+} t_param_mappable;
+
+/* Lets an automatic parameter class tell its range: styles 1 and 2 an Enum 0..1 (items 0 1,
+   or "off" "on"), 3 the same from an override, 4 and 5 Int 0..127 and 0..255, 6 Int from an
+   override. Adds the invisible "##parameter_hasminmax##" and "##parameter_minmax##"; nothing
+   for another class or a second call. */
+ZOL_API void class_parameter_mappable(t_class *c,
+                                      const t_param_mappable *description) ZOL_NOEXCEPT;
+ZOL_API t_atom_long object_parameter_hasminmax_true(t_object *x) ZOL_NOEXCEPT;
+ZOL_API t_atom_long object_parameter_hasminmax_false(t_object *x) ZOL_NOEXCEPT;
+
+/* What object_parameter_notify fills: an information identifier (-1 for none) and its value
+   (a new block the caller frees). */
+typedef struct param_notify_info {
+    t_atom_long index;
+    t_atom_long count;
+    t_atom *atoms;
+} t_param_notify_info;
+
+/* From the owner's notify method: 1 when the notification came from its parameter and was
+   translated into info ("attr_modified" of a setting, or 35 for "devicestatechanged"). */
+ZOL_API int32_t object_parameter_notify(t_object *x, t_symbol *s, t_symbol *msg,
+                                        t_object *sender, void *data,
+                                        t_param_notify_info *info) ZOL_NOEXCEPT;
+/* In place of the kernel's attribute processing of a box dictionary: the "_parameter_" keys
+   go first. 0, -2 for null. */
+ZOL_API t_zol_err object_parameter_dictionary_process(t_object *x,
+                                                      t_dictionary *d) ZOL_NOEXCEPT;
+/* Whether x's host device is the host application's ("stageowner", "qdr_device"), or the
+   runtime's own ("zoltilde_plugdevice"). */
+ZOL_API int32_t object_parameter_is_in_Stage(t_object *x) ZOL_NOEXCEPT;
+ZOL_API int32_t object_parameter_is_in_zoltilde(t_object *x) ZOL_NOEXCEPT;
+/* Whether x is in parameter mode with a numeric, indexed parameter automated and stored. */
+ZOL_API int32_t object_parameter_is_automated(t_object *x) ZOL_NOEXCEPT;
+/* The object's own value changed: pushed into its parameter (the nonotify form without the
+   speed limit). flag marks the change for the next gather. */
+ZOL_API void object_parameter_value_changed(t_object *x, t_atom_long flag) ZOL_NOEXCEPT;
+ZOL_API void object_parameter_value_changed_nonotify(t_object *x, t_atom_long flag) ZOL_NOEXCEPT;
+/* The parameter value from atoms (numeric types through object_parameter_value_set), and the
+   "valueof" attribute's value (the caller frees *av). 0 without a parameter. */
+ZOL_API t_zol_err object_parameter_value_setvalueof(t_object *x, int32_t ac, t_atom *av,
+                                                    t_atom_long flag) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_parameter_value_setvalueof_nonotify(t_object *x, int32_t ac,
+                                                             t_atom *av,
+                                                             t_atom_long flag) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_parameter_value_getvalueof(t_object *x, int32_t *ac,
+                                                    t_atom **av) ZOL_NOEXCEPT;
+/* Text to value (text upper-cased in place) and value to text (kept by the parameter until
+   its next conversion) by the parameter's unit style. 0; -1 when parameter mode is off. */
+ZOL_API t_zol_err object_parameter_stringtovalue(t_object *x, double *value,
+                                                 char *text) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_parameter_string_get(t_object *x, double value,
+                                              const char **text) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

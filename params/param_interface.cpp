@@ -5,7 +5,10 @@
    "valueof" attribute through which the value flows, and the per-object queries and settings
    by information identifier. Main thread, except the "valueof" accessors, which the value
    flow also calls from the scheduler thread. */
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "kernel/object/objects/liveobject_check.h"
 #include "params/param_hub_internal.h"
@@ -17,6 +20,7 @@
 #include "zol_eventcontext.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
+#include "zol_systhread.h"
 #include "zol_translation.h"
 
 namespace {
@@ -226,12 +230,38 @@ bool apply_key(t_dictionary *s, t_symbol *key, t_param_object *p)
     return true;
 }
 
+// A mappable class's own range and enumeration; parameter mode switched on by the mapping code
+// tells the object that it has one.
+void apply_range(t_object *x, t_param_object *p, bool typed)
+{
+    if (!object_attr_get(x, S().hh_parameter_minmax)) return;
+    const t_eventcontext *e = eventcontext_get();
+    if (!typed && e && e->kind == 16 && e->variant == 4096)
+        object_attr_setlong(x, S().hh_parameter_hasminmax, 1);
+    if (!object_attr_getlong(x, S().hh_parameter_hasminmax)) return;
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    if (object_attr_getvalueof(x, S().hh_parameter_minmax, &ac, &av) == ZOL_ERR_NONE && ac >= 2 &&
+        av) {
+        p->parameter_mmin = atom_getfloat(av);
+        p->parameter_mmax = atom_getfloat(av + 1);
+    }
+    if (av) sysmem_freeptr(av);
+    if (p->parameter_type != PARAM_TYPE_ENUM) return;
+    int32_t n = 0;
+    t_atom *items = nullptr;
+    if (param_mappable_enumeration(x, &n, &items))
+        object_attr_setvalueof(p, S().parameter_enum, n, items);
+    if (items) sysmem_freeptr(items);
+}
+
 void apply_settings(t_object *x, t_param_object *p, t_dictionary *s)
 {
     apply_key(s, S().parameter_type_enable, p);
     const bool typed = apply_key(s, S().parameter_type, p);
     for (t_symbol *key : {S().parameter_mmin, S().parameter_mmax, S().parameter_exponent})
         apply_key(s, key, p);
+    apply_range(x, p, typed);
     p->parameter_liveval = p->parameter_automation_value = 0;
     if (dictionary_hasentry(s, S().parameter_zolval)) {
         double v = 0;
@@ -524,4 +554,165 @@ t_zol_err class_parameter_setinfo(t_class *c, t_atom_long index, int32_t ac, t_a
     t_dictionary *proto = prototype_settings(c, true);
     if (!proto) return ZOL_ERR_OUT_OF_MEMORY;
     return dictionary_appendatoms(proto, name, ac, av);
+}
+
+int32_t object_parameter_is_in_Stage(t_object *x) noexcept
+{
+    t_param_object *p = record_of(x);
+    t_object *device = p ? param_object_getdevice(p) : nullptr;
+    if (!device) return 0;
+    t_symbol *name = object_classname(device);
+    return name == gensym("stageowner") || name == gensym("qdr_device");
+}
+
+int32_t object_parameter_is_in_zoltilde(t_object *x) noexcept
+{
+    t_param_object *p = record_of(x);
+    t_object *device = p ? param_object_getdevice(p) : nullptr;
+    return device && object_classname(device) == gensym("zoltilde_plugdevice");
+}
+
+t_zol_err object_parameter_dictionary_process(t_object *x, t_dictionary *d) noexcept
+{
+    if (!x || !d) return ZOL_ERR_INVALID_PTR;
+    int32_t count = 0;
+    t_symbol **keys = nullptr;
+    if (dictionary_getkeys(d, &count, &keys) == ZOL_ERR_NONE && keys) {
+        for (int32_t i = 0; i < count; ++i)
+            if (std::strncmp(keys[i]->s_name, "_parameter_", 11) == 0)
+                dictionary_deleteentry(d, keys[i]);
+        dictionary_freekeys(d, count, keys);
+    }
+    attr_dictionary_process(x, d);
+    return ZOL_ERR_NONE;
+}
+
+int32_t object_parameter_notify(t_object *x, t_symbol *, t_symbol *msg, t_object *sender,
+                                void *data, t_param_notify_info *info) noexcept
+{
+    if (!info) return 0;
+    info->index = -1;
+    info->count = 0;
+    info->atoms = nullptr;
+    t_param_object *p = record_of(x);
+    if (!p || sender != &p->ob) return 0;
+    if (msg == gensym("attr_modified") && data) {
+        auto *name = static_cast<t_symbol *>(object_method(data, gensym("getname")));
+        const int32_t id = name ? param_infoid_fromsymbol(name) : -2;
+        if (id < 0) return 0;
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        object_attr_getvalueof(p, name, &ac, &av);
+        info->index = id;
+        info->count = ac;
+        info->atoms = av;
+        char inspector[256];
+        std::snprintf(inspector, sizeof inspector, "_%s", name->s_name);
+        object_attr_touch(x, gensym(inspector));
+        return 1;
+    }
+    if (msg == S().devicestatechanged) {
+        info->index = 35;
+        info->atoms = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom)));
+        if (info->atoms) {
+            atom_setlong(info->atoms, reinterpret_cast<t_atom_long>(data));
+            info->count = 1;
+        }
+        return 1;
+    }
+    return 0;
+}
+
+namespace {
+
+t_zol_err common_set(t_object *x, int32_t ac, t_atom *av, bool nonotify, t_atom_long flag)
+{
+    t_param_object *p = record_of(x);
+    if (!p) return ZOL_ERR_NONE;
+    p->gather_on_change = flag != 0;
+    if (numeric(p) && ac > 0 && av) {
+        double value = atom_getfloat(av), normalized = 0;
+        return object_parameter_value_set(x, nonotify ? 4 : 1, &normalized, &value, 0);
+    }
+    return object_attr_setvalueof(x, S().valueof, ac, av);
+}
+
+void value_changed(t_object *x, t_atom_long flag, bool nonotify)
+{
+    t_param_object *p = record_of(x);
+    if (!p) return;
+    if (p->parameter_type > PARAM_TYPE_FILE ||
+        (p->parameter_type == PARAM_TYPE_FILE && object_parameter_is_in_Stage(x))) {
+        p->gather_on_change = flag != 0;
+        object_notify(p, gensym("attr_modified"), object_attr_get(x, S().valueof));
+        return;
+    }
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    if (object_attr_getvalueof(x, S().valueof, &ac, &av) != ZOL_ERR_NONE || ac <= 0 || !av) {
+        if (av) sysmem_freeptr(av);
+        return;
+    }
+    if (p->registered && object_parameter_is_in_Stage(x)) {
+        if (systhread_ismainthread()) object_method(param_object_getdevice(p), gensym("begingesture"));
+        else if (p->gesture_qelem) qelem_set(p->gesture_qelem);
+    }
+    if (nonotify) object_parameter_value_setvalueof_nonotify(x, ac, av, flag);
+    else common_set(x, ac, av, false, flag);
+    sysmem_freeptr(av);
+}
+
+}  // namespace
+
+t_zol_err object_parameter_value_setvalueof(t_object *x, int32_t ac, t_atom *av,
+                                            t_atom_long flag) noexcept
+{
+    return common_set(x, ac, av, false, flag);
+}
+
+t_zol_err object_parameter_value_setvalueof_nonotify(t_object *x, int32_t ac, t_atom *av,
+                                                     t_atom_long flag) noexcept
+{
+    t_param_object *p = record_of(x);
+    if (!p) return ZOL_ERR_NONE;
+    const int32_t source = param_object_changekind(p);
+    param_object_begincontext(p, source < 0 ? 0 : source, 0);
+    const t_zol_err result = common_set(x, ac, av, true, flag);
+    eventcontext_end();
+    return result;
+}
+
+t_zol_err object_parameter_value_getvalueof(t_object *x, int32_t *ac, t_atom **av) noexcept
+{
+    if (!x || !ac || !av) return ZOL_ERR_INVALID_PTR;
+    return object_attr_getvalueof(x, S().valueof, ac, av);
+}
+
+void object_parameter_value_changed(t_object *x, t_atom_long flag) noexcept
+{
+    value_changed(x, flag, false);
+}
+
+void object_parameter_value_changed_nonotify(t_object *x, t_atom_long flag) noexcept
+{
+    value_changed(x, flag, true);
+}
+
+t_zol_err object_parameter_stringtovalue(t_object *x, double *value, char *text) noexcept
+{
+    if (!x) return ZOL_ERR_NONE;
+    t_param_object *p = record_of(x);
+    if (!p || !p->mode_enabled || !value || !text) return ZOL_ERR_GENERIC;
+    for (char *c = text; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    *value = param_object_stringtovalue(p, text);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err object_parameter_string_get(t_object *x, double value, const char **text) noexcept
+{
+    if (!x) return ZOL_ERR_NONE;
+    t_param_object *p = record_of(x);
+    if (!p || !p->mode_enabled || !text) return ZOL_ERR_GENERIC;
+    *text = param_object_valuetostring(p, value);
+    return ZOL_ERR_NONE;
 }

@@ -153,6 +153,19 @@ ZOL_INTERNAL t_param_object *param_object_new(t_object *owner) ZOL_NOEXCEPT;
    prototype and the constructor's hints); null without one or when it cannot be made. */
 ZOL_INTERNAL t_param_object *object_parameter_getobject(t_object *x, int32_t create) ZOL_NOEXCEPT;
 
+/* A new range for the owner of a mappable class: written into its "##parameter_minmax##"
+   (an Enum's items to its enumeration setter) unless that is read-only or refuses, else read
+   back from it into low and high or (Enum) *outcount and *outitems (a new block when made
+   here). A nested call returns at once. 0. */
+ZOL_INTERNAL t_zol_err object_parameter_range_to_owner(t_object *x, int32_t type, double *low,
+                                                       double *high, int32_t count,
+                                                       t_atom *items, int32_t *outcount,
+                                                       t_atom **outitems) ZOL_NOEXCEPT;
+/* The enumeration items of a mappable class's object, from its enumeration getter: 1 and a new
+   block, or 0. */
+ZOL_INTERNAL int32_t param_mappable_enumeration(t_object *x, int32_t *ac,
+                                                t_atom **av) ZOL_NOEXCEPT;
+
 /* Turns the record into a placeholder: it keeps its owner's value and box path, lets the
    owner go and reads "parameter_bogus" 2. Nothing without an owner. */
 ZOL_INTERNAL void param_object_bogusify(t_param_object *x) ZOL_NOEXCEPT;
@@ -235,9 +248,6 @@ ZOL_INTERNAL void param_object_setautomationvalue(t_param_object *x, double valu
 /* The host device of the record's patcher ("getplugdevice"), asked once and kept; null when
    none. */
 ZOL_INTERNAL t_object *param_object_getdevice(t_param_object *x) ZOL_NOEXCEPT;
-/* Whether object is in parameter mode with a numeric parameter that has an automation index
-   and is automated and stored. */
-ZOL_INTERNAL int32_t object_parameter_is_automated(t_object *object) ZOL_NOEXCEPT;
 /* The host device's items of an automated parameter's box menu: it is sent
    "contextmenu_items" (automation index, int32_t *count, labels, shortcuts, ticks; tables of
    256) and at most room of its items are copied; answers how many (0 without a device). The

@@ -288,5 +288,56 @@ TEST(ParamInterface, SettingsByIdentifier)
     EXPECT_FALSE(object_parameter_is_initialized(o.x));
 }
 
+TEST(ParamInterface, NotificationsOfTheParameterBecomeInformation)
+{
+    Object o(value_class());
+    object_parameter_init(o.x, PARAM_TYPE_FLOAT);
+    object_attr_setlong(o.x, gensym("parameter_enable"), 1);
+    t_param_object *p = record_of(o.x);
+    ASSERT_NE(nullptr, p);
+    p->parameter_mmax = 90;
+    t_param_notify_info info{};
+    t_object *range = object_attr_get(p, gensym("parameter_mmax"));
+    ASSERT_NE(nullptr, range);
+    EXPECT_EQ(1, object_parameter_notify(o.x, gensym("nobox"), gensym("attr_modified"), &p->ob,
+                                         range, &info));
+    EXPECT_EQ(7, info.index);
+    ASSERT_EQ(1, info.count);
+    EXPECT_EQ(90.0, atom_getfloat(info.atoms));
+    sysmem_freeptr(info.atoms);
+    EXPECT_EQ(1, object_parameter_notify(o.x, gensym("nobox"), gensym("devicestatechanged"),
+                                         &p->ob, reinterpret_cast<void *>(3), &info));
+    EXPECT_EQ(35, info.index);
+    ASSERT_EQ(1, info.count);
+    EXPECT_EQ(3, atom_getlong(info.atoms));
+    sysmem_freeptr(info.atoms);
+    EXPECT_EQ(0, object_parameter_notify(o.x, gensym("nobox"), gensym("attr_modified"), o.x,
+                                         range, &info));
+    EXPECT_EQ(-1, info.index);
+}
+
+TEST(ParamInterface, TheObjectsOwnValueReachesItsParameter)
+{
+    Object o(value_class());
+    object_parameter_init(o.x, PARAM_TYPE_FLOAT);
+    object_attr_setlong(o.x, gensym("parameter_enable"), 1);
+    t_param_object *p = record_of(o.x);
+    ASSERT_NE(nullptr, p);
+    t_atom a;
+    atom_setfloat(&a, 33);
+    EXPECT_EQ(ZOL_ERR_NONE, object_parameter_value_setvalueof(o.x, 1, &a, 1));
+    EXPECT_EQ(33.0, p->parameter_automation_value);
+    reinterpret_cast<Box *>(o.x)->value = 44;
+    object_parameter_value_changed(o.x, 0);
+    EXPECT_EQ(44.0, p->parameter_automation_value);
+    char text[] = "12";
+    double value = -1;
+    EXPECT_EQ(ZOL_ERR_NONE, object_parameter_stringtovalue(o.x, &value, text));
+    EXPECT_EQ(12.0, value);
+    object_attr_setlong(o.x, gensym("parameter_enable"), 0);
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_parameter_stringtovalue(o.x, &value, text));
+    EXPECT_EQ(ZOL_ERR_NONE, object_parameter_stringtovalue(nullptr, &value, text));
+}
+
 }  // namespace param_interface_test
 }  // namespace
