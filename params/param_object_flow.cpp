@@ -265,11 +265,9 @@ void param_object_defer(t_param_object *x, int16_t word) noexcept
 
 void param_object_makerateclock(t_param_object *x) noexcept
 {
+    // The new clock is made when the speed limit first needs it: most records never do.
     t_dataclock *old = x->rate_clock;
-    // On the record's own scheduler, whose time Apply reads: a stale record can outlive the
-    // patcher whose scheduler its hub answers.
-    x->rate_clock =
-        dataclock_new_withscheduler(&x->ob, rate_callback, scheduler_fromobject(&x->ob));
+    x->rate_clock = nullptr;
     if (old) object_free(old);
 }
 
@@ -289,9 +287,16 @@ void param_object_ramp(t_param_object *x, double t, int32_t force) noexcept
     if (param_object_notifyflag(x)) {
         const int16_t word =
             param_object_requestword(1, param_object_changekind(x) == 1 ? 1 : 0);
-        if (diff != 0 && diff < x->parameter_ratelimit && x->rate_clock) {
-            dataclock_delay(x->rate_clock, x->parameter_ratelimit - diff, &word);
-            return;
+        if (diff != 0 && diff < x->parameter_ratelimit) {
+            // On the record's own scheduler, whose time Apply reads: a stale record can outlive
+            // the patcher whose scheduler its hub answers.
+            if (!x->rate_clock)
+                x->rate_clock = dataclock_new_withscheduler(&x->ob, rate_callback,
+                                                            scheduler_fromobject(&x->ob));
+            if (x->rate_clock) {
+                dataclock_delay(x->rate_clock, x->parameter_ratelimit - diff, &word);
+                return;
+            }
         }
         if (diff != 0 && x->parameter_defer && !systhread_ismainthread()) {
             param_object_defer(x, word);

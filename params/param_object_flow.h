@@ -46,7 +46,8 @@ ZOL_INTERNAL int16_t param_object_requestword(int32_t throttled, int32_t ramp) Z
 ZOL_INTERNAL void param_object_applynow(t_param_object *x, int16_t word) ZOL_NOEXCEPT;
 /* Hands the word to the main thread; a later word replaces one that has not run. */
 ZOL_INTERNAL void param_object_defer(t_param_object *x, int16_t word) ZOL_NOEXCEPT;
-/* A new rate clock on the record's own scheduler; the old one goes. */
+/* The old rate clock goes; a new one is made on the record's own scheduler when the speed
+   limit first needs it. */
 ZOL_INTERNAL void param_object_makerateclock(t_param_object *x) ZOL_NOEXCEPT;
 /* The ramp step at time t with a force flag: the ramps move, then Apply runs now, after the
    speed limit on the rate clock, or on the main thread. Nothing unless registered and no apply

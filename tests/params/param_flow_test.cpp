@@ -221,7 +221,6 @@ TEST_F(ParamFlow, TheSpeedLimitFoldsRampUpdatesIntoOneApplyPerLimit)
     Holder h;
     t_param_object *p = h.add({"limited"});
     ASSERT_NE(nullptr, p);
-    ASSERT_NE(nullptr, p->rate_clock);
     set_range(p, PARAM_TYPE_FLOAT, 0, 1000);
     p->parameter_ratelimit = 10;
     const size_t before = pushes();
@@ -238,6 +237,7 @@ TEST_F(ParamFlow, TheSpeedLimitFoldsRampUpdatesIntoOneApplyPerLimit)
     EXPECT_LE(applies, 11u);
     EXPECT_GE(applies, 9u);
     EXPECT_EQ(999.0, owner_value(p));  // the last update reaches the owner by the clock
+    EXPECT_NE(nullptr, p->rate_clock);
 }
 
 TEST_F(ParamFlow, WithoutThrottleEveryUpdateApplies)
