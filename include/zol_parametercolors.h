@@ -22,6 +22,9 @@ ZOL_API t_zol_err class_parameter_register_default_color(t_class *c, t_symbol *a
 ZOL_API int32_t live_default_color_count(void) ZOL_NOEXCEPT;
 /* rgba zeroed, then for index 0..52 the current colour of that name; answers rgba. */
 ZOL_API double *live_default_color_rgba(double *rgba, int32_t index) ZOL_NOEXCEPT;
+/* The text "red green blue alpha" (each "%0.6f") of colour index 0..52 as it was at the first
+   call; "" for any other index. Any thread. */
+ZOL_API const char *live_default_color_rgbastring(t_atom_long index) ZOL_NOEXCEPT;
 /* The name of colour index 0..52, the empty symbol otherwise. */
 ZOL_API t_symbol *live_default_color_symbol(int32_t index) ZOL_NOEXCEPT;
 

@@ -5,6 +5,9 @@
    object rather than freed memory. Main thread. */
 #include "params/param_global_internal.h"
 
+#include <cstdio>
+#include <mutex>
+
 #include "kernel/object/classes/method_cast.h"
 #include "params/parameter_defaults_internal.h"
 #include "zol_atom.h"
@@ -238,4 +241,20 @@ t_symbol *live_default_color_symbol(int32_t index) noexcept
 {
     t_symbol *name = param_builtin_color_name(index);
     return name ? name : gensym("");
+}
+
+const char *live_default_color_rgbastring(t_atom_long index) noexcept
+{
+    // Made once, from the colours as they are then, as a host reads them.
+    static char texts[53][64];
+    static std::once_flag made;
+    std::call_once(made, [] {
+        for (int32_t i = 0; i < 53; ++i) {
+            double rgba[4];
+            live_default_color_rgba(rgba, i);
+            std::snprintf(texts[i], sizeof texts[i], "%0.6f %0.6f %0.6f %0.6f", rgba[0], rgba[1],
+                          rgba[2], rgba[3]);
+        }
+    });
+    return index >= 0 && index < 53 ? texts[index] : "";
 }

@@ -67,6 +67,7 @@ void ParamList::insert_ordered(t_param_object *record)
     }
     auto made = items.insert(at, record);
     byname[record->parameter_longname] = made;
+    keyed[record] = record->parameter_longname;
     byrecord[record] = made;
     if (ordered) firstoforder[record->parameter_order] = made;
 }
@@ -78,8 +79,10 @@ void ParamList::replace(Items::iterator at, t_param_object *record)
     auto elsewhere = byrecord.find(record);
     if (elsewhere != byrecord.end()) erase(elsewhere->second);
     byrecord.erase(*at);
+    keyed.erase(*at);
     *at = record;
     byname[record->parameter_longname] = at;
+    keyed[record] = record->parameter_longname;
     byrecord[record] = at;
     if (ordered) reindex();  // the order of the node may have changed
 }
@@ -118,6 +121,7 @@ void ParamList::reindex()
 {
     byname.clear();
     byrecord.clear();
+    keyed.clear();
     firstoforder.clear();
     byname.reserve(items.size());
     byrecord.reserve(items.size());
@@ -127,17 +131,35 @@ void ParamList::reindex()
             continue;
         }
         byname[(*it)->parameter_longname] = it;
+        keyed[*it] = (*it)->parameter_longname;
         byrecord[*it] = it;
         if (ordered) firstoforder.emplace((*it)->parameter_order, it);
         ++it;
     }
 }
 
+// A rename moves one entry: the old name is the one the record was keyed by.
+void ParamList::rename(t_param_object *record)
+{
+    auto node = byrecord.find(record);
+    if (node == byrecord.end()) return;
+    auto key = keyed.find(record);
+    if (key != keyed.end()) {
+        if (key->second == record->parameter_longname) return;
+        auto named = byname.find(key->second);
+        if (named != byname.end() && named->second == node->second) byname.erase(named);
+    }
+    byname[record->parameter_longname] = node->second;
+    keyed[record] = record->parameter_longname;
+}
+
 void ParamList::erase(Items::iterator at)
 {
     t_param_object *p = *at;
-    auto named = byname.find(p->parameter_longname);
+    auto key = keyed.find(p);
+    auto named = byname.find(key != keyed.end() ? key->second : p->parameter_longname);
     if (named != byname.end() && named->second == at) byname.erase(named);
+    if (key != keyed.end()) keyed.erase(key);
     byrecord.erase(p);
     if (ordered) {
         auto first = firstoforder.find(p->parameter_order);
@@ -163,6 +185,7 @@ void ParamList::clear()
     items.clear();
     byname.clear();
     byrecord.clear();
+    keyed.clear();
     firstoforder.clear();
     ordered = true;
 }
@@ -1118,7 +1141,7 @@ void record_modified(t_param_hub *x, t_param_object *record, void *data)
     } else if (name == sym("parameter_bogus")) {
         forget_focus(x, record);
     } else if (name == sym("parameter_longname")) {
-        if (ParamCollection *c = x->state->current) c->list.reindex();
+        if (ParamCollection *c = x->state->current) c->list.rename(record);
     }
     void *modified[3] = {record, name, data};
     object_notify(x, sym("param_modify"), modified);
@@ -1169,6 +1192,21 @@ void param_hub_freeplaceholders(t_param_hub *x) noexcept
         forget_record(x, p);
         object_free(p);
     }
+}
+
+int32_t param_hub_dropplaceholder(t_object *hub, t_object *record) noexcept
+{
+    if (!param_hub_live(hub) || object_classname(hub) != gensym("param_hub")) return 0;
+    auto *x = reinterpret_cast<t_param_hub *>(hub);
+    auto *p = reinterpret_cast<t_param_object *>(record);
+    auto &made = x->state->placeholders;
+    auto found = made.find(p);
+    if (found == made.end()) return 0;
+    made.erase(found);
+    detach_record(x, p);
+    forget_record(x, p);
+    object_free(p);
+    return 1;
 }
 
 namespace {

@@ -26,6 +26,7 @@ struct ParamList {
     std::unordered_map<t_symbol *, Items::iterator> byname;
     std::unordered_map<t_param_object *, Items::iterator> byrecord;  // each record listed once
     std::map<int32_t, Items::iterator> firstoforder;  // valid while ordered
+    std::unordered_map<t_param_object *, t_symbol *> keyed;  // each record's name in byname
     bool ordered = true;
 
     Items::iterator find(t_symbol *name);
@@ -33,6 +34,7 @@ struct ParamList {
     void replace(Items::iterator at, t_param_object *record);
     void sort();
     void reindex();
+    void rename(t_param_object *record);  // its byname entry follows its long name
     void erase(Items::iterator at);
     void erase(t_param_object *record);
     void clear();

@@ -12,6 +12,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "params/param_global_internal.h"
 #include "params/param_hub_internal.h"
+#include "params/param_object_flow.h"
 #include "params/param_object_rules.h"
 #include "params/param_symbols_internal.h"
 #include "zol_attr.h"
@@ -75,6 +76,7 @@ void destroy(t_param_object *x) noexcept
         object_detach_byptr(x->owner, x);
         object_obex_chuck(x->owner, S().ui_parameter);
     }
+    param_object_unkey(x);  // while the holder still names the reverse table
     if (x->hub_holder) object_detach_byptr(x, x->hub_holder);
     x->hub_holder = nullptr;
     object_unregister(x);
@@ -83,7 +85,6 @@ void destroy(t_param_object *x) noexcept
     if (x->parameter_initial) object_free(x->parameter_initial);
     x->parameter_initial = nullptr;
     free_atoms(x->saved_value, x->saved_value_count);
-    param_object_unkey(x);
     if (x->hub) param_hub_keeprecord(x->hub, &x->ob, 0);
     if (x->stored_value) object_free(x->stored_value);
     x->stored_value = nullptr;
@@ -149,6 +150,8 @@ void *notify(t_param_object *x, t_symbol *, t_symbol *message, t_object *sender,
 {
     static t_symbol *const free_message = gensym("free");
     static t_symbol *const attr_modified = gensym("attr_modified");
+    static t_symbol *const modified = gensym("modified");
+    static t_symbol *const setvalueof = gensym("setvalueof");
     if (message == free_message) {
         if (sender == x->owner && x->owner) owner_gone(x);
         else if (sender == x->hub_holder && x->hub_holder) {
@@ -163,8 +166,13 @@ void *notify(t_param_object *x, t_symbol *, t_symbol *message, t_object *sender,
         }
         return nullptr;
     }
+    if (message == S().loadbang_parameter) {
+        param_object_loadfn(x);
+        return nullptr;
+    }
     if (!sender || sender != x->owner) return nullptr;
     if (message == attr_modified && data) owner_attr_modified(x, static_cast<t_object *>(data));
+    else if (message == modified || message == setvalueof) param_object_ownerchanged(x);
     return nullptr;
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "kernel/files/hooks/project_hooks.h"
 #include "params/param_hub_internal.h"
 #include "params/param_hub_record.h"
 #include "patcher/document/jpatcher_services.h"
@@ -43,6 +44,10 @@ t_object *param_object_getdevice(t_param_object *x) noexcept
         return nullptr;  // asked again once the owner is in a patcher
     t_object *device = nullptr;
     object_method(patcher, gensym("getplugdevice"), &device);
+    if (!device) {
+        if (t_object *project = project_hooks.project_fromcontext())
+            object_method(project, gensym("getplugdevice"), &device);
+    }
     x->device = device;
     x->device_cached = 1;
     return device;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The parameter record's side of the hub: registering in the holder's name table, the
-   automation and modulation ramps, the record's parameter event contexts and the value set
-   and read by the box functions. Ramps run on the main thread and on host threads; the hub's
+/* The parameter record's side of the hub: finding its hub, the entry of the hub's ramps, the
+   record's parameter event contexts and the automation value set from inside the system. Ramps run on the main thread and on host threads; the hub's
    lock is held around them there. */
 #include <atomic>
 #include <cmath>
@@ -11,6 +10,7 @@
 
 #include "params/param_hub_host.h"
 #include "params/param_hub_internal.h"
+#include "params/param_object_flow.h"
 #include "params/param_object_internal.h"
 #include "params/param_object_rules.h"
 #include "zol_attr.h"
@@ -22,60 +22,6 @@ namespace {
 constexpr int32_t parameter_context = 9;
 constexpr int32_t context_variant = 0x900;
 constexpr int32_t notify_bit = 1 << 28;
-
-bool live_record(t_hashtab *names, t_symbol *name, t_param_object *self)
-{
-    t_object *value = nullptr;
-    if (hashtab_lookup(names, name, &value) != ZOL_ERR_NONE || !value ||
-        value == &self->ob)
-        return false;
-    auto *other = reinterpret_cast<t_param_object *>(value);
-    return other->parameter_bogus == 0 || other->parameter_bogus == 1;
-}
-
-// A name taken by another live record becomes "name[n]" with the first free n.
-t_symbol *unique_name(t_hashtab *names, t_symbol *name, t_param_object *self)
-{
-    if (!live_record(names, name, self)) return name;
-    std::string base = name->s_name;
-    if (const auto cut = base.find('['); cut != std::string::npos) base.resize(cut);
-    for (int32_t n = 1;; ++n) {
-        t_symbol *candidate = gensym((base + "[" + std::to_string(n) + "]").c_str());
-        if (!live_record(names, candidate, self)) return candidate;
-    }
-}
-
-t_symbol *fallback_name(t_param_object *x)
-{
-    t_symbol *varname = x->owner ? object_attr_getsym(x->owner, gensym("varname")) : nullptr;
-    return varname && *varname->s_name ? varname : symbol_unique();
-}
-
-t_object *holder_of(t_object *hub)
-{
-    return static_cast<t_object *>(object_method(hub, gensym("getowner")));
-}
-
-// A ramp's step to time: false while its target time is ahead or nothing runs.
-bool ramp(double &value, double &rate, double &start, double &remaining, double time)
-{
-    if (rate == 0.0 || time < start) return false;
-    if (remaining <= 0.0) {
-        value += rate;
-        rate = 0.0;
-        remaining = 0.0;
-        return true;
-    }
-    const double step = std::fmin(time - start, remaining);
-    value += rate * step;
-    remaining -= step;
-    start = time;
-    if (remaining <= 0.0) {
-        rate = 0.0;
-        remaining = 0.0;
-    }
-    return true;
-}
 
 t_eventcontext *innermost(t_param_object *x)
 {
@@ -98,52 +44,6 @@ t_object *param_object_gethub(t_param_object *x, int32_t create) noexcept
     // record would hear every notification of the hub, once per record.
     param_hub_keeprecord(hub, &x->ob, 1);
     return hub;
-}
-
-t_zol_err param_object_loadfn(t_param_object *x) noexcept
-{
-    t_object *hub = param_object_gethub(x, 1);
-    if (!hub) {
-        cpost("missing phub in loadfn\n");
-        return ZOL_ERR_GENERIC;
-    }
-    t_hashtab *names = param_hub_nametable(hub);
-    if (!names) {
-        cpost("missing htab in loadfn\n");
-        return ZOL_ERR_GENERIC;
-    }
-    t_hashtab *reverse = param_hub_reversetable(holder_of(hub));
-    if (!reverse) {
-        cpost("missing rtab in loadfn\n");
-        return ZOL_ERR_GENERIC;
-    }
-    param_object_unkey(x);
-    t_symbol *name = x->parameter_longname;
-    if (!name || !*name->s_name) name = fallback_name(x);
-    name = unique_name(names, name, x);
-    x->parameter_longname = name;
-    t_object *found = nullptr;
-    if (hashtab_lookup(names, name, &found) == ZOL_ERR_NONE && found && found != &x->ob)
-        object_method(hub, gensym("substitute_curdata"), found, x);
-    x->registry_key = name;
-    x->registered = 1;
-    hashtab_storesym(reverse, reinterpret_cast<t_symbol *>(x), name);
-    hashtab_storeflags(names, name, &x->ob, ZOL_OBJ_FLAG_REF);
-    return ZOL_ERR_NONE;
-}
-
-void param_object_unkey(t_param_object *x) noexcept
-{
-    t_symbol *key = x->registry_key;
-    if (!key || !*key->s_name) return;
-    x->registry_key = gensym("");
-    if (!x->hub) return;
-    if (t_hashtab *reverse = param_hub_reversetable(holder_of(x->hub)))
-        hashtab_chuckkey(reverse, reinterpret_cast<t_symbol *>(x));
-    t_hashtab *names = param_hub_nametable(x->hub);
-    t_object *found = nullptr;
-    if (names && hashtab_lookup(names, key, &found) == ZOL_ERR_NONE && found == &x->ob)
-        hashtab_chuckkey(names, key);
 }
 
 double param_object_constrain(const t_param_object *x, double v) noexcept
@@ -175,11 +75,7 @@ void param_object_deliver(t_param_object *x, double v) noexcept
 
 void param_object_advance(t_param_object *x, double time, int32_t force) noexcept
 {
-    const bool automated = ramp(x->parameter_automation_value, x->automation_rate,
-                                x->automation_time, x->automation_remaining, time);
-    ramp(x->parameter_modulation_value, x->modulation_rate, x->modulation_time,
-         x->modulation_remaining, time);
-    if (automated || force) param_object_deliver(x, x->parameter_automation_value);
+    param_object_ramp(x, time, force);
 }
 
 void param_object_begincontext(t_param_object *x, int32_t kind, int32_t notify) noexcept
@@ -212,36 +108,6 @@ double param_object_valuetolinear(const t_param_object *x, double v) noexcept
 double param_object_lineartovalue(const t_param_object *x, double v) noexcept
 {
     return param_object_curve(x, v);
-}
-
-t_zol_err object_parameter_value_set(t_object *object, int32_t type, double *normal,
-                                     double *value, int32_t byuser) noexcept
-{
-    t_object *found = nullptr;
-    if (!object || object_obex_lookup(object, gensym("_parameter"), &found) != ZOL_ERR_NONE ||
-        !found)
-        return ZOL_ERR_GENERIC;
-    auto *x = reinterpret_cast<t_param_object *>(found);
-    if (param_object_changekind(x) == 3) return ZOL_ERR_GENERIC;
-    if (byuser) x->set_by_user = 1;
-    switch (type) {
-    case 0:
-    case 3:
-        if (!normal || !std::isfinite(*normal)) return ZOL_ERR_GENERIC;
-        param_object_push(x, param_object_denormalize(x, *normal));
-        return ZOL_ERR_NONE;
-    case 1:
-    case 4:
-        if (!value || !std::isfinite(*value)) return ZOL_ERR_GENERIC;
-        param_object_push(x, *value);
-        return ZOL_ERR_NONE;
-    case 2:
-        if (value) *value = x->parameter_liveval;
-        if (normal) *normal = param_object_normalize(x, x->parameter_liveval);
-        return ZOL_ERR_NONE;
-    default:
-        return ZOL_ERR_GENERIC;
-    }
 }
 
 void param_object_filerefchanged(t_param_object *x) noexcept

@@ -13,6 +13,7 @@
 #include "zol_atomarray.h"
 #include "zol_dictionary.h"
 #include "zol_object.h"
+#include "zol_parameter.h"
 #include "zol_sched.h"
 #include "zol_systhread.h"
 
@@ -148,6 +149,23 @@ ZOL_INTERNAL void param_object_initclass(void) ZOL_NOEXCEPT;
 /* A new record for owner (null without owner). */
 ZOL_INTERNAL t_param_object *param_object_new(t_object *owner) ZOL_NOEXCEPT;
 
+/* The record of x, made with create when there is none (seeded from saved settings, the class
+   prototype and the constructor's hints); null without one or when it cannot be made. */
+ZOL_INTERNAL t_param_object *object_parameter_getobject(t_object *x, int32_t create) ZOL_NOEXCEPT;
+
+/* A new range for the owner of a mappable class: written into its "##parameter_minmax##"
+   (an Enum's items to its enumeration setter) unless that is read-only or refuses, else read
+   back from it into low and high or (Enum) *outcount and *outitems (a new block when made
+   here). A nested call returns at once. 0. */
+ZOL_INTERNAL t_zol_err object_parameter_range_to_owner(t_object *x, int32_t type, double *low,
+                                                       double *high, int32_t count,
+                                                       t_atom *items, int32_t *outcount,
+                                                       t_atom **outitems) ZOL_NOEXCEPT;
+/* The enumeration items of a mappable class's object, from its enumeration getter: 1 and a new
+   block, or 0. */
+ZOL_INTERNAL int32_t param_mappable_enumeration(t_object *x, int32_t *ac,
+                                                t_atom **av) ZOL_NOEXCEPT;
+
 /* Turns the record into a placeholder: it keeps its owner's value and box path, lets the
    owner go and reads "parameter_bogus" 2. Nothing without an owner. */
 ZOL_INTERNAL void param_object_bogusify(t_param_object *x) ZOL_NOEXCEPT;
@@ -195,11 +213,11 @@ ZOL_INTERNAL void param_note_name(t_atom_long n, char *text, size_t size) ZOL_NO
 /* A note name's number, -1 without a match. */
 ZOL_INTERNAL t_atom_long param_note_number(const char *text) ZOL_NOEXCEPT;
 
-/* Registration with the hub of the record's holder (its load function): the hub is made when
+/* Registration with the hub of the record's hub holder (the top patcher): the hub is made when
    absent, the long name falls back to the owner's scripting name or a unique name and is made
-   unique in the name table ("name[n]"), a placeholder of that name is taken over, and the
-   record goes into the name and reverse tables. 0, or -1 with the reason on the debug
-   output. */
+   unique in the name table ("name[N]"), a stale record of that name is taken over, and the
+   record goes into the name and reverse tables. 0; -1 without a holder or for a record switched
+   off before it registered; the missing hub or tables are posted and registration goes on. */
 ZOL_INTERNAL t_zol_err param_object_loadfn(t_param_object *x) ZOL_NOEXCEPT;
 /* Takes the record out of its hub's tables again; nothing when it is not in them. */
 ZOL_INTERNAL void param_object_unkey(t_param_object *x) ZOL_NOEXCEPT;
@@ -230,9 +248,6 @@ ZOL_INTERNAL void param_object_setautomationvalue(t_param_object *x, double valu
 /* The host device of the record's patcher ("getplugdevice"), asked once and kept; null when
    none. */
 ZOL_INTERNAL t_object *param_object_getdevice(t_param_object *x) ZOL_NOEXCEPT;
-/* Whether object is in parameter mode with a numeric parameter that has an automation index
-   and is automated and stored. */
-ZOL_INTERNAL int32_t object_parameter_is_automated(t_object *object) ZOL_NOEXCEPT;
 /* The host device's items of an automated parameter's box menu: it is sent
    "contextmenu_items" (automation index, int32_t *count, labels, shortcuts, ticks; tables of
    256) and at most room of its items are copied; answers how many (0 without a device). The
@@ -243,10 +258,4 @@ ZOL_INTERNAL int32_t param_object_contextmenu_items(t_object *object, int32_t ro
 ZOL_INTERNAL void param_object_contextmenu_action(t_object *object, int32_t index) ZOL_NOEXCEPT;
 /* The record's file path changed: its hub tells the host device. */
 ZOL_INTERNAL void param_object_filerefchanged(t_param_object *x) ZOL_NOEXCEPT;
-/* Sets or reads the value of an object in parameter mode: type 0 from the normalised value,
-   1 in parameter units, 2 reads both; 3 and 4 as 0 and 1. -1 without a record or while an
-   automation value is applied; marks the value as set by the user when byuser is set. */
-ZOL_INTERNAL t_zol_err object_parameter_value_set(t_object *object, int32_t type, double *normal,
-                                                  double *value, int32_t byuser) ZOL_NOEXCEPT;
-
 ZOL_EXTERN_C_END

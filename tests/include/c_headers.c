@@ -48,6 +48,7 @@
 #include "zol_trace.h"
 #include "zol_patcher.h"
 #include "zol_patcherdomain.h"
+#include "zol_parameter.h"
 #include "zol_geometry.h"
 #include "zol_loader.h"
 #include "zol_remote.h"

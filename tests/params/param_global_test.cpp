@@ -3,6 +3,8 @@
    index, the patcher's colour hook, and a quit that leaves nothing bound. */
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "params/param_global_internal.h"
 #include "params/parameter_defaults_internal.h"
 #include "patcher/document/jpatcher_services.h"
@@ -80,6 +82,11 @@ TEST(ParamGlobal, ColoursByIndex)
             EXPECT_EQ(0.0, rgba[3]);
         }
     }
+    const std::string first = live_default_color_rgbastring(0);
+    EXPECT_EQ("0.529412 ", first.substr(0, 9));
+    EXPECT_EQ(" 1.000000", first.substr(first.size() - 9));
+    EXPECT_STREQ("", live_default_color_rgbastring(53));
+    EXPECT_STREQ("", live_default_color_rgbastring(-1));
     t_object *x = param_global_get();
     EXPECT_EQ(gensym("value_arc"),
               object_method(x, gensym("index_to_colorname"), reinterpret_cast<void *>(8)));

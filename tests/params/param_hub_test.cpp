@@ -222,7 +222,7 @@ TEST(ParamHub, LoadingMakesTakenNamesUnique)
     } cases[] = {
         {{"gain", "gain"}, {"gain", "gain[1]"}},
         {{"gain", "gain", "gain"}, {"gain", "gain[1]", "gain[2]"}},
-        {{"f[2]", "f[2]"}, {"f[2]", "f[1]"}},
+        {{"f[2]", "f[2]"}, {"f[2]", "f[3]"}},  // the bisection over a run from 1
         {{"", ""}, {}},
     };
     for (const auto &c : cases) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -171,7 +172,9 @@ TEST(ParamObject, FreeingARecordWithoutARegistryKeyTouchesNoHub)
         p->parameter_longname = gensym(keyed ? "own" : "knob");
         if (keyed) ASSERT_EQ(ZOL_ERR_NONE, param_object_loadfn(p.get()));
         else param_object_gethub(p.get(), 0);
-        EXPECT_EQ(gensym(keyed ? "own" : ""), p->registry_key);
+        char key[64];
+        std::snprintf(key, sizeof key, "__parameter_%p", static_cast<void *>(&holder->ob));
+        EXPECT_EQ(gensym(keyed ? key : ""), p->registry_key);
         p.reset();
         t_object *found = nullptr;
         EXPECT_EQ(ZOL_ERR_NONE, hashtab_lookup(names, gensym("knob"), &found));

@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Parameter message hooks: the default handlers run the class's handler, and in parameter mode
+   its filter and after-handler or the store into "valueof"; the "anything" record serves
+   other selectors; a registered class keeps its message list. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kernel/object/classes/method_cast.h"
+#include "params/param_object_internal.h"
+#include "zol_attr.h"
+#include "zol_classflags.h"
+#include "zol_parameter.h"
+#include "zol_sysmem.h"
+
+namespace {
+namespace param_hooks_test {
+
+struct Box {
+    t_object ob;
+    double value;
+};
+
+std::vector<std::string> &calls()
+{
+    static std::vector<std::string> seen;
+    return seen;
+}
+
+t_zol_err getvalueof(Box *x, int32_t *ac, t_atom **av) noexcept
+{
+    char alloc = 0;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    atom_setfloat(*av, x->value);
+    *ac = 1;
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err setvalueof(Box *x, int32_t ac, t_atom *av) noexcept
+{
+    if (ac >= 1 && av) x->value = atom_getfloat(av);
+    return ZOL_ERR_NONE;
+}
+
+t_atom_long real_int(t_object *, t_atom_long n)
+{
+    calls().push_back("int " + std::to_string(n));
+    return n;
+}
+
+t_atom_long doubled(t_object *, t_atom_long n)
+{
+    calls().push_back("pre " + std::to_string(n));
+    return 2 * n;
+}
+
+double real_float(t_object *, double f)
+{
+    calls().push_back("float " + std::to_string(f));
+    return f;
+}
+
+double after_float(t_object *, double f)
+{
+    calls().push_back("post " + std::to_string(f));
+    return f;
+}
+
+void real_anything(t_object *, t_symbol *s, int32_t ac, t_atom *)
+{
+    calls().push_back(std::string(s->s_name) + " " + std::to_string(ac));
+}
+
+void real_bang(t_object *)
+{
+    calls().push_back("bang");
+}
+
+t_class *hooked_class()
+{
+    static t_class *c = [] {
+        param_object_initclass();
+        t_class *made = class_new("zphookedbox", nullptr, nullptr, sizeof(Box), nullptr, 0);
+        class_addmethod(made, as_method(getvalueof), "getvalueof", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(setvalueof), "setvalueof", ZOL_ARG_CANT, 0);
+        class_addflags(made, ZOL_CLASS_FLAG_PARAMETER);
+        class_parameter_init(made);
+        class_parameter_addmethod(made, as_method(real_int), "int", 1, as_method(doubled),
+                                  ZOL_ARG_LONG, 0);
+        class_parameter_addmethod(made, as_method(real_float), "float", 2,
+                                  as_method(after_float), ZOL_ARG_FLOAT, 0);
+        class_parameter_addmethod(made, as_method(real_anything), "anything", 0, ZOL_ARG_GIMME,
+                                  0);
+        class_parameter_addmethod(made, as_method(real_bang), "bang", 0, 0);
+        class_parameter_addmethod(made, as_method(real_int), "many", 0x8000, 1, 1, 1, 1, 1, 1, 1,
+                                  1, 1, 0);
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+
+struct Object {
+    Object() : x(static_cast<t_object *>(object_alloc(hooked_class()))) { calls().clear(); }
+    ~Object()
+    {
+        t_object *p = nullptr;
+        if (object_obex_lookup(x, gensym("_parameter"), &p) == ZOL_ERR_NONE && p) object_free(p);
+        object_free(x);
+    }
+    t_param_object *enable()
+    {
+        object_parameter_init(x, PARAM_TYPE_FLOAT);
+        object_attr_setlong(x, gensym("parameter_enable"), 1);
+        t_object *p = nullptr;
+        object_obex_lookup(x, gensym("_parameter"), &p);
+        return reinterpret_cast<t_param_object *>(p);
+    }
+    t_object *x;
+};
+
+TEST(ParamHooks, TheDefaultHandlersAreTheMessagesMethods)
+{
+    t_class *c = hooked_class();
+    EXPECT_EQ(as_method(parameter_default_int), class_method(c, gensym("int")));
+    EXPECT_EQ(as_method(parameter_default_float), class_method(c, gensym("float")));
+    EXPECT_EQ(as_method(parameter_default_anything), class_method(c, gensym("anything")));
+    EXPECT_EQ(as_method(real_int), class_method(c, gensym("many")));
+    t_messlist *many = class_mess(c, gensym("many"));
+    ASSERT_NE(nullptr, many);
+    EXPECT_EQ(1, many->m_type[6]);  // the seventh code kept, the rest dropped
+    EXPECT_EQ(0, many->m_type[7]);
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, class_parameter_addmethod(nullptr, nullptr, "int", 0, 0));
+}
+
+TEST(ParamHooks, OutsideParameterModeOnlyTheRealHandlerRuns)
+{
+    Object o;
+    parameter_default_int(o.x, 5);
+    parameter_default_float(o.x, 0.25);
+    const std::vector<std::string> want = {"int 5", "float " + std::to_string(0.25)};
+    EXPECT_EQ(want, calls());
+}
+
+TEST(ParamHooks, InParameterModeTheHooksAndTheValueFollow)
+{
+    Object o;
+    t_param_object *p = o.enable();
+    ASSERT_NE(nullptr, p);
+    ASSERT_EQ(PARAM_TYPE_FLOAT, p->parameter_type);
+    calls().clear();
+    parameter_default_int(o.x, 5);
+    std::vector<std::string> want = {"pre 5", "int 10"};
+    EXPECT_EQ(want, calls());
+    EXPECT_EQ(10.0, p->parameter_automation_value);  // "valueof" was set to the filtered 10
+    calls().clear();
+    parameter_default_float(o.x, 0.25);
+    want = {"float " + std::to_string(0.25), "post " + std::to_string(0.25)};
+    EXPECT_EQ(want, calls());
+    EXPECT_EQ(10.0, p->parameter_automation_value);  // the after-handler replaced the store
+}
+
+TEST(ParamHooks, OtherSelectorsUseTheAnythingRecordAndBangOnlyItsHandler)
+{
+    Object o;
+    t_param_object *p = o.enable();
+    ASSERT_NE(nullptr, p);
+    calls().clear();
+    t_atom a[2];
+    atom_setfloat(a, 42);
+    atom_setlong(a + 1, 1);
+    parameter_default_anything(o.x, gensym("list"), 2, a);
+    EXPECT_EQ(42.0, p->parameter_automation_value);
+    parameter_default_anything(o.x, gensym("frobnicate"), 1, a);
+    const std::vector<std::string> want = {"list 2", "frobnicate 1", "bang"};
+    object_method(o.x, gensym("bang"));
+    EXPECT_EQ(want, calls());
+    EXPECT_EQ(0.0, p->parameter_automation_value);  // stored as "frobnicate 42", read as 0
+}
+
+TEST(ParamHooks, ARegisteredClassGetsTheRecordButKeepsItsMessageList)
+{
+    Object o;
+    t_class *c = hooked_class();
+    EXPECT_EQ(ZOL_ERR_NONE,
+              class_parameter_addmethod(c, as_method(real_anything), "late", 0, ZOL_ARG_GIMME, 0));
+    EXPECT_EQ(nullptr, class_findmess(c, gensym("late")));
+    parameter_default_anything(o.x, gensym("late"), 0, nullptr);
+    const std::vector<std::string> want = {"late 0"};
+    EXPECT_EQ(want, calls());
+}
+
+}  // namespace param_hooks_test
+}  // namespace

@@ -1,0 +1,343 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The parameter interface of classes and objects: the attributes a class gets, parameter mode
+   switched off and on, where a new parameter's settings come from, the constructor's hints,
+   and settings by information identifier. */
+#include <gtest/gtest.h>
+
+#include <cstddef>
+
+#include "kernel/object/classes/method_cast.h"
+#include "params/param_object_internal.h"
+#include "support/owned_object.h"
+#include "zol_attr.h"
+#include "zol_classflags.h"
+#include "zol_dictionary.h"
+#include "zol_parameter.h"
+#include "zol_sysmem.h"
+
+namespace {
+namespace param_interface_test {
+
+using owned_object::Owned;
+
+struct Box {
+    t_object ob;
+    double value;
+};
+
+t_zol_err getvalueof(Box *x, int32_t *ac, t_atom **av) noexcept
+{
+    char alloc = 0;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    atom_setfloat(*av, x->value);
+    *ac = 1;
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err setvalueof(Box *x, int32_t ac, t_atom *av) noexcept
+{
+    if (ac >= 1 && av) x->value = atom_getfloat(av);
+    return ZOL_ERR_NONE;
+}
+
+// A box class that shows its value and is marked an automatic parameter class, and one that
+// only asks for the parameter attributes.
+t_class *value_class()
+{
+    static t_class *c = [] {
+        param_object_initclass();
+        t_class *made = class_new("zpifacevalue", nullptr, nullptr, sizeof(Box), nullptr, 0);
+        class_addmethod(made, as_method(getvalueof), "getvalueof", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(setvalueof), "setvalueof", ZOL_ARG_CANT, 0);
+        class_addflags(made, ZOL_CLASS_FLAG_PARAMETER);
+        class_parameter_init(made);
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+
+t_class *plain_class()
+{
+    static t_class *c = [] {
+        param_object_initclass();
+        t_class *made = class_new("zpifaceplain", nullptr, nullptr, sizeof(Box), nullptr, 0);
+        class_parameter_init(made);
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+
+t_param_object *record_of(t_object *x)
+{
+    t_object *found = nullptr;
+    object_obex_lookup(x, gensym("_parameter"), &found);
+    return reinterpret_cast<t_param_object *>(found);
+}
+
+// An object of a class, and its record freed before it.
+struct Object {
+    explicit Object(t_class *c) : x(static_cast<t_object *>(object_alloc(c))) {}
+    ~Object()
+    {
+        if (t_param_object *p = record_of(x)) object_free(p);
+        object_free(x);
+    }
+    t_object *x;
+};
+
+t_symbol *attr_property(t_class *c, const char *name, const char *property)
+{
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    t_symbol *got = nullptr;
+    if (class_attr_attr_getvalueof(c, gensym(name), gensym(property), &ac, &av) == ZOL_ERR_NONE &&
+        ac > 0 && av)
+        got = atom_getsym(av);
+    if (av) sysmem_freeptr(av);
+    return got;
+}
+
+TEST(ParamInterface, AClassGetsTheParameterAttributesInTheirCategory)
+{
+    struct Case {
+        t_class *c;
+        bool automatic;
+    };
+    const Case cases[] = {{value_class(), true}, {plain_class(), false}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.automatic);
+        for (const char *name : {"parameter_enable", "parameter_mappable"}) {
+            SCOPED_TRACE(name);
+            ASSERT_NE(nullptr, class_attr_get(k.c, gensym(name)));
+            EXPECT_EQ(gensym("Parameter"), attr_property(k.c, name, "category"));
+            EXPECT_EQ(gensym("onoff"), attr_property(k.c, name, "style"));
+        }
+        EXPECT_EQ(k.automatic, (class_getflags(k.c) & ZOL_CLASS_FLAG_PARAMETER) != 0);
+    }
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, class_parameter_init(nullptr));
+}
+
+TEST(ParamInterface, ModeOffKeepsTheRecordAndModeOnReattachesIt)
+{
+    Object o(value_class());
+    EXPECT_EQ(0, object_attr_getlong(o.x, gensym("parameter_enable")));
+    EXPECT_EQ(nullptr, record_of(o.x));
+    object_attr_setlong(o.x, gensym("parameter_enable"), 1);
+    t_param_object *p = record_of(o.x);
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(1, p->mode_enabled);
+    EXPECT_EQ(1, object_attr_getlong(o.x, gensym("parameter_enable")));
+    EXPECT_NE(nullptr, object_attr_get(o.x, gensym("valueof")));
+    EXPECT_EQ(PARAM_TYPE_BLOB, p->parameter_type);  // no range known: a Blob
+    object_attr_setlong(o.x, gensym("parameter_enable"), 0);
+    EXPECT_EQ(p, record_of(o.x));
+    EXPECT_EQ(1, p->parameter_bogus);
+    EXPECT_EQ(0, p->mode_enabled);
+    EXPECT_EQ(0, object_attr_getlong(o.x, gensym("parameter_enable")));
+    EXPECT_EQ(nullptr, object_attr_get(o.x, gensym("valueof")));
+    object_attr_setlong(o.x, gensym("parameter_enable"), 1);
+    EXPECT_EQ(p, record_of(o.x));
+    EXPECT_EQ(0, p->parameter_bogus);
+    EXPECT_EQ(o.x, p->owner);
+    EXPECT_NE(nullptr, object_attr_get(o.x, gensym("valueof")));
+}
+
+// Saved settings over the class prototype; the constructor's type over both only when its
+// type may not be changed (type enable 0 or 3).
+TEST(ParamInterface, SettingsComeFromSavedDataThePrototypeAndTheHints)
+{
+    t_atom a;
+    atom_setlong(&a, PARAM_TYPE_INT);
+    ASSERT_EQ(ZOL_ERR_NONE, class_parameter_setinfo(plain_class(), 1, 1, &a));
+    atom_setfloat(&a, 5);
+    ASSERT_EQ(ZOL_ERR_NONE, class_parameter_setinfo(plain_class(), 6, 1, &a));
+    atom_setfloat(&a, 60);
+    ASSERT_EQ(ZOL_ERR_NONE, class_parameter_setinfo(plain_class(), 7, 1, &a));
+    struct Case {
+        const char *label;
+        t_atom_long hinted_type, flags;
+        bool saved;
+        int32_t want_type;
+        double want_min, want_max;
+    };
+    const Case cases[] = {
+        {"prototype only", -1, 0, false, PARAM_TYPE_INT, 5, 60},
+        {"saved over prototype", -1, 0, true, PARAM_TYPE_FLOAT, 5, 80},
+        {"a fixed hint over saved", PARAM_TYPE_INT, 1, true, PARAM_TYPE_INT, 5, 80},
+        {"a Blob hint of a plain class is fixed", PARAM_TYPE_BLOB, 0, true, PARAM_TYPE_BLOB, 5, 80},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        Object o(plain_class());
+        if (c.saved) {
+            t_dictionary *settings = dictionary_new();
+            dictionary_appendlong(settings, gensym("parameter_type"), PARAM_TYPE_FLOAT);
+            dictionary_appendfloat(settings, gensym("parameter_mmax"), 80);
+            t_dictionary *saved = dictionary_new();
+            dictionary_appenddictionary(saved, gensym("valueof"),
+                                        reinterpret_cast<t_object *>(settings));
+            object_obex_store(o.x, gensym("saved_attribute_attributes"),
+                              reinterpret_cast<t_object *>(saved));
+        }
+        if (c.hinted_type != -1 || c.flags) {
+            ASSERT_EQ(ZOL_ERR_NONE, object_parameter_init_flags(o.x, c.hinted_type, c.flags));
+        }
+        object_attr_setlong(o.x, gensym("parameter_enable"), 1);
+        t_param_object *p = record_of(o.x);
+        ASSERT_NE(nullptr, p);
+        EXPECT_EQ(c.want_type, p->parameter_type);
+        if (c.want_type != PARAM_TYPE_BLOB) {
+            EXPECT_EQ(c.want_min, p->parameter_mmin);
+            EXPECT_EQ(c.want_max, p->parameter_mmax);
+        }
+        t_object *info = nullptr;
+        object_obex_lookup(o.x, gensym("_parameter_initinfo"), &info);
+        EXPECT_EQ(nullptr, info);  // consumed
+    }
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, class_parameter_getinfo(plain_class(), 7, &ac, &av));
+    ASSERT_EQ(1, ac);
+    EXPECT_EQ(60.0, atom_getfloat(av));
+    sysmem_freeptr(av);
+    EXPECT_EQ(ZOL_ERR_GENERIC, class_parameter_getinfo(plain_class(), 19, &ac, &av));
+    EXPECT_EQ(ZOL_ERR_GENERIC, class_parameter_setinfo(plain_class(), 19, 1, &a));
+}
+
+TEST(ParamInterface, ConstructorHintsAreWrittenOnlyBeforeARecordExists)
+{
+    {
+        Object o(value_class());
+        object_attr_setlong(o.x, gensym("parameter_enable"), 1);
+        EXPECT_EQ(ZOL_ERR_NONE, object_parameter_init_flags(o.x, PARAM_TYPE_INT, 0));
+        t_object *info = nullptr;
+        object_obex_lookup(o.x, gensym("_parameter_initinfo"), &info);
+        EXPECT_EQ(nullptr, info);
+    }
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_parameter_init_flags(nullptr, 0, 0));
+    struct Case {
+        const char *label;
+        t_class *c;
+        t_atom_long flags;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"plain class", plain_class(), 0, true},
+        {"plain class, fixed", plain_class(), 1, true},
+        {"automatic class", value_class(), 0, false},
+        {"automatic class, fixed", value_class(), 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        Object o(c.c);
+        object_attr_setlong(o.x, gensym("parameter_mappable"), 1);
+        if (c.flags) {
+            ASSERT_EQ(ZOL_ERR_NONE, object_parameter_init_flags(o.x, PARAM_TYPE_BLOB, c.flags));
+        } else {
+            ASSERT_EQ(ZOL_ERR_NONE, object_parameter_init(o.x, PARAM_TYPE_BLOB));
+        }
+        EXPECT_EQ(c.hidden ? 0 : 1, object_attr_getlong(o.x, gensym("parameter_mappable")));
+    }
+}
+
+TEST(ParamInterface, SettingsByIdentifier)
+{
+    Object o(value_class());
+    object_parameter_init(o.x, PARAM_TYPE_FLOAT);
+    object_attr_setlong(o.x, gensym("parameter_enable"), 1);
+    t_param_object *p = record_of(o.x);
+    ASSERT_NE(nullptr, p);
+    ASSERT_EQ(PARAM_TYPE_FLOAT, p->parameter_type);
+    p->parameter_mmin = 0;
+    p->parameter_mmax = 100;
+    p->parameter_exponent = 2;
+    p->parameter_liveval = 50;
+    struct Case {
+        t_atom_long index;
+        t_zol_err err;
+        double want;
+    };
+    const Case cases[] = {{40, ZOL_ERR_NONE, 25}, {41, ZOL_ERR_NONE, 0.5}, {42, ZOL_ERR_NONE, 50},
+                          {7, ZOL_ERR_NONE, 100}, {19, ZOL_ERR_GENERIC, 0}, {35, ZOL_ERR_GENERIC, 0},
+                          {99, ZOL_ERR_GENERIC, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.index);
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        EXPECT_EQ(c.err, object_parameter_getinfo(o.x, c.index, &ac, &av));
+        if (c.err == ZOL_ERR_NONE) {
+            ASSERT_EQ(1, ac);
+            EXPECT_DOUBLE_EQ(c.want, atom_getfloat(av));
+        }
+        if (av) sysmem_freeptr(av);
+    }
+    t_atom a;
+    atom_setfloat(&a, 10);
+    EXPECT_EQ(ZOL_ERR_NONE, object_parameter_setinfo(o.x, 6, 1, &a));
+    EXPECT_EQ(10.0, p->parameter_mmin);
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_parameter_setinfo(o.x, 35, 1, &a));
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_parameter_setinfo(o.x, 19, 1, &a));
+    atom_setlong(&a, 1);
+    EXPECT_EQ(ZOL_ERR_NONE, object_parameter_setinfo(o.x, 22, 1, &a));  // read-only
+    EXPECT_EQ(0, p->parameter_focus);
+    object_attr_setlong(o.x, gensym("parameter_enable"), 0);
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_parameter_setinfo(o.x, 6, 1, &a));
+    EXPECT_EQ(0, object_parameter_get_order(o.x));
+    EXPECT_FALSE(object_parameter_is_initialized(o.x));
+}
+
+TEST(ParamInterface, NotificationsOfTheParameterBecomeInformation)
+{
+    Object o(value_class());
+    object_parameter_init(o.x, PARAM_TYPE_FLOAT);
+    object_attr_setlong(o.x, gensym("parameter_enable"), 1);
+    t_param_object *p = record_of(o.x);
+    ASSERT_NE(nullptr, p);
+    p->parameter_mmax = 90;
+    t_param_notify_info info{};
+    t_object *range = object_attr_get(p, gensym("parameter_mmax"));
+    ASSERT_NE(nullptr, range);
+    EXPECT_EQ(1, object_parameter_notify(o.x, gensym("nobox"), gensym("attr_modified"), &p->ob,
+                                         range, &info));
+    EXPECT_EQ(7, info.index);
+    ASSERT_EQ(1, info.count);
+    EXPECT_EQ(90.0, atom_getfloat(info.atoms));
+    sysmem_freeptr(info.atoms);
+    EXPECT_EQ(1, object_parameter_notify(o.x, gensym("nobox"), gensym("devicestatechanged"),
+                                         &p->ob, reinterpret_cast<void *>(3), &info));
+    EXPECT_EQ(35, info.index);
+    ASSERT_EQ(1, info.count);
+    EXPECT_EQ(3, atom_getlong(info.atoms));
+    sysmem_freeptr(info.atoms);
+    EXPECT_EQ(0, object_parameter_notify(o.x, gensym("nobox"), gensym("attr_modified"), o.x,
+                                         range, &info));
+    EXPECT_EQ(-1, info.index);
+}
+
+TEST(ParamInterface, TheObjectsOwnValueReachesItsParameter)
+{
+    Object o(value_class());
+    object_parameter_init(o.x, PARAM_TYPE_FLOAT);
+    object_attr_setlong(o.x, gensym("parameter_enable"), 1);
+    t_param_object *p = record_of(o.x);
+    ASSERT_NE(nullptr, p);
+    t_atom a;
+    atom_setfloat(&a, 33);
+    EXPECT_EQ(ZOL_ERR_NONE, object_parameter_value_setvalueof(o.x, 1, &a, 1));
+    EXPECT_EQ(33.0, p->parameter_automation_value);
+    reinterpret_cast<Box *>(o.x)->value = 44;
+    object_parameter_value_changed(o.x, 0);
+    EXPECT_EQ(44.0, p->parameter_automation_value);
+    char text[] = "12";
+    double value = -1;
+    EXPECT_EQ(ZOL_ERR_NONE, object_parameter_stringtovalue(o.x, &value, text));
+    EXPECT_EQ(12.0, value);
+    object_attr_setlong(o.x, gensym("parameter_enable"), 0);
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_parameter_stringtovalue(o.x, &value, text));
+    EXPECT_EQ(ZOL_ERR_NONE, object_parameter_stringtovalue(nullptr, &value, text));
+}
+
+}  // namespace param_interface_test
+}  // namespace

@@ -1,0 +1,216 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The mappable value attribute: the range a class describes for its parameters by style and
+   override, a second description ignored, a class that is not an automatic parameter class
+   left alone, and ranges passed to the owner or read back from it. */
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+
+#include "kernel/object/classes/method_cast.h"
+#include "params/param_object_internal.h"
+#include "zol_attr.h"
+#include "zol_classflags.h"
+#include "zol_linklist.h"
+#include "zol_parameter.h"
+#include "zol_sysmem.h"
+
+namespace {
+namespace param_mappable_test {
+
+struct Box {
+    t_object ob;
+    double value;
+    double size;
+    double low, high;
+    t_atom_long ranged;
+};
+
+t_zol_err getvalueof(Box *x, int32_t *ac, t_atom **av) noexcept
+{
+    char alloc = 0;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    atom_setfloat(*av, x->value);
+    *ac = 1;
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err setvalueof(Box *x, int32_t ac, t_atom *av) noexcept
+{
+    if (ac >= 1 && av) x->value = atom_getfloat(av);
+    return ZOL_ERR_NONE;
+}
+
+t_atom_long ranged(t_object *x)
+{
+    return reinterpret_cast<Box *>(x)->ranged;
+}
+
+const char no_request = 0, readonly_request = 1;
+
+// An automatic parameter class described as given, with size, low and high attributes.
+t_class *described(const std::string &name, t_param_mappable d, bool automatic = true)
+{
+    param_object_initclass();
+    t_class *c = class_new(name.c_str(), nullptr, nullptr, sizeof(Box), nullptr, 0);
+    class_addmethod(c, as_method(getvalueof), "getvalueof", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(setvalueof), "setvalueof", ZOL_ARG_CANT, 0);
+    const struct {
+        const char *name;
+        size_t offset;
+    } numbers[] = {{"size", offsetof(Box, size)}, {"low", offsetof(Box, low)},
+                   {"high", offsetof(Box, high)}};
+    for (const auto &n : numbers)
+        class_addattr(c, attr_offset_new(n.name, gensym("float64"), 0, nullptr, nullptr,
+                                         static_cast<int32_t>(n.offset)));
+    if (automatic) class_addflags(c, ZOL_CLASS_FLAG_PARAMETER);
+    class_parameter_init(c);
+    class_parameter_mappable(c, &d);
+    class_register(gensym("box"), c);
+    return c;
+}
+
+t_param_mappable style(int32_t flags, int32_t kind = 0, void *a = nullptr, void *b = nullptr,
+                       void *c = nullptr)
+{
+    t_param_mappable d{};
+    d.flags = flags;
+    d.override_kind = kind;
+    d.a = a;
+    d.b = b;
+    d.c = c;
+    return d;
+}
+
+struct Object {
+    explicit Object(t_class *c) : x(static_cast<t_object *>(object_alloc(c))) {}
+    ~Object()
+    {
+        t_object *p = nullptr;
+        if (object_obex_lookup(x, gensym("_parameter"), &p) == ZOL_ERR_NONE && p) object_free(p);
+        object_free(x);
+    }
+    Box *box() { return reinterpret_cast<Box *>(x); }
+    t_param_object *enable()
+    {
+        object_attr_setlong(x, gensym("parameter_enable"), 1);
+        t_object *p = nullptr;
+        object_obex_lookup(x, gensym("_parameter"), &p);
+        return reinterpret_cast<t_param_object *>(p);
+    }
+    t_object *x;
+};
+
+TEST(ParamMappable, StylesGiveTypeRangeAndItems)
+{
+    static t_class *onoff = described("zpmapstyle2", style(2));
+    static t_class *bytes = described("zpmapstyle5", style(5));
+    static t_class *sized =
+        described("zpmapsize", style(6, 2, gensym("size"), const_cast<char *>(&no_request)));
+    struct Case {
+        const char *label;
+        t_class *c;
+        int32_t type;
+        double low, high;
+        const char *items;
+    };
+    const Case cases[] = {
+        {"style 2", onoff, PARAM_TYPE_ENUM, 0, 1, "off on"},
+        {"style 5", bytes, PARAM_TYPE_INT, 0, 255, nullptr},
+        {"a size of 8", sized, PARAM_TYPE_INT, 0, 7, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        Object o(c.c);
+        o.box()->size = 8;
+        t_param_object *p = o.enable();
+        ASSERT_NE(nullptr, p);
+        EXPECT_EQ(c.type, p->parameter_type);
+        EXPECT_EQ(c.low, param_object_low(p));
+        EXPECT_EQ(c.high, param_object_high(p));
+        if (c.items) {
+            std::string items;
+            for (int32_t i = 0; i < p->enum_count; ++i)
+                items += std::string(i ? " " : "") + atom_getsym(p->parameter_enum + i)->s_name;
+            EXPECT_EQ(c.items, items);
+        }
+    }
+    // A second description changes nothing.
+    t_param_mappable again = style(5);
+    class_parameter_mappable(onoff, &again);
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, class_parameter_getinfo(onoff, 1, &ac, &av));
+    EXPECT_EQ(PARAM_TYPE_ENUM, atom_getlong(av));
+    sysmem_freeptr(av);
+}
+
+TEST(ParamMappable, AClassThatIsNotAnAutomaticParameterClassGetsNothing)
+{
+    static t_class *c = described("zpmapplain", style(5), false);
+    EXPECT_EQ(nullptr, class_attr_get(c, gensym("##parameter_minmax##")));
+    EXPECT_EQ(nullptr, class_attr_get(c, gensym("##parameter_hasminmax##")));
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    EXPECT_EQ(ZOL_ERR_GENERIC, class_parameter_getinfo(c, 1, &ac, &av));
+}
+
+TEST(ParamMappable, MinimumAndMaximumAttributesAnswerOnlyWithARange)
+{
+    t_param_mappable d = style(3, 1, gensym("low"), gensym("high"),
+                               const_cast<char *>(&no_request));
+    d.hasminmax_get = ranged;
+    static t_class *c = described("zpmapminmax", d);
+    Object o(c);
+    o.box()->low = 2;
+    o.box()->high = 9;
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    EXPECT_NE(ZOL_ERR_NONE, object_attr_getvalueof(o.x, gensym("##parameter_minmax##"), &ac, &av));
+    if (av) sysmem_freeptr(av);
+    av = nullptr;
+    o.box()->ranged = 1;
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_getvalueof(o.x, gensym("##parameter_minmax##"), &ac, &av));
+    ASSERT_EQ(2, ac);
+    EXPECT_EQ(2.0, atom_getfloat(av));
+    EXPECT_EQ(9.0, atom_getfloat(av + 1));
+    sysmem_freeptr(av);
+}
+
+TEST(ParamMappable, ARangeGoesToTheOwnerOrComesBackFromIt)
+{
+    static t_class *writable =
+        described("zpmaprangew", style(6, 2, gensym("size"), const_cast<char *>(&no_request)));
+    static t_class *fixed = described(
+        "zpmapranger", style(6, 2, gensym("size"), const_cast<char *>(&readonly_request)));
+    struct Case {
+        const char *label;
+        t_class *c;
+        double want_low, want_high, want_size;
+    };
+    const Case cases[] = {{"written", writable, 3, 15, 16}, {"read back", fixed, 0, 7, 8}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        Object o(c.c);
+        o.box()->size = 8;
+        double low = 3, high = 15;
+        EXPECT_EQ(ZOL_ERR_NONE, object_parameter_range_to_owner(o.x, PARAM_TYPE_INT, &low, &high,
+                                                                0, nullptr, nullptr, nullptr));
+        EXPECT_EQ(c.want_low, low);
+        EXPECT_EQ(c.want_high, high);
+        EXPECT_EQ(c.want_size, o.box()->size);
+    }
+    // Inside a call for the same owner a nested one returns at once.
+    Object o(writable);
+    o.box()->size = 8;
+    object_obex_storeflags(o.x, gensym("##parameter_minmax_setting##"),
+                           reinterpret_cast<t_object *>(1), ZOL_OBJ_FLAG_DATA);
+    double low = 3, high = 15;
+    EXPECT_EQ(ZOL_ERR_NONE, object_parameter_range_to_owner(o.x, PARAM_TYPE_INT, &low, &high, 0,
+                                                            nullptr, nullptr, nullptr));
+    EXPECT_EQ(8.0, o.box()->size);
+    object_obex_chuck(o.x, gensym("##parameter_minmax_setting##"));
+}
+
+}  // namespace param_mappable_test
+}  // namespace
