@@ -11,6 +11,7 @@
 #include "zol_audio.h"
 #include "zol_winmm.h"
 #include "zol_dsound.h"
+#include "zol_asio.h"
 #include "zol_fileformat.h"
 #include "zol_filekind.h"
 #include "zol_fontinfo.h"
