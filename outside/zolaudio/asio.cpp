@@ -243,7 +243,9 @@ void callback_thread(Driver *d)
         hold.lock();
         d->switching = false;
         if (stepped) ++d->stepped;
-        d->finished.notify_all();
+        // Only a waiter for the last step asked, or for a stop, needs waking.
+        if (d->steps == 0 || !d->started.load(std::memory_order_acquire))
+            d->finished.notify_all();
     }
 }
 
