@@ -70,9 +70,10 @@ struct Integer {
 
     static void out(double *engine, void *device, int32_t count) noexcept
     {
-        auto *d = static_cast<unsigned char *>(device);
+        auto *__restrict d = static_cast<unsigned char *>(device);
+        const double *__restrict e = engine;
         for (int32_t k = 0; k < count; ++k) {
-            auto n = static_cast<int32_t>(held(engine[k] * out_scale, lowest, out_scale));
+            auto n = static_cast<int32_t>(held(e[k] * out_scale, lowest, out_scale));
             store<Word>(d + k * Bytes, static_cast<Word>(n), Big);
         }
         clear(engine, count);
@@ -94,15 +95,26 @@ struct Packed24 {
         }
     }
 
+    // The three bytes of a sample in memory order, in the low three bytes of a word.
+    static uint32_t bytes_of(double v)
+    {
+        auto n = static_cast<uint32_t>(static_cast<int32_t>(held(v * 8388607.0, -8388608.0,
+                                                                  8388607.0)));
+        return Big ? swapped(n << 8) : n;
+    }
+
+    // Each sample but the last as one four-byte store whose fourth byte the next overwrites.
     static void out(double *engine, void *device, int32_t count) noexcept
     {
-        auto *d = static_cast<unsigned char *>(device);
-        for (int32_t k = 0; k < count; ++k) {
-            auto n = static_cast<int32_t>(held(engine[k] * 8388607.0, -8388608.0, 8388607.0));
-            unsigned char *b = d + k * 3;
-            b[Big ? 0 : 2] = static_cast<unsigned char>(n >> 16);
-            b[1] = static_cast<unsigned char>(n >> 8);
-            b[Big ? 2 : 0] = static_cast<unsigned char>(n);
+        auto *__restrict d = static_cast<unsigned char *>(device);
+        const double *__restrict e = engine;
+        for (int32_t k = 0; k + 1 < count; ++k) {
+            uint32_t word = bytes_of(e[k]);
+            std::memcpy(d + k * 3, &word, sizeof word);
+        }
+        if (count > 0) {
+            uint32_t word = bytes_of(e[count - 1]);
+            std::memcpy(d + (count - 1) * 3, &word, 3);
         }
         clear(engine, count);
     }
