@@ -47,7 +47,8 @@ t_asio_fake_decl stepped_driver()
     d.inputs = d.outputs = 2;
     d.inputs_after = d.outputs_after = -1;
     d.types[0] = d.types[1] = 18;                                    // inputs: 32-bit
-    d.types[ASIO_FAKE_MOST_CHANNELS] = d.types[ASIO_FAKE_MOST_CHANNELS + 1] = 16;  // 16-bit
+    d.types[ASIO_FAKE_MOST_CHANNELS] = 16;      // 16-bit integer
+    d.types[ASIO_FAKE_MOST_CHANNELS + 1] = 19;  // 32-bit float
     d.minimum = 64;
     d.maximum = 2048;
     d.preferred = 256;
@@ -145,18 +146,36 @@ protected:
         asio_fake_record(&r);
         return r;
     }
-    // A constant signal to output channel 1.
-    void play(double value)
+    // A constant signal to each of the output channels named (from 1); its value can change
+    // while audio is off.
+    TestSignal *play(double value, const std::vector<int32_t> &outputs = {1})
     {
         t_object *a = object_from(p, ("zaconst " + std::to_string(value)).c_str());
-        t_object *out = object_from(p, "soundout~ 1");
-        connect(a, 0, out, 0);
+        std::string text = "soundout~";
+        for (int32_t channel : outputs) text += " " + std::to_string(channel);
+        t_object *out = object_from(p, text);
+        for (size_t i = 0; i < outputs.size(); ++i)
+            connect(a, 0, out, static_cast<int32_t>(i));
+        return reinterpret_cast<TestSignal *>(a);
     }
-    static int16_t first_output(int32_t half)
+    // The first sample of an output's half as the device holds it.
+    template <class Sample>
+    static Sample first_output(int32_t channel, int32_t half)
     {
-        int16_t v = 0;
-        std::memcpy(&v, asio_fake_buffer(0, 0, half), sizeof v);
+        Sample v{};
+        std::memcpy(&v, asio_fake_buffer(0, channel, half), sizeof v);
         return v;
+    }
+    // The output's halves hold only zero bytes.
+    static bool silent(int32_t channel, int32_t bytes)
+    {
+        for (int32_t half : {0, 1}) {
+            const auto *b = static_cast<const unsigned char *>(asio_fake_buffer(0, channel, half));
+            if (!b) return false;
+            for (int32_t k = 0; k < bytes; ++k)
+                if (b[k]) return false;
+        }
+        return true;
     }
 };
 
@@ -233,30 +252,42 @@ TEST_F(Asio, AnOddMinimumBecomesTheMaximumAndChangedCountsAreFollowed)
     object_method(driver(), gensym("defchan"), reinterpret_cast<void *>(1), 1, &d);
     EXPECT_EQ(gensym("In 2"), d.c_name);
     EXPECT_EQ(4, d.c_bytespersample);
-    // Runs with the channels without converter left out; the address sanitizer sees any
-    // conversion into a table made for the old counts.
-    play(0.5);
+    // Runs with the channels without converter left out (silence); the address sanitizer sees
+    // any conversion into a table made for the old counts.
+    play(0.5, {1, 4, 6});
+    vector_counter::Counter::get().count.store(0);  // vectors from this start on
     ASSERT_TRUE(vector_counter::start_counting(header(), 5,
                                                [this] { send(&dsp()->d_ob, "start"); }));
     send(&dsp()->d_ob, "stop");
     EXPECT_EQ(0, record().started);
     EXPECT_EQ(record().switches_at_stop, record().switches);
+    for (int32_t channel : {3, 5}) EXPECT_TRUE(silent(channel, 512 * 4)) << channel;
 }
 
+// Engine samples past full scale reach the device as full scale with limiting on; off, the
+// integer channel holds at its range's end and the float channel takes the value.
 TEST_F(Asio, OutputLimitingHoldsTheEngineSamplesAtFullScale)
 {
-    play(-3.0);
+    TestSignal *source = play(3.0, {1, 2});
     ASSERT_NE(nullptr, open("Stepped"));
     struct Case {
         const char *limiting;
-        int16_t first;
-    } cases[] = {{"outputlimit 1", -32767}, {"outputlimit 0", -32768}};
+        double value;
+        int16_t integer;
+        float single;
+    } cases[] = {
+        {"outputlimit 1", 3.0, 32767, 1.0f},    {"outputlimit 1", -3.0, -32767, -1.0f},
+        {"outputlimit 0", 3.0, 32767, 3.0f},    {"outputlimit 0", -3.0, -32768, -3.0f},
+        {"outputlimit 1", 0.5, 16383, 0.5f},
+    };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.limiting);
+        SCOPED_TRACE(std::string(c.limiting) + " " + std::to_string(c.value));
         send(driver(), c.limiting);
+        source->value = c.value;
         send(&dsp()->d_ob, "start");
         ASSERT_EQ(1, asio_fake_step(1));
-        EXPECT_EQ(c.first, first_output(0));
+        EXPECT_EQ(c.integer, first_output<int16_t>(0, 0));
+        EXPECT_EQ(c.single, first_output<float>(1, 0));
         send(&dsp()->d_ob, "stop");
     }
     send(driver(), "outputlimit 1");
@@ -341,7 +372,7 @@ TEST_F(Asio, PrintPostsTheDriverInformation)
                   "  prefbs: 256", "  gran: -1", "  numrates: 2", "    rate 0: 44100",
                   "    rate 1: 48000", "  input channel 0 format: 18",
                   "  input channel 1 format: 18", "  output channel 0 format: 16",
-                  "  output channel 1 format: 16"}),
+                  "  output channel 1 format: 19"}),
               texts);
 }
 
