@@ -47,5 +47,11 @@ ZOL_API t_zol_err sysinfo_query(void *unused, ...) ZOL_NOEXCEPT;
    the file, the key or the value is missing or the value is no text. Main thread. */
 ZOL_API t_symbol *sysinfo_registry_getstring(const char *root, const char *key,
                                              const char *value) ZOL_NOEXCEPT;
+/* The sub-keys of key under root: the names after "key\\" of the keys written as that
+   prefix and one more name (compared without regard to ASCII case, as the registry does), in
+   the file's order; at most room of them into names (may be null to count). Answers their
+   number. Main thread. */
+ZOL_API int32_t sysinfo_registry_subkeys(const char *root, const char *key, t_symbol **names,
+                                         int32_t room) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -7,6 +7,7 @@
    changes came in it. A driver's "#AD" settings are saved in the preferences folder when the
    driver goes and at quit, and handed back to the next driver object of its class. */
 #include <atomic>
+#include <cfenv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -76,12 +77,28 @@ t_drv_header *driver_header()
     return dsp ? reinterpret_cast<t_drv_header *>(dsp->d_driver) : nullptr;
 }
 
+/* The rounding bits of the control word (its record keeps the layout status objects know:
+   0 nearest, 0x100 down, 0x200 up, 0x300 toward zero) set the audio thread's rounding, the
+   arithmetic they govern. Exception masks stay as they are (unmasked exceptions would trap)
+   and the precision bits mean nothing to 64-bit SSE arithmetic. */
+void apply_rounding(Engine &e)
+{
+    static thread_local int32_t applied = -1;
+    int32_t bits =
+        std::atomic_ref<int32_t>(e.controlword.word).load(std::memory_order_relaxed) & 0x300;
+    if (bits == applied) return;
+    applied = bits;
+    static const int modes[] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
+    fesetround(modes[bits >> 8]);
+}
+
 /* The chain's share of the vector's time goes to the DSP object's raw measure; past the limit
    (times the scale) a flag tells the main side, which alone sends messages. */
 void vector_callback(t_object *driver, int32_t vectorsize) noexcept
 {
     Engine &e = engine();
     if (!e.on.load(std::memory_order_acquire) || !e.chain) return;
+    apply_rounding(e);
     double began = systimer_hirestime();
     chain_run(e.chain, vectorsize);
     double rate = reinterpret_cast<t_drv_header *>(driver)->d_samplerate;

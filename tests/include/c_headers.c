@@ -11,6 +11,7 @@
 #include "zol_audio.h"
 #include "zol_winmm.h"
 #include "zol_dsound.h"
+#include "zol_asio.h"
 #include "zol_fileformat.h"
 #include "zol_filekind.h"
 #include "zol_fontinfo.h"
@@ -369,6 +370,25 @@ PIN_FIELD(t_jcolor, category, 88);
 PIN_SIZE(WAVEFORMATEX, 18);
 PIN_SIZE(WAVEHDR, 48);
 PIN_FIELD(WAVEHDR, dwFlags, 24);
+PIN_SIZE(ASIOSamples, 8);
+PIN_SIZE(ASIODriverInfo, 176);
+PIN_FIELD(ASIODriverInfo, errorMessage, 40);
+PIN_FIELD(ASIODriverInfo, sysRef, 168);
+PIN_SIZE(ASIOClockSource, 48);
+PIN_FIELD(ASIOClockSource, name, 16);
+PIN_SIZE(ASIOChannelInfo, 52);
+PIN_FIELD(ASIOChannelInfo, type, 16);
+PIN_FIELD(ASIOChannelInfo, name, 20);
+PIN_SIZE(ASIOBufferInfo, 24);
+PIN_FIELD(ASIOBufferInfo, buffers, 8);
+PIN_SIZE(ASIOTimeInfo, 48);
+PIN_FIELD(ASIOTimeInfo, flags, 32);
+PIN_SIZE(ASIOTime, 152);
+PIN_FIELD(ASIOTime, timeCode, 64);
+PIN_SIZE(ASIOCallbacks, 32);
+PIN_FIELD(ASIOCallbacks, bufferSwitchTimeInfo, 24);
+PIN_SIZE(ASIOInputMonitor, 20);
+PIN_FIELD(ASIOInputMonitor, pan, 16);
 
 int zol_c_headers_roundtrip(void)
 {

@@ -52,6 +52,32 @@ TEST_F(SysInfoRegistry, ValuesComeFromTheSettingsFolderFile)
     }
 }
 
+// The sub-keys are the keys one name below, whatever the case of the prefix, in file order.
+TEST_F(SysInfoRegistry, SubKeysAreTheNamesOneLevelBelow)
+{
+    EXPECT_EQ(0, sysinfo_registry_subkeys("HKEY_LOCAL_MACHINE", "software\\asio", nullptr, 0));
+    std::ofstream(home.at("registry.json")) << R"({
+        "HKEY_LOCAL_MACHINE": {
+            "SOFTWARE\\ASIO\\Zeta": {"clsid": "z"},
+            "software\\asio": {"note": "the key itself"},
+            "software\\asio\\Alpha": {"clsid": "a"},
+            "software\\asio\\Alpha\\Deeper": {"clsid": "d"},
+            "software\\asio\\": {"clsid": "empty name"},
+            "software\\asio\\Text": "not a key",
+            "software\\asiox\\Other": {"clsid": "o"}
+        }
+    })";
+    t_symbol *names[4] = {};
+    EXPECT_EQ(2, sysinfo_registry_subkeys("HKEY_LOCAL_MACHINE", "software\\asio", names, 4));
+    EXPECT_EQ(gensym("Zeta"), names[0]);
+    EXPECT_EQ(gensym("Alpha"), names[1]);
+    t_symbol *one[1] = {};
+    EXPECT_EQ(2, sysinfo_registry_subkeys("HKEY_LOCAL_MACHINE", "software\\asio", one, 1));
+    EXPECT_EQ(gensym("Zeta"), one[0]);
+    EXPECT_EQ(0, sysinfo_registry_subkeys("HKEY_CURRENT_USER", "software\\asio", names, 4));
+    EXPECT_EQ(0, sysinfo_registry_subkeys(nullptr, "software\\asio", names, 4));
+}
+
 TEST_F(SysInfoRegistry, AFileThatIsNotJsonGivesNothing)
 {
     std::ofstream(home.at("registry.json")) << "{\"HKEY_LOCAL_MACHINE\": {";
