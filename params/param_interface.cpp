@@ -14,6 +14,7 @@
 #include "params/param_hub_internal.h"
 #include "params/param_object_flow.h"
 #include "params/param_object_internal.h"
+#include "params/param_object_rules.h"
 #include "params/param_symbols_internal.h"
 #include "zol_attr.h"
 #include "zol_classflags.h"
@@ -54,23 +55,6 @@ bool mode_on(t_object *x)
     return p && p->mode_enabled;
 }
 
-t_zol_err one_long(int32_t *ac, t_atom **av, t_atom_long v)
-{
-    char alloc = 0;
-    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
-    atom_setlong(*av, v);
-    *ac = 1;
-    return ZOL_ERR_NONE;
-}
-
-t_zol_err one_float(int32_t *ac, t_atom **av, double v)
-{
-    char alloc = 0;
-    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
-    atom_setfloat(*av, v);
-    *ac = 1;
-    return ZOL_ERR_NONE;
-}
 
 // ---- the owner's "valueof" attribute ----
 
@@ -90,7 +74,7 @@ t_zol_err valueof_get(t_object *x, t_object *, int32_t *ac, t_atom **av) noexcep
         if (atoms) sysmem_freeptr(atoms);
     }
     if (p->parameter_type != PARAM_TYPE_FLOAT) v = std::floor(v);
-    return one_float(ac, av, v);
+    return param_answer_float(ac, av, v);
 }
 
 t_zol_err pass_to_owner(t_object *x, t_param_object *p, int32_t ac, t_atom *av)
@@ -295,7 +279,7 @@ void apply_settings(t_object *x, t_param_object *p, t_dictionary *s)
 t_zol_err enable_get(t_object *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
     const t_param_object *p = record_of(x);
-    return one_long(ac, av, p ? p->mode_enabled : 0);
+    return param_answer_long(ac, av, p ? p->mode_enabled : 0);
 }
 
 t_zol_err enable_set(t_object *x, t_object *, int32_t ac, t_atom *av) noexcept
@@ -330,7 +314,7 @@ t_zol_err mappable_get(t_object *x, t_object *, int32_t *ac, t_atom **av) noexce
         object_obex_lookup(x, S().parameter_mappable, &stored) == ZOL_ERR_NONE
             ? reinterpret_cast<t_atom_long>(stored)
             : 0;
-    return one_long(ac, av, v);
+    return param_answer_long(ac, av, v);
 }
 
 t_zol_err mappable_set(t_object *x, t_object *, int32_t ac, t_atom *av) noexcept
@@ -493,19 +477,19 @@ t_zol_err object_parameter_getinfo(t_object *x, t_atom_long index, int32_t *ac,
     if (index == 35) {
         t_object *hub = p ? param_object_gethub(p, 0) : param_hub_find(x);
         if (!hub) return ZOL_ERR_GENERIC;
-        return one_long(ac, av,
+        return param_answer_long(ac, av,
                         reinterpret_cast<t_atom_long>(object_method(hub, S().getdevicestate)));
     }
     if (!p) return ZOL_ERR_GENERIC;
     switch (index) {
     case 40:
-        return one_float(ac, av, param_object_curve(p, p->parameter_liveval));
+        return param_answer_float(ac, av, param_object_curve(p, p->parameter_liveval));
     case 41: {
         const double low = param_object_low(p), high = param_object_high(p);
-        return one_float(ac, av, high == low ? 0 : (p->parameter_liveval - low) / (high - low));
+        return param_answer_float(ac, av, high == low ? 0 : (p->parameter_liveval - low) / (high - low));
     }
     case 42:
-        return one_float(ac, av, p->parameter_liveval);
+        return param_answer_float(ac, av, p->parameter_liveval);
     default:
         break;
     }

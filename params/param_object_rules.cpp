@@ -39,23 +39,6 @@ t_symbol *joined(int32_t ac, const t_atom *av, size_t size)
     return gensym(text);
 }
 
-t_zol_err one_long(int32_t *ac, t_atom **av, t_atom_long v)
-{
-    char alloc = 0;
-    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
-    atom_setlong(*av, v);
-    *ac = 1;
-    return ZOL_ERR_NONE;
-}
-
-t_zol_err one_float(int32_t *ac, t_atom **av, double v)
-{
-    char alloc = 0;
-    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
-    atom_setfloat(*av, v);
-    *ac = 1;
-    return ZOL_ERR_NONE;
-}
 
 t_zol_err give_atoms(int32_t *ac, t_atom **av, int32_t count, const t_atom *atoms)
 {
@@ -232,14 +215,14 @@ t_zol_err mmax_set(t_param_object *x, t_object *, int32_t ac, t_atom *av)
 
 t_zol_err mmin_get(t_param_object *x, t_object *, int32_t *ac, t_atom **av)
 {
-    if (x->parameter_type == PARAM_TYPE_ENUM) return one_long(ac, av, 0);
-    return one_float(ac, av, x->parameter_mmin);
+    if (x->parameter_type == PARAM_TYPE_ENUM) return param_answer_long(ac, av, 0);
+    return param_answer_float(ac, av, x->parameter_mmin);
 }
 
 t_zol_err mmax_get(t_param_object *x, t_object *, int32_t *ac, t_atom **av)
 {
-    if (x->parameter_type == PARAM_TYPE_ENUM) return one_long(ac, av, x->enum_count - 1);
-    return one_float(ac, av, x->parameter_mmax);
+    if (x->parameter_type == PARAM_TYPE_ENUM) return param_answer_long(ac, av, x->enum_count - 1);
+    return param_answer_float(ac, av, x->parameter_mmax);
 }
 
 void set_atom(t_param_object *x, t_symbol *name, double v)
@@ -422,7 +405,7 @@ t_zol_err modmode_get(t_param_object *x, t_object *, int32_t *ac, t_atom **av)
     int32_t m = x->parameter_modmode;
     if (x->parameter_type == PARAM_TYPE_INT && m != 4) m = 0;
     if (x->parameter_type > PARAM_TYPE_INT) m = 0;
-    return one_long(ac, av, m);
+    return param_answer_long(ac, av, m);
 }
 
 t_zol_err modbound_set(t_param_object *x, t_object *attr, int32_t ac, t_atom *av)
@@ -560,7 +543,7 @@ t_zol_err invisible_get(t_param_object *x, t_object *, int32_t *ac, t_atom **av)
 {
     char v = x->parameter_invisible;
     if (x->parameter_type > PARAM_TYPE_ENUM && v < 2) v = 1;
-    return one_long(ac, av, v);
+    return param_answer_long(ac, av, v);
 }
 
 t_zol_err order_set(t_param_object *x, t_object *, int32_t ac, t_atom *av)
@@ -644,7 +627,7 @@ t_zol_err forward_set(t_param_object *x, t_object *attr, int32_t ac, t_atom *av)
 t_zol_err liveval_get(t_param_object *x, t_object *attr, int32_t *ac, t_atom **av)
 {
     if (value_attr(x)) return forward_get(x, attr, ac, av);
-    return one_float(ac, av, x->parameter_liveval);
+    return param_answer_float(ac, av, x->parameter_liveval);
 }
 
 t_zol_err liveval_set(t_param_object *x, t_object *, int32_t ac, t_atom *av)
@@ -684,14 +667,14 @@ t_zol_err mapping_index_set(t_param_object *x, t_object *, int32_t ac, t_atom *a
 
 t_zol_err mapping_index_get(t_param_object *x, t_object *, int32_t *ac, t_atom **av)
 {
-    return one_long(ac, av, x->parameter_mapping_index);
+    return param_answer_long(ac, av, x->parameter_mapping_index);
 }
 
 t_zol_err learning_mode_get(t_param_object *x, t_object *, int32_t *ac, t_atom **av)
 {
     t_atom_long color = 0;
     if (x->device) object_method(x->device, gensym("getlearningcolor"), &color);
-    return one_long(ac, av, color);
+    return param_answer_long(ac, av, color);
 }
 
 t_zol_err fileref_path_set(t_param_object *x, t_object *, int32_t ac, t_atom *av)
@@ -714,6 +697,24 @@ struct Declared {
 #define ZOL_M(f) as_method(f)
 
 }  // namespace
+
+t_zol_err param_answer_long(int32_t *ac, t_atom **av, t_atom_long v) noexcept
+{
+    char alloc = 0;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    atom_setlong(*av, v);
+    *ac = 1;
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err param_answer_float(int32_t *ac, t_atom **av, double v) noexcept
+{
+    char alloc = 0;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    atom_setfloat(*av, v);
+    *ac = 1;
+    return ZOL_ERR_NONE;
+}
 
 void param_object_push(t_param_object *x, double v) noexcept
 {

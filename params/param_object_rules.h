@@ -7,6 +7,9 @@
 
 #include "params/param_object_internal.h"
 
+/* An attribute getter's answer of one number, in atoms allocated when the caller gave none. */
+t_zol_err param_answer_long(int32_t *ac, t_atom **av, t_atom_long v) noexcept;
+t_zol_err param_answer_float(int32_t *ac, t_atom **av, double v) noexcept;
 /* Every field at its default, for owner. */
 void param_object_setdefaults(t_param_object *x, t_object *owner) noexcept;
 /* Adds the record's attributes, in declaration order. */

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/module_attr.h"
 
+#include "common/module_method.h"
+
 #include "zol_atom.h"
 #include "zol_attr.h"
+#include "zol_jgraphics.h"
 
 void module_attr_setsymbol(t_class *c, const char *attribute, const char *key,
                            t_symbol *value) noexcept
@@ -10,4 +13,16 @@ void module_attr_setsymbol(t_class *c, const char *attribute, const char *key,
     t_atom a;
     atom_setsym(&a, value);
     class_attr_addattr_atoms(c, attribute, key, gensym("symbol"), 0, 1, &a);
+}
+
+void module_attr_addrgbalias(t_class *c, const char *alias, const char *target,
+                             size_t offset) noexcept
+{
+    class_addattr(c, attr_offset_array_new(alias, gensym("float64"), 4, 0, nullptr,
+                                           module_method(jgraphics_attr_setrgb_alias), 0,
+                                           static_cast<int32_t>(offset)));
+    class_attr_addattr_parse(c, alias, "invisible", gensym("long"), 0, "1");
+    class_attr_addattr_parse(c, alias, "paint", gensym("long"), 0, "1");
+    class_attr_addattr_parse(c, alias, "alias", gensym("symbol"), 0, target);
+    class_attr_addattr_parse(c, alias, "stylealias", gensym("symbol"), 0, target);
 }

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Attributes of a module class's attributes (label, style, category...) whose value is one
-   symbol, set without parsing, so labels with spaces stay one symbol. */
+   symbol, set without parsing, so labels with spaces stay one symbol; and the old names of
+   colours. */
 #pragma once
+
+#include <cstddef>
 
 #include "zol_object.h"
 
@@ -9,3 +12,9 @@
    the module builds its class. */
 void module_attr_setsymbol(t_class *c, const char *attribute, const char *key,
                            t_symbol *value) noexcept;
+
+/* Adds alias, an old name of the colour attribute target (at offset in the object) that takes
+   red, green and blue from 0 to 255: hidden, repainting, and styled as target. Main thread,
+   while the module builds its class. */
+void module_attr_addrgbalias(t_class *c, const char *alias, const char *target,
+                             size_t offset) noexcept;

@@ -351,18 +351,6 @@ void add_colour(t_class *c, const char *name, size_t offset, const char *label)
     module_attr_setsymbol(c, name, "label", gensym(label));
 }
 
-// An old name of a colour that takes red, green and blue from 0 to 255.
-void add_alias(t_class *c, const char *alias, const char *target, size_t offset)
-{
-    class_addattr(c, attr_offset_array_new(alias, gensym("float64"), 4, 0, nullptr,
-                                           module_method(jgraphics_attr_setrgb_alias), 0,
-                                           static_cast<int32_t>(offset)));
-    class_attr_addattr_parse(c, alias, "invisible", gensym("long"), 0, "1");
-    class_attr_addattr_parse(c, alias, "paint", gensym("long"), 0, "1");
-    class_attr_addattr_parse(c, alias, "alias", gensym("symbol"), 0, target);
-    class_attr_addattr_parse(c, alias, "stylealias", gensym("symbol"), 0, target);
-}
-
 void add_colour_names(t_class *c)
 {
     class_attr_setstyle(c, "bgcolor");
@@ -380,7 +368,7 @@ void add_colour_names(t_class *c)
         {"rgb4", "warmcolor", offsetof(t_levelbar, warmcolor)},
         {"rgb5", "tepidcolor", offsetof(t_levelbar, tepidcolor)},
     };
-    for (const Alias &a : aliases) add_alias(c, a.alias, a.target, a.offset);
+    for (const Alias &a : aliases) module_attr_addrgbalias(c, a.alias, a.target, a.offset);
     if (!class_attr_get(c, gensym("bordercolor"))) {
         class_addattr(c, attribute_new("bordercolor", gensym("atom"), 0,
                                        module_method(object_attr_obsolete_getter),

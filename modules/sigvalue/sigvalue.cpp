@@ -630,18 +630,6 @@ void add_colour(t_class *c, const char *name, size_t offset, const char *label,
     class_attr_setstyle(c, name);
 }
 
-// An old name of a colour that takes red, green and blue from 0 to 255.
-void add_alias(t_class *c, const char *alias, const char *target, size_t offset)
-{
-    class_addattr(c, attr_offset_array_new(alias, gensym("float64"), 4, 0, nullptr,
-                                           module_method(jgraphics_attr_setrgb_alias), 0,
-                                           static_cast<int32_t>(offset)));
-    class_attr_addattr_parse(c, alias, "invisible", gensym("long"), 0, "1");
-    class_attr_addattr_parse(c, alias, "paint", gensym("long"), 0, "1");
-    class_attr_addattr_parse(c, alias, "alias", gensym("symbol"), 0, target);
-    class_attr_addattr_parse(c, alias, "stylealias", gensym("symbol"), 0, target);
-}
-
 // Files from before the modern look relied on these colours without writing them.
 void add_legacy_defaults(t_class *c)
 {
@@ -705,10 +693,10 @@ void add_attributes(t_class *c, bool multi)
              nullptr, nullptr, true);
     add_colour(c, "bgcolor", offsetof(t_sigvalue, bgcolor), "Background Color", "rect_fill");
     class_attr_addattr_parse(c, "bgcolor", "basic", gensym("long"), 0, "1");
-    add_alias(c, "brgb", "bgcolor", offsetof(t_sigvalue, bgcolor));
+    module_attr_addrgbalias(c, "brgb", "bgcolor", offsetof(t_sigvalue, bgcolor));
     add_colour(c, "textcolor", offsetof(t_sigvalue, textcolor), "Text Color", "text_letter");
     class_attr_stylemap(c, "textcolor", "textcolor_inverse");
-    add_alias(c, "rgb4", "textcolor", offsetof(t_sigvalue, textcolor));
+    module_attr_addrgbalias(c, "rgb4", "textcolor", offsetof(t_sigvalue, textcolor));
     add_legacy_defaults(c);
     add_obsolete(c);
     t_object *places = attr_offset_new("numdecimalplaces", gensym("long"), 0, nullptr, nullptr,

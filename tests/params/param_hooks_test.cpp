@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kernel/object/classes/method_cast.h"
+#include "tests/params/value_owner.h"
 #include "params/param_object_internal.h"
 #include "zol_attr.h"
 #include "zol_classflags.h"
@@ -26,21 +27,6 @@ std::vector<std::string> &calls()
 {
     static std::vector<std::string> seen;
     return seen;
-}
-
-t_zol_err getvalueof(Box *x, int32_t *ac, t_atom **av) noexcept
-{
-    char alloc = 0;
-    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
-    atom_setfloat(*av, x->value);
-    *ac = 1;
-    return ZOL_ERR_NONE;
-}
-
-t_zol_err setvalueof(Box *x, int32_t ac, t_atom *av) noexcept
-{
-    if (ac >= 1 && av) x->value = atom_getfloat(av);
-    return ZOL_ERR_NONE;
 }
 
 t_atom_long real_int(t_object *, t_atom_long n)
@@ -82,8 +68,10 @@ t_class *hooked_class()
     static t_class *c = [] {
         param_object_initclass();
         t_class *made = class_new("zphookedbox", nullptr, nullptr, sizeof(Box), nullptr, 0);
-        class_addmethod(made, as_method(getvalueof), "getvalueof", ZOL_ARG_CANT, 0);
-        class_addmethod(made, as_method(setvalueof), "setvalueof", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(value_owner::getvalueof<Box>), "getvalueof",
+                        ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(value_owner::setvalueof<Box>), "setvalueof",
+                        ZOL_ARG_CANT, 0);
         class_addflags(made, ZOL_CLASS_FLAG_PARAMETER);
         class_parameter_init(made);
         class_parameter_addmethod(made, as_method(real_int), "int", 1, as_method(doubled),

@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "kernel/object/classes/method_cast.h"
+#include "tests/params/value_owner.h"
 #include "params/param_object_internal.h"
 #include "support/owned_object.h"
 #include "zol_attr.h"
@@ -25,21 +26,6 @@ struct Box {
     double value;
 };
 
-t_zol_err getvalueof(Box *x, int32_t *ac, t_atom **av) noexcept
-{
-    char alloc = 0;
-    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
-    atom_setfloat(*av, x->value);
-    *ac = 1;
-    return ZOL_ERR_NONE;
-}
-
-t_zol_err setvalueof(Box *x, int32_t ac, t_atom *av) noexcept
-{
-    if (ac >= 1 && av) x->value = atom_getfloat(av);
-    return ZOL_ERR_NONE;
-}
-
 // A box class that shows its value and is marked an automatic parameter class, and one that
 // only asks for the parameter attributes.
 t_class *value_class()
@@ -47,8 +33,10 @@ t_class *value_class()
     static t_class *c = [] {
         param_object_initclass();
         t_class *made = class_new("zpifacevalue", nullptr, nullptr, sizeof(Box), nullptr, 0);
-        class_addmethod(made, as_method(getvalueof), "getvalueof", ZOL_ARG_CANT, 0);
-        class_addmethod(made, as_method(setvalueof), "setvalueof", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(value_owner::getvalueof<Box>), "getvalueof",
+                        ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(value_owner::setvalueof<Box>), "setvalueof",
+                        ZOL_ARG_CANT, 0);
         class_addflags(made, ZOL_CLASS_FLAG_PARAMETER);
         class_parameter_init(made);
         class_register(gensym("box"), made);

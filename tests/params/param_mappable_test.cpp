@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kernel/object/classes/method_cast.h"
+#include "tests/params/value_owner.h"
 #include "params/param_object_internal.h"
 #include "zol_attr.h"
 #include "zol_classflags.h"
@@ -26,21 +27,6 @@ struct Box {
     t_atom_long ranged;
 };
 
-t_zol_err getvalueof(Box *x, int32_t *ac, t_atom **av) noexcept
-{
-    char alloc = 0;
-    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
-    atom_setfloat(*av, x->value);
-    *ac = 1;
-    return ZOL_ERR_NONE;
-}
-
-t_zol_err setvalueof(Box *x, int32_t ac, t_atom *av) noexcept
-{
-    if (ac >= 1 && av) x->value = atom_getfloat(av);
-    return ZOL_ERR_NONE;
-}
-
 t_atom_long ranged(t_object *x)
 {
     return reinterpret_cast<Box *>(x)->ranged;
@@ -53,8 +39,8 @@ t_class *described(const std::string &name, t_param_mappable d, bool automatic =
 {
     param_object_initclass();
     t_class *c = class_new(name.c_str(), nullptr, nullptr, sizeof(Box), nullptr, 0);
-    class_addmethod(c, as_method(getvalueof), "getvalueof", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(setvalueof), "setvalueof", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(value_owner::getvalueof<Box>), "getvalueof", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(value_owner::setvalueof<Box>), "setvalueof", ZOL_ARG_CANT, 0);
     const struct {
         const char *name;
         size_t offset;
