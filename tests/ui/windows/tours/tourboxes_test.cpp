@@ -9,7 +9,6 @@
 #include "tests/ui/windows/tours/tour_fixture.h"
 
 #include "support/gui/mouse_events.h"
-#include "ui/patcherview/box/BoxComponentMouseListener.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "zol_patcher.h"
@@ -123,16 +122,18 @@ protected:
         }
         return dark;
     }
-    // A press and release at the middle of a box, as its box listeners are told of them.
+    // A press and release at the middle of a box, through the window's peer, once the holder
+    // has slid into place.
     static void clickOn(BoxComponent *c)
     {
-        const juce::Point<float> at = c->getLocalBounds().getCentre().toFloat();
-        const juce::Time now = juce::Time::getCurrentTime();
-        BoxComponentMouseListener::tell(
-            c, "boxmousedown",
-            gui_events::still_event(c, at, juce::ModifierKeys::leftButtonModifier, 1.0f, now, 1));
-        BoxComponentMouseListener::tell(
-            c, "boxmouseup", gui_events::still_event(c, at, juce::ModifierKeys(), 1.0f, now, 1));
+        ASSERT_TRUE(pumped([] { return !juce::Desktop::getInstance().getAnimator().isAnimating(); }));
+        juce::ComponentPeer *peer = c->getPeer();
+        ASSERT_NE(nullptr, peer);
+        const juce::Point<float> at =
+            peer->globalToLocal(c->localPointToGlobal(c->getLocalBounds().getCentre()).toFloat());
+        ASSERT_EQ(c, peer->getComponent().getComponentAt(at.toInt()));
+        gui_events::send_click(*peer, at, juce::ModifierKeys::leftButtonModifier,
+                               juce::Time::currentTimeMillis());
     }
 };
 
