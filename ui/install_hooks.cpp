@@ -86,7 +86,7 @@ namespace {
     startup_hooks.style_loadall = style_loadall;
     startup_hooks.colortools_init = colortools_init;
     style_hooks.receiver_colors_handler = colortools_receiver_handler;
-    startup_hooks.wiretap_initclass = wiretap_initclass;
+    startup_hooks.wiretap_initclass = consolewindow_initclasses;  // the watchpoints and the console's classes
     startup_hooks.toolbarsearchbar_initclass = toolbarsearchbar_initclass;
     startup_hooks.toolbartitle_initclass = toolbartitle_initclass;
     startup_hooks.toolbarmenus_initclass = toolbarmenus_initclass;

@@ -69,6 +69,7 @@ void ZolWindowEventViewerModel::getTimeText(juce::String &text, int row)
 
 void ZolWindowEventViewerModel::rebuildRows()
 {
+    ++rebuilds;
     rows.clear();
     heights.clear();
     const int count = console ? zolwindow_linecount(console) : 0;
@@ -167,6 +168,12 @@ void ZolWindowEventViewerModel::zolwindowmodel_clearfilters()
     classFilters.clear();
     objectFilters.clear();
     deviceFilters.clear();
+}
+
+void ZolWindowEventViewerModel::removePatcherFilter(t_object *patcher)
+{
+    auto found = std::find(patcherFilters.begin(), patcherFilters.end(), patcher);
+    if (found != patcherFilters.end()) patcherFilters.erase(found);
 }
 
 void ZolWindowEventViewerModel::setKindFilter(int kind)

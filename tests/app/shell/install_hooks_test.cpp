@@ -232,7 +232,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(startup_hooks, patcherview_initclass, patcherview_initclass),
         ENTRY(startup_hooks, windows_initclasses, windows_initclasses),
         ENTRY(startup_hooks, openconsoleformenu, consolewindow_openformenu),
-        ENTRY(startup_hooks, wiretap_initclass, wiretap_initclass),
+        ENTRY(startup_hooks, wiretap_initclass, consolewindow_initclasses),
         ENTRY(startup_hooks, toolbarsearchbar_initclass, toolbarsearchbar_initclass),
         ENTRY(startup_hooks, toolbartitle_initclass, toolbartitle_initclass),
         ENTRY(startup_hooks, toolbarmenus_initclass, toolbarmenus_initclass),
