@@ -211,6 +211,10 @@ void *controller_notify(t_zolwindowcontroller *x, t_symbol *, t_symbol *msg, voi
         zolwindowcontroller_layout(&x->ob);
         return nullptr;
     }
+    if (msg == gensym("free") && sender && sender == x->patcherview) {
+        x->patcherview = nullptr;
+        return nullptr;
+    }
     if (msg == gensym("free") && sender && sender == x->rootpatcherview) {
         x->rootpatcherview = nullptr;
         x->rootpatcher = nullptr;
