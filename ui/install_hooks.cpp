@@ -23,6 +23,7 @@
 #include "ui/console/reveal_internal.h"
 #include "ui/console/wiretap_internal.h"
 #include "ui/console/zolwindow_internal.h"
+#include "ui/console/zolwindowcontroller_internal.h"
 #include "ui/patcherview/box/boxmenu_default.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_internal.h"
@@ -100,7 +101,7 @@ namespace {
     menu_hooks.receiver_window_handler = receiver_window_handler;
     menu_hooks.command_reenumerate = command_reenumerate;
     menu_hooks.extras_refreshpackages = extras_refreshpackages;
-    quit_hooks.console_model_free = zolwindow_quit;
+    quit_hooks.console_model_free = zolwindowcontroller_quit;
     consolequeue_hooks.queuesize_changed = console_ring_queuesize_changed;
     quit_hooks.patcherview_singletons_free = patcherview_ui_quit;
     processactive_broadcast_hook = jwind_broadcast_processactive;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "graphics/colors/themecolour.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/console/EventViewerComponent.h"
 #include "ui/console/ZolWindowEventViewerModel.h"
@@ -33,27 +34,31 @@ t_zolviewerbox *as_box(t_object *x)
     return reinterpret_cast<t_zolviewerbox *>(zolviewerbox_check(x));
 }
 
-// Each colour attribute, where it lives and the theme colour it follows.
+// Each colour attribute, where it lives, the theme colour it follows and its colour when the
+// theme has none of that name (so errors, warnings and bugs stand out in any theme).
 struct ColourAttribute {
     const char *name;
     size_t offset;
     const char *theme;
+    juce::uint32 otherwise;
 };
 
 const ColourAttribute colour_attributes[] = {
-    {"bgcolor", offsetof(t_zolviewerbox, bgcolor), "inspector_background"},
-    {"stripe2", offsetof(t_zolviewerbox, stripe2), "refbar_stripe2"},
-    {"errorbg1", offsetof(t_zolviewerbox, errorbg1), "zolwindow_errorbackground"},
-    {"errorbg2", offsetof(t_zolviewerbox, errorbg2), "zolwindow_errorbackground2"},
-    {"errortext", offsetof(t_zolviewerbox, errortext), "zolwindow_errortext"},
-    {"warntext", offsetof(t_zolviewerbox, warntext), "zolwindow_warningtext"},
-    {"warnbg1", offsetof(t_zolviewerbox, warnbg1), "zolwindow_warningbackground1"},
-    {"warnbg2", offsetof(t_zolviewerbox, warnbg2), "zolwindow_warningbackground2"},
-    {"bugtext", offsetof(t_zolviewerbox, bugtext), "zolwindow_bugtext"},
-    {"posttext", offsetof(t_zolviewerbox, posttext), "zolwindow_posttext"},
-    {"postobject", offsetof(t_zolviewerbox, postobject), "zolwindow_postobject"},
-    {"hilitetext", offsetof(t_zolviewerbox, hilitetext), "zolwindow_postobject_hilite"},
-    {"selectionbg", offsetof(t_zolviewerbox, selectionbg), "zolwindow_selection_background"},
+    {"bgcolor", offsetof(t_zolviewerbox, bgcolor), "inspector_background", 0xff383838},
+    {"stripe2", offsetof(t_zolviewerbox, stripe2), "refbar_stripe2", 0xff404040},
+    {"errorbg1", offsetof(t_zolviewerbox, errorbg1), "zolwindow_errorbackground", 0xff5a2b2b},
+    {"errorbg2", offsetof(t_zolviewerbox, errorbg2), "zolwindow_errorbackground2", 0xff633030},
+    {"errortext", offsetof(t_zolviewerbox, errortext), "zolwindow_errortext", 0xffff8c8c},
+    {"warntext", offsetof(t_zolviewerbox, warntext), "zolwindow_warningtext", 0xffffdb6e},
+    {"warnbg1", offsetof(t_zolviewerbox, warnbg1), "zolwindow_warningbackground1", 0xff4d4422},
+    {"warnbg2", offsetof(t_zolviewerbox, warnbg2), "zolwindow_warningbackground2", 0xff564c26},
+    {"bugtext", offsetof(t_zolviewerbox, bugtext), "zolwindow_bugtext", 0xffffa64d},
+    {"posttext", offsetof(t_zolviewerbox, posttext), "zolwindow_posttext", 0xffe6e6e6},
+    {"postobject", offsetof(t_zolviewerbox, postobject), "zolwindow_postobject", 0xffa6a6a6},
+    {"hilitetext", offsetof(t_zolviewerbox, hilitetext), "zolwindow_postobject_hilite",
+     0xffffa500},
+    {"selectionbg", offsetof(t_zolviewerbox, selectionbg), "zolwindow_selection_background",
+     0xff3a5a80},
 };
 
 EventViewerComponent *component_of(t_zolviewerbox *x)
@@ -337,12 +342,11 @@ void *viewerbox_notify(t_zolviewerbox *x, t_symbol *s, t_symbol *msg, void *send
 void take_theme_colours(t_zolviewerbox *x)
 {
     for (const ColourAttribute &a : colour_attributes) {
-        const char *theme = a.theme;
-        if (a.offset == offsetof(t_zolviewerbox, hilitetext)) theme = "toolbar_enabled_on";
-        if (const t_jcolor *c = jcolor_lookup(gensym(theme))) {
-            auto *target = reinterpret_cast<t_jrgba *>(reinterpret_cast<char *>(x) + a.offset);
-            *target = {c->oncolor[0], c->oncolor[1], c->oncolor[2], c->oncolor[3]};
-        }
+        const bool hilite = a.offset == offsetof(t_zolviewerbox, hilitetext);
+        const juce::Colour c =
+            jcolor_themecolour(hilite ? "toolbar_enabled_on" : a.theme, juce::Colour(a.otherwise));
+        auto *target = reinterpret_cast<t_jrgba *>(reinterpret_cast<char *>(x) + a.offset);
+        *target = {c.getFloatRed(), c.getFloatGreen(), c.getFloatBlue(), c.getFloatAlpha()};
     }
 }
 

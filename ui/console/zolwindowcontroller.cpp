@@ -459,6 +459,16 @@ void zolwindow_openwindow(void) noexcept
     preferences_setchar("zolatstartup", 1);
 }
 
+void zolwindowcontroller_quit(void) noexcept
+{
+    if (t_zolwindowcontroller *x = global_controller) {
+        global_controller = nullptr;
+        if (t_object *app = application()) object_detach_byptr(x, app);
+        object_free(x);
+    }
+    zolwindow_quit();
+}
+
 t_object *zolwindowcontroller_check(t_object *x) noexcept
 {
     t_zolwindowcontroller *c = as_controller(x);

@@ -35,6 +35,12 @@ ZOL_INTERNAL int32_t zolwindowcontroller_rowkind(t_object *x, int32_t index,
                                                  t_atom *value) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *zolwindowcontroller_rowbox(t_object *x, int32_t index,
                                                   int32_t which) ZOL_NOEXCEPT;
+/* Quit: frees the console window's controller (its window closes; "zolatstartup" keeps its
+   value), then the console model. */
+ZOL_INTERNAL void zolwindowcontroller_quit(void) ZOL_NOEXCEPT;
+/* Sets row index to kind and value (long -1 for "Any") and applies the rows, as its menus do. */
+ZOL_INTERNAL void zolwindowcontroller_setrow(t_object *x, int32_t index, int32_t kind,
+                                             const t_atom *value) ZOL_NOEXCEPT;
 /* The console window's controller, or null. */
 ZOL_INTERNAL t_object *zolwindowcontroller_global(void) ZOL_NOEXCEPT;
 /* The list box in the controller's patcher, or null. */

@@ -579,3 +579,17 @@ t_object *zolwindowcontroller_rowbox(t_object *controller, int32_t index, int32_
     const auto boxes = boxes_of((*x->searchrows)[size_t(index)]);
     return which >= 0 && size_t(which) < boxes.size() ? *boxes[size_t(which)] : nullptr;
 }
+
+void zolwindowcontroller_setrow(t_object *controller, int32_t index, int32_t kind,
+                                const t_atom *value) noexcept
+{
+    auto *x = reinterpret_cast<t_zolwindowcontroller *>(zolwindowcontroller_check(controller));
+    if (!x || !x->searchrows || index < 0 || size_t(index) >= x->searchrows->size() || !value ||
+        kind < 1 || kind > 3)
+        return;
+    t_searchrow *row = (*x->searchrows)[size_t(index)];
+    row->kind = kind;
+    row->value = *value;
+    row->thispatcher = 0;
+    show_row(row);
+}
