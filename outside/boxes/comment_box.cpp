@@ -16,6 +16,7 @@
 #include "zol_binbuf.h"
 #include "zol_geometry.h"
 #include "zol_jgraphics.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -101,9 +102,12 @@ void *comment_setwithtruncation(t_comment_box *x, const char *text, t_ptr_int wi
     } catch (...) {
         return nullptr;
     }
-    t_atom a;
-    atom_setsym(&a, gensym(shown.c_str()));
-    comment_set(x, nullptr, 1, &a);
+    // As words, as typed text is kept: a symbol holding blanks would show quoted.
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    if (atom_setparse(&ac, &av, shown.c_str()) != ZOL_ERR_NONE) return nullptr;
+    comment_set(x, nullptr, ac, av);
+    if (av) sysmem_freeptr(av);
     return nullptr;
 }
 

@@ -112,6 +112,34 @@ t_object *make_icon(t_searchrow *x, const char *file)
     return box;
 }
 
+bool has_box_class(const char *name)
+{
+    return class_findbyname(gensym("box"), gensym(name)) != nullptr;
+}
+
+// The panel behind the row and the line under it; where those classes are missing, comments
+// painted in their colours stand in, so a row never shows a box that failed to make.
+void build_ground(t_searchrow *x)
+{
+    char text[256];
+    const char *ground = has_box_class("panel")
+                             ? "@zolclass panel @patching_rect 0. 0. 100. 100. @rounded 0 "
+                               "@bgcolor %.2f %.2f %.2f %.2f"
+                             : "@zolclass comment @patching_rect 0. 0. 100. 100. "
+                               "@bgcolor %.2f %.2f %.2f %.2f";
+    std::snprintf(text, sizeof text, ground, 0.37, 0.38, 0.39, 1.0);
+    x->background = make_box(x->controller, text);
+    if (x->background) jcolor_linkcolor(x->background, gensym("inspector_background"), gensym("bgcolor"));
+    const char *line = has_box_class("stage.line")
+                           ? "@zolclass stage.line @patching_rect 0 0 100. 100. "
+                             "@linecolor %.2f %.2f %.2f %.2f"
+                           : "@zolclass comment @patching_rect 0 0 100. 100. "
+                             "@bgcolor %.2f %.2f %.2f %.2f";
+    std::snprintf(text, sizeof text, line, 0.5, 0.5, 0.5, 1.0);
+    x->separator = make_box(x->controller, text);
+}
+
+// In this order, as the row's record lists them, the ground last.
 void build_boxes(t_searchrow *x)
 {
     x->kindclick = make_click(x);
@@ -123,18 +151,7 @@ void build_boxes(t_searchrow *x)
     x->minusicon = make_icon(x, "minus.svg");
     x->plusclick = make_click(x);
     x->plusicon = make_icon(x, "plus.svg");
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  "@zolclass stage.line @patching_rect 0 0 100. 100. @linecolor %.2f %.2f %.2f "
-                  "%.2f",
-                  0.5, 0.5, 0.5, 1.0);
-    x->separator = make_box(x->controller, text);
-    std::snprintf(text, sizeof text,
-                  "@zolclass panel @patching_rect 0. 0. 100. 100. @rounded 0 @bgcolor %.2f %.2f "
-                  "%.2f %.2f",
-                  0.37, 0.38, 0.39, 1.0);
-    x->background = make_box(x->controller, text);
-    if (x->background) jcolor_linkcolor(x->background, gensym("inspector_background"), gensym("bgcolor"));
+    build_ground(x);
 }
 
 // The row's boxes in the order of its record.
