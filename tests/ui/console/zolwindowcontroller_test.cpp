@@ -101,6 +101,32 @@ TEST(ConsoleTexts, TheListBoxTextKeepsItsAttributesApart)
     EXPECT_EQ("1", after("@globalzolwindow"));
 }
 
+TEST(ConsolePreferences, ASizeAtOrBelowZeroAndANameThatIsNoTextAreRefused)
+{
+    zolwindowcontroller_initclass();
+    auto size = [] {
+        int32_t count = 0;
+        t_atom *atoms = nullptr;
+        preferences_getatoms("zolwindow_fontsize", &count, &atoms);
+        const double got = count > 0 ? atom_getfloat(atoms) : -1.0;
+        if (atoms) sysmem_freeptr(atoms);
+        return got;
+    };
+    const double was = size();
+    preferences_setlong("zolwindow_fontsize", 14);
+    EXPECT_DOUBLE_EQ(14.0, size());
+    preferences_setlong("zolwindow_fontsize", 0);
+    preferences_setlong("zolwindow_fontsize", -3);
+    EXPECT_DOUBLE_EQ(14.0, size());
+    t_symbol *name = preferences_getsym("zolwindow_fontname");
+    t_atom a;
+    atom_setlong(&a, 5);
+    preferences_setatoms("zolwindow_fontname", 1, &a);
+    EXPECT_EQ(gensym(""), preferences_getsym("zolwindow_fontname"));
+    preferences_setsym("zolwindow_fontname", name ? name : gensym("Arial"));
+    preferences_setlong("zolwindow_fontsize", int32_t(was > 0 ? was : 12));
+}
+
 class ConsoleController : public ConsoleBoxTest {
 protected:
     void TearDown() override
