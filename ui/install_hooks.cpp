@@ -23,6 +23,7 @@
 #include "ui/console/reveal_internal.h"
 #include "ui/console/wiretap_internal.h"
 #include "ui/console/zolwindow_internal.h"
+#include "ui/console/zolwindowcontroller_internal.h"
 #include "ui/patcherview/box/boxmenu_default.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_internal.h"
@@ -86,7 +87,7 @@ namespace {
     startup_hooks.style_loadall = style_loadall;
     startup_hooks.colortools_init = colortools_init;
     style_hooks.receiver_colors_handler = colortools_receiver_handler;
-    startup_hooks.wiretap_initclass = wiretap_initclass;
+    startup_hooks.wiretap_initclass = consolewindow_initclasses;  // the watchpoints and the console's classes
     startup_hooks.toolbarsearchbar_initclass = toolbarsearchbar_initclass;
     startup_hooks.toolbartitle_initclass = toolbartitle_initclass;
     startup_hooks.toolbarmenus_initclass = toolbarmenus_initclass;
@@ -100,7 +101,7 @@ namespace {
     menu_hooks.receiver_window_handler = receiver_window_handler;
     menu_hooks.command_reenumerate = command_reenumerate;
     menu_hooks.extras_refreshpackages = extras_refreshpackages;
-    quit_hooks.console_model_free = zolwindow_quit;
+    quit_hooks.console_model_free = zolwindowcontroller_quit;
     consolequeue_hooks.queuesize_changed = console_ring_queuesize_changed;
     quit_hooks.patcherview_singletons_free = patcherview_ui_quit;
     processactive_broadcast_hook = jwind_broadcast_processactive;

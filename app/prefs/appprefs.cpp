@@ -7,6 +7,7 @@
    be read from any thread. */
 #include "app/prefs/preferences_internal.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cctype>
@@ -475,7 +476,7 @@ t_zol_err queuesize_set(void *, t_object *, int32_t ac, t_atom *av) noexcept
 }
 
 // Where the console window was last: x, y, width, height; all 0 until it has been placed.
-std::array<double, 4> console_rect{};
+std::array<double, 4> console_rect{730.0, 100.0, 575.0, 480.0};  // x, y, width, height
 
 t_zol_err consolerect_get(void *, t_object *, int32_t *ac, t_atom **av) noexcept
 {
@@ -486,15 +487,18 @@ t_zol_err consolerect_get(void *, t_object *, int32_t *ac, t_atom **av) noexcept
     return ZOL_ERR_NONE;
 }
 
-// Four numbers, or the rectangle stays.
+// Four numbers, or the rectangle stays; a width or height below 100 is read as 100.
 t_zol_err consolerect_set(void *, t_object *, int32_t ac, t_atom *av) noexcept
 {
+    constexpr double least_side = 100.0;
     if (ac != 4 || !av) return ZOL_ERR_GENERIC;
     for (int32_t i = 0; i < ac; ++i) {
         const long type = atom_gettype(av + i);
         if (type != atomtype_float && type != atomtype_long) return ZOL_ERR_GENERIC;
     }
     for (size_t i = 0; i < console_rect.size(); ++i) console_rect[i] = atom_getfloat(av + i);
+    console_rect[2] = std::max(least_side, console_rect[2]);
+    console_rect[3] = std::max(least_side, console_rect[3]);
     return ZOL_ERR_NONE;
 }
 

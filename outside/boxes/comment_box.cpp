@@ -6,6 +6,7 @@
    dark text for the light patcher ground) until one is set on the comment. Main thread. */
 #include <algorithm>
 #include <cstddef>
+#include <string>
 
 #include "kernel/object/classes/method_cast.h"
 #include "outside/boxes/uibox_internal.h"
@@ -14,6 +15,8 @@
 #include "zol_attr.h"
 #include "zol_binbuf.h"
 #include "zol_geometry.h"
+#include "zol_jgraphics.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -64,6 +67,50 @@ void comment_set(t_comment_box *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
     jbox_redraw(&x->box);
 }
 
+// The UTF-8 text cut back by one character.
+void drop_last_character(std::string &text)
+{
+    size_t end = text.size();
+    while (end > 0 && (static_cast<unsigned char>(text[end - 1]) & 0xC0) == 0x80) --end;
+    text.resize(end > 0 ? end - 1 : 0);
+}
+
+// "setwithtruncation" text width suffix: the text shortened (with an ellipsis) until it and the
+// suffix fit the width in the comment's font, then shown as "set" shows it.
+void *comment_setwithtruncation(t_comment_box *x, const char *text, t_ptr_int width,
+                                const char *suffix) noexcept
+{
+    std::string shown;
+    try {
+        std::string body = text ? text : "";
+        const std::string tail = suffix ? suffix : "";
+        t_symbol *family = object_attr_getsym(x, gensym("fontname"));
+        t_jfont *font = jfont_create(family ? family->s_name : "", 0, 0,
+                                     object_attr_getfloat(x, gensym("fontsize")));
+        auto fits = [&](const std::string &candidate) {
+            double w = 0.0, h = 0.0;
+            return !font || width <= 0 ||
+                   (jfont_text_measure(font, candidate.c_str(), &w, &h) == ZOL_ERR_NONE &&
+                    w <= double(width));
+        };
+        shown = body + tail;
+        while (!body.empty() && !fits(shown)) {
+            drop_last_character(body);
+            shown = body + "\u2026" + tail;
+        }
+        jfont_destroy(font);
+    } catch (...) {
+        return nullptr;
+    }
+    // As words, as typed text is kept: a symbol holding blanks would show quoted.
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    if (atom_setparse(&ac, &av, shown.c_str()) != ZOL_ERR_NONE) return nullptr;
+    comment_set(x, nullptr, ac, av);
+    if (av) sysmem_freeptr(av);
+    return nullptr;
+}
+
 // A click on a comment in a locked view does nothing.
 void *comment_mousedown(t_comment_box *, t_object *, t_pt, long) noexcept
 {
@@ -82,6 +129,7 @@ void comment_box_initclass(void) noexcept
     class_addcodemethod(c, as_method(comment_paint), "paint");
     class_addcodemethod(c, as_method(comment_mousedown), "mousedown");
     class_addmethod(c, as_method(comment_set), "set", ZOL_ARG_GIMME, 0);
+    class_addcodemethod(c, as_method(comment_setwithtruncation), "setwithtruncation");
     uibox_addcolor(c, "bgcolor", "\"Background Color\"", offsetof(t_comment_box, bgcolor));
     class_attr_addattr_parse(c, "textcolor", "styleable", gensym("long"), 0, "1");
     class_register(gensym("box"), c);

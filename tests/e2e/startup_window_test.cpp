@@ -2,7 +2,8 @@
 /* The real zolrt started without a document shows a window with the menu bar, the console's,
    titled "Zol Runtime", wholly on the screen and of the program's window class, from which the
    key command for a new patcher opens one and the File menu's Examples submenu opens a bundled
-   example; what it writes while it starts names no missing Documents folder and no missing
+   example, whose printed lines the console then shows; closed, the console comes back with its
+   key command; what it writes while it starts names no missing Documents folder and no missing
    MIDI driver. */
 #include <gtest/gtest.h>
 
@@ -42,6 +43,11 @@ TEST(Desktop, StartedWithoutADocumentItShowsTheConsoleWindow)
     const juce::Rectangle<int> screen(0, 0, 1280, 1024);  // the session's screen
     s.step("console window wholly on the screen", screen.contains(s.windowBounds),
            s.windowBounds.toString().toStdString());
+    const juce::Rectangle<int> console = s.windowBounds;
+    const std::string consoleId = s.windowId;
+    // The list below the menu bar and toolbar, as it is before any patcher printed.
+    const juce::Rectangle<int> list = console.withTrimmedTop(80).reduced(8);
+    const juce::Image before = s.shot("the console at start");
     std::string windowClass;
     s.x.run({"xprop", "-id", s.windowId, "WM_CLASS"}, &windowClass);
     s.step("window class is the program's name",
@@ -66,6 +72,29 @@ TEST(Desktop, StartedWithoutADocumentItShowsTheConsoleWindow)
     std::string ids;
     s.step("an example opens", s.x.find_window("^" + any_example() + "$", &ids));
     s.shot("an example opened from the menu");
+    // The example printed as it loaded: the console, brought to the front, shows more lines.
+    ASSERT_TRUE(s.step("raise the console", s.x.xdotool({"windowraise", consoleId})));
+    s.step("the console shows the printed lines", s.until("printed lines shown",
+        [&](const juce::Image &shown) { return e2e::changed_pixels(shown, before, list) > 50; }));
+    // Closed with the window's key command, it comes back with the console's.
+    const juce::Point<int> inConsole = console.getPosition() + juce::Point<int>(60, 120);
+    ASSERT_TRUE(s.step("focus the console again",
+                       s.x.xdotool({"mousemove", "--sync", std::to_string(inConsole.x),
+                                    std::to_string(inConsole.y), "click", "1"})));
+    ASSERT_TRUE(s.step("close key command", s.key("ctrl+w")));
+    ASSERT_TRUE(s.step("the console window closes", s.until("console closed", [&](const juce::Image &) {
+        std::string found;
+        s.x.run({"xdotool", "search", "--onlyvisible", "--name", "^Zol Runtime$"}, &found);
+        return found.find_first_not_of(" \n") == std::string::npos;
+    })));
+    ASSERT_TRUE(s.step("find the example window", s.x.find_window("^" + any_example() + "$", &ids)));
+    const std::string example = ids.substr(0, ids.find('\n'));
+    ASSERT_TRUE(s.step("focus the example window",
+                       s.x.xdotool({"windowraise", example}) &&
+                           s.x.xdotool({"windowfocus", "--sync", example})));
+    ASSERT_TRUE(s.step("console key command", s.key("ctrl+m")));
+    s.step("the console window opens again", s.window("Zol Runtime", false));
+    s.shot("the console opened again");
     s.quit(run);
     const std::string out = run.output();
     s.step("no missing Documents folder reported",

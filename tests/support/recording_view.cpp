@@ -112,10 +112,25 @@ t_zol_err selectedboxes_get(ViewObject *x, t_object *, int32_t *ac, t_atom **av)
     return ZOL_ERR_NONE;
 }
 
-// Setting either selection attribute to no values clears the selection.
+// Setting either selection attribute to no values clears the selection; "selectedboxes" to
+// boxes selects them.
 t_zol_err selection_set(ViewObject *x, t_object *, int32_t ac, t_atom *) noexcept
 {
     if (ac == 0) x->selection->clear();
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err selectedboxes_set(ViewObject *x, t_object *attr, int32_t ac, t_atom *av) noexcept
+{
+    if (ac == 0 || !av) return selection_set(x, attr, ac, av);
+    try {
+        x->selection->clear();
+        for (int32_t i = 0; i < ac; ++i)
+            if (atom_gettype(av + i) == atomtype_obj)
+                x->selection->push_back(static_cast<t_object *>(atom_getobj(av + i)));
+    } catch (...) {
+        return ZOL_ERR_OUT_OF_MEMORY;
+    }
     return ZOL_ERR_NONE;
 }
 
@@ -169,7 +184,7 @@ t_class *view_class()
         class_addattr(made, attr_offset_new("presentation", chr, 0, nullptr, nullptr,
                                             offsetof(ViewObject, presentation)));
         class_addattr(made, attribute_new("selectedboxes", gensym("object"), 0,
-                                          as_method(selectedboxes_get), as_method(selection_set)));
+                                          as_method(selectedboxes_get), as_method(selectedboxes_set)));
         class_addattr(made, attribute_new("selectedlines", gensym("object"), 0,
                                           as_method(selectedlines_get), as_method(selection_set)));
         class_addcodemethod(made, as_method(record_select), "selectbox");

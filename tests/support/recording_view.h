@@ -6,7 +6,8 @@
    "tinge", "fadetinge", "vis", "insertobj" (its atoms and point), "dragactive" (its switch),
    "insertboxtext" (the box and text) and "begineditbox" (the box) as notes of their own, and
    "selectbox"/"selectline" (the item) as the edit controller selects while it replays;
-   setting "selectedboxes" or "selectedlines" to nothing clears the selection.
+   setting "selectedboxes" or "selectedlines" to nothing clears the selection, and
+   "selectedboxes" to boxes selects them.
    Given a graphics context it answers "getjgraphics" with it, as a view does while it paints,
    so boxes draw into it. Main thread. */
 #pragma once

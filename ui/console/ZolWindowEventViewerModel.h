@@ -75,8 +75,18 @@ public:
     void dropGoneLayouts();
 
     void setKindFilter(int kind);  // -1 for none
+    int getKindFilter() const { return kindFilter; }
     void setSinglePatcher(t_object *patcher) { singlePatcher = patcher; }
+    t_object *getSinglePatcher() const { return singlePatcher; }
     void addPatcherFilter(t_object *patcher) { patcherFilters.push_back(patcher); }
+    /* Removes the first occurrence only. */
+    void removePatcherFilter(t_object *patcher);
+    void clearPatcherFilters() { patcherFilters.clear(); }
+    void clearClassFilters() { classFilters.clear(); }
+    const std::vector<t_symbol *> &getClassFilters() const { return classFilters; }
+    const std::vector<t_object *> &getPatcherFilters() const { return patcherFilters; }
+    const std::vector<t_object *> &getObjectFilters() const { return objectFilters; }
+    const juce::String &getFilterText() const { return filterText; }
     void addClassFilter(t_symbol *name) { classFilters.push_back(name); }
     void addObjectFilter(t_object *object) { objectFilters.push_back(object); }
     void addDeviceFilter(t_object *device) { deviceFilters.push_back(device); }
@@ -89,6 +99,11 @@ public:
     size_t getNameWidthCount() const { return nameWidths.size(); }
     /* Lines measured since the model was made (tests of the caches). */
     int64_t getMeasureCount() const { return measured; }
+    /* Whole rebuilds since the model was made (tests of what rebuilds). */
+    int64_t getRebuildCount() const { return rebuilds; }
+    /* Console lines the rows have been built from. */
+    int getConsidered() const { return considered; }
+    const std::vector<t_zolwindow_line *> &getRows() const { return rows; }
 
     FileOpener fileOpener;
 
@@ -126,6 +141,7 @@ private:
     bool showTime = false;
     float timeColumnWidth = 0.0f;
     int64_t measured = 0;
+    int64_t rebuilds = 0;
 
     JUCE_DECLARE_NON_COPYABLE(ZolWindowEventViewerModel)
 };

@@ -69,6 +69,7 @@ void ZolWindowEventViewerModel::getTimeText(juce::String &text, int row)
 
 void ZolWindowEventViewerModel::rebuildRows()
 {
+    ++rebuilds;
     rows.clear();
     heights.clear();
     const int count = console ? zolwindow_linecount(console) : 0;
@@ -169,6 +170,12 @@ void ZolWindowEventViewerModel::zolwindowmodel_clearfilters()
     deviceFilters.clear();
 }
 
+void ZolWindowEventViewerModel::removePatcherFilter(t_object *patcher)
+{
+    auto found = std::find(patcherFilters.begin(), patcherFilters.end(), patcher);
+    if (found != patcherFilters.end()) patcherFilters.erase(found);
+}
+
 void ZolWindowEventViewerModel::setKindFilter(int kind)
 {
     kindFilter = kind;
@@ -233,7 +240,8 @@ ZolWindowEventViewerModel::layoutOf(const t_zolwindow_line *line)
 int ZolWindowEventViewerModel::linesOf(const t_zolwindow_line *line, const Layout &l) const
 {
     const float reserved = float(rowmodel_reserved_width) + (showTime ? timeColumnWidth + 12.0f : 0.0f);
-    if (float(width) - reserved > float(l.textWidth) + l.prefix)
+    // No width yet (no list shows the rows): nothing to wrap to, so no text is laid out.
+    if (width <= 0 || float(width) - reserved > float(l.textWidth) + l.prefix)
         return 1 + rowmodel_line_feeds(line->text);
     juce::AttributedString wrapped;
     wrapped.append(juce::String::fromUTF8(line->text ? line->text : ""), font);

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Opening the console: until the console window exists, its model's settings record the
-   request the window reads when it opens: "open", whether it goes to a patcher's sidebar, and
-   the name of the one object whose lines it shows (empty for all). Main thread. */
+/* Opening the console: the model's settings record the request ("open", whether it goes to a
+   patcher's sidebar, and the name of the one object whose lines it shows, empty for all), and
+   without a patcher the console window of a windowed run opens. Main thread. */
 #include "ui/console/consoleopen_internal.h"
 
+#include <juce_events/juce_events.h>
+
 #include "ui/console/consolemodel_internal.h"
+#include "ui/console/zolwindowcontroller_internal.h"
 
 void console_open(t_object *patcher, t_object *only) noexcept
 {
@@ -18,4 +21,6 @@ void console_open(t_object *patcher, t_object *only) noexcept
     dictionary_appendlong(model, gensym("open"), 1);
     dictionary_appendlong(model, gensym("sidebar"), patcher ? 1 : 0);
     dictionary_appendsym(model, gensym("filter"), filter ? filter : gensym(""));
+    // A windowed run has the application object; a program without one shows no window.
+    if (!patcher && juce::JUCEApplicationBase::getInstance()) zolwindow_openwindow();
 }

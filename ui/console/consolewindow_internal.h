@@ -8,6 +8,8 @@
 
 ZOL_EXTERN_C_BEGIN
 
+/* Registers the console's classes: its list box, its controller and the watchpoints. */
+ZOL_INTERNAL void consolewindow_initclasses(void) ZOL_NOEXCEPT;
 /* Opens the console window, or brings it to the front. */
 ZOL_INTERNAL void consolewindow_open(void) ZOL_NOEXCEPT;
 /* The console window's patcher while it is open, or null. */

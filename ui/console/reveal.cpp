@@ -13,6 +13,7 @@
 #include "zol_jbox.h"
 #include "zol_patcheraccess.h"
 #include "zol_patcherview.h"
+#include "zol_post.h"
 
 namespace {
 
@@ -128,4 +129,30 @@ void *object_show_tinge(t_object *view, t_atom_long count, t_object **objects,
     auto word = [](t_ptr_int n) { return reinterpret_cast<void *>(n); };
     return object_method(view, selector, word(t_ptr_int(count)), refs.data(),
                          value ? data.data() : nullptr, word(1), word(1), word(0));
+}
+
+void object_inspect(t_atom_long count, t_object **objects) noexcept
+{
+    if (!objects || count <= 0) return;
+    t_object *view = object_reveal(objects[0], 1);
+    if (!view) return;
+    std::vector<t_atom> boxes;
+    try {
+        for (t_atom_long i = 0; i < count; ++i) {
+            t_object *box = nullptr;
+            if (!objects[i] || !liveobject_check(objects[i])) continue;
+            if (object_obex_lookup(objects[i], gensym("#B"), &box) != ZOL_ERR_NONE || !box)
+                continue;
+            t_atom a;
+            atom_setobj(&a, box);
+            boxes.push_back(a);
+        }
+    } catch (...) {
+        return;
+    }
+    if (!liveobject_check(view) || !zgetfn(view, gensym("inspector"))) {
+        object_warn(nullptr, "method %s called on invalid object", "inspector");
+        return;
+    }
+    object_method_typed(view, gensym("inspector"), int32_t(boxes.size()), boxes.data(), nullptr);
 }

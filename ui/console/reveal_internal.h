@@ -27,4 +27,8 @@ ZOL_INTERNAL void object_reveal_inwindow(t_object *x, int32_t open) ZOL_NOEXCEPT
 ZOL_INTERNAL void *object_show_tinge(t_object *view, t_atom_long count, t_object **objects,
                                      t_atom *value) ZOL_NOEXCEPT;
 
+/* Reveals objects[0] and sends the view that comes back "inspector" with the boxes of the
+   objects (those without a box skipped). Nothing without a view. */
+ZOL_INTERNAL void object_inspect(t_atom_long count, t_object **objects) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

@@ -45,7 +45,7 @@ void update_task(t_zolwindow *x) noexcept
     zolwindow_notifyupdated(x);
 }
 
-void *zolwindow_new() noexcept
+void *model_new() noexcept
 {
     auto *x = static_cast<t_zolwindow *>(object_alloc(zolwindow_class));
     if (!x) return nullptr;
@@ -191,7 +191,7 @@ t_zol_err loop_set(t_zolwindow *x, t_object *, int32_t ac, t_atom *av) noexcept
 void register_class()
 {
     if (zolwindow_class) return;
-    t_class *c = class_new("zolwindow", as_method(zolwindow_new), as_method(zolwindow_free),
+    t_class *c = class_new("zolwindow", as_method(model_new), as_method(zolwindow_free),
                            sizeof(t_zolwindow), nullptr, 0);
     if (!c) return;
     class_addmethod(c, as_method(zolwindow_notify), "notify", ZOL_ARG_CANT, 0);
@@ -214,7 +214,7 @@ t_zolwindow *make_singleton()
     if (x) return x;
     making = true;
     register_class();
-    x = zolwindow_class ? static_cast<t_zolwindow *>(zolwindow_new()) : nullptr;
+    x = zolwindow_class ? static_cast<t_zolwindow *>(model_new()) : nullptr;
     if (x) gensym("__zolwindow__")->s_thing = &x->ob;
     making = false;
     singleton.store(x, std::memory_order_release);  // publishes the made model
@@ -234,6 +234,15 @@ t_zolwindow *zolwindow_singleton(void) noexcept
     if (x || making) return x;
     closed.store(false, std::memory_order_relaxed);
     return make_singleton();
+}
+
+t_zolwindow *zolwindow_new(void) noexcept
+{
+    {
+        std::scoped_lock guard(making_lock);
+        register_class();
+    }
+    return zolwindow_class ? static_cast<t_zolwindow *>(model_new()) : nullptr;
 }
 
 t_zolwindow *zolwindow_peek(void) noexcept

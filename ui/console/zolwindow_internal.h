@@ -61,6 +61,9 @@ ZOL_EXTERN_C_BEGIN
 ZOL_INTERNAL void zolwindow_classinit(void) ZOL_NOEXCEPT;
 /* The singleton, made when missing (unless quit closed it); null only when memory is short. */
 ZOL_INTERNAL t_zolwindow *zolwindow_singleton(void) ZOL_NOEXCEPT;
+/* A private model, not the singleton: it takes only what is posted into it. The caller frees
+   it. Main thread. */
+ZOL_INTERNAL t_zolwindow *zolwindow_new(void) ZOL_NOEXCEPT;
 /* The singleton when it exists, made by nobody. */
 ZOL_INTERNAL t_zolwindow *zolwindow_peek(void) ZOL_NOEXCEPT;
 /* Frees the singleton and its lines; a later zolwindow_singleton makes it anew. */

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* An object's error that also shows in the window of the patcher that shows the object: found
    through the object's box, handed to the patcher's queue of obtrusive errors, which posts it
-   as well. The patcher is touched on the main thread only. */
+   as well. The patcher is touched on the main thread only: from another thread the formatted
+   text goes there first, as a deferred call the object's free purges. */
 #include <cstdarg>
 #include <cstdio>
 
@@ -9,6 +10,7 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_jbox.h"
 #include "zol_post.h"
+#include "zol_sched.h"
 #include "zol_systhread.h"
 
 namespace {
@@ -25,6 +27,19 @@ t_object *showing_patcher(t_object *x)
     return jbox_get_patcher(box);
 }
 
+void show(t_object *x, const char *text)
+{
+    t_object *patcher = showing_patcher(x);
+    // The patcher posts the line itself, also when it has no window to show it in.
+    if (patcher) jpatcher_post_obtrusive_error(patcher, x, text, nullptr, 0, nullptr, nullptr, nullptr);
+    else object_error(x, "%s", text);
+}
+
+void show_task(t_object *x, t_symbol *text, int16_t, t_atom *) noexcept
+{
+    show(x, text ? text->s_name : "");
+}
+
 }  // namespace
 
 void object_error_obtrusive(t_object *x, const char *format, ...) noexcept
@@ -35,8 +50,10 @@ void object_error_obtrusive(t_object *x, const char *format, ...) noexcept
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    t_object *patcher = systhread_ismainthread() ? showing_patcher(x) : nullptr;
-    // The patcher posts the line itself, also when it has no window to show it in.
-    if (patcher) jpatcher_post_obtrusive_error(patcher, x, text, nullptr, 0, nullptr, nullptr, nullptr);
-    else object_error(x, "%s", text);
+    if (systhread_ismainthread()) {
+        show(x, text);
+        return;
+    }
+    if (!x || !defer_low(x, reinterpret_cast<method>(show_task), gensym(text), 0, nullptr))
+        object_error(x, "%s", text);
 }

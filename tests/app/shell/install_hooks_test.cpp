@@ -76,6 +76,7 @@
 #include "ui/console/reveal_internal.h"
 #include "ui/console/wiretap_internal.h"
 #include "ui/console/zolwindow_internal.h"
+#include "ui/console/zolwindowcontroller_internal.h"
 #include "ui/patcherview/view/patcherview_internal.h"
 #include "ui/patcherview/setup/view_setup.h"
 #include "ui/patcherview/setup/viewsingletons_internal.h"
@@ -232,7 +233,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(startup_hooks, patcherview_initclass, patcherview_initclass),
         ENTRY(startup_hooks, windows_initclasses, windows_initclasses),
         ENTRY(startup_hooks, openconsoleformenu, consolewindow_openformenu),
-        ENTRY(startup_hooks, wiretap_initclass, wiretap_initclass),
+        ENTRY(startup_hooks, wiretap_initclass, consolewindow_initclasses),
         ENTRY(startup_hooks, toolbarsearchbar_initclass, toolbarsearchbar_initclass),
         ENTRY(startup_hooks, toolbartitle_initclass, toolbartitle_initclass),
         ENTRY(startup_hooks, toolbarmenus_initclass, toolbarmenus_initclass),
@@ -243,7 +244,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(menu_hooks, receiver_window_handler, receiver_window_handler),
         ENTRY(menu_hooks, command_reenumerate, command_reenumerate),
         ENTRY(menu_hooks, extras_refreshpackages, extras_refreshpackages),
-        ENTRY(quit_hooks, console_model_free, zolwindow_quit),
+        ENTRY(quit_hooks, console_model_free, zolwindowcontroller_quit),
         ENTRY(quit_hooks, patcherview_singletons_free, patcherview_ui_quit),
         ENTRY(consolequeue_hooks, queuesize_changed, console_ring_queuesize_changed),
         {"processactive_broadcast_hook", address(processactive_broadcast_hook),

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
+#include "kernel/sched/queue_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/console_capture.h"
@@ -63,6 +65,22 @@ TEST_F(ObtrusiveError, AnObtrusiveErrorShowsInThePatcherShowingTheObject)
     ConsoleCapture console;
     object_error_obtrusive(other, "%s", long_text.c_str());
     EXPECT_EQ(std::string(2047, 'x'), queued_message(q));
+}
+
+TEST_F(ObtrusiveError, FromAnotherThreadItReachesThePatcherOnTheMainThread)
+{
+    t_object *p = patcher();
+    t_object *box = make_box(p, "zptest threaded");
+    ASSERT_NE(nullptr, box);
+    ConsoleCapture console;
+    std::thread poster([box] { object_error_obtrusive(box, "late %d", 7); });
+    poster.join();
+    EXPECT_EQ(0, jpatcher_obtrusive_error_count(p));  // not touched off the main thread
+    for (int pass = 0; pass < 100 && jpatcher_obtrusive_error_count(p) == 0; ++pass)
+        sched_dequeue();
+    EXPECT_EQ(1, jpatcher_obtrusive_error_count(p));
+    EXPECT_EQ("late 7", queued_message(p));
+    EXPECT_EQ(1u, console.count("late 7")) << console.joined();
 }
 
 }  // namespace obtrusive_error_test

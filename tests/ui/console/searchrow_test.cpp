@@ -1,0 +1,211 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The console's search rows: none shows everything; a new row is Class "Any"; a kind change
+   resets the value; rows filter by their values; row i lies at y 30 i with the list below;
+   the minus icon's delete waits until its handler has returned; filtering by one object
+   leaves one Object row; the window's Patcher menu has no "this patcher" item. */
+#include <string>
+#include <vector>
+
+#include "support/test_class.h"
+#include "tests/ui/console/consolebox_fixture.h"
+#include "ui/colors/clickscreen.h"
+#include "zol_jbox.h"
+
+namespace {
+namespace searchrow_test {
+
+using consolebox_fixture::ConsoleBoxTest;
+using consolebox_fixture::menu_answer;
+
+t_class *other_class()
+{
+    static t_class *c = test_class_new("tst_searchrow_other", sizeof(t_object));
+    return c;
+}
+
+class SearchRows : public ConsoleBoxTest {
+protected:
+    void SetUp() override
+    {
+        ConsoleBoxTest::SetUp();
+        controller = zolwindowcontroller_new(1);
+        ASSERT_NE(nullptr, controller);
+        listView = zolwindowcontroller_getlistwindow(controller, 1);
+        ASSERT_NE(nullptr, listView);
+        juce::Component *shown = nullptr;
+        object_method(listView, gensym("getcomponent"), &shown);
+        ASSERT_NE(nullptr, shown);
+        shown->setBounds(0, 0, 400, 300);
+        zolwindowcontroller_layout(controller);
+        viewer = zolwindowcontroller_viewer(controller);
+        ASSERT_NE(nullptr, viewer);
+        other = static_cast<t_object *>(object_alloc(other_class()));
+    }
+    void TearDown() override
+    {
+        if (other) object_free(other);
+        if (listView) object_free(listView);
+        if (controller) object_free(controller);
+        ConsoleBoxTest::TearDown();
+    }
+    // Lines of two classes: zptest "alpha" and "beta", and the other class.
+    void post_lines()
+    {
+        alpha = poster("alpha");
+        beta = poster("beta");
+        object_post(alpha, "a");
+        object_post(beta, "b");
+        object_post(other, "o");
+        ASSERT_TRUE(shows(viewer, 3));
+    }
+    // A click on the row's kind (which 1) or value (4) catcher, answered with the id.
+    std::vector<std::string> click(int32_t row, int32_t which, int32_t answer)
+    {
+        t_object *catcher = zolwindowcontroller_rowbox(controller, row, which);
+        EXPECT_NE(nullptr, catcher);
+        auto *listener = static_cast<t_object *>(object_attr_getobj(catcher, gensym("listener")));
+        menu_answer() = consolebox_fixture::MenuAnswer();
+        menu_answer().answer = answer;
+        auto fn = reinterpret_cast<t_clickscreen_fn>(zgetfn(listener, gensym("clickscreen_mousedown")));
+        if (fn) fn(listener, catcher, listView, 5.0, 5.0, 0);
+        return menu_answer().offered;
+    }
+    void release(int32_t row, int32_t which)
+    {
+        t_object *catcher = zolwindowcontroller_rowbox(controller, row, which);
+        auto *listener = static_cast<t_object *>(object_attr_getobj(catcher, gensym("listener")));
+        auto fn = reinterpret_cast<t_clickscreen_fn>(zgetfn(listener, gensym("clickscreen_mouseup")));
+        if (fn) fn(listener, catcher, listView, 5.0, 5.0, 0);
+    }
+    int32_t kind(int32_t row, t_atom *value = nullptr)
+    {
+        t_atom ignored;
+        return zolwindowcontroller_rowkind(controller, row, value ? value : &ignored);
+    }
+    void command(const char *name) { object_method(controller, gensym("command"), gensym(name)); }
+    // The menu's index of text (its id is one more), or 0.
+    static int32_t id_of(const std::vector<std::string> &offered, const std::string &text)
+    {
+        for (size_t i = 0; i < offered.size(); ++i)
+            if (offered[i] == text) return int32_t(i + 1);
+        return 0;
+    }
+
+    t_object *controller = nullptr;
+    t_object *listView = nullptr;
+    t_object *viewer = nullptr;
+    t_object *other = nullptr;
+    t_object *alpha = nullptr;
+    t_object *beta = nullptr;
+};
+
+TEST_F(SearchRows, ANewRowIsClassAnyAndShowsEverything)
+{
+    ASSERT_NO_FATAL_FAILURE(post_lines());
+    EXPECT_EQ(0, zolwindowcontroller_rowcount(controller));
+    command("addsearchrow");
+    ASSERT_EQ(1, zolwindowcontroller_rowcount(controller));
+    t_atom value;
+    EXPECT_EQ(1, kind(0, &value));
+    EXPECT_EQ(-1, atom_getlong(&value));
+    EXPECT_EQ(3u, texts(viewer).size());
+}
+
+TEST_F(SearchRows, ClassRowsPutTheirNamesInTheFilterAndAKindChangeResetsTheValue)
+{
+    ASSERT_NO_FATAL_FAILURE(post_lines());
+    command("addsearchrow");
+    command("addsearchrow");
+    // The value menu lists "Any" and the posting classes.
+    const std::vector<std::string> offered = click(0, 4, 0);
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ("Any", offered[0]);
+    const int32_t zptest = id_of(offered, "zptest"), others = id_of(offered, "tst_searchrow_other");
+    ASSERT_NE(0, zptest);
+    ASSERT_NE(0, others);
+    click(0, 4, zptest);
+    EXPECT_EQ((std::vector<std::string>{"a", "b"}), texts(viewer));
+    click(1, 4, others);
+    ZolWindowEventViewerModel *model = zolviewerbox_rowmodel(viewer);
+    EXPECT_EQ((std::vector<t_symbol *>{gensym("zptest"), gensym("tst_searchrow_other")}),
+              model->getClassFilters());
+    EXPECT_EQ(3u, texts(viewer).size());
+    // The same kind again changes nothing; another resets the value to "Any".
+    click(0, 1, 1);
+    t_atom value;
+    EXPECT_EQ(gensym("zptest"), (kind(0, &value), atom_getsym(&value)));
+    click(0, 1, 3);
+    EXPECT_EQ(3, kind(0, &value));
+    EXPECT_EQ(-1, atom_getlong(&value));
+    EXPECT_EQ((std::vector<t_symbol *>{gensym("tst_searchrow_other")}), model->getClassFilters());
+    EXPECT_EQ((std::vector<std::string>{"o"}), texts(viewer));
+    // Dismissing a menu changes nothing.
+    click(1, 4, 0);
+    EXPECT_EQ((std::vector<std::string>{"o"}), texts(viewer));
+}
+
+TEST_F(SearchRows, RowsLieInBandsOfThirtyWithTheListBelow)
+{
+    for (int i = 0; i < 3; ++i) command("addsearchrow");
+    for (int32_t row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        t_rect r{};
+        jbox_get_patching_rect(zolwindowcontroller_rowbox(controller, row, 1), &r);
+        EXPECT_DOUBLE_EQ(30.0 * row + 4.0, r.y);
+        EXPECT_DOUBLE_EQ(5.0, r.x);
+        EXPECT_GE(r.width, 100.0);
+    }
+    t_rect list{};
+    jbox_get_patching_rect(viewer, &list);
+    EXPECT_DOUBLE_EQ(90.0, list.y);
+    // The minus icon's delete waits for its handler to return; then the list moves up.
+    release(1, 6);
+    EXPECT_EQ(3, zolwindowcontroller_rowcount(controller));
+    ASSERT_TRUE(settles([this] { return zolwindowcontroller_rowcount(controller) == 2; }));
+    jbox_get_patching_rect(viewer, &list);
+    EXPECT_DOUBLE_EQ(60.0, list.y);
+    // Plus inserts below its own row.
+    release(0, 8);
+    EXPECT_EQ(3, zolwindowcontroller_rowcount(controller));
+    // A second click before the first delete ran deletes the same row: one goes.
+    release(0, 6);
+    release(0, 6);
+    ASSERT_TRUE(settles([this] { return zolwindowcontroller_rowcount(controller) == 2; }));
+    settles([] { return true; });
+    EXPECT_EQ(2, zolwindowcontroller_rowcount(controller));
+    for (int32_t left = 1; left >= 0; --left) {
+        release(0, 6);
+        ASSERT_TRUE(settles([this, left] { return zolwindowcontroller_rowcount(controller) == left; }));
+    }
+    jbox_get_patching_rect(viewer, &list);
+    EXPECT_DOUBLE_EQ(0.0, list.y);
+}
+
+TEST_F(SearchRows, FilteringByAnObjectLeavesOneObjectRow)
+{
+    ASSERT_NO_FATAL_FAILURE(post_lines());
+    for (int i = 0; i < 2; ++i) command("addsearchrow");
+    zolwindowcontroller_filterbyobject(controller, beta);
+    ASSERT_EQ(1, zolwindowcontroller_rowcount(controller));
+    t_atom value;
+    EXPECT_EQ(3, kind(0, &value));
+    EXPECT_EQ(beta, atom_getobj(&value));
+    EXPECT_EQ((std::vector<std::string>{"b"}), texts(viewer));
+    // The Object menu names each live posting object with its patcher.
+    const std::vector<std::string> offered = click(0, 4, 1);
+    EXPECT_NE(0, id_of(offered, "zptest (in )"));
+    EXPECT_EQ(3u, texts(viewer).size());  // "Any" again
+}
+
+TEST_F(SearchRows, TheWindowsPatcherMenuHasNoThisPatcherItem)
+{
+    ASSERT_NO_FATAL_FAILURE(post_lines());
+    command("addsearchrow");
+    click(0, 1, 2);
+    EXPECT_EQ(2, kind(0));
+    for (const std::string &item : click(0, 4, 0))
+        EXPECT_EQ(std::string::npos, item.find("(this patcher)")) << item;
+}
+
+}  // namespace searchrow_test
+}  // namespace
