@@ -40,13 +40,16 @@ TEST(Desktop, StartedWithoutADocumentItShowsTheConsoleWindow)
     // Where the console's window opens it may reach past a small screen's right edge: it is
     // found by its title and clicked well inside its left part.
     ASSERT_TRUE(s.step("console window shows", s.window("Zol Runtime", false)));
+    // Every class start-up looks up is there, the file database's extension among them.
+    s.step("start-up posts no bug report", run.output().find("bug: ") == std::string::npos,
+           run.output().substr(0, 400));
     const juce::Rectangle<int> screen(0, 0, 1280, 1024);  // the session's screen
     s.step("console window wholly on the screen", screen.contains(s.windowBounds),
            s.windowBounds.toString().toStdString());
     const juce::Rectangle<int> console = s.windowBounds;
     const std::string consoleId = s.windowId;
-    // The list below the menu bar and toolbar, as it is before any patcher printed.
-    const juce::Rectangle<int> list = console.withTrimmedTop(80).reduced(8);
+    // The list below the menu bar, as it is before any patcher printed.
+    const juce::Rectangle<int> list = console.withTrimmedTop(30).reduced(8);
     const juce::Image before = s.shot("the console at start");
     std::string windowClass;
     s.x.run({"xprop", "-id", s.windowId, "WM_CLASS"}, &windowClass);
