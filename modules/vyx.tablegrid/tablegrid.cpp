@@ -16,6 +16,7 @@
 #include "savedstate.h"
 #include "selection.h"
 #include "tablegrid.h"
+#include "textfiles.h"
 #include "views.h"
 #include "zol_attr.h"
 #include "zol_classflags.h"
@@ -577,6 +578,9 @@ void add_methods(t_class *c)
                     0);
     class_addmethod(c, module_method(tablegrid_plane_message), "plane", ZOL_ARG_LONG, 0);
     class_addmethod(c, module_method(tablegrid_vyxderef_message), "vyx_deref", 0);
+    class_addmethod(c, module_method(tablegrid_write_message), "write", ZOL_ARG_DEFSYM, 0);
+    class_addmethod(c, module_method(tablegrid_read_message), "read", ZOL_ARG_DEFSYM, 0);
+    class_addmethod(c, module_method(tablegrid_writeagain_message), "writeagain", 0);
 }
 
 }  // namespace
