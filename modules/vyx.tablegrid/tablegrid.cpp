@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 #include "common/module_attr.h"
 #include "common/module_common.h"
@@ -191,6 +192,10 @@ void *grid_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     x->colsqelem = qelem_new(x, module_method(tablegrid_applycols));
     x->scrollqelem = qelem_new(x, module_method(tablegrid_sendscroll));
     x->vscroll = x->hscroll = 1;
+    x->vrepeatclock = clock_new(x, module_method(tablegrid_vrepeat_tick));
+    x->vrepeatqelem = qelem_new(x, module_method(tablegrid_vrepeat_scroll));
+    x->hrepeatclock = clock_new(x, module_method(tablegrid_hrepeat_tick));
+    x->hrepeatqelem = qelem_new(x, module_method(tablegrid_hrepeat_scroll));
     x->views = tablegrid_views_new(x);
     attr_dictionary_process(x, d);
     // Saved counts are part of the saved state, which comes back whole: the read-only guard
@@ -216,7 +221,10 @@ void grid_free(tablegrid *x) noexcept
     z_jbox_dsp_free(&x->box);
     tablegrid_views_free(x->views);
     x->views = nullptr;
-    for (t_qelem *q : {x->scrollqelem, x->redrawqelem, x->rowsqelem, x->colsqelem})
+    for (t_clock *c : {x->vrepeatclock, x->hrepeatclock})
+        if (c) object_free(c);
+    for (t_qelem *q : {x->vrepeatqelem, x->hrepeatqelem, x->scrollqelem, x->redrawqelem,
+                       x->rowsqelem, x->colsqelem})
         if (q) qelem_free(q);
     for (functionblock *fb : {x->cells, x->selection, x->celldefs, x->coldefs, x->rowdefs})
         functionblock_free(fb);
@@ -510,12 +518,6 @@ void grid_freepatcherview(tablegrid *x, t_object *patcherview) noexcept
     tablegrid_view_free(x->views, patcherview);
 }
 
-bool editing_in_place(tablegrid *x)
-{
-    t_object *field = jbox_of(x)->b_textfield;
-    return x->selmode == 5 && field && object_attr_getlong(field, gensym("isediting"));
-}
-
 bool navigation_key(t_atom_long key)
 {
     return key == -5 || (key >= -16 && key <= -9);
@@ -526,7 +528,7 @@ bool navigation_key(t_atom_long key)
 t_atom_long grid_keyfilter(tablegrid *x, t_object *, t_atom_long *key, t_atom_long *,
                            t_atom_long *) noexcept
 {
-    return editing_in_place(x) || (key && navigation_key(*key)) ? 1 : 0;
+    return tablegrid_editing_in_place(x) || (key && navigation_key(*key)) ? 1 : 0;
 }
 
 /* The pointer methods stay off the reference page. */
@@ -541,8 +543,15 @@ void undocumented(t_class *c, const char *selector)
 void add_methods(t_class *c)
 {
     class_addmethod(c, module_method(grid_freepatcherview), "freepatcherview", ZOL_ARG_CANT, 0);
-    class_addmethod(c, module_method(tablegrid_mousewheel), "mousewheel", ZOL_ARG_CANT, 0);
-    undocumented(c, "mousewheel");
+    for (const auto &[selector, m] :
+         {std::pair{"mousedown", module_method(tablegrid_mousedown)},
+          std::pair{"mousedrag", module_method(tablegrid_mousedrag)},
+          std::pair{"mouseup", module_method(tablegrid_mouseup)},
+          std::pair{"mousewheel", module_method(tablegrid_mousewheel)}}) {
+        class_addmethod(c, m, selector, ZOL_ARG_CANT, 0);
+        undocumented(c, selector);
+    }
+    class_addmethod(c, module_method(tablegrid_key), "key", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(grid_keyfilter), "keyfilter", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(grid_stdargs), "stdargs", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(grid_jsave), "jsave", ZOL_ARG_CANT, 0);

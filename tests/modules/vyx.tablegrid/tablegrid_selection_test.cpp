@@ -12,6 +12,12 @@ using Log = std::vector<std::string>;
 
 class TablegridSelection : public GridTest {};
 
+/* A box of 100 by 100 pixels. */
+void small(t_dictionary *d)
+{
+    put_numbers(d, "patching_rect", {0, 0, 100, 100});
+}
+
 TEST_F(TablegridSelection, ANewBoxSelectsItsFirstCellWhenTheQueueRuns)
 {
     t_dictionary *d = box_dictionary("vyx.tablegrid");
@@ -184,7 +190,7 @@ TEST_F(TablegridSelection, TheSyncInletFollowsAnotherGrid)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        tablegrid *x = grid();
+        tablegrid *x = grid(small);
         ASSERT_NE(nullptr, x);
         if (c.setting) object_attr_setlong(x, gensym(c.setting), 0);
         tablegrid_view *view = met_view(x);
@@ -296,13 +302,15 @@ TEST_F(TablegridSelection, TheWheelScrollsOneLineAndSendsThePosition)
         {"right and down at once", {{-0.5, -0.5}}, 1, 1, {"2: sync click 1 1 1 1"}},
         {"too small to count", {{0.00001, -0.00001}}, 0, 0, {}},
         {"down then up", {{0, -1}, {0, 1}}, 0, 0, {"2: sync click 1 0 1 0"}},
-        {"not past the last row", {{0, -1}, {0, -1}, {0, -1}}, 0, 2, {"2: sync click 1 2 1 0"}},
+        {"not past the scroll limit", std::vector<std::pair<double, double>>(10, {0, -1}), 0, 6,
+         {"2: sync click 1 6 1 0"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        tablegrid *x = grid([](t_dictionary *d) { dictionary_appendlong(d, gensym("rows"), 3); });
+        // 81 pixels of cells each way: the first row goes up to 6, the first column to 9.
+        tablegrid *x = grid(small);
         ASSERT_NE(nullptr, x);
-        auto *patcherview = reinterpret_cast<t_object *>(x);  // any pointer names a view
+        t_object *patcherview = nullptr;  // the patching rectangle
         Listener heard;
         heard.listen(object(x), 2, 2);
         using Wheel = void (*)(t_object *, t_object *, t_pt, long, double, double);
