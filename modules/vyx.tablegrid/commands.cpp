@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/module_method.h"
+#include "editor.h"
 #include "selection.h"
 #include "tablegrid.h"
 #include "views.h"
@@ -464,6 +465,7 @@ void tablegrid_set_message(tablegrid *x, t_symbol *, int32_t ac, t_atom *av) noe
     } else {
         object_error(object_of(x), "no location in setcell message.");
     }
+    tablegrid_editor_refresh_later(x->views);
     tablegrid_redraw(x);
 }
 
@@ -482,6 +484,7 @@ void tablegrid_clear_message(tablegrid *x, t_symbol *, int32_t ac, t_atom *av) n
         object_error(object_of(x), "no location in clear message");
         return;
     }
+    tablegrid_editor_refresh_later(x->views);
     tablegrid_redraw(x);
 }
 

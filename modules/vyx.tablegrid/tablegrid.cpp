@@ -12,8 +12,10 @@
 #include "common/module_common.h"
 #include "common/module_method.h"
 #include "commands.h"
+#include "editor.h"
 #include "legacyargs.h"
 #include "mouse.h"
+#include "paint.h"
 #include "savedstate.h"
 #include "selection.h"
 #include "tablegrid.h"
@@ -205,6 +207,7 @@ void *grid_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     tablegrid_applyrows(x);
     tablegrid_restorestate(x, d);
     x->filename = gensym("");
+    tablegrid_editor_setup(x);
     jbox_ready(jbox_of(x));
     x->constructing = 0;
     gensym("#X")->s_thing = object_of(x);
@@ -540,9 +543,15 @@ void undocumented(t_class *c, const char *selector)
     if (m) object_addattr(m, attribute_new_atoms("undocumented", gensym("long"), 0, 1, &one));
 }
 
+void grid_enter(tablegrid *x) noexcept
+{
+    tablegrid_editor_commit(x->views);
+}
+
 void add_methods(t_class *c)
 {
     class_addmethod(c, module_method(grid_freepatcherview), "freepatcherview", ZOL_ARG_CANT, 0);
+    class_addmethod(c, module_method(tablegrid_paint_message), "paint", ZOL_ARG_CANT, 0);
     for (const auto &[selector, m] :
          {std::pair{"mousedown", module_method(tablegrid_mousedown)},
           std::pair{"mousedrag", module_method(tablegrid_mousedrag)},
@@ -553,6 +562,7 @@ void add_methods(t_class *c)
     }
     class_addmethod(c, module_method(tablegrid_key), "key", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(grid_keyfilter), "keyfilter", ZOL_ARG_CANT, 0);
+    class_addmethod(c, module_method(grid_enter), "enter", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(grid_stdargs), "stdargs", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(grid_jsave), "jsave", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(grid_focusgained), "focusgained", ZOL_ARG_CANT, 0);

@@ -9,6 +9,7 @@
 
 #include "functionblock.h"
 #include "definitions.h"
+#include "editor.h"
 #include "selection.h"
 #include "tablegrid.h"
 #include "zol_patcheraccess.h"
@@ -445,10 +446,12 @@ void tablegrid_view_key(tablegrid_views *v, t_object *patcherview, t_atom_long k
     tablegrid_view_cellrect(v, r, v->col, v->row, c);
     switch (key) {
     case -16:  // end
+        if (v->editing) tablegrid_editor_commit(v);
         tablegrid_view_setfirst(v, patcherview, r->greatestcol, r->greatestrow);
         choose_at(v, patcherview, r->area[2] - 16, r->area[3] - 16);
         break;
     case -15:  // home
+        if (v->editing) tablegrid_editor_commit(v);
         tablegrid_view_setfirst(v, patcherview, 0, 0);
         choose_at(v, patcherview, 2, 2);
         break;
