@@ -258,21 +258,21 @@ t_symbol *tablegrid_joinsymbol(tablegrid *, int32_t ac, const t_atom *av) noexce
 {
     std::string text;
     for (int32_t i = 0; i < ac && av; ++i) {
-        char piece[128] = "";
+        char word[128] = "";
         switch (atom_gettype(&av[i])) {
         case atomtype_sym:
-            std::snprintf(piece, sizeof piece, "%s ", atom_getsym(&av[i])->s_name);
+            std::snprintf(word, sizeof word, "%s ", atom_getsym(&av[i])->s_name);
             break;
         case atomtype_long:
-            std::snprintf(piece, sizeof piece, "%lld ",
+            std::snprintf(word, sizeof word, "%lld ",
                           static_cast<long long>(atom_getlong(&av[i])));
             break;
         case atomtype_float:
-            std::snprintf(piece, sizeof piece, "%f ", atom_getfloat(&av[i]));
+            std::snprintf(word, sizeof word, "%f ", atom_getfloat(&av[i]));
             break;
         default: break;
         }
-        text += piece;
+        text += word;
     }
     if (text.size() > 1023) text.resize(1023);
     return gensym(text.c_str());
