@@ -68,9 +68,14 @@ void BM_TablegridSaveCellmap(benchmark::State &state)
         t_dictionary *d = dictionary_new();
         object_method(grid, gensym("jsave"), d);
         state.PauseTiming();
-        if (!dictionary_hasentry(d, gensym("cellmap"))) state.SkipWithError("no cells saved");
+        bool saved = dictionary_hasentry(d, gensym("cellmap"));
         object_free(d);
         state.ResumeTiming();
+        // An error is reported while timing runs: the framework refuses to resume after one.
+        if (!saved) {
+            state.SkipWithError("no cells saved");
+            break;
+        }
     }
     if (patcher) object_free(patcher);
 }

@@ -6,13 +6,21 @@
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 #include "common/module_attr.h"
 #include "common/module_common.h"
 #include "common/module_method.h"
+#include "commands.h"
+#include "editor.h"
 #include "legacyargs.h"
+#include "mouse.h"
+#include "paint.h"
 #include "savedstate.h"
+#include "selection.h"
 #include "tablegrid.h"
+#include "textfiles.h"
+#include "views.h"
 #include "zol_attr.h"
 #include "zol_classflags.h"
 #include "zol_dictionary.h"
@@ -71,7 +79,24 @@ void apply_lines(tablegrid *x, const Lines &lines)
         if (!x->referenced) clear_beyond(x->cells, lines, pending);
         clear_beyond(x->selection, lines, pending);
     }
+    bool grew = pending > x->*lines.count;
     x->*lines.count = pending;
+    // New lines join a selected row (or column) without any output.
+    int32_t joining = lines.columns ? 3 : 2;
+    if (grew && (x->selmode == joining || x->selmode == 4)) {
+        x->forceselect = 1;
+        tablegrid_doselect(x, gensym("__nosend"), 0, nullptr);
+    }
+    tablegrid_views *v = x->views;
+    if (v && (lines.columns ? v->col : v->row) >= pending) {
+        tablegrid_doselect(x, gensym("__nosend"), 0, nullptr);
+        t_atom at[3];
+        atom_setsym(&at[0], gensym("select"));
+        atom_setlong(&at[1], v->col);
+        atom_setlong(&at[2], v->row);
+        tablegrid_syncout(x, gensym("sync"), 3, at);
+    }
+    tablegrid_view_showcurrentall(v);
     tablegrid_redraw(x);
 }
 
@@ -79,8 +104,6 @@ void redraw_now(tablegrid *x)
 {
     jbox_redraw(jbox_of(x));
 }
-
-void nothing_to_send(tablegrid *) {}
 
 t_zol_err lines_set(tablegrid *x, const Lines &lines, int32_t ac, t_atom *av)
 {
@@ -124,6 +147,7 @@ t_zol_err selmode_set(tablegrid *x, void *, int32_t ac, t_atom *av) noexcept
     x->selmode = static_cast<int32_t>(atom_getlong(av));
     if (!x->constructing) {
         x->forceselect = 1;
+        tablegrid_select(x, x->lastselcol, x->lastselrow);
         tablegrid_redraw(x);
     }
     return ZOL_ERR_NONE;
@@ -168,8 +192,13 @@ void *grid_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     x->redrawqelem = qelem_new(x, module_method(redraw_now));
     x->rowsqelem = qelem_new(x, module_method(tablegrid_applyrows));
     x->colsqelem = qelem_new(x, module_method(tablegrid_applycols));
-    x->scrollqelem = qelem_new(x, module_method(nothing_to_send));
+    x->scrollqelem = qelem_new(x, module_method(tablegrid_sendscroll));
     x->vscroll = x->hscroll = 1;
+    x->vrepeatclock = clock_new(x, module_method(tablegrid_vrepeat_tick));
+    x->vrepeatqelem = qelem_new(x, module_method(tablegrid_vrepeat_scroll));
+    x->hrepeatclock = clock_new(x, module_method(tablegrid_hrepeat_tick));
+    x->hrepeatqelem = qelem_new(x, module_method(tablegrid_hrepeat_scroll));
+    x->views = tablegrid_views_new(x);
     attr_dictionary_process(x, d);
     // Saved counts are part of the saved state, which comes back whole: the read-only guard
     // is for the user's edits, so they are applied now, past it, rather than by the queue.
@@ -178,16 +207,27 @@ void *grid_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     tablegrid_applyrows(x);
     tablegrid_restorestate(x, d);
     x->filename = gensym("");
+    tablegrid_editor_setup(x);
     jbox_ready(jbox_of(x));
     x->constructing = 0;
     gensym("#X")->s_thing = object_of(x);
+    x->forceselect = 1;
+    t_atom origin[2];
+    atom_setlong(&origin[0], 0);
+    atom_setlong(&origin[1], 0);
+    defer_low(x, module_method(tablegrid_doselect), gensym("sync"), 2, origin);
     return x;
 }
 
 void grid_free(tablegrid *x) noexcept
 {
     z_jbox_dsp_free(&x->box);
-    for (t_qelem *q : {x->scrollqelem, x->redrawqelem, x->rowsqelem, x->colsqelem})
+    tablegrid_views_free(x->views);
+    x->views = nullptr;
+    for (t_clock *c : {x->vrepeatclock, x->hrepeatclock})
+        if (c) object_free(c);
+    for (t_qelem *q : {x->vrepeatqelem, x->hrepeatqelem, x->scrollqelem, x->redrawqelem,
+                       x->rowsqelem, x->colsqelem})
         if (q) qelem_free(q);
     for (functionblock *fb : {x->cells, x->selection, x->celldefs, x->coldefs, x->rowdefs})
         functionblock_free(fb);
@@ -343,12 +383,31 @@ void add_enum(t_class *c, const char *name, std::initializer_list<const char *> 
     class_attr_addattr_atoms(c, name, "enumvals", gensym("atom"), 0, n, names);
 }
 
-void add_colour(t_class *c, const char *name, size_t offset, const char *fallback,
-                const Look &l)
+/* An invisible older name of the colour, taking 0-255 components, made from a copy of the
+   colour's attribute before it gains its look, so the alias is neither shown nor saved. */
+void add_alias(t_class *c, t_object *colour, const char *name, const char *alias)
 {
-    class_addattr(c, attr_offset_array_new(name, gensym("float64"), 4, 0, nullptr,
-                                           module_method(jgraphics_attr_setrgba), 0,
-                                           static_cast<int32_t>(offset)));
+    auto *copy = static_cast<t_object *>(object_clone(colour));
+    if (!copy) return;
+    object_method(copy, gensym("setname"), gensym(alias));
+    object_method(copy, gensym("setmethod"), gensym("set"),
+                  module_method(jgraphics_attr_setrgb_alias));
+    if (class_addattr(c, copy) != ZOL_ERR_NONE) {
+        object_free(copy);
+        return;
+    }
+    module_attr_setsymbol(c, alias, "alias", gensym(name));
+    class_attr_addattr_parse(c, alias, "invisible", gensym("long"), 0, "1");
+}
+
+void add_colour(t_class *c, const char *name, const char *alias, size_t offset,
+                const char *fallback, const Look &l)
+{
+    t_object *colour = attr_offset_array_new(name, gensym("float64"), 4, 0, nullptr,
+                                             module_method(jgraphics_attr_setrgba), 0,
+                                             static_cast<int32_t>(offset));
+    class_addattr(c, colour);
+    add_alias(c, colour, name, alias);
     look(c, name, l);
     module_attr_setsymbol(c, name, "style", gensym("rgba"));
     class_attr_addattr_parse(c, name, "default", gensym("float64"), 0, fallback);
@@ -386,26 +445,31 @@ void add_attributes(t_class *c)
              {"Appearance", "Display Scrollbar - Horz", false, false}, "onoff");
     struct Colour {
         const char *name;
+        const char *alias;
         size_t offset;
         const char *fallback;
         const char *label;
         bool basic;
     };
     const Colour colours[] = {
-        {"fgcolor", offsetof(G, fgcolor), "0. 0. 0. 1.", "Default Foreground Color", true},
-        {"bgcolor", offsetof(G, bgcolor), "1. 1. 1. 1.", "Default Background Color", true},
-        {"sccolor", offsetof(G, sccolor), "1. 1. 1. 1.", "Scroller Background Color", false},
-        {"sgcolor", offsetof(G, sgcolor), "0.96 0.96 0.98 1.0", "Scroller Gutter Color", false},
-        {"stcolor", offsetof(G, stcolor), "0.8 0.8 0.9 1.0", "Scroller Thumb Color", false},
-        {"gridlinecolor", offsetof(G, gridlinecolor), "0.5 0.5 0.5 1.", "Grid Color", false},
-        {"bordercolor", offsetof(G, bordercolor), "0.5 0.5 0.5 1.", "Border Color", false},
-        {"headercolor", offsetof(G, headercolor), "0.7 0.7 0.7 1.", "Header Color", false},
-        {"textcolor", offsetof(G, textcolor), "0. 0. 0. 1.", "Header Text Color", false},
-        {"hcellcolor", offsetof(G, hcellcolor), "0.82 0.82 0.9 1.",
+        {"fgcolor", "frgb", offsetof(G, fgcolor), "0. 0. 0. 1.", "Default Foreground Color", true},
+        {"bgcolor", "brgb", offsetof(G, bgcolor), "1. 1. 1. 1.", "Default Background Color", true},
+        {"sccolor", "scrgb", offsetof(G, sccolor), "1. 1. 1. 1.",
+         "Scroller Background Color", false},
+        {"sgcolor", "sgrgb", offsetof(G, sgcolor), "0.96 0.96 0.98 1.0",
+         "Scroller Gutter Color", false},
+        {"stcolor", "strgb", offsetof(G, stcolor), "0.8 0.8 0.9 1.0",
+         "Scroller Thumb Color", false},
+        {"gridlinecolor", "rgb1", offsetof(G, gridlinecolor), "0.5 0.5 0.5 1.",
+         "Grid Color", false},
+        {"bordercolor", "rgb2", offsetof(G, bordercolor), "0.5 0.5 0.5 1.", "Border Color", false},
+        {"headercolor", "rgb3", offsetof(G, headercolor), "0.7 0.7 0.7 1.", "Header Color", false},
+        {"textcolor", "rgb4", offsetof(G, textcolor), "0. 0. 0. 1.", "Header Text Color", false},
+        {"hcellcolor", "rgb5", offsetof(G, hcellcolor), "0.82 0.82 0.9 1.",
          "Selection Background Color", false},
     };
     for (const Colour &k : colours)
-        add_colour(c, k.name, k.offset, k.fallback, {"Color", k.label, true, k.basic});
+        add_colour(c, k.name, k.alias, k.offset, k.fallback, {"Color", k.label, true, k.basic});
     add_long(c, "fblend", offsetof(G, fblend), "0", between(0, 100),
              {"Color", "Foreground blending %", true, false});
     add_long(c, "bblend", offsetof(G, bblend), "0", between(0, 100),
@@ -452,8 +516,53 @@ void add_attributes(t_class *c)
                              "0. 0. 200. 200.");
 }
 
+void grid_freepatcherview(tablegrid *x, t_object *patcherview) noexcept
+{
+    tablegrid_view_free(x->views, patcherview);
+}
+
+bool navigation_key(t_atom_long key)
+{
+    return key == -5 || (key >= -16 && key <= -9);
+}
+
+/* The text field's editor asks before it takes a key: it keeps the navigation keys and, while
+   a cell is edited in place, every key; the rest it drops. */
+t_atom_long grid_keyfilter(tablegrid *x, t_object *, t_atom_long *key, t_atom_long *,
+                           t_atom_long *) noexcept
+{
+    return tablegrid_editing_in_place(x) || (key && navigation_key(*key)) ? 1 : 0;
+}
+
+/* The pointer methods stay off the reference page. */
+void undocumented(t_class *c, const char *selector)
+{
+    t_object *m = class_getmethod_object(c, gensym(selector));
+    t_atom one;
+    atom_setlong(&one, 1);
+    if (m) object_addattr(m, attribute_new_atoms("undocumented", gensym("long"), 0, 1, &one));
+}
+
+void grid_enter(tablegrid *x) noexcept
+{
+    tablegrid_editor_commit(x->views);
+}
+
 void add_methods(t_class *c)
 {
+    class_addmethod(c, module_method(grid_freepatcherview), "freepatcherview", ZOL_ARG_CANT, 0);
+    class_addmethod(c, module_method(tablegrid_paint_message), "paint", ZOL_ARG_CANT, 0);
+    for (const auto &[selector, m] :
+         {std::pair{"mousedown", module_method(tablegrid_mousedown)},
+          std::pair{"mousedrag", module_method(tablegrid_mousedrag)},
+          std::pair{"mouseup", module_method(tablegrid_mouseup)},
+          std::pair{"mousewheel", module_method(tablegrid_mousewheel)}}) {
+        class_addmethod(c, m, selector, ZOL_ARG_CANT, 0);
+        undocumented(c, selector);
+    }
+    class_addmethod(c, module_method(tablegrid_key), "key", ZOL_ARG_CANT, 0);
+    class_addmethod(c, module_method(grid_keyfilter), "keyfilter", ZOL_ARG_CANT, 0);
+    class_addmethod(c, module_method(grid_enter), "enter", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(grid_stdargs), "stdargs", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(grid_jsave), "jsave", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(grid_focusgained), "focusgained", ZOL_ARG_CANT, 0);
@@ -464,6 +573,33 @@ void add_methods(t_class *c)
     class_addmethod(c, module_method(grid_refresh), "refresh", 0);
     class_addmethod(c, module_method(grid_notify), "notify", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(grid_assist), "assist", ZOL_ARG_CANT, 0);
+    class_addmethod(c, module_method(tablegrid_select_message), "select", ZOL_ARG_LONG,
+                    ZOL_ARG_LONG, 0);
+    class_addmethod(c, module_method(tablegrid_clear_message), "clear", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, module_method(tablegrid_append_message), "append", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, module_method(tablegrid_prepend_message), "prepend", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, module_method(tablegrid_bang_message), "bang", 0);
+    class_addmethod(c, module_method(tablegrid_set_message), "set", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, module_method(tablegrid_list_message), "list", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, module_method(tablegrid_mode_message), "mode", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, module_method(tablegrid_text_message), "text", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, module_method(tablegrid_sync_message), "sync", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, module_method(tablegrid_cell_message), "cell", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, module_method(tablegrid_col_message), "col", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, module_method(tablegrid_row_message), "row", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, module_method(tablegrid_rowblend_message), "rowblend", ZOL_ARG_LONG,
+                    ZOL_ARG_LONG, 0);
+    class_addmethod(c, module_method(tablegrid_send_message), "send", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, module_method(tablegrid_dump_message), "dump", 0);
+    class_addmethod(c, module_method(tablegrid_refer_message), "refer", ZOL_ARG_SYM, 0);
+    class_addmethod(c, module_method(tablegrid_deref_message), "deref", 0);
+    class_addmethod(c, module_method(tablegrid_vyxmatrix_message), "vyx_matrix", ZOL_ARG_GIMME,
+                    0);
+    class_addmethod(c, module_method(tablegrid_plane_message), "plane", ZOL_ARG_LONG, 0);
+    class_addmethod(c, module_method(tablegrid_vyxderef_message), "vyx_deref", 0);
+    class_addmethod(c, module_method(tablegrid_write_message), "write", ZOL_ARG_DEFSYM, 0);
+    class_addmethod(c, module_method(tablegrid_read_message), "read", ZOL_ARG_DEFSYM, 0);
+    class_addmethod(c, module_method(tablegrid_writeagain_message), "writeagain", 0);
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ TEST_F(TablegridBox, FewerColumnsDropTheirCellsWhenTheQueueRuns)
     EXPECT_EQ(5, x->cols);
     using Walk = std::vector<std::pair<int, int>>;
     EXPECT_EQ((Walk{{0, 1}, {4, 1}}), walk(x->cells));
-    EXPECT_EQ((Walk{{0, 2}, {4, 2}}), walk(x->selection));
+    EXPECT_EQ((Walk{{0, 0}, {0, 2}, {4, 2}}), walk(x->selection)) << "the first selection too";
     object_attr_setlong(x, gensym("cols"), 10);
     run_queue();
     EXPECT_EQ(10, x->cols);

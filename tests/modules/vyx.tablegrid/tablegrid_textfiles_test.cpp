@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The grid box's text files: what a write holds, a file read back into another grid, the
+   read-only guard on reading, the dialogs and their names, and a name no folder holds. */
+#include "modules/vyx.tablegrid/definitions.h"
+#include "support/filedialog_standin.h"
+#include "support/temp_folder.h"
+#include "tablegrid_grid.h"
+
+using namespace tablegrid_grid;
+
+namespace {
+
+class TablegridTextFiles : public GridTest {
+protected:
+    /* A grid with a cell definition, a row definition and two cells. */
+    tablegrid *filled()
+    {
+        tablegrid *x = grid();
+        if (!x) return nullptr;
+        feed(object(x), {"cell 1 2 label hello", "cell 1 2 just 2", "row 3 height 30"});
+        set_cell(x, 2, 3, {integer(1), name_atom("foo")});
+        set_cell(x, 0, 0, {real(2.5)});
+        return x;
+    }
+    std::string at(const char *file) const { return folder.path() + "/" + file; }
+    TempFolder folder;
+};
+
+TEST_F(TablegridTextFiles, AWrittenFileHoldsDefinitionsThenCells)
+{
+    tablegrid *x = filled();
+    ASSERT_NE(nullptr, x);
+    send(x, "write", {name_atom(at("grid.txt").c_str())});
+    std::string text = file_contents(at("grid.txt"));
+    EXPECT_EQ(0u, text.find("#X cell 1 2 layout hello 1 ")) << text;
+    size_t cells = text.find("#X set 2 3 1 foo;");
+    EXPECT_NE(std::string::npos, cells) << text;
+    EXPECT_NE(std::string::npos, text.find("#X set 0 0 2.5")) << text;
+    EXPECT_EQ(std::string::npos, text.find("height")) << "no line definitions";
+    EXPECT_EQ(2, x->lastfileop);
+}
+
+TEST_F(TablegridTextFiles, AFileReadBackRestoresCellDefinitionsAndCells)
+{
+    tablegrid *x = filled();
+    ASSERT_NE(nullptr, x);
+    send(x, "write", {name_atom(at("grid.txt").c_str())});
+    tablegrid *y = grid();
+    ASSERT_NE(nullptr, y);
+    send(y, "read", {name_atom(at("grid.txt").c_str())});
+    EXPECT_EQ(1, y->lastfileop);
+    EXPECT_EQ("1 foo", cell(y, 2, 3));
+    EXPECT_EQ("2.5", cell(y, 0, 0));
+    auto *d = static_cast<celldef *>(y->celldefs->operations.getcell(y->celldefs, 1, 2));
+    ASSERT_NE(nullptr, d);
+    EXPECT_STREQ("hello", d->attrs.label->s_name);
+    EXPECT_EQ(2, d->attrs.just);
+    EXPECT_EQ(nullptr, y->rowdefs->operations.getcell(y->rowdefs, 3, 0));
+    EXPECT_EQ(object(y), gensym("#X")->s_thing) << "bound to the reader";
+}
+
+TEST_F(TablegridTextFiles, AReadOnlyGridReadsNoCells)
+{
+    write_file(at("one.txt"), "#X set 0 0 1 2;\n");
+    tablegrid *x = grid();
+    ASSERT_NE(nullptr, x);
+    object_attr_setlong(x, gensym("readonly"), 1);
+    send(x, "read", {name_atom(at("one.txt").c_str())});
+    EXPECT_EQ("?", cell(x, 0, 0));
+    object_attr_setlong(x, gensym("readonly"), 0);
+    send(x, "read", {name_atom(at("one.txt").c_str())});
+    EXPECT_EQ("1 2", cell(x, 0, 0));
+}
+
+TEST_F(TablegridTextFiles, AGridShowingASourceWritesAnEmptyFile)
+{
+    tablegrid *x = filled();
+    ASSERT_NE(nullptr, x);
+    x->referenced = 1;
+    send(x, "write", {name_atom(at("empty.txt").c_str())});
+    x->referenced = 0;
+    EXPECT_EQ("", file_contents(at("empty.txt")));
+}
+
+TEST_F(TablegridTextFiles, TheSaveDialogGivesTheNameItsExtension)
+{
+    struct Case {
+        const char *chosen, *written;
+    };
+    const Case cases[] = {{"data.TXT", "data.TXT.txt"}, {"data.txt", "data.txt"},
+                          {"data", "data.txt"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.chosen);
+        tablegrid *x = filled();
+        ASSERT_NE(nullptr, x);
+        FileDialogStandIn dialog;
+        dialog.chosen = at(c.chosen);
+        send(x, "write", {});
+        ASSERT_EQ(1u, dialog.asked.size());
+        EXPECT_EQ("Untitled.txt", dialog.asked[0].proposed);
+        EXPECT_NE(std::string::npos, file_contents(at(c.written)).find("#X set 2 3 1 foo;"));
+        EXPECT_STREQ(c.written, x->filename->s_name);
+        send(x, "writeagain", {});
+        EXPECT_EQ(1u, dialog.asked.size()) << "the stored name is used again";
+    }
+}
+
+TEST_F(TablegridTextFiles, WriteagainAfterAReadAsksForAName)
+{
+    tablegrid *x = filled();
+    ASSERT_NE(nullptr, x);
+    send(x, "write", {name_atom(at("grid.txt").c_str())});
+    send(x, "read", {name_atom(at("grid.txt").c_str())});
+    FileDialogStandIn dialog;  // answers as cancelled
+    send(x, "writeagain", {});
+    EXPECT_EQ(1u, dialog.asked.size());
+    EXPECT_TRUE(dialog.asked.empty() || dialog.asked[0].save);
+}
+
+TEST_F(TablegridTextFiles, ANameNoFolderHoldsIsReportedAndForgotten)
+{
+    tablegrid *x = grid();
+    ASSERT_NE(nullptr, x);
+    ConsoleCapture console;
+    send(x, "read", {name_atom("zol_tablegrid_nowhere.txt")});
+    EXPECT_EQ(1u, posted(console, "can't find file zol_tablegrid_nowhere.txt"));
+    EXPECT_STREQ("", x->filename->s_name);
+    FileDialogStandIn dialog;
+    send(x, "read", {});
+    EXPECT_EQ(1u, dialog.asked.size()) << "no name: the open dialog";
+    EXPECT_TRUE(walk(x->cells).empty()) << "a cancelled dialog reads nothing";
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The grid box in a patcher view (a stand-in view object; nothing is painted): the cell area
+   and the lines it shows, the scroll limits, the keys, clicks and drags that choose cells and
+   scroll, and the thumb dragged. */
+#include "tablegrid_grid.h"
+
+using namespace tablegrid_grid;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class TablegridViews : public GridTest {
+protected:
+    void TearDown() override
+    {
+        GridTest::TearDown();
+        if (view) object_free(view);
+    }
+    /* A grid of the given size (x, y 0) and attributes, with its record in the view. */
+    tablegrid *shown(double width, double height,
+                     std::vector<std::pair<const char *, t_atom_long>> attributes)
+    {
+        tablegrid *x = grid([&](t_dictionary *d) {
+            put_numbers(d, "patching_rect", {0, 0, width, height});
+            for (const auto &[name, value] : attributes)
+                dictionary_appendlong(d, gensym(name), value);
+        });
+        if (!x) return nullptr;
+        if (!view) view = static_cast<t_object *>(object_alloc(view_class()));
+        wheel(x, 0, 0);  // meets the view without moving
+        return x;
+    }
+    tablegrid_view *record(tablegrid *x)
+    {
+        for (const auto &r : x->views->views)
+            if (r->patcherview == view) return r.get();
+        return nullptr;
+    }
+    using Pointer = void (*)(t_object *, t_object *, t_pt, long);
+    void pointer(tablegrid *x, const char *selector, double px, double py, long modifiers = 0)
+    {
+        auto m = reinterpret_cast<Pointer>(zgetfn(object(x), gensym(selector)));
+        ASSERT_NE(nullptr, m);
+        m(object(x), view, t_pt{px, py}, modifiers);
+    }
+    void wheel(tablegrid *x, double dx, double dy)
+    {
+        using Wheel = void (*)(t_object *, t_object *, t_pt, long, double, double);
+        auto m = reinterpret_cast<Wheel>(zgetfn(object(x), gensym("mousewheel")));
+        ASSERT_NE(nullptr, m);
+        m(object(x), view, t_pt{5, 5}, 0, dx, dy);
+    }
+    t_atom_long key(tablegrid *x, t_atom_long code, t_atom_long modifiers = 0)
+    {
+        void *answer = object_method(x, gensym("key"), view, reinterpret_cast<void *>(code),
+                                     reinterpret_cast<void *>(modifiers), nullptr);
+        run_queue();
+        return reinterpret_cast<t_atom_long>(answer);
+    }
+    t_object *view = nullptr;
+};
+
+TEST_F(TablegridViews, TheAreaShowsTheLinesThatFit)
+{
+    struct Case {
+        const char *label;
+        double width, height;
+        std::vector<std::pair<const char *, t_atom_long>> attributes;
+        int32_t lastcol, greatestcol, area_width;
+    };
+    const Case cases[] = {
+        {"columns of 40 in 100", 100, 100, {{"colwidth", 40}, {"border", 0}, {"vscroll", 0}},
+         2, 8, 100},
+        {"ten columns of 50 in 200", 200, 100, {{"colwidth", 50}, {"vscroll", 0}}, 3, 7, 199},
+        {"the bar and border give up 19", 200, 100, {{"colwidth", 50}}, 3, 7, 181},
+        {"everything fits", 400, 100, {{"colwidth", 30}, {"border", 0}}, 9, 0, 382},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        tablegrid *x = shown(c.width, c.height, c.attributes);
+        ASSERT_NE(nullptr, x);
+        tablegrid_view *r = record(x);
+        ASSERT_NE(nullptr, r);
+        EXPECT_EQ(c.lastcol, r->lastcol);
+        EXPECT_EQ(c.greatestcol, r->greatestcol);
+        EXPECT_EQ(c.area_width, r->area[2]);
+    }
+}
+
+TEST_F(TablegridViews, AWideColumnIsClampedToTheView)
+{
+    tablegrid *x = shown(300, 100, {});
+    ASSERT_NE(nullptr, x);
+    feed(object(x), {"col 3 width 5000"});
+    wheel(x, -1, 0);
+    wheel(x, -1, 0);
+    wheel(x, -1, 0);  // first column 3
+    tablegrid_view *r = record(x);
+    ASSERT_NE(nullptr, r);
+    EXPECT_EQ(3, r->firstcol);
+    EXPECT_EQ(3, r->lastcol) << "283 of the 281 pixels: it alone is shown";
+    // A click at the area's right edge still lands in column 3.
+    pointer(x, "mousedown", 279, 20);
+    run_queue();
+    EXPECT_EQ(3, x->views->col);
+}
+
+TEST_F(TablegridViews, PagesMoveTheSelectionWithThem)
+{
+    // 170 pixels of cells, rows of 18: rows 0 to 9 are shown.
+    tablegrid *x = shown(200, 189, {{"rows", 40}});
+    ASSERT_NE(nullptr, x);
+    tablegrid_view *r = record(x);
+    ASSERT_NE(nullptr, r);
+    EXPECT_EQ(9, r->lastrow);
+    EXPECT_LE(8, r->greatestrow);
+    EXPECT_EQ(1, key(x, -14));
+    EXPECT_EQ(8, r->firstrow);
+    EXPECT_EQ(17, r->lastrow);
+    EXPECT_EQ(8, x->views->row) << "the selection moves with the page";
+    EXPECT_EQ(1, key(x, -13));
+    EXPECT_EQ(0, r->firstrow);
+    EXPECT_EQ(0, x->views->row);
+}
+
+TEST_F(TablegridViews, KeysMoveTheCurrentCell)
+{
+    struct Case {
+        const char *label;
+        int32_t cols;
+        int32_t from_col;
+        t_atom_long key, modifiers;
+        int32_t col, row;
+    };
+    const Case cases[] = {
+        {"right", 10, 2, -12, 0, 3, 1},   {"left", 10, 2, -11, 0, 1, 1},
+        {"down", 10, 2, -10, 0, 2, 2},    {"up", 10, 2, -9, 0, 2, 0},
+        {"tab", 10, 2, -5, 0, 3, 1},      {"shift tab", 10, 2, -5, 2, 1, 1},
+        {"right in one column", 1, 0, -12, 0, 0, 1},
+        {"home", 10, 2, -15, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        tablegrid *x = shown(400, 200, {{"cols", c.cols}});
+        ASSERT_NE(nullptr, x);
+        send(x, "select", {integer(c.from_col), integer(1)});
+        run_queue();
+        Listener heard;
+        heard.listen(object(x), 2, 2);
+        EXPECT_EQ(1, key(x, c.key, c.modifiers));
+        EXPECT_EQ(c.col, x->views->col);
+        EXPECT_EQ(c.row, x->views->row);
+        Log got = heard.take();
+        if (c.key == -5) {
+            EXPECT_EQ("2: tab", got.empty() ? "" : got.back());
+        }
+    }
+    tablegrid *x = shown(400, 200, {});
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(0, key(x, 'a'));
+    EXPECT_EQ(0, key(x, -4));
+}
+
+TEST_F(TablegridViews, EndScrollsToTheLimitsAndSelectsNearTheCorner)
+{
+    tablegrid *x = shown(200, 100, {{"cols", 20}, {"rows", 30}});
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(1, key(x, -16));
+    tablegrid_view *r = record(x);
+    ASSERT_NE(nullptr, r);
+    EXPECT_EQ(r->greatestcol, r->firstcol);
+    EXPECT_EQ(r->greatestrow, r->firstrow);
+    EXPECT_EQ(19, x->views->col);
+    EXPECT_EQ(29, x->views->row);
+    EXPECT_EQ(1, key(x, -15));
+    EXPECT_EQ(0, r->firstcol);
+    EXPECT_EQ(0, x->views->col);
+    EXPECT_EQ(0, x->views->row);
+}
+
+TEST_F(TablegridViews, AClickSelectsTheCellUnderIt)
+{
+    struct Case {
+        const char *label;
+        std::vector<std::pair<const char *, t_atom_long>> attributes;
+        double px, py;
+        int32_t col, row;
+        size_t outputs;
+    };
+    const Case cases[] = {
+        {"a cell", {}, 70, 40, 1, 2, 1},
+        {"the border adds one", {}, 66, 18, 1, 1, 1},
+        {"no border", {{"border", 0}}, 66, 18, 0, 0, 1},
+        {"selection mode 0 never selects", {{"selmode", 0}}, 70, 40, 0, 0, 0},
+        {"the scroll bar is no cell", {}, 190, 40, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        tablegrid *x = shown(200, 200, c.attributes);
+        ASSERT_NE(nullptr, x);
+        Listener heard;
+        heard.listen(object(x), 0, 0);
+        pointer(x, "mousedown", c.px, c.py);
+        pointer(x, "mouseup", c.px, c.py);
+        run_queue();
+        EXPECT_EQ(c.col, x->views->col);
+        EXPECT_EQ(c.row, x->views->row);
+        EXPECT_EQ(c.outputs, heard.take().size());
+    }
+}
+
+TEST_F(TablegridViews, DraggingPastTheAreaScrollsAndSelects)
+{
+    struct Case {
+        const char *label;
+        t_atom_long hscroll;
+        int32_t firstcol, col;
+    };
+    // 181 pixels of columns 66 wide; the drag ends 77 pixels right of the area.
+    const Case cases[] = {{"with the bar", 1, 2, 3}, {"without a bar", 0, 0, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        tablegrid *x = shown(200, 200, {{"hscroll", c.hscroll}});
+        ASSERT_NE(nullptr, x);
+        pointer(x, "mousedown", 5, 5);
+        pointer(x, "mousedrag", 257, 5);
+        pointer(x, "mouseup", 257, 5);
+        run_queue();
+        tablegrid_view *r = record(x);
+        ASSERT_NE(nullptr, r);
+        EXPECT_EQ(c.firstcol, r->firstcol);
+        EXPECT_EQ(c.col, x->views->col);
+    }
+}
+
+TEST_F(TablegridViews, TheThumbDragsTheRows)
+{
+    tablegrid *x = shown(200, 200, {{"rows", 100}});
+    ASSERT_NE(nullptr, x);
+    tablegrid_view *r = record(x);
+    ASSERT_NE(nullptr, r);
+    ASSERT_NE(nullptr, r->vbar);
+    tablegrid_scrollbar *bar = r->vbar;
+    double thumb_y = bar->thumb[1] + 2, bar_x = bar->rect[0] + 8;
+    Listener heard;
+    heard.listen(object(x), 2, 2);
+    pointer(x, "mousedown", bar_x, thumb_y);
+    EXPECT_EQ(3, x->hitarea);
+    pointer(x, "mousedrag", bar_x, thumb_y + 20);
+    pointer(x, "mousedrag", bar_x, thumb_y + 25);
+    pointer(x, "mouseup", bar_x, thumb_y + 25);
+    run_queue();
+    double per_row = (bar->track[3] - bar->thumblen) / bar->greatest;
+    EXPECT_EQ(static_cast<int32_t>(25 / per_row), r->firstrow);
+    EXPECT_EQ(r->firstrow, tablegrid_scrollbar_getvalue(bar));
+    Log got = heard.take();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ("2: sync click 1 " + std::to_string(r->firstrow) + " 1 0", got.back());
+}
+
+}  // namespace
