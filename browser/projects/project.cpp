@@ -10,6 +10,8 @@
 #include <string>
 
 #include "browser/projects/openprojects_internal.h"
+#include "browser/projects/projectadd_internal.h"
+#include "browser/projects/projectattributes_internal.h"
 #include "browser/projects/projectcontents_internal.h"
 #include "browser/projects/projectcontext_internal.h"
 #include "browser/projects/projectfile_internal.h"
@@ -289,10 +291,8 @@ void project_initclass(void) noexcept
     project_addfilemethods(c);
     project_addcontentmethods(c);
     project_addsearchpathmethods(c);
-    class_addattr(c, attr_offset_new("devpathtype", gensym("long"), 0, nullptr, nullptr,
-                                     offsetof(t_project, devpathtype)));
-    class_addattr(c, attr_offset_new("name", gensym("symbol"), 0, nullptr, nullptr,
-                                     offsetof(t_project, name)));
+    project_addaddmethods(c);
+    project_addattributes(c);
     class_register(gensym("nobox"), c);
     project_class = c;
 }
