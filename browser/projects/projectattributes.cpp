@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "browser/projects/project_internal.h"
+#include "browser/projects/projectorganize_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
@@ -78,7 +79,9 @@ t_object *field(const char *name, const char *type, size_t offset, method setter
 
 t_zol_err autoorganize_set(t_project *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
-    if (ac > 0 && av) x->autoorganize = atom_getlong(av) ? 1 : 0;
+    if (ac <= 0 || !av) return ZOL_ERR_NONE;
+    x->autoorganize = atom_getlong(av) ? 1 : 0;
+    project_applyautoorganize(x, 0);
     return ZOL_ERR_NONE;
 }
 
