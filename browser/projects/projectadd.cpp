@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,12 +13,17 @@
 #include "browser/projects/projectcontext_internal.h"
 #include "browser/projects/projectfolders_internal.h"
 #include "browser/projects/projectignore_internal.h"
+#include "browser/projects/projectorganize_internal.h"
 #include "browser/projects/projectsearchpaths_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "zol_atom.h"
+#include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_filekind.h"
+#include "zol_linklist.h"
 #include "zol_moduleprops.h"
+#include "zol_patcher.h"
+#include "zol_patcheraccess.h"
 #include "zol_path.h"
 #include "zol_post.h"
 #include "zol_string.h"
@@ -259,6 +265,102 @@ t_atom_long msg_candropfiles(t_project *, const t_categoryref *category, t_symbo
     return 1;
 }
 
+constexpr t_fourcc code(const char (&c)[5])
+{
+    return (static_cast<t_fourcc>(static_cast<unsigned char>(c[0])) << 24) |
+           (static_cast<t_fourcc>(static_cast<unsigned char>(c[1])) << 16) |
+           (static_cast<t_fourcc>(static_cast<unsigned char>(c[2])) << 8) |
+           static_cast<t_fourcc>(static_cast<unsigned char>(c[3]));
+}
+
+t_atom_long always_enabled(t_project *, t_symbol *) noexcept
+{
+    return 1;
+}
+
+void refresh(t_project *x)
+{
+    if (x->refreshqelem) qelem_set(x->refreshqelem);
+}
+
+// Add Existing File: every file chosen in the dialog of several files.
+void cmd_addexistingfile(t_project *x, t_symbol *, void *, void *, void *) noexcept
+{
+    t_linklist *items = nullptr;
+    if (open_dialog_multiselect(nullptr, nullptr, &items, nullptr, nullptr, nullptr, 18) != 0 ||
+        !items)
+        return;
+    for (t_atom_long i = 0, n = linklist_getsize(items); i < n; ++i) {
+        auto *chosen = static_cast<t_opendialog_item *>(linklist_getindex(items, i));
+        if (chosen && chosen->path) project_addfile(x, chosen->name, chosen->path, nullptr, nullptr);
+    }
+    object_free(items);
+    refresh(x);
+}
+
+// A new file of the chosen kind: a patcher saved empty, any other an empty file. An existing
+// file is never replaced: the save dialog asked about the name chosen, not about the category
+// folder the file may be redirected to.
+bool make_new_file(t_project *x, const char *name, int16_t folder, t_symbol *kind)
+{
+    if (path_exists(folder, name)) {
+        object_error(&x->ob, "could not create file %s: a file of that name exists", name);
+        return false;
+    }
+    if (kind == gensym("patcher") || kind == gensym("helpfile")) {
+        auto *patcher = static_cast<t_object *>(
+            object_new_typed(gensym("nobox"), gensym("jpatcher"), 0, nullptr));
+        const bool saved = patcher && jpatcher_saveto(patcher, nullptr, name, folder) == 0;
+        if (patcher) object_free(patcher);
+        if (!saved) object_error(&x->ob, "could not create file %s", name);
+        return saved;
+    }
+    char full[ZOL_PATH_MAX];
+    std::FILE *file = nullptr;
+    if (path_topotentialname(folder, name, full, 0) == 0) file = std::fopen(full, "wx");
+    if (!file) {
+        object_error(&x->ob, "could not create file %s", name);
+        return false;
+    }
+    std::fclose(file);
+    return true;
+}
+
+// Add New File, for the category given (from its header's menu) or none.
+void cmd_addnewfile(t_project *x, t_symbol *, void *category, void *, void *) noexcept
+{
+    char name[ZOL_PATH_MAX] = "New File.zolpat";
+    dialog_setkey(code("pspj"));
+    int16_t folder = 0;
+    if (!valid_name(x)) {
+        object_warn(&x->ob, "project has invalid name (project_has_path()): what went wrong?");
+    } else if (project_has_path(x)) {
+        const auto *given = static_cast<const t_categoryref *>(category);
+        folder = given ? project_getcategoryfolder(x, given) : project_getprojectfolder(x);
+    }
+    t_fourcc types[] = {code("JSON"), code("TEXT")};
+    t_fourcc type = 0;
+    if (saveasdialog_extended(name, &folder, &type, types, 2) != 0) return;
+    t_symbol *kind = nullptr;
+    if (filekind_forsuffix(name, type, &kind) != 0 || !kind || !*kind->s_name)
+        kind = gensym("file");
+    if (project_has_path(x) && folder == project_getprojectfolder(x)) {
+        if (const int16_t sorted = project_getcategoryfolder(x, project_categoryforkind(kind->s_name)))
+            folder = sorted;
+    }
+    if (!make_new_file(x, name, folder, kind)) return;
+    project_rebuildsearchpath(x);
+    t_projectitem *item = nullptr;
+    if (!project_addfile(x, name, folder, nullptr, &item) || !item) return;
+    project_applyautoorganize(x, 0);
+    projectitem_open(x, item, 1);
+    if (projectitem_ispatcher(item) && item->document) {
+        if (t_object *view = jpatcher_get_firstview(item->document))
+            object_attr_setlong(view, gensym("locked"), 0);  // ready for editing
+    }
+    refresh(x);
+}
+
 }  // namespace
 
 t_categoryref *project_categoryforfile(const char *name, int16_t path, t_symbol **kind) noexcept
@@ -350,4 +452,8 @@ void project_addaddmethods(t_class *c) noexcept
     class_addmethod(c, as_method(msg_ignored), "copyfolder", ZOL_ARG_SYM, ZOL_ARG_LONG, 0);
     class_addmethod(c, as_method(msg_ignored1), "makefolder", ZOL_ARG_SYM, 0);
     class_addmethod(c, as_method(msg_ignored2), "addpackage", ZOL_ARG_SYM, ZOL_ARG_SYM, 0);
+    class_addcommand(c, as_method(cmd_addnewfile), as_method(always_enabled), nullptr,
+                     "addnewfile");
+    class_addcommand(c, as_method(cmd_addexistingfile), as_method(always_enabled), nullptr,
+                     "addexistingfile");
 }

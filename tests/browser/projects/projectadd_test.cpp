@@ -11,6 +11,7 @@
 #include "browser/projects/projectadd_internal.h"
 #include "browser/projects/projectcontents_internal.h"
 #include "support/console_capture.h"
+#include "support/filedialog_standin.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "zol_atom.h"
@@ -338,6 +339,67 @@ TEST_F(Adding, ADeviceProjectHasNoCategoryFolders)
     EXPECT_EQ(0, project_getcategoryfolder(device, project_categorynamed(gensym("data"))));
     EXPECT_EQ(0, project_getcategoryfolder(x, nullptr));
     object_free(device);
+}
+
+TEST_F(Adding, AddExistingFileAddsEveryChosenFile)
+{
+    folder.addFile("Outside/a.txt");
+    folder.addFile("Outside/b.zolpat", "{}");
+    FileDialogStandIn dialogs;
+    dialogs.chosen_many = {folder.at("Outside/a.txt"), folder.at("Outside/b.zolpat")};
+    object_handlecommand(x, gensym("addexistingfile"), nullptr, nullptr, nullptr);
+    ASSERT_EQ(1u, dialogs.asked.size());
+    EXPECT_TRUE(dialogs.asked[0].several);
+    EXPECT_EQ(std::vector<std::string>{"a.txt"}, keys("data"));
+    EXPECT_EQ(std::vector<std::string>{"b.zolpat"}, keys("patchers"));
+    dialogs.chosen_many.clear();  // cancelled
+    object_handlecommand(x, gensym("addexistingfile"), nullptr, nullptr, nullptr);
+    EXPECT_EQ(std::vector<std::string>{"a.txt"}, keys("data"));
+    EXPECT_EQ(1, object_commandenabled(x, gensym("addexistingfile")));
+    EXPECT_EQ(1, object_commandenabled(x, gensym("addnewfile")));
+}
+
+TEST_F(Adding, AddNewFileIntoTheProjectFolderSavesThePatcherInPatchers)
+{
+    FileDialogStandIn dialogs;
+    dialogs.chosen = folder.at("Song/Fresh.zolpat");
+    object_handlecommand(x, gensym("addnewfile"), nullptr, nullptr, nullptr);
+    ASSERT_EQ(1u, dialogs.asked.size());
+    EXPECT_TRUE(dialogs.asked[0].save);
+    EXPECT_EQ("New File.zolpat", dialogs.asked[0].proposed);
+    EXPECT_EQ(song, dialogs.asked[0].proposed_path);
+    EXPECT_EQ((std::vector<std::string>{"JSON", "TEXT"}), dialogs.asked[0].types);
+    EXPECT_FALSE(fs::exists(folder.at("Song/Fresh.zolpat")));
+    EXPECT_TRUE(fs::is_regular_file(folder.at("Song/patchers/Fresh.zolpat")));
+    EXPECT_EQ(std::vector<std::string>{"Fresh.zolpat"}, keys("patchers"));
+    ASSERT_NE(nullptr, item("Fresh.zolpat"));
+    EXPECT_EQ(1, item("Fresh.zolpat")->toplevel);
+}
+
+TEST_F(Adding, AddNewFileNeverEmptiesAnExistingFile)
+{
+    folder.addFolder("Song/data");
+    folder.addFile("Song/data/kept.txt", "precious");
+    FileDialogStandIn dialogs;
+    dialogs.chosen = folder.at("Song/data/kept.txt");
+    ConsoleCapture console;
+    object_handlecommand(x, gensym("addnewfile"), project_categorynamed(gensym("data")), nullptr,
+                         nullptr);
+    ASSERT_EQ(1u, dialogs.asked.size());
+    EXPECT_EQ(id_of(folder.at("Song/data")), dialogs.asked[0].proposed_path) << "the category's";
+    EXPECT_EQ("precious", file_contents(folder.at("Song/data/kept.txt")));
+    EXPECT_EQ(1, console.count("could not create file kept.txt: a file of that name exists"))
+        << console.joined();
+    EXPECT_EQ(std::vector<std::string>{}, keys("data"));
+
+    dialogs.chosen = folder.at("Song/data/fresh.txt");
+    object_handlecommand(x, gensym("addnewfile"), nullptr, nullptr, nullptr);
+    EXPECT_TRUE(fs::is_regular_file(folder.at("Song/data/fresh.txt")));
+    EXPECT_EQ("", file_contents(folder.at("Song/data/fresh.txt")));
+    EXPECT_EQ(std::vector<std::string>{"fresh.txt"}, keys("data"));
+    dialogs.chosen.clear();  // cancelled
+    object_handlecommand(x, gensym("addnewfile"), nullptr, nullptr, nullptr);
+    EXPECT_EQ(std::vector<std::string>{"fresh.txt"}, keys("data"));
 }
 
 }  // namespace projectadd_test
