@@ -16,6 +16,7 @@
 #include "browser/projects/projectcontext_internal.h"
 #include "browser/projects/projectfile_internal.h"
 #include "browser/projects/projectfolders_internal.h"
+#include "browser/projects/projectinterface_internal.h"
 #include "browser/projects/projectopen_internal.h"
 #include "browser/projects/projectorganize_internal.h"
 #include "browser/projects/projectsearchpaths_internal.h"
@@ -306,7 +307,9 @@ void project_initclass(void) noexcept
     project_addsearchpathmethods(c);
     project_addaddmethods(c);
     project_addorganizemethods(c);
+    project_markmessages(c);
     project_addattributes(c);
     class_register(gensym("nobox"), c);
     project_class = c;
+    project_internsymbols();
 }

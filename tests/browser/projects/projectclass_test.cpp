@@ -171,6 +171,12 @@ TEST_F(ProjectClass, TheAddingMessagesAreAnswered)
         "copyfolder",  "makefolder", "addpackage"};
     for (const char *selector : selectors)
         EXPECT_NE(nullptr, object_getmethod(x, gensym(selector))) << selector;
+    t_class *c = object_class(&x->ob);
+    for (const char *selector : {"add", "dropfiles", "addfile", "vis", "clone", "deserialize"}) {
+        t_object *method_object = class_getmethod_object(c, gensym(selector));
+        ASSERT_NE(nullptr, method_object) << selector;
+        EXPECT_EQ(1, object_attr_getlong(method_object, gensym("undocumented"))) << selector;
+    }
     t_atom args[2];
     atom_setsym(args, gensym("somewhere"));
     atom_setlong(args + 1, 1);
