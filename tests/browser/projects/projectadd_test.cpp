@@ -10,6 +10,7 @@
 
 #include "browser/projects/projectadd_internal.h"
 #include "browser/projects/projectcontents_internal.h"
+#include "browser/projects/projectsearchpaths_internal.h"
 #include "support/console_capture.h"
 #include "support/filedialog_standin.h"
 #include "support/path_ids.h"
@@ -308,6 +309,22 @@ TEST_F(Adding, TheFileUsageReceiverCopiesOnlyReadableFilesAndBitZeroChangesNothi
     atom_setsym(args + 1, gensym("../Outside/used.txt"));
     object_method_typed(&x->ob, gensym("addfile"), 3, args, nullptr);
     EXPECT_EQ((std::vector<std::string>{"data", "data/used.txt"}), tree());
+}
+
+TEST_F(Adding, AddFilenameCopiesWhatTheProjectFinds)
+{
+    folder.addFolder("Song/sub");
+    folder.addFile("Song/sub/found.txt", "found");
+    folder.addFile("Outside/elsewhere.txt", "not on the project's path");
+    project_rebuildsearchpath(x);
+    t_atom args[2];
+    atom_setlong(args, 0);
+    atom_setsym(args + 1, gensym("elsewhere.txt"));
+    object_method_typed(&x->ob, gensym("addfilename"), 2, args, nullptr);
+    EXPECT_FALSE(fs::exists(folder.at("Song/data")));
+    atom_setsym(args + 1, gensym("found.txt"));
+    object_method_typed(&x->ob, gensym("addfilename"), 2, args, nullptr);
+    EXPECT_EQ("found", file_contents(folder.at("Song/data/found.txt")));
 }
 
 TEST_F(Adding, AddFolderAndAddAnswerAsMessages)

@@ -190,6 +190,27 @@ TEST_F(Organize, WhileADocumentIsOpenOnlyAForcedScanMoves)
     EXPECT_EQ(std::vector<std::string>{"data/notes.txt"}, tree());
 }
 
+TEST_F(Organize, TheWaitingScanRunsWhenTheLastDocumentCloses)
+{
+    open(false);
+    add({"notes.txt"});
+    own("notes.txt", "textfile");
+    t_projectitem *item = nullptr;
+    ASSERT_EQ(0, project_finditembyname(x, "notes.txt", &item));
+    t_object *document = static_cast<t_object *>(object_new(gensym("nobox"), gensym("jpatcher")));
+    ASSERT_NE(nullptr, document);
+    item->document = document;
+    x->openitems = 1;
+    object_method(x, gensym("filechanged"), const_cast<char *>(""), nullptr);
+    EXPECT_EQ(std::vector<std::string>{"notes.txt"}, tree()) << "a document is open";
+    object_method(x, gensym("notify"), gensym("nobox"), gensym("willfree"), document, nullptr);
+    EXPECT_EQ(std::vector<std::string>{"data/notes.txt"}, tree());
+    object_free(document);
+    watch_clock::settle();  // the project goes with its last document
+    EXPECT_EQ(nullptr, project_cast(&x->ob));
+    x = nullptr;
+}
+
 TEST_F(Organize, AutoorganizeOffMeansNoWatcherAndNoMove)
 {
     add({"notes.txt"});
