@@ -10,11 +10,15 @@
 #include <string>
 
 #include "browser/projects/openprojects_internal.h"
+#include "browser/projects/projectadd_internal.h"
+#include "browser/projects/projectattributes_internal.h"
 #include "browser/projects/projectcontents_internal.h"
 #include "browser/projects/projectcontext_internal.h"
 #include "browser/projects/projectfile_internal.h"
 #include "browser/projects/projectfolders_internal.h"
+#include "browser/projects/projectinterface_internal.h"
 #include "browser/projects/projectopen_internal.h"
+#include "browser/projects/projectorganize_internal.h"
 #include "browser/projects/projectsearchpaths_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/object/objects/liveobject_check.h"
@@ -73,6 +77,13 @@ bool placement_allowed(t_symbol *name, int16_t folder)
 
 void reload(t_project *x) noexcept;
 
+bool read_from_file(t_project *x)
+{
+    if (!project_has_path(x) || x->unreadable) return false;
+    const std::string file = std::string(x->name->s_name) + ".zolproj";
+    return path_exists(static_cast<int16_t>(x->path), file.c_str()) != 0;
+}
+
 void *project_new(t_symbol *name, t_ptr_int folder, t_ptr_int flags) noexcept
 {
     const auto path = static_cast<int16_t>(folder);
@@ -115,6 +126,7 @@ void *project_new(t_symbol *name, t_ptr_int folder, t_ptr_int flags) noexcept
     }
     if (!x->pathcache) project_rebuildsearchpath(x);
     x->searchpathsdirty = 0;
+    if (read_from_file(x)) project_applyautoorganize(x, 1);  // every file into its place
     if (context) eventcontext_end();
     return x;
 }
@@ -123,6 +135,7 @@ void project_free(t_project *x) noexcept
 {
     project_endlookups(x);
     x->closing = 1;
+    project_freewatchers(x);
     open_projects_remove(&x->ob);
     if (t_object *window = x->searchpathswindow) {
         x->searchpathswindow = nullptr;
@@ -201,18 +214,21 @@ void *project_notify(t_project *x, t_symbol *, t_symbol *message, void *sender, 
     if (message != gensym("willfree") && message != gensym("free")) return nullptr;
     if (project_iterate(x, closed_document, sender) == 0) return nullptr;
     object_detach_byptr(x, sender);
+    if (x->openitems <= 0 && !x->closing) project_applyautoorganize(x, 0);  // it waited
     if (x->openitems <= 0 && !x->closing)
         defer_low(x, as_method(free_later), gensym("free"), 0, nullptr);
     return nullptr;
 }
 
 // A watched item's file changed on disk: its dependencies are found again and the clients
-// hear "modified". The empty name: a watched folder changed, so the cache reads it again.
+// hear "modified". The empty name: a watched folder changed, so the cache reads it again and
+// the folder is put in order.
 void project_filechanged(t_project *x, char *name, t_ptr_int) noexcept
 {
     if (x->closing || !name) return;
     if (!*name) {
         project_rebuildsearchpath(x);
+        project_applyautoorganize(x, 0);
         return;
     }
     t_projectitem *item = nullptr;
@@ -289,10 +305,11 @@ void project_initclass(void) noexcept
     project_addfilemethods(c);
     project_addcontentmethods(c);
     project_addsearchpathmethods(c);
-    class_addattr(c, attr_offset_new("devpathtype", gensym("long"), 0, nullptr, nullptr,
-                                     offsetof(t_project, devpathtype)));
-    class_addattr(c, attr_offset_new("name", gensym("symbol"), 0, nullptr, nullptr,
-                                     offsetof(t_project, name)));
+    project_addaddmethods(c);
+    project_addorganizemethods(c);
+    project_markmessages(c);
+    project_addattributes(c);
     class_register(gensym("nobox"), c);
     project_class = c;
+    project_internsymbols();
 }

@@ -65,6 +65,8 @@ typedef struct project {
     t_dictionary *unknown;     /* top-level keys of the file this version does not know: written
                                   back as read; owned, null when none */
     t_qelem *reloadqelem;      /* reopens the project from its file at idle time; owned */
+    int16_t pluginvol;         /* folder of the plug-in volume the project came from, or 0 */
+    t_object *watchers[6];     /* the organising scan's folder watchers; owned, null when none */
 } t_project;
 
 /* Bits of the constructor's flags. */

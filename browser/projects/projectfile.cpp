@@ -360,6 +360,8 @@ t_zol_err filepath_get(t_project *x, t_object *, int32_t *ac, t_atom **av) noexc
     const t_zol_err result = project_getfilepath(x, full);
     atom_setsym(*av, gensym(full));
     *ac = 1;
+    // A device project is saved inside its device file: it has no file, and that is no fault.
+    if (project_isdevice(x)) return ZOL_ERR_NONE;
     return result;
 }
 

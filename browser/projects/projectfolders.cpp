@@ -4,6 +4,8 @@
    again rather than answered. Main thread. */
 #include "browser/projects/projectfolders_internal.h"
 
+#include "browser/projects/projectignore_internal.h"
+
 #include <cstring>
 #include <string>
 
@@ -254,15 +256,7 @@ void project_deletedefaultfolderifempty(int32_t device) noexcept
 
 int32_t project_ignoresfolder(int16_t folder, const char *name) noexcept
 {
-    if (!name) return 1;
-    static const char *const ignored[] = {"CVS", "_DeletedItems", "node_modules"};
-    for (const char *each : ignored) {
-        if (std::strcmp(name, each) == 0) return 1;
-    }
-    if (std::strncmp(name, "discarded", 9) == 0 || std::strncmp(name, "duplicates", 10) == 0)
-        return 1;
-    int16_t sub = 0;
-    return path_getpath(folder, name, &sub) == 0 && path_exists(sub, ".zolignore") ? 1 : 0;
+    return project_isignoredfolder(folder, name);
 }
 
 int32_t project_findinfoldertree(char *name, int16_t folder, int16_t *out) noexcept

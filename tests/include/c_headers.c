@@ -98,6 +98,7 @@
 #include "zol_qd.h"
 #include "zol_bitwrap.h"
 #include "zol_fileusage.h"
+#include "zol_moduleprops.h"
 
 #include <stddef.h>
 

@@ -6,15 +6,12 @@
 
 #include "platform/internal_api.h"
 #include "zol_hashtab.h"
+#include "zol_moduleprops.h"
 #include "zol_object.h"
 
 ZOL_EXTERN_C_BEGIN
 
-/* The symbol value of key among the properties of module file name in folder path (path 0:
-   the file is looked for along the search path), or null. A module's properties are read once;
-   a file without them, or one that cannot be read, keeps an empty table. */
-ZOL_INTERNAL t_symbol *module_getproperty(t_symbol *name, int16_t path,
-                                          t_symbol *key) ZOL_NOEXCEPT;
+/* module_getproperty: include/zol_moduleprops.h. */
 /* Stores in table every property of the module whose value is a symbol; other values are
    left out, and malformed properties leave the table as it was. Always 0. */
 ZOL_INTERNAL int32_t module_readproperties(const char *name, int16_t path,
