@@ -73,6 +73,21 @@ public:
         heard.push_back("exit " + at(s, row) + " " + std::to_string(column));
     }
     int getColumnAutoSizeWidth(void *, int) override { return autoSizeWidth; }
+    bool gradient = true;
+    bool usesSectionHeaderGradient(void *) override { return gradient; }
+    juce::Colour getSectionHeaderColour(void *, bool) override { return juce::Colour(0xff203040); }
+    juce::Colour getSectionHeaderTextColour(void *, bool) override
+    {
+        return juce::Colour(0xffff0000);
+    }
+    juce::Colour getSectionHeaderLineColour(void *, bool) override
+    {
+        return juce::Colour(0xff00ff00);
+    }
+    juce::Colour getRowColour(void *, int row, bool) override
+    {
+        return juce::Colour(row % 2 ? 0xff808080 : 0xff606060);
+    }
 };
 
 class SectionedList : public testing::Test {
@@ -85,6 +100,7 @@ protected:
         list->getHeader().addColumn("two", 2, 60, 20, 400);
         list->setHeaderHeight(22);
         list->setBounds(0, 0, 300, 600);
+        list->setVisible(true);  // a hidden list leaves its rows as they were on updates
     }
     void TearDown() override { list.reset(); }
     void show(std::vector<Section> sections)
@@ -208,6 +224,43 @@ TEST_F(SectionedList, AHeaderRowHasOneBarAcrossTheWholeList)
               dynamic_cast<HTLBSectionHeaderComponent *>(list->getCellComponent(2, 0)));
 }
 
+TEST_F(SectionedList, TheBarIsPaintedInTheModelsColours)
+{
+    auto near = [](juce::Colour a, juce::Colour b) {
+        return std::abs(a.getRed() - b.getRed()) < 6 && std::abs(a.getGreen() - b.getGreen()) < 6 &&
+               std::abs(a.getBlue() - b.getBlue()) < 6;
+    };
+    struct Case {
+        const char *what;
+        bool open, gradient;
+        juce::Point<int> at;  // from the bar's right end (x < 0) or its left, and its middle
+        juce::Colour want;
+    };
+    // 0x80 lightened by 1/11 of the way to white is 0x8b; 0x60 darkened by 1/11 is 0x57.
+    const Case cases[] = {
+        {"flat ground", true, false, {-3, 0}, juce::Colour(0xff203040)},
+        {"top line", true, false, {-3, -9}, juce::Colour(0xff00ff00)},
+        {"bottom line", true, false, {-3, 8}, juce::Colour(0xff00ff00)},
+        {"open triangle", true, false, {13, -2}, juce::Colour(0xffff0000)},
+        {"closed triangle", false, false, {12, 0}, juce::Colour(0xffff0000)},
+        {"closed: no downward tip", false, false, {16, -3}, juce::Colour(0xff203040)},
+        {"gradient top", true, true, {-3, -8}, juce::Colour(0xff8b8b8b)},
+        {"gradient bottom", true, true, {-3, 7}, juce::Colour(0xff585858)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        model.gradient = c.gradient;
+        show({{2, c.open, true}});
+        HTLBSectionHeaderComponent *header = bar(0);
+        ASSERT_NE(nullptr, header);
+        ASSERT_EQ(18, header->getHeight());
+        juce::Image shot = header->createComponentSnapshot(header->getLocalBounds());
+        const int x = c.at.x < 0 ? header->getWidth() + c.at.x : c.at.x;
+        const juce::Colour got = shot.getPixelAt(x, 9 + c.at.y);
+        EXPECT_TRUE(near(c.want, got)) << got.toString();
+    }
+}
+
 TEST_F(SectionedList, DeleteReachesTheRowOrTheCallWithoutRow)
 {
     show({{2, true, true}, {2, true, true}});
@@ -298,7 +351,7 @@ TEST_F(SectionedList, NewFlagsKeepTheColumnsPlaceWidthAndSort)
     EXPECT_EQ(123, header.getColumnWidth(1));
     EXPECT_EQ(1, header.getSortColumnId());
     EXPECT_FALSE(header.isSortedForwards());
-    header.setColumnPropertyFlags(2, juce::TableHeaderComponent::notResizableOrSortable, 20, 400);
+    header.setColumnPropertyFlags(2, juce::TableHeaderComponent::draggable, 20, 400);
     EXPECT_FALSE(header.isColumnVisible(2));  // "visible" was not among the flags
     header.setColumnPropertyFlags(99, flags, 20, 400);  // not held: nothing
     EXPECT_EQ(2, header.getNumColumns(false));
@@ -319,9 +372,11 @@ TEST_F(SectionedList, ThePointerIsReportedPerCellAsItEntersMovesAndLeaves)
     gui_events::send_mouse(*peer, {90.0f, y}, {}, 0.0f, t + 2);       // row 0, column 2
     gui_events::send_mouse(*peer, {90.0f, y + 18.0f}, {}, 0.0f, t + 3);  // row 1
     gui_events::send_mouse(*peer, {90.0f, 22.0f + 9.0f}, {}, 0.0f, t + 4);  // the header row
-    ASSERT_TRUE(gui_wait::waitFor([&] { return model.heard.size() >= 5; }));
-    EXPECT_EQ((std::vector<std::string>{"enter 0:0 1", "move 0:0 2", "exit 0:0 1",
-                                        "enter 0:1 2", "exit 0:1 2"}),
+    ASSERT_TRUE(gui_wait::waitFor([&] { return model.heard.size() >= 7; }));
+    // The display's move into a row is an entry and a move there, as the toolkit delivers it;
+    // the exit names the column of the entry.
+    EXPECT_EQ((std::vector<std::string>{"enter 0:0 1", "move 0:0 1", "move 0:0 2", "exit 0:0 1",
+                                        "enter 0:1 2", "move 0:1 2", "exit 0:1 2"}),
               model.heard);
     list->removeFromDesktop();
 }
