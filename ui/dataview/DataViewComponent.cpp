@@ -31,6 +31,11 @@ t_jcolumn *column_of(t_object *table, int id)
     return nullptr;
 }
 
+int headerHeightOf(t_object *table)
+{
+    return static_cast<int>(std::lround(jdataview_getcolumnheaderheight(table)));
+}
+
 t_jdataview_section *section_cast(void *s)
 {
     return static_cast<t_jdataview_section *>(s);
@@ -67,14 +72,12 @@ juce::Colour header_colour(t_object *table, const char *name, juce::Colour other
 
 DataViewComponent::DataViewComponent(t_object *t, t_object *view)
     : table(t),
-      patcherView(view),
+      patcherView(nullptr),
       headerLook([this] { return header_colour(table, "headerbgcolor", juce::Colours::white); },
                  [this] { return header_colour(table, "headerlinecolor", juce::Colours::grey); })
 {
     setOpaque(true);
     setWantsKeyboardFocus(false);
-    fontName = fontname_default();
-    rebuildFont();
     list = std::make_unique<HierarchicalTableListBox>(juce::String(), this);
     addAndMakeVisible(*list);
     list->setFocusContainerType(juce::Component::FocusContainerType::keyboardFocusContainer);
@@ -83,19 +86,29 @@ DataViewComponent::DataViewComponent(t_object *t, t_object *view)
     list->getHeader().addListener(this);
     list->getHeader().setLookAndFeel(&headerLook);
     list->addMouseListener(this, true);
-    if (!table) list->setHeaderHeight(0);  // nothing to head
-    if (table) {
-        list->setHeaderHeight(static_cast<int>(std::lround(jdataview_getcolumnheaderheight(table))));
+    setUpForView(view);
+}
+
+void DataViewComponent::setUpForView(t_object *view)
+{
+    patcherView = view;
+    fontName = fontname_default();
+    rebuildFont();
+    list->setRowHeight(getRowHeight());
+    list->getViewport()->setSingleStepSizes(20, getRowHeight());
+    list->setHeaderHeight(table ? headerHeightOf(table) : 0);  // no table: nothing to head
+    if (table)
         list->getViewport()->setScrollBarsShown(true, !jdataview_getautosizerightcolumn(table),
                                                 false, false);
-    }
     static t_symbol *const patchercomponent = gensym("patchercomponent");
     // A patcher view that gives no component leaves nothing to follow.
     if (patcherView && zgetfn(patcherView, patchercomponent)) {
-        auto *canvas = static_cast<PatcherComponent *>(object_method(patcherView, patchercomponent));
+        auto *canvas =
+            static_cast<PatcherComponent *>(object_method(patcherView, patchercomponent));
         if (canvas) {
             watched = canvas;
             canvas->addComponentListener(this);
+            fitToContainer();
         }
     }
 }
@@ -138,6 +151,47 @@ t_atom_long DataViewComponent::headerColumnId(int32_t position) const
     return position >= 0 && position < header.getNumColumns(false)
                ? header.getColumnIdOfIndex(position, false)
                : 0;
+}
+
+void DataViewComponent::setScrollBarsShown(bool vertical, bool horizontal)
+{
+    list->getViewport()->setScrollBarsShown(vertical, horizontal, false, false);
+}
+
+/* Only a scroll bar on screen answers. */
+bool DataViewComponent::getScrollValues(bool vertical, double &low, double &high, double &start,
+                                        double &size) const
+{
+    juce::Viewport &port = *list->getViewport();
+    const juce::ScrollBar &bar =
+        vertical ? port.getVerticalScrollBar() : port.getHorizontalScrollBar();
+    if (!bar.isVisible()) return false;
+    low = bar.getMinimumRangeLimit();
+    high = bar.getMaximumRangeLimit();
+    start = bar.getCurrentRangeStart();
+    size = bar.getCurrentRangeSize();
+    return true;
+}
+
+void DataViewComponent::setScrollRange(bool vertical, double start, double size)
+{
+    juce::Viewport &port = *list->getViewport();
+    juce::ScrollBar &bar = vertical ? port.getVerticalScrollBar() : port.getHorizontalScrollBar();
+    bar.setCurrentRange(start, std::max(0.0, size), juce::sendNotificationSync);
+}
+
+void DataViewComponent::scrollToCell(const t_jdataview_cell &cell)
+{
+    if (cell.row >= 0) list->scrollToSectionRow(cell.section, cell.row);
+    if (cell.column != -1) list->scrollToEnsureColumnIsOnscreen(cell.column);
+}
+
+/* The section's bar when it shows one, else its first row. */
+void DataViewComponent::scrollToSection(t_jdataview_section *s)
+{
+    const int first = list->rowForSectionRow(s, 0);
+    if (first < 0) return;
+    list->scrollToEnsureRowIsOnscreen(std::max(0, first - (isSectionHeaderVisible(s) ? 1 : 0)));
 }
 
 /* The list's own selection follows the table's, so its keys start from the same rows. */
@@ -252,7 +306,7 @@ bool DataViewComponent::respond(t_symbol *name, void *data)
     } else if (n == "usecharheight") {
         lineHeightFont = false;
     } else if (n == "columnheaderheightchanged") {
-        list->setHeaderHeight(static_cast<int>(std::lround(jdataview_getcolumnheaderheight(table))));
+        list->setHeaderHeight(headerHeightOf(table));
         resized();
         rebuild();
     } else if (n == "sortcolumn" && data) {
@@ -445,7 +499,8 @@ bool DataViewComponent::fitRightColumn()
     const int visible = header.getNumColumns(true);
     if (visible == 0) return false;
     int left = 0;
-    for (int i = 0; i < visible - 1; ++i) left += header.getColumnWidth(header.getColumnIdOfIndex(i, true));
+    for (int i = 0; i < visible - 1; ++i)
+        left += header.getColumnWidth(header.getColumnIdOfIndex(i, true));
     const int last = header.getColumnIdOfIndex(visible - 1, true);
     if (t_jcolumn *c = column_of(table, last)) {
         const int minimum = jcolumn_getminwidth(c);

@@ -26,8 +26,11 @@ class ZOL_INTERNAL DataViewComponent : public juce::Component,
                                        private juce::TableHeaderComponent::Listener,
                                        private juce::AsyncUpdater {
 public:
-    /* The list is made here; a patcher view that answers "patchercomponent" is followed. */
+    /* The list is made here, then set up for the patcher view. */
     DataViewComponent(t_object *table, t_object *patcherView);
+    /* Font, row and header heights and scroll bars from the table; a patcher view that
+       answers "patchercomponent" is followed in size. */
+    void setUpForView(t_object *patcherView);
     ~DataViewComponent() override;
 
     t_object *getPatcherView() const override { return patcherView; }
@@ -42,6 +45,12 @@ public:
     /* Coalesced repaint. */
     void refresh() override { triggerAsyncUpdate(); }
     t_atom_long sortColumnId() const override;
+    void setScrollBarsShown(bool vertical, bool horizontal) override;
+    bool getScrollValues(bool vertical, double &low, double &high, double &start,
+                         double &size) const override;
+    void setScrollRange(bool vertical, double start, double size) override;
+    void scrollToCell(const t_jdataview_cell &cell) override;
+    void scrollToSection(t_jdataview_section *section) override;
     t_atom_long headerColumnId(int32_t position) const override;
     void selectionChanged() override;
     /* The focused text editor of one of its cells answers the clipboard calls. */

@@ -71,7 +71,8 @@ void DataViewComponent::paintBackground(juce::Graphics &g, int, int, int width, 
     const double h = rowHeightValue;
     const int band = static_cast<int>(std::lround(h));
     if (band <= 0) return;
-    const int top = static_cast<int>(std::lround(rows * h) + jdataview_getcolumnheaderheight(table));
+    const int top =
+        static_cast<int>(std::lround(rows * h) + jdataview_getcolumnheaderheight(table));
     juce::Graphics::ScopedSaveState state(g);
     g.reduceClipRegion(0, 0, width, height);
     const bool gradient = jdataview_getusegradient(table) != 0;

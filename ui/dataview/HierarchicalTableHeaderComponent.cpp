@@ -34,8 +34,10 @@ void HierarchicalTableHeaderComponent::mouseExit(const juce::MouseEvent &e)
 void HierarchicalTableHeaderComponent::addMenuItems(juce::PopupMenu &menu, int columnIdClicked)
 {
     if (list.isAutoSizeMenuOptionShown()) {
-        menu.addItem(autoSizeColumnItem, tr_jucestring("Auto-size this column"), columnIdClicked != 0);
-        menu.addItem(autoSizeAllItem, tr_jucestring("Auto-size all columns"), getNumColumns(true) > 0);
+        menu.addItem(autoSizeColumnItem, tr_jucestring("Auto-size this column"),
+                     columnIdClicked != 0);
+        menu.addItem(autoSizeAllItem, tr_jucestring("Auto-size all columns"),
+                     getNumColumns(true) > 0);
         menu.addSeparator();
     }
     juce::TableHeaderComponent::addMenuItems(menu, columnIdClicked);

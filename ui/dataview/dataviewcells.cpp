@@ -119,7 +119,8 @@ private:
             object_method(client, gensym("getcellfiletypes"), column, row, &count, &types,
                           &release);
         bool folders = false;
-        for (t_atom_long i = 0; types && i < count; ++i) folders |= types[i] == ZOL_FOURCC('f', 'o', 'l', 'd');
+        for (t_atom_long i = 0; types && i < count; ++i)
+            folders |= types[i] == ZOL_FOURCC('f', 'o', 'l', 'd');
         char full[ZOL_PATH_MAX] = "";
         int16_t path = 0;
         bool chosen = false;

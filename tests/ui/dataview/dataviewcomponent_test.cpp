@@ -313,8 +313,8 @@ TEST_F(DataViewComponentTest, AutoSizeWidths)
     c->autosize = 1;
     // The widest of the header name (at least 32) and the rows' texts, and 8 more.
     const juce::Font &font = view->getFont();
-    const int widest = std::max(
-        32, int(std::ceil(font.getStringWidthFloat(header().getColumnName(int(jcolumn_getid(c)))))));
+    const juce::String label = header().getColumnName(int(jcolumn_getid(c)));
+    const int widest = std::max(32, int(std::ceil(font.getStringWidthFloat(label))));
     int text = 0;
     for (const char *t : {"r1", "r2", "r3"})
         text = std::max(text, int(std::ceil(font.getStringWidthFloat(t))));
@@ -357,6 +357,25 @@ TEST_F(DataViewComponentTest, CellComponentsFollowTheirKindAndRowId)
     client->kind = JCOLUMN_COMPONENT_NONE;
     jdataview_redraw(table);
     EXPECT_EQ(nullptr, view->cellComponent(gensym("edit"), rowref(1)));
+}
+
+TEST_F(DataViewComponentTest, ShowingARowScrollsTheListAndItsBarTellsWhere)
+{
+    for (t_ptr_int n = 4; n <= 30; ++n) jdataview_addrow(table, rowref(n));
+    double low = 0, high = 0, start = -1, size = 0;
+    ASSERT_EQ(ZOL_ERR_NONE, jdataview_getvertscrollvalues(table, &low, &high, &start, &size));
+    EXPECT_EQ(0, start);
+    EXPECT_EQ(30 * 18, high - low);
+    jdataview_showrow(table, rowref(30));
+    // The last row is the bottom one: the view ends with it.
+    const int shown = view->getListBox().getViewport()->getViewHeight();
+    EXPECT_EQ(30 * 18 - shown, view->getListBox().getViewport()->getViewPositionY());
+    ASSERT_EQ(ZOL_ERR_NONE, jdataview_getvertscrollvalues(table, &low, &high, &start, &size));
+    EXPECT_EQ(30 * 18 - shown, start);
+    jdataview_setvertscrollvalues(table, 18, size);
+    EXPECT_EQ(18, view->getListBox().getViewport()->getViewPositionY());
+    jdataview_setscrollvisible(table, 0, 0);
+    EXPECT_NE(ZOL_ERR_NONE, jdataview_getvertscrollvalues(table, &low, &high, &start, &size));
 }
 
 TEST_F(DataViewComponentTest, APatcherViewWithoutAComponentOfItsOwnIsNotFollowed)

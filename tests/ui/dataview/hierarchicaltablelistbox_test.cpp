@@ -112,7 +112,8 @@ protected:
     {
         auto p = list->placeOfRow(flat);
         if (!p) return "none";
-        return std::to_string(p->sectionIndex) + (p->header ? ":header" : ":" + std::to_string(p->row));
+        return std::to_string(p->sectionIndex) +
+               (p->header ? ":header" : ":" + std::to_string(p->row));
     }
     HTLBSectionHeaderComponent *bar(int flat) const
     {
