@@ -133,10 +133,12 @@ void DataViewComponent::detach()
     repaint();
 }
 
+/* The list's selection is placed again too: rows may have moved. */
 void DataViewComponent::rebuild()
 {
     fitRightColumn();
     list->updateContent();
+    selectionChanged();
     refresh();
 }
 

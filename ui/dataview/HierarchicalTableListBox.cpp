@@ -44,37 +44,54 @@ int HierarchicalTableListBox::rowsOccupiedBy(void *section) const
     return header + (sectioned->isSectionOpen(section) ? rowsShownIn(section) : 0);
 }
 
+void HierarchicalTableListBox::measure() const
+{
+    sections.starts.clear();
+    sections.indexOf.clear();
+    sections.valid = true;
+    if (!sectioned) return;
+    const int count = sectioned->getNumSections();
+    int start = 0;
+    for (int i = 0; i < count; ++i) {
+        void *section = sectioned->getSection(i);
+        sections.starts.push_back(start);
+        sections.indexOf.emplace(section, i);
+        start += rowsOccupiedBy(section);
+    }
+    sections.starts.push_back(start);
+}
+
+const HierarchicalTableListBox::Layout &HierarchicalTableListBox::layout() const
+{
+    if (!sections.valid) measure();
+    return sections;
+}
+
 std::optional<HierarchicalTableListBox::Place> HierarchicalTableListBox::placeOfRow(
     int flatRow) const
 {
     if (!sectioned || flatRow < 0) return std::nullopt;
-    const int count = sectioned->getNumSections();
-    for (int i = 0, start = 0; i < count; ++i) {
-        void *section = sectioned->getSection(i);
-        const int occupied = rowsOccupiedBy(section);
-        if (flatRow < start + occupied) {
-            const bool header = sectioned->isSectionHeaderVisible(section);
-            if (header && flatRow == start) return Place{section, i, -1, true};
-            return Place{section, i, flatRow - start - (header ? 1 : 0), false};
-        }
-        start += occupied;
-    }
-    return std::nullopt;
+    const std::vector<int> &starts = layout().starts;
+    if (starts.empty() || flatRow >= starts.back()) return std::nullopt;
+    // The last section starting at or before the row; empty sections before it start there too.
+    const auto after = std::upper_bound(starts.begin(), starts.end() - 1, flatRow);
+    const int i = static_cast<int>(after - starts.begin()) - 1;
+    const int start = starts[static_cast<size_t>(i)];
+    void *section = sectioned->getSection(i);
+    const bool header = sectioned->isSectionHeaderVisible(section);
+    if (header && flatRow == start) return Place{section, i, -1, true};
+    return Place{section, i, flatRow - start - (header ? 1 : 0), false};
 }
 
 int HierarchicalTableListBox::rowForSectionRow(void *section, int row) const
 {
     if (!sectioned) return 0;
-    const int count = sectioned->getNumSections();
-    for (int i = 0, start = 0; i < count; ++i) {
-        void *s = sectioned->getSection(i);
-        if (s == section) {
-            if (!sectioned->isSectionOpen(s)) return -1;
-            return start + (sectioned->isSectionHeaderVisible(s) ? 1 : 0) + row;
-        }
-        start += rowsOccupiedBy(s);
-    }
-    return 0;
+    const Layout &known = layout();
+    const auto found = known.indexOf.find(section);
+    if (found == known.indexOf.end()) return 0;
+    if (!sectioned->isSectionOpen(section)) return -1;
+    return known.starts[static_cast<size_t>(found->second)] +
+           (sectioned->isSectionHeaderVisible(section) ? 1 : 0) + row;
 }
 
 bool HierarchicalTableListBox::isSectionRowSelected(void *section, int row) const
@@ -165,13 +182,11 @@ void HierarchicalTableListBox::paintBackground(juce::Graphics &g, int x, int y, 
     if (sectioned) sectioned->paintBackground(g, x, y, width, height);
 }
 
+/* The toolkit asks first in every content update: the sections are measured again here. */
 int HierarchicalTableListBox::getNumRows()
 {
-    if (!sectioned) return 0;
-    int total = 0;
-    const int count = sectioned->getNumSections();
-    for (int i = 0; i < count; ++i) total += rowsOccupiedBy(sectioned->getSection(i));
-    return total;
+    measure();
+    return sections.starts.empty() ? 0 : sections.starts.back();
 }
 
 void HierarchicalTableListBox::paintRowBackground(juce::Graphics &g, int row, int width,

@@ -11,6 +11,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/internal_api.h"
@@ -95,8 +96,18 @@ private:
         HierarchicalTableListBox &list;
     };
     void trackHover(const juce::MouseEvent &e, bool moved);
+    /* Where each section starts in the flat list, found again whenever the toolkit counts the
+       rows (each content update does first), so painting does not walk every section. */
+    struct Layout {
+        bool valid = false;
+        std::vector<int> starts;  // one per section, and the total after the last
+        std::unordered_map<void *, int> indexOf;
+    };
+    void measure() const;
+    const Layout &layout() const;
 
     HierarchicalTableListBoxModel *sectioned;
+    mutable Layout sections;
     CellHover hover{*this};
     int hoveredRow = -1, hoveredColumn = 0;  // the cell last entered, reported again on exit
 
