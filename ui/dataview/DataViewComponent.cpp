@@ -1,236 +1,209 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The data view component and its two cell components: a check box whose state is the cell's
-   integer value, and a text editor (with a "choose" button for files or folders when the
-   options ask for one) that sends its text when Return is pressed or focus leaves. A disabled
-   row disables its cell components and greys its text; a disabled cell disables its
-   component. Main thread. */
+/* The data view component: set-up, the notifications of its table, its header kept in step
+   with the table's columns, the sectioned model's answers, selection by clicks and the cells'
+   values sent back to the client. Painting is in DataViewComponent_paint.cpp. Main thread. */
 #include "ui/dataview/DataViewComponent.h"
 
 #include <algorithm>
+#include <cmath>
 
-#include "graphics/colors/themecolour.h"
-#include "graphics/popups/popupmenu_show.h"
+#include "ui/dataview/HierarchicalTableHeaderComponent.h"
+#include "ui/dataview/dataviewcells.h"
+#include "ui/dataview/jdataview_internal.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
 #include "zol_atom.h"
-#include "zol_path.h"
-#include "zol_sysmem.h"
+#include "zol_fontinfo.h"
+#include "zol_post.h"
 
 namespace {
 
-juce::Colour colour_of(const t_jrgba &c)
+int column_id(t_jcolumn *c)
 {
-    return juce::Colour::fromFloatRGBA(static_cast<float>(c.red), static_cast<float>(c.green),
-                                       static_cast<float>(c.blue), static_cast<float>(c.alpha));
+    return static_cast<int>(jcolumn_getid(c));
 }
 
-t_atom_long ask_long(t_object *client, t_symbol *message, t_symbol *column, t_rowref row,
-                     t_atom_long *kind, t_atom_long *options)
+t_jcolumn *column_of(t_object *table, int id)
 {
-    if (!client || !message || !zgetfn(client, message)) return 0;
+    if (!table) return nullptr;
+    const int32_t n = jdataview_getnumcolumns(table);
+    for (int32_t i = 0; i < n; ++i)
+        if (t_jcolumn *c = jdataview_getnthcolumn(table, i); column_id(c) == id) return c;
+    return nullptr;
+}
+
+int headerHeightOf(t_object *table)
+{
+    return static_cast<int>(std::lround(jdataview_getcolumnheaderheight(table)));
+}
+
+t_jdataview_section *section_cast(void *s)
+{
+    return static_cast<t_jdataview_section *>(s);
+}
+
+// The kind of cell component the column asks for the row, and its options.
+int32_t cell_kind(t_object *table, t_jcolumn *c, t_rowref row, int32_t &options)
+{
+    options = 0;
+    t_object *client = jdataview_getclient(table);
+    t_symbol *message = jcolumn_getrowcomponentmsg(c);
+    if (!message) return jcolumn_getcheckbox(c) ? JCOLUMN_COMPONENT_CHECKBOX : 0;
+    if (!client || !zgetfn(client, message)) return 0;
+    t_atom_long kind = 0, opts = 0;
     t_symbol *argument = nullptr;  // the answer's third part, which clients may write
-    object_method(client, message, column, row, kind, options, &argument);
-    return *kind;
+    object_method(client, message, jcolumn_getname(c), row, &kind, &opts, &argument);
+    options = static_cast<int32_t>(opts);
+    return static_cast<int32_t>(kind);
 }
-
-// The integer value of a cell, 0 when the client does not handle the column.
-t_atom_long cell_value(t_object *client, t_symbol *column, t_rowref row)
-{
-    if (!client || !zgetfn(client, gensym("getcellvalue"))) return 0;
-    t_atom_long handled = 0;
-    t_atom value;
-    atom_setlong(&value, 0);
-    object_method(client, gensym("getcellvalue"), column, row, &handled, &value);
-    return handled ? atom_getlong(&value) : 0;
-}
-
-class CheckBoxCell : public juce::ToggleButton {
-public:
-    CheckBoxCell(DataViewComponent &owner, t_symbol *column, t_rowref row)
-        : view(owner), column(column), row(row)
-    {
-        onClick = [this] {
-            t_atom a;
-            atom_setlong(&a, getToggleState() ? 1 : 0);
-            view.sendValue(this->column, this->row, 1, &a);
-        };
-    }
-
-private:
-    DataViewComponent &view;
-    t_symbol *column;
-    t_rowref row;
-};
-
-class TextCell : public juce::Component {
-public:
-    TextCell(DataViewComponent &owner, t_symbol *column, t_rowref row, int32_t options)
-        : view(owner), column(column), row(row), options(options)
-    {
-        editor.setSelectAllWhenFocused(true);
-        editor.onReturnKey = [this] { commit(); };
-        editor.onFocusLost = [this] { commit(); };
-        addAndMakeVisible(editor);
-        if ((options & JCOLUMN_TEXT_HASBUTTON) && (options & JCOLUMN_TEXT_CHOOSEBUTTON)) {
-            chooser = std::make_unique<juce::TextButton>("choose");
-            chooser->onClick = [this] { choose(); };
-            addAndMakeVisible(*chooser);
-        }
-    }
-    void show(const juce::String &text)
-    {
-        if (editor.hasKeyboardFocus(true)) return;  // the user's text stays while typing
-        shown = text;
-        editor.setText(text, juce::dontSendNotification);
-    }
-    void resized() override
-    {
-        auto area = getLocalBounds();
-        if (chooser) chooser->setBounds(area.removeFromLeft(60));
-        editor.setBounds(area);
-    }
-    juce::TextEditor &getEditor() { return editor; }
-    juce::TextButton *getChooser() { return chooser.get(); }
-
-private:
-    void commit()
-    {
-        juce::String text = editor.getText();
-        if (text == shown) return;
-        shown = text;
-        send(text);
-    }
-    void send(const juce::String &text)
-    {
-        if (options & JCOLUMN_TEXT_ONESYMBOL) {
-            t_atom a;
-            atom_setsym(&a, gensym(text.toRawUTF8()));
-            view.sendValue(column, row, 1, &a);
-            return;
-        }
-        int32_t ac = 0;
-        t_atom *av = nullptr;
-        if (atom_setparse(&ac, &av, text.toRawUTF8()) != ZOL_ERR_NONE) return;
-        view.sendValue(column, row, ac, av);
-        sysmem_freeptr(av);
-    }
-    // The client's file types choose between a folder and a file dialog.
-    void choose()
-    {
-        t_object *client = nullptr;
-        t_atom_long count = 0;
-        t_fourcc *types = nullptr;
-        char release = 0;
-        if (auto *dv = view.getTable()) client = jdataview_getclient(dv);
-        if (client && zgetfn(client, gensym("getcellfiletypes")))
-            object_method(client, gensym("getcellfiletypes"), column, row, &count, &types,
-                          &release);
-        bool folders = false;
-        for (t_atom_long i = 0; types && i < count; ++i) folders |= types[i] == ZOL_FOURCC('f', 'o', 'l', 'd');
-        char full[ZOL_PATH_MAX] = "";
-        int16_t path = 0;
-        bool chosen = false;
-        if (folders) {
-            chosen = getfolder(&path) == 0 && path_topotentialname(path, "", full, 0) == 0;
-        } else {
-            char name[ZOL_PATH_MAX] = "";
-            t_fourcc type = 0;
-            chosen = open_dialog(name, &path, &type, types, static_cast<int16_t>(count)) == 0 &&
-                     path_topotentialname(path, name, full, 0) == 0;
-        }
-        if (release && types) sysmem_freeptr(types);
-        if (!chosen) return;
-        juce::String text = juce::String::fromUTF8(full);
-        editor.setText(text, juce::dontSendNotification);
-        shown = text;
-        send(text);
-    }
-
-    DataViewComponent &view;
-    t_symbol *column;
-    t_rowref row;
-    int32_t options;
-    juce::String shown;  // the value last read or sent
-    juce::TextEditor editor;
-    std::unique_ptr<juce::TextButton> chooser;
-};
-
-// The client's text in its colour and style; a click pops up the client's menu for the cell,
-// and the chosen item's index is sent as the cell's value.
-class MenuCell : public juce::Component {
-public:
-    MenuCell(DataViewComponent &owner, t_symbol *column, t_rowref row)
-        : view(owner), column(column), row(row)
-    {
-    }
-    void paint(juce::Graphics &g) override
-    {
-        g.setColour(view.cellColour(column, row).withMultipliedAlpha(isEnabled() ? 1.0f : 0.5f));
-        g.setFont(view.cellFont(column, row));
-        g.drawText(view.cellText(column, row), getLocalBounds().reduced(2, 0),
-                   juce::Justification::centredLeft, true);
-    }
-    void mouseDown(const juce::MouseEvent &) override
-    {
-        juce::Component::SafePointer<MenuCell> alive(this);
-        popupmenu_show(menu(), juce::PopupMenu::Options().withTargetComponent(this), nullptr,
-                       [alive](int result) {
-                           if (alive && result > 0) alive->choose(result - 1);
-                       });
-    }
-    // The client's items, numbered from 1 as the menu returns them.
-    juce::PopupMenu menu() const
-    {
-        juce::PopupMenu m;
-        t_object *client = view.getTable() ? jdataview_getclient(view.getTable()) : nullptr;
-        if (!client || !zgetfn(client, gensym("getcellmenu"))) return m;
-        t_atom_long count = 0;
-        t_atom *items = nullptr;
-        object_method(client, gensym("getcellmenu"), column, row, &count, &items);
-        for (t_atom_long i = 0; items && i < count; ++i) {
-            t_symbol *s = atom_getsym(&items[i]);
-            m.addItem(static_cast<int>(i + 1), juce::String::fromUTF8(s ? s->s_name : ""));
-        }
-        sysmem_freeptr(items);
-        return m;
-    }
-    void choose(int index)
-    {
-        t_atom a;
-        atom_setlong(&a, index);
-        view.sendValue(column, row, 1, &a);
-    }
-
-private:
-    DataViewComponent &view;
-    t_symbol *column;
-    t_rowref row;
-};
 
 }  // namespace
 
-DataViewComponent::DataViewComponent(t_object *t, t_object *view) : table(t), patcherView(view)
+namespace {
+
+juce::Colour header_colour(t_object *table, const char *name, juce::Colour otherwise)
+{
+    if (!table) return otherwise;
+    const t_jrgba c = jdataview_getcolor(table, gensym(name));
+    return juce::Colour::fromFloatRGBA(float(c.red), float(c.green), float(c.blue),
+                                       float(c.alpha));
+}
+
+}  // namespace
+
+DataViewComponent::DataViewComponent(t_object *t, t_object *view)
+    : table(t),
+      patcherView(nullptr),
+      headerLook([this] { return header_colour(table, "headerbgcolor", juce::Colours::white); },
+                 [this] { return header_colour(table, "headerlinecolor", juce::Colours::grey); })
 {
     setOpaque(true);
     setWantsKeyboardFocus(false);
+    list = std::make_unique<HierarchicalTableListBox>(juce::String(), this);
+    addAndMakeVisible(*list);
+    list->setFocusContainerType(juce::Component::FocusContainerType::keyboardFocusContainer);
+    list->setMouseClickGrabsKeyboardFocus(false);
+    list->setColour(juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
+    list->getHeader().addListener(this);
+    list->getHeader().setLookAndFeel(&headerLook);
+    list->addMouseListener(this, true);
+    setUpForView(view);
+}
+
+void DataViewComponent::setUpForView(t_object *view)
+{
+    patcherView = view;
+    fontName = fontname_default();
+    rebuildFont();
+    list->setRowHeight(getRowHeight());
+    list->getViewport()->setSingleStepSizes(20, getRowHeight());
+    list->setHeaderHeight(table ? headerHeightOf(table) : 0);  // no table: nothing to head
+    if (table)
+        list->getViewport()->setScrollBarsShown(true, !jdataview_getautosizerightcolumn(table),
+                                                false, false);
+    static t_symbol *const patchercomponent = gensym("patchercomponent");
+    // A patcher view that gives no component leaves nothing to follow.
+    if (patcherView && zgetfn(patcherView, patchercomponent)) {
+        auto *canvas =
+            static_cast<PatcherComponent *>(object_method(patcherView, patchercomponent));
+        if (canvas) {
+            watched = canvas;
+            canvas->addComponentListener(this);
+            fitToContainer();
+        }
+    }
 }
 
 DataViewComponent::~DataViewComponent()
 {
-    cells.clear();
+    detach();
+    list->removeMouseListener(this);
+    list->getHeader().setLookAndFeel(nullptr);
+    list.reset();
 }
 
 void DataViewComponent::detach()
 {
+    if (watched) watched->removeComponentListener(this);
+    watched = nullptr;
+    if (list) list->getHeader().removeListener(this);
+    closeEditors();
     table = nullptr;
-    sortedBy = nullptr;
     patcherView = nullptr;
-    cells.clear();
+    if (list) list->updateContent();
     repaint();
+}
+
+/* The list's selection is placed again too: rows may have moved. */
+void DataViewComponent::rebuild()
+{
+    fitRightColumn();
+    list->updateContent();
+    selectionChanged();
+    refresh();
 }
 
 t_atom_long DataViewComponent::sortColumnId() const
 {
-    return table && sortedBy && jcolumn_getsortdirection(sortedBy) >= 0 ? jcolumn_getid(sortedBy)
-                                                                        : 0;
+    return table ? list->getHeader().getSortColumnId() : 0;
+}
+
+t_atom_long DataViewComponent::headerColumnId(int32_t position) const
+{
+    const juce::TableHeaderComponent &header = list->getHeader();
+    return position >= 0 && position < header.getNumColumns(false)
+               ? header.getColumnIdOfIndex(position, false)
+               : 0;
+}
+
+void DataViewComponent::setScrollBarsShown(bool vertical, bool horizontal)
+{
+    list->getViewport()->setScrollBarsShown(vertical, horizontal, false, false);
+}
+
+/* Only a scroll bar on screen answers. */
+bool DataViewComponent::getScrollValues(bool vertical, double &low, double &high, double &start,
+                                        double &size) const
+{
+    juce::Viewport &port = *list->getViewport();
+    const juce::ScrollBar &bar =
+        vertical ? port.getVerticalScrollBar() : port.getHorizontalScrollBar();
+    if (!bar.isVisible()) return false;
+    low = bar.getMinimumRangeLimit();
+    high = bar.getMaximumRangeLimit();
+    start = bar.getCurrentRangeStart();
+    size = bar.getCurrentRangeSize();
+    return true;
+}
+
+void DataViewComponent::setScrollRange(bool vertical, double start, double size)
+{
+    juce::Viewport &port = *list->getViewport();
+    juce::ScrollBar &bar = vertical ? port.getVerticalScrollBar() : port.getHorizontalScrollBar();
+    bar.setCurrentRange(start, std::max(0.0, size), juce::sendNotificationSync);
+}
+
+void DataViewComponent::scrollToCell(const t_jdataview_cell &cell)
+{
+    if (cell.row >= 0) list->scrollToSectionRow(cell.section, cell.row);
+    if (cell.column != -1) list->scrollToEnsureColumnIsOnscreen(cell.column);
+}
+
+/* The section's bar when it shows one, else its first row. */
+void DataViewComponent::scrollToSection(t_jdataview_section *s)
+{
+    const int first = list->rowForSectionRow(s, 0);
+    if (first < 0) return;
+    list->scrollToEnsureRowIsOnscreen(std::max(0, first - (isSectionHeaderVisible(s) ? 1 : 0)));
+}
+
+/* The list's own selection follows the table's, so its keys start from the same rows. */
+void DataViewComponent::selectionChanged()
+{
+    juce::SparseSet<int> rows;
+    for (t_rowref row : selection())
+        if (const int flat = flatRowOf(row); flat >= 0) rows.addRange({flat, flat + 1});
+    list->setSelectedRows(rows, juce::dontSendNotification);
+    list->repaint();
 }
 
 juce::TextEditor *DataViewComponent::focusedEditor() const
@@ -266,313 +239,594 @@ void DataViewComponent::cellEditorPaste()
     if (juce::TextEditor *editor = focusedEditor()) editor->paste();
 }
 
+/* Notifications */
+
 void DataViewComponent::handleNotification(t_object *, t_symbol *name, void *data)
 {
-    static t_symbol *const sortcolumn = gensym("sortcolumn");
-    if (name == sortcolumn) sortedBy = static_cast<t_jcolumn *>(data);
-    static t_symbol *const paintOnly[] = {
-        gensym("rowcolorchanged"),  gensym("fontnamechanged"),  gensym("fontsizechanged"),
-        gensym("borderchanged"),    gensym("keyfocuschanged"),  gensym("canselectchanged"),
-        gensym("canpastechanged"),  gensym("cancopychanged"),   gensym("showrow"),
-        gensym("columnheaderheightchanged"), gensym("wantfree")};
-    if (std::find(std::begin(paintOnly), std::end(paintOnly), name) != std::end(paintOnly))
-        refresh();
-    else
+    if (!table || !name) return;
+    t_object *dv = table;
+    if (respond(name, data)) object_notify(dv, name, data);
+}
+
+bool DataViewComponent::respond(t_symbol *name, void *data)
+{
+    const std::string n = name->s_name;
+    juce::TableHeaderComponent &header = list->getHeader();
+    if (n == "update") {
+        const int32_t count = jdataview_getnumcolumns(table);
+        for (int32_t i = 0; i < count; ++i) addColumn(jdataview_getnthcolumn(table, i));
         rebuild();
-}
-
-juce::Font DataViewComponent::font() const
-{
-    t_symbol *name = table ? jdataview_getfontname(table) : nullptr;
-    float size = table ? static_cast<float>(jdataview_getfontsize(table)) : 12.0f;
-    juce::Font f(size);
-    if (name && name->s_name[0]) f.setTypefaceName(juce::String::fromUTF8(name->s_name));
-    return f;
-}
-
-int DataViewComponent::rowHeight() const
-{
-    return table ? std::max(1, jdataview_getheight(table)) : 1;
-}
-
-int DataViewComponent::headerHeight() const
-{
-    return rowHeight();
-}
-
-int DataViewComponent::columnWidth(int index) const
-{
-    t_jcolumn *c = table ? jdataview_getnthcolumn(table, index) : nullptr;
-    if (!c) return 0;
-    const int count = jdataview_getnumcolumns(table);
-    int width = jcolumn_getwidth(c);
-    if (index == count - 1 && jdataview_getautosizerightcolumn(table)) {
-        int left = 0;
-        for (int i = 0; i < index; ++i) left += columnWidth(i);
-        width = std::clamp(getWidth() - left, jcolumn_getminwidth(c),
-                           std::max(jcolumn_getminwidth(c), jcolumn_getmaxwidth(c)));
-    }
-    return width;
-}
-
-juce::Rectangle<int> DataViewComponent::cellBounds(int rowIndex, int columnIndex) const
-{
-    int x = 0;
-    for (int i = 0; i < columnIndex; ++i) x += columnWidth(i);
-    return {x, headerHeight() + rowIndex * rowHeight(), columnWidth(columnIndex), rowHeight()};
-}
-
-int DataViewComponent::rowAt(int y) const
-{
-    if (!table || y < headerHeight()) return -1;
-    const int row = (y - headerHeight()) / rowHeight();
-    return row < jdataview_getnumrows(table) ? row : -1;
-}
-
-juce::Component *DataViewComponent::cellComponent(t_symbol *column, t_rowref row) const
-{
-    for (const Cell &c : cells)
-        if (c.column == column && c.row == row) return c.component.get();
-    return nullptr;
-}
-
-juce::String DataViewComponent::cellText(t_symbol *column, t_rowref row) const
-{
-    t_object *client = table ? jdataview_getclient(table) : nullptr;
-    if (!client || !zgetfn(client, gensym("getcelltext"))) return {};
-    char text[2048] = "";
-    object_method(client, gensym("getcelltext"), column, row, text,
-                  reinterpret_cast<void *>(static_cast<t_ptr_int>(sizeof text)));
-    text[sizeof text - 1] = '\0';
-    return juce::String::fromUTF8(text);
-}
-
-void DataViewComponent::updateCell(Cell &cell, bool enabled)
-{
-    cell.component->setEnabled(enabled && !(cell.options & JCOLUMN_DISABLED));
-    if (auto *box = dynamic_cast<CheckBoxCell *>(cell.component.get())) {
-        t_object *client = jdataview_getclient(table);
-        box->setToggleState(cell_value(client, cell.column, cell.row) != 0,
-                            juce::dontSendNotification);
-    } else if (auto *text = dynamic_cast<TextCell *>(cell.component.get())) {
-        text->show(cellText(cell.column, cell.row));
+    } else if (n == "insetchanged") {
+        resized();
+        rebuild();
+    } else if (n == "numrowschanged" || n == "cellschanged" || n == "rowcolorchanged") {
+        rebuild();
+        repaint();
+    } else if (n == "rowheightchanged") {
+        rowHeightValue = std::trunc(static_cast<double>(jdataview_getheight(table)));
+        list->setRowHeight(getRowHeight());
+        list->getViewport()->setSingleStepSizes(20, getRowHeight());
+        rebuild();
+    } else if (n == "fontnamechanged" || n == "fontsizechanged") {
+        if (n == "fontnamechanged") fontName = jdataview_getfontname(table);
+        else fontSize = static_cast<float>(jdataview_getfontsize(table));
+        rebuildFont();
+        rebuild();
+    } else if (n == "canselectchanged") {
+        list->setMultipleSelectionEnabled(jdataview_getcanselect(table) != 0);
+    } else if (n == "showrow") {
+        t_jdataview_section *s = nullptr;
+        int32_t index = jdataview_row2id(table, static_cast<t_rowref>(data), &s);
+        if (!s) {
+            s = jdataview_getnthsection(table, 0);
+            index = 0;
+        }
+        list->scrollToSectionRow(s, index);
+    } else if (n == "keyfocuschanged") {
+        const bool focusable = jdataview_getkeyfocusable(table) != 0;
+        list->setWantsKeyboardFocus(focusable);
+        noKeyFocus = !focusable;
+    } else if (n == "borderchanged") {
+        t_jdataview *x = jd::table_of(table);
+        list->setOutlineThickness(x ? x->borderthickness : 0);
+        if (x && x->bordercolorset) {
+            const t_jrgba c = jdataview_getcolor(table, gensym("bordercolor"));
+            list->setColour(juce::ListBox::outlineColourId,
+                            juce::Colour::fromFloatRGBA(float(c.red), float(c.green),
+                                                        float(c.blue), float(c.alpha)));
+        }
+    } else if (n == "wantfree") {
+        goingAway = true;
+    } else if (n == "showallcolumns") {
+        const int32_t count = jdataview_getnumcolumns(table);
+        for (int32_t i = 0; i < count; ++i) {
+            t_jcolumn *c = jdataview_getnthcolumn(table, i);
+            if (jcolumn_getvisible(c)) continue;
+            c->hidden = 0;
+            header.setColumnVisible(column_id(c), true);
+        }
+    } else if (n == "usecharheight") {
+        lineHeightFont = false;
+    } else if (n == "columnheaderheightchanged") {
+        list->setHeaderHeight(headerHeightOf(table));
+        resized();
+        rebuild();
+    } else if (n == "sortcolumn" && data) {
+        auto *c = static_cast<t_jcolumn *>(data);
+        sortBy(column_id(c), jcolumn_getsortdirection(c) == 1);
+        rebuild();
+    } else if (n == "resort") {
+        const int id = header.getSortColumnId();
+        sortBy(id, id == 0 || header.isSortedForwards());
+        rebuild();
+    } else if (n.rfind("column", 0) == 0 || n == "draggablechanged" || n == "sortablechanged" ||
+               n == "hideablechanged" || n == "visibilitychanged") {
+        if (n == "columnchanged") return respondToCell(name, static_cast<t_jdataview_cell *>(data));
+        return respondToColumn(name, static_cast<t_jcolumn *>(data));
+    } else if (n == "1cellchanged" || n == "rowchanged" || n == "rowenabled" ||
+               n == "cellenabled" || n == "selectcell" || n == "editcell") {
+        return respondToCell(name, static_cast<t_jdataview_cell *>(data));
     } else {
-        cell.component->repaint();
+        post("DataViewComponent::handleNotification: unknown notification [%s]", name->s_name);
     }
+    return true;
 }
 
-void DataViewComponent::rebuild()
+bool DataViewComponent::respondToColumn(t_symbol *name, t_jcolumn *c)
 {
-    if (!table) return;
-    t_object *client = jdataview_getclient(table);
-    std::vector<Cell> kept;
-    const int rows = jdataview_getnumrows(table);
-    const int columns = jdataview_getnumcolumns(table);
-    for (int r = 0; r < rows; ++r) {
-        t_rowref row = jdataview_getnthrow(table, r);
-        for (int c = 0; c < columns; ++c) {
-            t_jcolumn *column = jdataview_getnthcolumn(table, c);
-            t_symbol *name = jcolumn_getname(column);
-            t_atom_long kind = 0, options = 0;
-            ask_long(client, jcolumn_getrowcomponentmsg(column), name, row, &kind, &options);
-            if (kind != JCOLUMN_COMPONENT_CHECKBOX && kind != JCOLUMN_COMPONENT_TEXTEDITOR &&
-                kind != JCOLUMN_COMPONENT_MENU)
-                continue;
-            auto old = std::find_if(cells.begin(), cells.end(), [&](const Cell &k) {
-                return k.row == row && k.column == name && k.component;
-            });
-            Cell cell;
-            if (old != cells.end()) {
-                cell = std::move(*old);  // the same row keeps its component
-            } else {
-                cell.row = row;
-                cell.column = name;
-                cell.kind = static_cast<int32_t>(kind);
-                cell.options = static_cast<int32_t>(options);
-                if (kind == JCOLUMN_COMPONENT_CHECKBOX)
-                    cell.component = std::make_unique<CheckBoxCell>(*this, name, row);
-                else if (kind == JCOLUMN_COMPONENT_MENU)
-                    cell.component = std::make_unique<MenuCell>(*this, name, row);
-                else
-                    cell.component = std::make_unique<TextCell>(*this, name, row, cell.options);
-                addAndMakeVisible(*cell.component);
+    const std::string n = name->s_name;
+    if (!c) {
+        post("DataViewComponent::handleNotification: unknown notification [%s]", name->s_name);
+        return true;
+    }
+    juce::TableHeaderComponent &header = list->getHeader();
+    const int id = column_id(c);
+    const bool held = header.getIndexOfColumnId(id, false) >= 0;
+    if (n == "columnadded" || n == "columnadded_hidden") {
+        addColumn(c);
+        if (n == "columnadded") rebuild();
+    } else if (n == "columndeleted") {
+        if (held) header.removeColumn(id);
+        rebuild();
+    } else if (n == "columnmoved") {
+        t_symbol *before = jcolumn_getinsertbefore(c);
+        t_jcolumn *next = before ? jdataview_getnamedcolumn(table, before) : nullptr;
+        const int place = next ? header.getIndexOfColumnId(column_id(next), false) : -1;
+        const int visible = header.getNumColumns(true);
+        if (held) header.moveColumn(id, place >= 0 && place < visible ? place : visible - 1);
+        rebuild();
+    } else if (n == "columnnamechanged") {
+        t_symbol *label = jcolumn_getlabel(c);
+        if (held) header.setColumnName(id, juce::String::fromUTF8(label ? label->s_name : ""));
+        rebuild();
+    } else if (n == "columnwidthchanged") {
+        if (held) header.setColumnWidth(id, std::max(1, jcolumn_getwidth(c)));
+        rebuild();
+    } else if (n == "columnminmaxchanged") {
+        if (held) header.removeColumn(id);
+        addColumn(c);
+    } else if (n == "draggablechanged" || n == "sortablechanged" || n == "hideablechanged") {
+        auto &ours = static_cast<HierarchicalTableHeaderComponent &>(header);
+        ours.setColumnPropertyFlags(id, headerFlags(c), jcolumn_getminwidth(c),
+                                    std::max(jcolumn_getminwidth(c), jcolumn_getmaxwidth(c)));
+    } else if (n == "visibilitychanged") {
+        header.setColumnVisible(id, jcolumn_getvisible(c) != 0);
+        rebuild();
+    } else {
+        post("DataViewComponent::handleNotification: unknown notification [%s]", name->s_name);
+    }
+    return true;
+}
+
+bool DataViewComponent::respondToCell(t_symbol *name, const t_jdataview_cell *cell)
+{
+    const std::string n = name->s_name;
+    if (n == "editcell" && !cell) return true;
+    if (!cell) return true;
+    auto *s = section_cast(cell->section);
+    if (n == "1cellchanged") return refreshCell(s, cell->row, cell->column);
+    if (n == "columnchanged") {
+        bool any = false;
+        const int rows = list->getNumRows();
+        for (int i = 0; i < rows; ++i) any |= refreshCell(s, i, cell->column);
+        return any;
+    }
+    const juce::TableHeaderComponent &header = list->getHeader();
+    if (n == "rowchanged" || n == "rowenabled") {
+        for (int i = 0; i < header.getNumColumns(true); ++i) {
+            const int id = header.getColumnIdOfIndex(i, true);
+            if (n == "rowchanged") {
+                refreshCell(s, cell->row, id);
+            } else if (auto *c = cellOf(list->getCellComponentForSectionRow(s, cell->row, id))) {
+                c->component().setEnabled(cell->value != 0);
             }
-            updateCell(cell, jdataview_isrowenabled(table, row) &&
-                                 jdataview_iscellenabled(table, name, row));
-            kept.push_back(std::move(cell));
         }
+        if (n == "rowchanged")
+            if (juce::Component *row = list->getRowComponentForSectionRow(s, cell->row))
+                row->repaint();
+        return true;
     }
-    cells = std::move(kept);  // components of rows that left are deleted here
-    layoutCells();
-    refresh();
+    if (n == "cellenabled") {
+        if (auto *c = cellOf(list->getCellComponentForSectionRow(s, cell->row, cell->column)))
+            c->component().setEnabled(cell->value != 0);
+        rebuild();
+        repaint();
+        return true;
+    }
+    // "selectcell" and "editcell": the row alone, scrolled to; then its cell edited.
+    const int flat = list->rowForSectionRow(s, cell->row);
+    if (flat < 0) return true;
+    list->selectRow(flat);
+    selectionChanged();
+    if (n == "editcell")
+        if (auto *c = cellOf(list->getCellComponentForSectionRow(s, cell->row, cell->column)))
+            c->beginEditing();
+    return true;
 }
 
-void DataViewComponent::layoutCells()
+/* Columns */
+
+int DataViewComponent::headerFlags(t_jcolumn *c) const
 {
-    if (!table) return;
-    const int rows = jdataview_getnumrows(table);
-    const int columns = jdataview_getnumcolumns(table);
-    for (Cell &cell : cells) {
-        for (int r = 0; r < rows; ++r) {
-            if (jdataview_getnthrow(table, r) != cell.row) continue;
-            for (int c = 0; c < columns; ++c)
-                if (jcolumn_getname(jdataview_getnthcolumn(table, c)) == cell.column)
-                    cell.component->setBounds(cellBounds(r, c).reduced(1));
-        }
+    using H = juce::TableHeaderComponent;
+    int flags = 0;
+    if (jcolumn_getvisible(c)) flags |= H::visible;
+    if (jcolumn_getminwidth(c) < jcolumn_getmaxwidth(c)) flags |= H::resizable;
+    if (jcolumn_getdraggable(c)) flags |= H::draggable;
+    if (jcolumn_gethideable(c)) flags |= H::appearsOnColumnMenu;
+    if (jcolumn_getsortable(c)) {
+        flags |= H::sortable;
+        if (jcolumn_getinitiallysorted(c)) flags |= H::sortedForwards;
     }
+    return flags;
+}
+
+/* Only a column the header does not hold yet, placed before the column it names. */
+void DataViewComponent::addColumn(t_jcolumn *c)
+{
+    juce::TableHeaderComponent &header = list->getHeader();
+    const int id = column_id(c);
+    if (!c || id == 0 || header.getIndexOfColumnId(id, false) >= 0) return;
+    t_symbol *before = jcolumn_getinsertbefore(c);
+    t_jcolumn *next = before && *before->s_name ? jdataview_getnamedcolumn(table, before) : nullptr;
+    const int index = next ? header.getIndexOfColumnId(column_id(next), false) : -1;
+    t_symbol *label = jcolumn_getlabel(c);
+    const int minimum = jcolumn_getminwidth(c);
+    header.addColumn(juce::String::fromUTF8(label ? label->s_name : ""), id,
+                     std::max(1, jcolumn_getwidth(c)), minimum,
+                     std::max(minimum, jcolumn_getmaxwidth(c)), headerFlags(c), index);
+}
+
+void DataViewComponent::tableColumnsResized(juce::TableHeaderComponent *header)
+{
+    for (int i = 0; table && i < header->getNumColumns(false); ++i) {
+        const int id = header->getColumnIdOfIndex(i, false);
+        if (t_jcolumn *c = column_of(table, id)) c->width = header->getColumnWidth(id);
+    }
+}
+
+void DataViewComponent::tableColumnsChanged(juce::TableHeaderComponent *header)
+{
+    for (int i = 0; table && i < header->getNumColumns(false); ++i) {
+        const int id = header->getColumnIdOfIndex(i, false);
+        t_jcolumn *c = column_of(table, id);
+        const bool shown = header->isColumnVisible(id);
+        if (c && (jcolumn_getvisible(c) != 0) != shown) jcolumn_setvisible(c, shown ? 1 : 0);
+    }
+}
+
+/* Sorting again when nothing changed, so a second "sortcolumn" still sorts the table. */
+void DataViewComponent::sortBy(int columnId, bool forwards)
+{
+    juce::TableHeaderComponent &header = list->getHeader();
+    const int was = header.getSortColumnId();
+    const bool wasForwards = header.isSortedForwards();
+    header.setSortColumnId(columnId, forwards);
+    if (was == columnId && wasForwards == forwards) header.reSortTable();
+}
+
+void DataViewComponent::sortOrderChanged(int columnId, bool forwards)
+{
+    t_jcolumn *c = column_of(table, columnId);
+    if (!c) return;
+    jdataview_sort(table, jcolumn_getname(c), forwards ? 1 : 0);
+    list->updateContent();
+    list->repaint();
+}
+
+bool DataViewComponent::fitRightColumn()
+{
+    if (!table || !jdataview_getautosizerightcolumn(table)) return false;
+    juce::TableHeaderComponent &header = list->getHeader();
+    const int visible = header.getNumColumns(true);
+    if (visible == 0) return false;
+    int left = 0;
+    for (int i = 0; i < visible - 1; ++i)
+        left += header.getColumnWidth(header.getColumnIdOfIndex(i, true));
+    const int last = header.getColumnIdOfIndex(visible - 1, true);
+    if (t_jcolumn *c = column_of(table, last)) {
+        const int minimum = jcolumn_getminwidth(c);
+        const int width = std::clamp(list->getWidth() - left, minimum,
+                                     std::max(minimum, jcolumn_getmaxwidth(c)));
+        if (width == header.getColumnWidth(last)) return false;
+        header.setColumnWidth(last, width);
+        return true;
+    }
+    return false;
+}
+
+/* Size and font */
+
+void DataViewComponent::rebuildFont()
+{
+    const float height = std::clamp(fontSize, 0.1f, 10000.0f);
+    juce::Font f = fontName && *fontName->s_name
+                       ? juce::Font(juce::String::fromUTF8(fontName->s_name), height,
+                                    juce::Font::plain)
+                       : juce::Font(height);
+    if (!lineHeightFont) f.setHeight(height / f.getTypefacePtr()->getHeightToPointsFactor());
+    font = f;
+}
+
+void DataViewComponent::lookAndFeelChanged()
+{
+    if (!table || !jdataview_getusesystemfont(table)) return;
+    fontName = fontname_default();
+    rebuildFont();
 }
 
 void DataViewComponent::resized()
 {
-    layoutCells();
+    list->setBounds(getLocalBounds());
+    if (fitRightColumn()) list->updateContent();  // the cells of the rows take the new width
 }
 
-/* Even display rows (the first among them) take rowcolor2, odd ones rowcolor1, unless the
-   client colours its rows; a client that leaves the colour as it was keeps the stripe. */
-juce::Colour DataViewComponent::rowColour(t_rowref row, int displayRow) const
+void DataViewComponent::componentMovedOrResized(juce::Component &, bool, bool wasResized)
 {
-    static t_symbol *const getrowcolor = gensym("getrowcolor");
-    const bool odd = displayRow % 2 != 0;
-    t_jrgba c = jdataview_getcolor(table, gensym(odd ? "rowcolor1" : "rowcolor2"));
-    t_object *client = jdataview_getclient(table);
-    if (client && zgetfn(client, getrowcolor))
-        object_method(client, getrowcolor, row, reinterpret_cast<void *>(t_ptr_int(odd)), &c);
-    return colour_of(c);
+    if (wasResized) fitToContainer();
 }
 
-void DataViewComponent::paintCellGround(juce::Graphics &g, t_symbol *column, t_rowref row,
-                                        int displayRow, int columnIndex, juce::Colour ground) const
+/* Only a table that sizes itself with its patcher; a box that answers "containersizechange"
+   decides the size itself. */
+void DataViewComponent::fitToContainer()
 {
-    static t_symbol *const getcellcolor = gensym("getcellcolor");
-    t_object *client = jdataview_getclient(table);
-    if (!client || !zgetfn(client, getcellcolor)) return;
-    t_jrgba c{ground.getFloatRed(), ground.getFloatGreen(), ground.getFloatBlue(),
-              ground.getFloatAlpha()};
-    object_method(client, getcellcolor, column, row,
-                  reinterpret_cast<void *>(t_ptr_int(displayRow % 2)), &c);
-    int32_t top = 0, bottom = 0;
-    jdataview_getcellinset(table, &top, &bottom);
-    g.setColour(colour_of(c));
-    g.fillRect(cellBounds(displayRow, columnIndex).withTrimmedTop(top).withTrimmedBottom(bottom));
+    if (!table || !watched) return;
+    const bool right = jdataview_getautosizeright(table) != 0;
+    const bool bottom = jdataview_getautosizebottom(table) != 0;
+    if (!right && !bottom) return;
+    double width = getWidth(), height = getHeight();
+    if (right) width = watched->getWidth();
+    if (bottom) height = watched->getHeight();
+    setSize(static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)));
 }
 
-void DataViewComponent::paint(juce::Graphics &g)
+void DataViewComponent::focusGained(FocusChangeType)
 {
-    g.fillAll(jcolor_themecolour("dataview_background", juce::Colours::white));
-    if (!table) return;
-    const juce::Colour header = colour_of(jdataview_getcolor(table, gensym("headerbgcolor")));
-    const juce::Colour headerText = colour_of(jdataview_getcolor(table, gensym("headertextcolor")));
-    const juce::Colour headerLine = colour_of(jdataview_getcolor(table, gensym("headerlinecolor")));
-    const juce::Colour row1 = colour_of(jdataview_getcolor(table, gensym("rowcolor1")));
-    const juce::Colour select = colour_of(jdataview_getcolor(table, gensym("selectcolor")));
-    const int columns = jdataview_getnumcolumns(table);
-    const int rows = jdataview_getnumrows(table);
-    g.setFont(font());
+    static t_symbol *const gained = gensym("focusgained");
+    t_object *client = table ? jdataview_getclient(table) : nullptr;
+    if (client && jdataview_getkeyfocusable(table) && zgetfn(client, gained))
+        object_method(client, gained, patcherView);
+}
 
-    g.setColour(row1);
-    g.fillRect(getLocalBounds().withTrimmedTop(headerHeight()));
-    for (int r = 0; r < rows; ++r) {
-        t_rowref row = jdataview_getnthrow(table, r);
-        const auto area = cellBounds(r, 0).withX(0).withWidth(getWidth());
-        const bool selected = isSelected(row);
-        const juce::Colour ground = selected ? select : rowColour(row, r);
-        g.setColour(ground);
-        g.fillRect(area);
-        const bool enabled = jdataview_isrowenabled(table, row) != 0;
-        // Client-coloured cells: behind unselected rows, behind selected ones only when the
-        // table lets the client's colours win there.
-        const bool cellColours = !selected || jdataview_getcustomselectcolor(table);
-        for (int c = 0; c < columns; ++c) {
-            t_jcolumn *column = jdataview_getnthcolumn(table, c);
-            t_symbol *name = jcolumn_getname(column);
-            if (cellColours) paintCellGround(g, name, row, r, c, ground);
-            if (cellComponent(name, row)) continue;
-            g.setColour(cellColour(name, row).withMultipliedAlpha(enabled ? 1.0f : 0.5f));
-            g.setFont(cellFont(name, row));
-            g.drawText(cellText(name, row), cellBounds(r, c).reduced(3, 0),
-                       jcolumn_getnumeric(column) ? juce::Justification::centred
-                                                  : juce::Justification::centredLeft,
-                       true);
-        }
+void DataViewComponent::focusLost(FocusChangeType)
+{
+    static t_symbol *const lost = gensym("focuslost");
+    t_object *client = table ? jdataview_getclient(table) : nullptr;
+    if (client && jdataview_getkeyfocusable(table) && zgetfn(client, lost))
+        object_method(client, lost, patcherView);
+}
+
+/* Rows, cells and sections */
+
+int DataViewComponent::getNumSections()
+{
+    return table ? jdataview_numsections(table) : 0;
+}
+
+void *DataViewComponent::getSection(int index)
+{
+    return table ? jdataview_getnthsection(table, index) : nullptr;
+}
+
+bool DataViewComponent::isSectionOpen(void *s)
+{
+    return table && jdataview_section_isopen(table, section_cast(s));
+}
+
+void DataViewComponent::setSectionOpen(void *s, bool open)
+{
+    if (table) jdataview_section_setopen(table, section_cast(s), open ? 1 : 0);
+}
+
+bool DataViewComponent::isSectionHeaderVisible(void *s)
+{
+    return table && jdataview_section_headervisible(table, section_cast(s));
+}
+
+bool DataViewComponent::usesSectionHeaderGradient(void *)
+{
+    return !table || !jdataview_getflatsectionheaders(table);
+}
+
+int DataViewComponent::getNumRowsInSection(void *s)
+{
+    return table ? jdataview_section_getnumrows(table, section_cast(s)) : 0;
+}
+
+juce::String DataViewComponent::getSectionName(void *s)
+{
+    t_symbol *name = table ? jdataview_section_getname(table, section_cast(s)) : nullptr;
+    return juce::String::fromUTF8(name ? name->s_name : "");
+}
+
+juce::Font DataViewComponent::getSectionFont(void *)
+{
+    t_symbol *name = fontname_default();
+    return juce::Font(juce::String::fromUTF8(name ? name->s_name : ""), 15.0f, juce::Font::plain);
+}
+
+t_rowref DataViewComponent::rowIdOfFlatRow(int flat) const
+{
+    const auto place = list->placeOfRow(flat);
+    if (!place || place->header || !table) return nullptr;
+    return jdataview_section_getrowid(table, section_cast(place->section), place->row);
+}
+
+int DataViewComponent::flatRowOf(t_rowref row) const
+{
+    t_jdataview_section *s = nullptr;
+    const int32_t index = table && row ? jdataview_row2id(table, row, &s) : -1;
+    return s ? list->rowForSectionRow(s, index) : -1;
+}
+
+DataViewCell *DataViewComponent::cellOf(juce::Component *component) const
+{
+    return dynamic_cast<DataViewCell *>(component);
+}
+
+bool DataViewComponent::refreshCell(t_jdataview_section *s, int row, int columnId)
+{
+    const int flat = list->rowForSectionRow(s, row);
+    DataViewCell *cell = flat >= 0 ? cellOf(list->getCellComponent(columnId, flat)) : nullptr;
+    if (!cell) return false;
+    cell->update(*this);
+    list->repaint(list->getCellPosition(columnId, flat, true));
+    return true;
+}
+
+/* Kind 0 (or one not built) leaves the cell to painting; a component of the same row id and
+   kind is kept, another replaced, and an edit under way goes on in the new one. */
+juce::Component *DataViewComponent::refreshComponentForCell(void *section, int row, int columnId,
+                                                            bool, juce::Component *existing)
+{
+    std::unique_ptr<juce::Component> old(existing);
+    t_jcolumn *c = column_of(table, columnId);
+    auto *s = section_cast(section);
+    const t_rowref id = c && s ? jdataview_section_getrowid(table, s, row) : nullptr;
+    if (!id) return nullptr;
+    int32_t options = 0;
+    const int32_t kind = cell_kind(table, c, id, options);
+    DataViewCell *cell = cellOf(old.get());
+    const bool editing = cell && cell->isEditing();
+    if (!cell || cell->row != id || cell->kind != kind) {
+        std::unique_ptr<DataViewCell> made =
+            dataviewcell_new(*this, kind, options, jcolumn_getname(c), id);
+        old.reset();
+        if (!made) return nullptr;
+        cell = made.release();
+        old.reset(&cell->component());
     }
+    if (juce::Component *rowComponent = list->getRowComponentForSectionRow(s, row))
+        rowComponent->setMouseClickGrabsKeyboardFocus(false);
+    const bool enabled = jdataview_isrowenabled(table, id) &&
+                         jdataview_iscellenabled(table, jcolumn_getname(c), id) &&
+                         !(cell->options & JCOLUMN_DISABLED);
+    cell->component().setEnabled(enabled);
+    cell->update(*this);
+    if (editing && !cell->isEditing()) cell->beginEditing();
+    return old.release();
+}
 
-    g.setColour(header);
-    g.fillRect(0, 0, getWidth(), headerHeight());
-    g.setColour(headerLine);
-    g.drawHorizontalLine(headerHeight() - 1, 0.0f, static_cast<float>(getWidth()));
-    for (int c = 0; c < columns; ++c) {
-        t_jcolumn *column = jdataview_getnthcolumn(table, c);
-        auto area = cellBounds(0, c).withY(0).withHeight(headerHeight());
-        g.setColour(headerLine);
-        g.drawVerticalLine(area.getRight() - 1, 0.0f, static_cast<float>(headerHeight()));
-        g.setColour(headerText);
-        t_symbol *label = jcolumn_getlabel(column);
-        g.drawText(juce::String::fromUTF8(label ? label->s_name : ""), area.reduced(3, 0),
-                   juce::Justification::centredLeft, true);
+juce::Component *DataViewComponent::cellComponent(t_symbol *column, t_rowref row) const
+{
+    t_jcolumn *c = table ? jdataview_getnamedcolumn(table, column) : nullptr;
+    const int flat = c ? flatRowOf(row) : -1;
+    if (flat < 0) return nullptr;
+    DataViewCell *cell = cellOf(list->getCellComponent(column_id(c), flat));
+    return cell ? &cell->component() : nullptr;
+}
+
+int DataViewComponent::getColumnAutoSizeWidth(void *section, int columnId)
+{
+    return columnAutoSizeWidth(section_cast(section), columnId);
+}
+
+/* Widths measured in the component's font over every row of the section. */
+int DataViewComponent::columnAutoSizeWidth(t_jdataview_section *s, int columnId)
+{
+    t_jcolumn *c = column_of(table, columnId);
+    if (!c) return 0;
+    if (!c->autosize) return jcolumn_getwidth(c) > 0 ? jcolumn_getwidth(c) : 100;
+    auto measure = [this](const juce::String &text) {
+        return static_cast<int>(std::ceil(font.getStringWidthFloat(text)));
+    };
+    int widest = std::max(32, measure(list->getHeader().getColumnName(columnId)));
+    t_jdataview *x = jd::table_of(table);
+    const int32_t rows = jdataview_section_getnumrows(table, s);
+    char text[2048];
+    for (int32_t i = 0; x && i < rows; ++i) {
+        const t_rowref row = jdataview_section_getrowid(table, s, i);
+        jd::cell_text(x, jcolumn_getname(c), row, text, sizeof text);
+        if (!*text) continue;
+        int32_t options = 0;
+        const int32_t kind = cell_kind(table, c, row, options);
+        widest = std::max(widest, measure(juce::String::fromUTF8(text)) +
+                                      (kind == JCOLUMN_COMPONENT_MENU ? 20 : 0));
     }
+    return widest + 8;
+}
+
+/* Clicks */
+
+/* From the list only a press on a row itself counts: its cells' components, the header and
+   the scroll bars handle their own. */
+bool DataViewComponent::isRowPress(const juce::MouseEvent &e) const
+{
+    if (e.eventComponent == this) return true;
+    for (juce::Component *c = e.eventComponent; c && c != list.get(); c = c->getParentComponent()) {
+        if (cellOf(c)) return false;
+        if (list->getRowNumberOfComponent(c) >= 0) return true;
+    }
+    return false;
 }
 
 void DataViewComponent::mouseDown(const juce::MouseEvent &e)
 {
-    const int r = rowAt(e.getPosition().y);
+    if (isRowPress(e)) selectAt(e.getEventRelativeTo(this).getPosition(), e.mods);
+}
+
+void DataViewComponent::selectAt(juce::Point<int> at, juce::ModifierKeys mods)
+{
+    const int r = rowAt(at.y);
     if (!table || r < 0) return;
     t_rowref row = jdataview_getnthrow(table, r);
-    const bool extend = e.mods.isShiftDown() || e.mods.isCommandDown();
-    if (extend && isSelected(row)) return;
-    jdataview_selectrowinview(table, this, row, extend ? 1 : 0);
+    const bool extend = mods.isShiftDown() || mods.isCommandDown();
+    if (!(extend && isSelected(row))) jdataview_selectrowinview(table, this, row, extend ? 1 : 0);
+    selectionChanged();
     // The clicked cell, when the click left its row selected.
     t_object *client = table ? jdataview_getclient(table) : nullptr;
-    t_jcolumn *column =
-        table ? jdataview_getnthcolumn(table, columnAt(e.getPosition().x)) : nullptr;
+    t_jcolumn *column = table ? jdataview_getnthcolumn(table, columnAt(at.x)) : nullptr;
     if (client && column && isSelected(row) && zgetfn(client, gensym("selected")))
         object_method(client, gensym("selected"), jcolumn_getname(column), row);
 }
 
 void DataViewComponent::mouseDoubleClick(const juce::MouseEvent &e)
 {
-    const int r = rowAt(e.getPosition().y);
-    const int c = columnAt(e.getPosition().x);
+    if (!isRowPress(e)) return;
+    const juce::Point<int> at = e.getEventRelativeTo(this).getPosition();
+    const int r = rowAt(at.y);
+    const int c = columnAt(at.x);
     t_object *client = table ? jdataview_getclient(table) : nullptr;
     if (r < 0 || c < 0 || !client || !zgetfn(client, gensym("doubleclick"))) return;
     object_method(client, gensym("doubleclick"), jcolumn_getname(jdataview_getnthcolumn(table, c)),
                   jdataview_getnthrow(table, r));
 }
 
-int DataViewComponent::columnAt(int x) const
+/* Geometry in the table's terms */
+
+int DataViewComponent::rowHeight() const
 {
-    if (!table || x < 0) return -1;
-    const int count = jdataview_getnumcolumns(table);
-    for (int c = 0, left = 0; c < count; ++c) {
-        left += columnWidth(c);
-        if (x < left) return c;
-    }
+    return list->getRowHeight();
+}
+
+int DataViewComponent::headerHeight() const
+{
+    return list->getHeaderHeight();
+}
+
+int DataViewComponent::columnWidth(int index) const
+{
+    t_jcolumn *c = table ? jdataview_getnthcolumn(table, index) : nullptr;
+    const juce::TableHeaderComponent &header = list->getHeader();
+    return c && header.isColumnVisible(column_id(c)) ? header.getColumnWidth(column_id(c)) : 0;
+}
+
+juce::Rectangle<int> DataViewComponent::cellBounds(int rowIndex, int columnIndex) const
+{
+    t_jcolumn *c = table ? jdataview_getnthcolumn(table, columnIndex) : nullptr;
+    const int flat = table ? flatRowOf(jdataview_getnthrow(table, rowIndex)) : -1;
+    if (!c || flat < 0) return {};
+    return list->getCellPosition(column_id(c), flat, true) + list->getPosition();
+}
+
+int DataViewComponent::rowAt(int y) const
+{
+    const juce::Point<int> at(1, y - list->getY());
+    if (!table || !list->getViewport()->getBounds().contains(at)) return -1;
+    const t_rowref row = rowIdOfFlatRow(list->getRowContainingPosition(at.x, at.y));
+    if (!row) return -1;
+    const int32_t count = jdataview_getnumrows(table);
+    for (int32_t i = 0; i < count; ++i)
+        if (jdataview_getnthrow(table, i) == row) return i;
     return -1;
 }
 
-juce::Colour DataViewComponent::cellColour(t_symbol *column, t_rowref row) const
+int DataViewComponent::columnAt(int x) const
 {
-    if (!table) return juce::Colours::black;
-    t_jrgba text = jdataview_getcolor(table, gensym("headertextcolor"));
-    t_object *client = jdataview_getclient(table);
-    if (client && zgetfn(client, gensym("textcolor")))
-        object_method(client, gensym("textcolor"), column, row, &text);
-    return colour_of(text);
+    if (!table || x < 0) return -1;
+    const juce::TableHeaderComponent &header = list->getHeader();
+    const int id = header.getColumnIdAtX(header.getLocalPoint(this, juce::Point<int>(x, 0)).x);
+    const int32_t count = jdataview_getnumcolumns(table);
+    for (int32_t i = 0; id != 0 && i < count; ++i)
+        if (column_id(jdataview_getnthcolumn(table, i)) == id) return i;
+    return -1;
 }
 
-juce::Font DataViewComponent::cellFont(t_symbol *column, t_rowref row) const
-{
-    juce::Font f = font();
-    t_object *client = table ? jdataview_getclient(table) : nullptr;
-    t_atom_long style = 0;
-    if (client && zgetfn(client, gensym("getcelltextstyle")))
-        object_method(client, gensym("getcelltextstyle"), column, row, &style);
-    if (style & 1) f.setBold(true);
-    return f;
-}
+/* Values */
 
 void DataViewComponent::sendValue(t_symbol *column, t_rowref row, int32_t ac, t_atom *av)
 {
-    if (!table) return;
+    if (!table || goingAway) return;
     t_object *client = jdataview_getclient(table);
     t_jcolumn *c = jdataview_getnamedcolumn(table, column);
     t_symbol *message = jcolumn_getvaluemsg(c);
@@ -587,5 +841,5 @@ void DataViewComponent::sendValue(t_symbol *column, t_rowref row, int32_t ac, t_
                   reinterpret_cast<void *>(static_cast<t_ptr_int>(ac)), av);
     if (end && zgetfn(client, end)) object_method(client, end, column, row);
     if (alive && alive->table) jdataview_setchanging(dv, 0);
-    if (alive) alive->rebuild();
+    if (alive && alive->table) alive->rebuild();
 }

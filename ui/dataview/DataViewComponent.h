@@ -1,36 +1,58 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* One patcher view's picture of a table view: a header of column labels over striped rows,
-   each cell painted as the client's text or holding the check box, text editor or menu the
-   client's row component message asks for. It reads everything from the table and its client at each
-   rebuild and paint; a click selects rows in the table. Main thread. */
+/* One patcher view's picture of a table view: a sectioned table list box whose header holds
+   the table's columns and whose rows are the table's sections and rows. The component is the
+   list's sectioned model: it answers sections, rows, colours and cell components from the
+   table and its client, turns each notification of the table into an update of the list and
+   passes it on to the objects attached to the table, paints row grounds, cells and the bands
+   below the last row, and follows its patcher's size when the table auto-sizes. A click
+   selects rows in the table. Main thread. */
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
-#include <vector>
 
+#include "ui/dataview/DataViewHeaderLook.h"
+#include "ui/dataview/HierarchicalTableListBox.h"
+#include "ui/dataview/HierarchicalTableListBoxModel.h"
 #include "ui/dataview/jdataview.h"
+
+class DataViewCell;
 
 class ZOL_INTERNAL DataViewComponent : public juce::Component,
                                        public DataViewSink,
+                                       public HierarchicalTableListBoxModel,
+                                       private juce::ComponentListener,
+                                       private juce::TableHeaderComponent::Listener,
                                        private juce::AsyncUpdater {
 public:
+    /* The list is made here, then set up for the patcher view. */
     DataViewComponent(t_object *table, t_object *patcherView);
+    /* Font, row and header heights and scroll bars from the table; a patcher view that
+       answers "patchercomponent" is followed in size. */
+    void setUpForView(t_object *patcherView);
     ~DataViewComponent() override;
 
     t_object *getPatcherView() const override { return patcherView; }
     t_object *getTable() const { return table; }
-    /* The table is going away: the component shows nothing more and sends nothing. */
+    HierarchicalTableListBox &getListBox() const { return *list; }
+    const juce::Font &getFont() const { return font; }
+    /* The table or the patcher view is going away: nothing is followed or sent any more. */
     void detach() override;
-    /* Structure changes rebuild, the others repaint. */
     void handleNotification(t_object *table, t_symbol *name, void *data) override;
-    /* Rows, columns or enabled states changed: cell components are made, reused or deleted. */
+    /* Rows, columns or enabled states changed: the list refreshes its rows and cells. */
     void rebuild();
     /* Coalesced repaint. */
     void refresh() override { triggerAsyncUpdate(); }
     t_atom_long sortColumnId() const override;
-    void selectionChanged() override { refresh(); }
+    void setScrollBarsShown(bool vertical, bool horizontal) override;
+    bool getScrollValues(bool vertical, double &low, double &high, double &start,
+                         double &size) const override;
+    void setScrollRange(bool vertical, double start, double size) override;
+    void scrollToCell(const t_jdataview_cell &cell) override;
+    void scrollToSection(t_jdataview_section *section) override;
+    t_atom_long headerColumnId(int32_t position) const override;
+    void selectionChanged() override;
     /* The focused text editor of one of its cells answers the clipboard calls. */
     bool cellEditorHasFocus() const override;
     bool cellEditorHasSelectedText() const override;
@@ -40,49 +62,110 @@ public:
 
     int headerHeight() const;
     int rowHeight() const;
-    /* The painted width of a column; the rightmost takes the rest when the table says so. */
+    /* The shown width of the n-th column of the table, 0 when it is hidden. */
     int columnWidth(int index) const;
+    /* A cell by the row's place among all rows of the table and the column's among its
+       columns, in this component's coordinates. */
     juce::Rectangle<int> cellBounds(int rowIndex, int columnIndex) const;
-    /* The row index at a y position, -1 outside the rows. */
+    /* The row index (among all rows of the table) at a y position, -1 outside the rows. */
     int rowAt(int y) const;
-    /* The component in a cell, null for a text cell. */
-    juce::Component *cellComponent(t_symbol *column, t_rowref row) const;
-
-    void paint(juce::Graphics &g) override;
-    void resized() override;
-    void mouseDown(const juce::MouseEvent &e) override;
-    void mouseDoubleClick(const juce::MouseEvent &e) override;
     /* The column index at an x position, -1 right of the columns. */
     int columnAt(int x) const;
+    /* The component in a cell, null for a text cell or a row out of view. */
+    juce::Component *cellComponent(t_symbol *column, t_rowref row) const;
     /* A cell's text, colour and style as the client answers them. */
     juce::String cellText(t_symbol *column, t_rowref row) const;
     juce::Colour cellColour(t_symbol *column, t_rowref row) const;
     juce::Font cellFont(t_symbol *column, t_rowref row) const;
+    /* The auto-size width of a column over a section's rows (a column that does not auto-size
+       keeps its width, 100 for none). */
+    int columnAutoSizeWidth(t_jdataview_section *section, int columnId);
 
     /* Sends a cell's new value to the client's value message of the column. */
     void sendValue(t_symbol *column, t_rowref row, int32_t ac, t_atom *av);
 
+    void paint(juce::Graphics &g) override;
+    void resized() override;
+    void focusGained(FocusChangeType cause) override;
+    void focusLost(FocusChangeType cause) override;
+    void lookAndFeelChanged() override;
+    /* A press on a row of the list (or on this component itself) selects it in the table. */
+    void mouseDown(const juce::MouseEvent &e) override;
+    void mouseDoubleClick(const juce::MouseEvent &e) override;
+
+    // The sectioned model.
+    int getNumSections() override;
+    void *getSection(int index) override;
+    bool isSectionOpen(void *section) override;
+    void setSectionOpen(void *section, bool open) override;
+    bool isSectionExpanded(void *) override { return true; }
+    bool isSectionHeaderVisible(void *section) override;
+    bool usesSectionHeaderGradient(void *section) override;
+    int getNumRowsInSection(void *section) override;
+    juce::String getSectionName(void *section) override;
+    int getSectionRowLimit(void *) override { return 0; }
+    juce::Font getSectionFont(void *section) override;
+    void paintCell(juce::Graphics &g, void *section, int row, int columnId, int width, int height,
+                   bool selected) override;
+    void paintRowBackground(juce::Graphics &g, void *section, int row, int width, int height,
+                            bool selected) override;
+    juce::Component *refreshComponentForCell(void *section, int row, int columnId, bool selected,
+                                             juce::Component *existing) override;
+    void sortOrderChanged(int columnId, bool forwards) override;
+    void paintBackground(juce::Graphics &g, int x, int y, int width, int height) override;
+    bool ignoresKeyFocus() override { return noKeyFocus; }
+    juce::Colour getSectionHeaderColour(void *section, bool selected) override;
+    juce::Colour getSectionHeaderTextColour(void *section, bool selected) override;
+    juce::Colour getRowColour(void *section, int row, bool selected) override;
+    void getSectionHeaderLines(bool &top, bool &bottom) override;
+    juce::Colour getSectionHeaderLineColour(void *section, bool selected) override;
+    int getRowHeight() override { return std::max(1, static_cast<int>(rowHeightValue)); }
+    int getColumnAutoSizeWidth(void *section, int columnId) override;
+
 private:
-    struct Cell {
-        t_rowref row;
-        t_symbol *column;
-        int32_t kind;
-        int32_t options;
-        std::unique_ptr<juce::Component> component;
-    };
     void handleAsyncUpdate() override { repaint(); }
+    void componentMovedOrResized(juce::Component &c, bool moved, bool resized) override;
+    void tableColumnsChanged(juce::TableHeaderComponent *header) override;
+    void tableColumnsResized(juce::TableHeaderComponent *header) override;
+    void tableSortOrderChanged(juce::TableHeaderComponent *) override {}
+
+    /* Each answers whether the notification goes on to the table's attached objects. */
+    bool respond(t_symbol *name, void *data);
+    bool respondToColumn(t_symbol *name, t_jcolumn *column);
+    bool respondToCell(t_symbol *name, const t_jdataview_cell *cell);
+    void addColumn(t_jcolumn *column);
+    int headerFlags(t_jcolumn *column) const;
+    void sortBy(int columnId, bool forwards);
+    void rebuildFont();
+    void fitToContainer();
+    /* The last visible column takes the width left when the table says so; true when its
+       width changed. */
+    bool fitRightColumn();
+    /* A flat row of the list as a row id of the table, null for a header row or none. */
+    t_rowref rowIdOfFlatRow(int flat) const;
+    int flatRowOf(t_rowref row) const;
+    DataViewCell *cellOf(juce::Component *component) const;
+    /* Refreshes the cell's component when it has one; false when it has none. */
+    bool refreshCell(t_jdataview_section *section, int row, int columnId);
     juce::TextEditor *focusedEditor() const;
-    void layoutCells();
-    void updateCell(Cell &cell, bool enabled);
-    juce::Font font() const;
-    juce::Colour rowColour(t_rowref row, int displayRow) const;
-    void paintCellGround(juce::Graphics &g, t_symbol *column, t_rowref row, int displayRow,
-                         int columnIndex, juce::Colour ground) const;
+    /* The row colour by parity, from the client when it answers, else the table's stripes. */
+    juce::Colour rowColour(t_rowref row, int parity) const;
+    bool hasFocusInside() const;
+    bool isRowPress(const juce::MouseEvent &e) const;
+    void selectAt(juce::Point<int> at, juce::ModifierKeys mods);
 
     t_object *table;
     t_object *patcherView;
-    std::vector<Cell> cells;
-    t_jcolumn *sortedBy = nullptr;  // the table's, from its last "sortcolumn"
+    DataViewHeaderLook headerLook;  // outlives the list's header, which uses it
+    std::unique_ptr<HierarchicalTableListBox> list;
+    juce::Font font;
+    bool goingAway = false;
+    double rowHeightValue = 18.0;
+    float fontSize = 14.0f;
+    t_symbol *fontName = nullptr;
+    juce::Component::SafePointer<juce::Component> watched;
+    bool noKeyFocus = false;
+    bool lineHeightFont = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DataViewComponent)
 };

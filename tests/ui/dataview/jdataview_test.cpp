@@ -226,8 +226,9 @@ TEST_F(DataViewTable, ColumnsKeepTheirOrderAndTheRightmostFillsTheWidth)
         SCOPED_TRACE(c.width);
         view->setSize(c.width, 200);
         EXPECT_EQ(c.want, view->columnWidth(2));
-        EXPECT_EQ(view->cellBounds(1, 2), view->cellComponent(gensym("flag"), rowref(2))
-                                              ->getBounds().expanded(1));
+        juce::Component *flag = view->cellComponent(gensym("flag"), rowref(2));
+        ASSERT_NE(nullptr, flag);
+        EXPECT_EQ(view->cellBounds(1, 2), view->getLocalArea(flag, flag->getLocalBounds()));
     }
 }
 
@@ -262,11 +263,15 @@ TEST_F(DataViewTable, CellsHoldTheComponentsTheClientAsksFor)
     EXPECT_FALSE(cell<juce::ToggleButton>("flag", 2)->getToggleState());
     EXPECT_TRUE(cell<juce::ToggleButton>("flag", 3)->getToggleState());
 
-    // A deleted row takes its components along; a kept row keeps the same ones.
-    juce::Component *kept = view->cellComponent(gensym("flag"), rowref(4));
+    // A deleted row takes its components along; a row that stays in its place keeps the same
+    // ones, and one that moves up gets its own in its new place.
+    juce::Component *kept = view->cellComponent(gensym("flag"), rowref(2));
     jdataview_deleterow(table, rowref(3));
     EXPECT_EQ(nullptr, view->cellComponent(gensym("flag"), rowref(3)));
-    EXPECT_EQ(kept, view->cellComponent(gensym("flag"), rowref(4)));
+    EXPECT_EQ(kept, view->cellComponent(gensym("flag"), rowref(2)));
+    juce::ToggleButton *moved = cell<juce::ToggleButton>("flag", 4);
+    ASSERT_NE(nullptr, moved);
+    EXPECT_EQ(view->cellBounds(2, 2), view->getLocalArea(moved, moved->getLocalBounds()));
     EXPECT_EQ(3, jdataview_getnumrows(table));
 }
 
@@ -366,12 +371,16 @@ TEST_F(DataViewTable, StripesSelectionAndHeaderArePaintedInTheTablesColours)
     auto colour = [](const t_jrgba &c) {
         return juce::Colour::fromFloatRGBA(float(c.red), float(c.green), float(c.blue), 1.0f);
     };
+    // Focus is elsewhere: the selection shows at half its strength over the ground.
+    auto unfocused = [&colour](const t_jrgba &c) {
+        return juce::Colours::white.overlaidWith(colour(c).withAlpha(float(c.alpha) * 0.5f));
+    };
     struct Case { const char *where; juce::Colour got, want; };
     // Display rows counted from 0: the even ones, the first among them, take rowcolor2.
     const Case cases[] = {
         {"row 0", at(0), juce::Colours::red},
         {"row 1", at(1), colour(one)},
-        {"row 2 selected", at(2), colour(sel)},
+        {"row 2 selected", at(2), unfocused(sel)},
         {"row 3", at(3), colour(one)},
         {"header", shot.getPixelAt(view->getWidth() - 3, 3), juce::Colours::blue},
     };
@@ -399,8 +408,12 @@ TEST_F(DataViewTable, StripesSelectionAndHeaderArePaintedInTheTablesColours)
     EXPECT_TRUE(near(juce::Colours::lime, at(1))) << at(1).toString();
     EXPECT_TRUE(near(juce::Colours::red, at(0))) << at(0).toString();
     EXPECT_TRUE(near(colour(one), at(3))) << at(3).toString();
-    EXPECT_EQ((std::vector<std::string>{"1 even", "2 odd", "4 odd"}), asked)
-        << "the selected row is not asked";
+    // The bands below the rows ask with no row ("0"); the selected row 3 is not asked.
+    std::vector<std::string> rowsAsked;
+    for (const std::string &a : asked)
+        if (a[0] != '0') rowsAsked.push_back(a);
+    EXPECT_EQ((std::vector<std::string>{"1 even", "2 odd", "4 odd"}), rowsAsked);
+    EXPECT_NE(rowsAsked.size(), asked.size()) << "the bands ask too";
     jdataview_setclient(table, &client->ob);
     object_free(colours);
 }
@@ -423,8 +436,9 @@ TEST_F(DataViewTable, AClientColoursItsCellsInsideTheInsets)
     jdataview_setcellinset(table, 4);
     jdataview_selectrow(table, rowref(3), 0);
     const t_jrgba sel = jdataview_getcolor(table, gensym("selectcolor"));
-    const juce::Colour selected = juce::Colour::fromFloatRGBA(float(sel.red), float(sel.green),
-                                                              float(sel.blue), 1.0f);
+    // Focus is elsewhere: the selection shows at half its strength over the white ground.
+    const juce::Colour selected = juce::Colours::white.overlaidWith(juce::Colour::fromFloatRGBA(
+        float(sel.red), float(sel.green), float(sel.blue), float(sel.alpha) * 0.5f));
     auto near = [](juce::Colour a, juce::Colour b) {
         return std::abs(a.getRed() - b.getRed()) < 8 && std::abs(a.getGreen() - b.getGreen()) < 8 &&
                std::abs(a.getBlue() - b.getBlue()) < 8;

@@ -16,6 +16,7 @@
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "support/gui/window_manager_names.h"
+#include "graphics/colors/themecolour.h"
 #include "ui/dataview/DataViewComponent.h"
 #include "ui/dataview/jdataview.h"
 #include "ui/widgets/jed_internal.h"
@@ -92,14 +93,20 @@ TEST(FilePreferencesScreenshot, TheWindowShowsTheReadOnlyRowAndAnAddedRow)
     // Named places: the header band right of its labels, the first (read-only) row and the
     // selected fifth row, both right of their text.
     const int right = at.x + view->getWidth() - 4;
-    const struct { const char *where; juce::Point<int> pixel; const char *colour; } places[] = {
-        {"header", {right, at.y + 3}, "inspector_header_background"},
-        {"first row", {right, at.y + view->cellBounds(0, 0).getCentreY()}, "inspector_background"},
-        {"selected row", {right, at.y + view->cellBounds(4, 0).getCentreY()}, "inspector_selectedrow"},
+    // The selection shows at half strength over the table's ground while the keyboard focus
+    // is elsewhere.
+    const juce::Colour selected =
+        jcolor_themecolour("dataview_background", juce::Colours::white)
+            .overlaidWith(theme("inspector_selectedrow").withAlpha(0.5f));
+    const struct { const char *where; juce::Point<int> pixel; juce::Colour colour; } places[] = {
+        {"header", {right, at.y + 3}, theme("inspector_header_background")},
+        {"first row", {right, at.y + view->cellBounds(0, 0).getCentreY()},
+         theme("inspector_background")},
+        {"selected row", {right, at.y + view->cellBounds(4, 0).getCentreY()}, selected},
     };
     for (const auto &p : places) {
         SCOPED_TRACE(p.where);
-        EXPECT_TRUE(near(theme(p.colour), picture.getPixelAt(p.pixel.x, p.pixel.y)))
+        EXPECT_TRUE(near(p.colour, picture.getPixelAt(p.pixel.x, p.pixel.y)))
             << picture.getPixelAt(p.pixel.x, p.pixel.y).toString();
     }
 
