@@ -1,139 +1,165 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/MarkupComponent.h"
 
-#include <cmath>
 #include <cstring>
 
-#include "kernel/object/classes/method_cast.h"
-#include "zol_atom.h"
-#include "zol_sysmem.h"
+#include "zol_object.h"
 
 namespace {
+namespace markup_component_local {
+
+constexpr int buffer_characters = 2047;
 
 t_class *markup_element_class()
 {
     static t_class *c = [] {
-        t_class *made = class_new("markup_element", nullptr, nullptr, sizeof(t_markup_element), nullptr, 0, 0);
+        t_class *made =
+            class_new("markup_element", nullptr, nullptr, sizeof(t_markup_element), nullptr, 0, 0);
         class_register(gensym("nobox"), made);
         return made;
     }();
     return c;
 }
 
+int hex_digit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace markup_component_local
 }  // namespace
 
-t_markup_element *markup_element_new(t_symbol *tag, const char *format, long s0, long s1, long s2, long s3) noexcept
+t_markup_element *markup_element_new(t_symbol *name, const char *message, long is_link, long bold,
+                                     long italic, long underline, const t_jrgba *colour) noexcept
 {
-    if (!tag) return nullptr;
-    auto *x = static_cast<t_markup_element *>(object_alloc(markup_element_class()));
+    if (!name) return nullptr;
+    auto *x = static_cast<t_markup_element *>(
+        object_alloc(markup_component_local::markup_element_class()));
     if (!x) return nullptr;
-    x->tag = tag;
-    x->format = gensym(format ? format : "");
-    x->style[0] = s0, x->style[1] = s1, x->style[2] = s2, x->style[3] = s3;
+    x->name = name;
+    x->message = gensym(message ? message : "");
+    x->is_link = is_link != 0;
+    x->bold = bold != 0;
+    x->italic = italic != 0;
+    x->underline = underline != 0;
+    if (colour) {
+        x->colour = *colour;
+        x->has_colour =
+            colour->red != 0 || colour->green != 0 || colour->blue != 0 || colour->alpha != 0;
+    }
     return x;
 }
 
-MarkupComponent::MarkupComponent(t_object *t) : target(t)
+juce::String markup_element_fill(const char *message, const juce::String &content)
+{
+    juce::String out;
+    bool filled = false;
+    for (const char *p = message ? message : "";
+         *p && out.length() < markup_component_local::buffer_characters; ++p) {
+        if (p[0] == '%' && p[1] == '%') {
+            out << "%";
+            ++p;
+        } else if (p[0] == '%' && p[1] == 's' && !filled) {
+            out << content;
+            filled = true;
+            ++p;
+        } else {
+            // One whole UTF-8 sequence at a time, so a cut never splits a character.
+            const char *end = p + 1;
+            while ((static_cast<unsigned char>(*end) & 0xC0) == 0x80) ++end;
+            out << juce::String::fromUTF8(p, int(end - p));
+            p = end - 1;
+        }
+    }
+    return out.substring(0, markup_component_local::buffer_characters);
+}
+
+t_jrgba markup_parsecolour(const char *text) noexcept
+{
+    const t_jrgba black = {0.0, 0.0, 0.0, 1.0};
+    if (!text) return black;
+    if (*text == '#') ++text;
+    if (std::strlen(text) != 6) return black;
+    double parts[3];
+    for (int i = 0; i < 3; ++i) {
+        const int high = markup_component_local::hex_digit(text[2 * i]),
+                  low = markup_component_local::hex_digit(text[2 * i + 1]);
+        // Decided: six characters that are not all hexadecimal digits give opaque black too.
+        if (high < 0 || low < 0) return black;
+        parts[i] = double(high * 16 + low) / 255.0;
+    }
+    return {parts[0], parts[1], parts[2], 1.0};
+}
+
+int markup_justificationflags(int32_t justification) noexcept
+{
+    if (justification == 1) return juce::Justification::centred;
+    if (justification == 2) return juce::Justification::right;
+    return juce::Justification::left;
+}
+
+MarkupComponent::MarkupComponent(t_object *o, bool withViewport) : owner(o)
 {
     setWantsKeyboardFocus(false);
     setMouseClickGrabsKeyboardFocus(false);
-}
-
-juce::String MarkupComponent::getPlainText() const
-{
-    juce::String out;
-    for (const Run &r : runs) out << r.text;
-    return out;
-}
-
-juce::AttributedString MarkupComponent::build(std::vector<juce::Range<int>> *ranges) const
-{
-    juce::AttributedString s;
-    s.setJustification(justification);
-    s.setWordWrap(juce::AttributedString::byWord);
-    int at = 0;
-    for (const Run &r : runs) {
-        const bool link = r.link.isNotEmpty();
-        s.append(r.text, font, link ? linkColour : colour);
-        const int length = r.text.length();
-        if (ranges) ranges->push_back(link ? juce::Range<int>(at, at + length) : juce::Range<int>());
-        at += length;
+    if (withViewport) {
+        viewport = std::make_unique<juce::Viewport>(juce::String());
+        viewport->setWantsKeyboardFocus(false);
+        addAndMakeVisible(viewport.get());
+        text = std::make_unique<HypertextComponent>(viewport.get());
+        viewport->setViewedComponent(text.get(), false);
+    } else {
+        text = std::make_unique<HypertextComponent>(nullptr);
+        addAndMakeVisible(text.get());
     }
-    return s;
+    text->setMargins(border, border);
+    text->addListener(this);
 }
 
-void MarkupComponent::relayout()
+MarkupComponent::~MarkupComponent()
 {
-    linkRanges.clear();
-    const float width = float(getWidth() - 2 * (margin + viewMargins.x));
-    layout.createLayout(build(&linkRanges), juce::jmax(1.0f, width));
+    text->removeListener(this);
+    if (viewport) viewport->setViewedComponent(nullptr, false);
+    viewport.reset();
+    text.reset();
+}
+
+void MarkupComponent::setBorder(int b)
+{
+    border = b;
+    text->setMargins(b, b);
+    resized();
+    repaint();
+}
+
+void MarkupComponent::setBackground(juce::Colour c)
+{
+    background = c;
+    repaint();
+}
+
+void MarkupComponent::scrollToTop()
+{
+    if (viewport) viewport->setViewPosition(0, 0);
 }
 
 void MarkupComponent::paint(juce::Graphics &g)
 {
     g.fillAll(background);
-    const float x = float(margin + viewMargins.x), y = float(margin + viewMargins.y);
-    layout.draw(g, {x, y, layout.getWidth(), layout.getHeight()});
-    if (linkStyle != 1) return;
-    // Link style 1 underlines the links, a whole pixel under the baseline.
-    for (int i = 0; i < layout.getNumLines(); ++i) {
-        const juce::TextLayout::Line &line = layout.getLine(i);
-        for (const auto *run : line.runs) {
-            if (!isLink(run->stringRange)) continue;
-            const juce::Range<float> span = run->getRunBoundsX() + line.lineOrigin.x + x;
-            g.setColour(run->colour);
-            g.fillRect(juce::Rectangle<float>(span.getStart(), std::round(y + line.lineOrigin.y) + 1.0f, span.getLength(), 1.0f));
-        }
-    }
 }
 
-bool MarkupComponent::isLink(juce::Range<int> text) const
+void MarkupComponent::resized()
 {
-    for (const juce::Range<int> &r : linkRanges)
-        if (!r.isEmpty() && r.intersects(text)) return true;
-    return false;
+    const juce::Rectangle<int> all(0, 0, getWidth(), getHeight());
+    if (viewport) viewport->setBounds(all);
+    text->setBounds(all);
+    text->updateLayout();
 }
 
-juce::String MarkupComponent::linkAt(juce::Point<float> p) const
+void MarkupComponent::linkClicked(HypertextComponent *, const juce::String &target)
 {
-    const juce::Point<float> origin(float(margin + viewMargins.x), float(margin + viewMargins.y));
-    const juce::Point<float> q = p - origin;
-    for (int i = 0; i < layout.getNumLines(); ++i) {
-        const juce::TextLayout::Line &line = layout.getLine(i);
-        const juce::Range<float> band = line.getLineBoundsY();
-        if (!band.contains(q.y)) continue;
-        for (const auto *run : line.runs) {
-            const juce::Range<float> span = run->getRunBoundsX() + line.lineOrigin.x;
-            if (!span.contains(q.x)) continue;
-            for (size_t k = 0; k < runs.size() && k < linkRanges.size(); ++k)
-                if (!linkRanges[k].isEmpty() && linkRanges[k].intersects(run->stringRange)) return runs[k].link;
-        }
-    }
-    return {};
-}
-
-bool MarkupComponent::followLink(const juce::String &link)
-{
-    if (!target || link.isEmpty()) return false;
-    int32_t ac = 0;
-    t_atom *av = nullptr;
-    if (atom_setparse(&ac, &av, link.toRawUTF8()) != ZOL_ERR_NONE || ac < 1 || !av) {
-        if (av) sysmem_freeptr(av);
-        return false;
-    }
-    bool sent = false;
-    t_symbol *selector = atom_getsym(av);
-    if (selector && selector != gensym("") && zgetfn(target, selector)) {
-        object_method_typed(target, selector, ac - 1, av + 1, nullptr);
-        sent = true;
-    }
-    sysmem_freeptr(av);
-    return sent;
-}
-
-void MarkupComponent::mouseUp(const juce::MouseEvent &e)
-{
-    if (e.mouseWasDraggedSinceMouseDown()) return;
-    const juce::String link = linkAt(e.position);
-    if (link.isNotEmpty()) followLink(link);
+    if (owner) object_method(owner, gensym("action"), target.toRawUTF8());
 }

@@ -1,94 +1,90 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Formatted text with links, in its least form: a component showing runs of text, some of them
-   links that send their text to a target object, laid out in a hypertext view with margins. A
-   "layout" object (nobox class) parses marked-up text into it: "<tag>content</tag>" of a known
-   element becomes a link whose text is the element's format filled with the content. Main thread. */
+/* Formatted text with links: a component holding a hypertext view, inside a viewport unless
+   asked for none, that tells its owner object of a clicked link with an "action" message
+   carrying the link's target. A "layout" object (nobox class) parses marked-up text into its
+   hypertext view; element definitions ("<tag>content</tag>" with a message and a style) are
+   kernel objects, so the table holding them frees them. Main thread. */
 #pragma once
 
-#include <vector>
+#include <memory>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "platform/internal_api.h"
+#include "ui/widgets/HypertextComponent.h"
+#include "zol_geometry.h"
 #include "zol_object.h"
 
-// A markup element: its tag, the format of its link text ("%s" stands for the content) and its
-// style numbers.
+// An element definition: its tag name, the message made of its content ("%s" stands for the
+// content; any other conversion is kept as text), and its style. Non-zero means yes.
 struct t_markup_element {
     t_object ob;
-    t_symbol *tag;
-    t_symbol *format;
-    long style[4];
+    t_symbol *name;
+    t_symbol *message;
+    int32_t is_link;
+    int32_t bold;
+    int32_t underline;
+    int32_t italic;
+    t_jrgba colour;
+    char has_colour;  // 1 when a component of colour is not 0
 };
 
-// Made as a kernel object so that an element table (hashtab) frees it; null on failure.
-ZOL_INTERNAL t_markup_element *markup_element_new(t_symbol *tag, const char *format, long s0, long s1, long s2,
-                                                  long s3) ZOL_NOEXCEPT;
+// Made as a kernel object so that an element table (hashtab) frees it; null on failure. A null
+// colour gives none.
+ZOL_INTERNAL t_markup_element *markup_element_new(t_symbol *name, const char *message, long is_link,
+                                                  long bold, long italic, long underline,
+                                                  const t_jrgba *colour = nullptr) ZOL_NOEXCEPT;
 
-class ZOL_INTERNAL MarkupComponent : public juce::Component {
+// The element's message with the content in place of its first "%s" and "%%" as "%"; at most
+// 2047 characters. The message is a user's text and is never read as a format.
+ZOL_INTERNAL juce::String markup_element_fill(const char *message, const juce::String &content);
+
+// A colour attribute's value: an optional "#", then three pairs of hexadecimal digits; any other
+// text gives opaque black.
+ZOL_INTERNAL t_jrgba markup_parsecolour(const char *text) ZOL_NOEXCEPT;
+
+// The text view's justification flags for a justification of 0 left, 1 centred, 2 right
+// (anything else is left).
+ZOL_INTERNAL int markup_justificationflags(int32_t justification) ZOL_NOEXCEPT;
+
+class ZOL_INTERNAL MarkupComponent : public juce::Component, private HypertextComponent::Listener {
 public:
-    struct Run {
-        juce::String text;
-        juce::String link;  // empty for plain text
-    };
-    // target receives the links' texts as messages.
-    explicit MarkupComponent(t_object *target);
+    // owner receives "action" with a clicked link's target text.
+    MarkupComponent(t_object *owner, bool withViewport);
+    ~MarkupComponent() override;
 
-    // The hypertext view's settings.
-    void setLayoutFlag(long flag) { layoutFlag = flag; }
-    long getLayoutFlag() const { return layoutFlag; }
-    void setViewMargins(int horizontal, int vertical) { viewMargins = {horizontal, vertical}; }
-    juce::Point<int> getViewMargins() const { return viewMargins; }
-    void setMargin(int m) { margin = m; }
-    int getMargin() const { return margin; }
+    HypertextComponent &getText() { return *text; }
+    const HypertextComponent &getText() const { return *text; }
+    juce::Viewport *getViewport() const { return viewport.get(); }
+    t_object *getOwner() const { return owner; }
+    juce::String getPlainText() const { return text->getAttributedText().getText(); }
 
-    // What a "layout" object fills.
-    void clear() { runs.clear(); }
-    void addRun(Run r) { runs.push_back(std::move(r)); }
-    const std::vector<Run> &getRuns() const { return runs; }
-    juce::String getPlainText() const;
-    void setJustification(juce::Justification j) { justification = j; }
-    void setInitialFont(const juce::Font &f, juce::Colour c) { font = f, colour = c; }
-    const juce::Font &getFont() const { return font; }
-    juce::Colour getColour() const { return colour; }
-    void setLinkStyle(long style, juce::Colour c) { linkStyle = style, linkColour = c; }
-    long getLinkStyle() const { return linkStyle; }
-    juce::Colour getLinkColour() const { return linkColour; }
-    t_object *getTarget() const { return target; }
-    // Filled behind the text; transparent leaves the parent's background.
-    void setBackground(juce::Colour c) { background = c; }
+    // Both text margins of the view; lays out again and repaints.
+    void setBorder(int border);
+    int getBorder() const { return border; }
+    // Filled behind everything; transparent leaves the parent's background.
+    void setBackground(juce::Colour c);
     juce::Colour getBackground() const { return background; }
-
-    // Lays the runs out again for the current size.
-    void relayout();
-    // The link under a local point, empty when none.
-    juce::String linkAt(juce::Point<float> p) const;
-    // Sends the link's text to the target; false when no target takes it.
-    bool followLink(const juce::String &link);
+    // Puts the text view back at the viewport's top-left; nothing without a viewport.
+    void scrollToTop();
 
     void paint(juce::Graphics &g) override;
-    void resized() override { relayout(); }
-    void mouseUp(const juce::MouseEvent &e) override;
+    void resized() override;
 
 private:
-    bool isLink(juce::Range<int> text) const;
-    juce::AttributedString build(std::vector<juce::Range<int>> *linkRanges) const;
-    t_object *target;
-    long layoutFlag = 0;
-    juce::Point<int> viewMargins;
-    int margin = 0;
-    std::vector<Run> runs;
-    juce::Justification justification = juce::Justification::topLeft;
-    juce::Font font{11.0f};
-    juce::Colour colour = juce::Colours::black;
-    long linkStyle = 0;
-    juce::Colour linkColour = juce::Colours::blue;
+    void linkClicked(HypertextComponent *component, const juce::String &target) override;
+
+    t_object *owner;
+    std::unique_ptr<juce::Viewport> viewport;
+    std::unique_ptr<HypertextComponent> text;
+    int border = 2;
     juce::Colour background = juce::Colours::transparentBlack;
-    juce::TextLayout layout;
-    std::vector<juce::Range<int>> linkRanges;
 
     JUCE_DECLARE_NON_COPYABLE(MarkupComponent)
 };
 
 // Registers the "layout" class in the nobox namespace (once).
 ZOL_INTERNAL void layout_initclass() ZOL_NOEXCEPT;
+// After a failed "parse": the parser's line number and error text ("" when none).
+ZOL_INTERNAL int32_t layout_errorline(t_object *layout) ZOL_NOEXCEPT;
+ZOL_INTERNAL const char *layout_errortext(t_object *layout) ZOL_NOEXCEPT;
