@@ -438,6 +438,17 @@ void *markup_newpatcherview(t_markup *x, t_object *view) noexcept
     return nullptr;
 }
 
+void *markup_jsave(t_markup *x, t_dictionary *d) noexcept
+{
+    if (!d) return nullptr;
+    try {
+        const std::string text = text_of(x);
+        if (!text.empty()) dictionary_appendstring(d, sym("text"), text.c_str());
+    } catch (...) {
+    }
+    return nullptr;
+}
+
 void *markup_ignoreview(t_markup *, t_object *) noexcept
 {
     return nullptr;
@@ -577,11 +588,17 @@ void flag(t_class *c, const char *name, const char *key)
     class_attr_addattr_parse(c, name, key, sym("long"), 0, "1");
 }
 
-void shown(t_class *c, const char *name, const char *label, const char *category, const char *style)
+void labelled(t_class *c, const char *name, const char *label, const char *category,
+              const char *style)
 {
     mark(c, name, "label", label, true);
     mark(c, name, "category", category, true);
     if (style) mark(c, name, "style", style);
+}
+
+void shown(t_class *c, const char *name, const char *label, const char *category, const char *style)
+{
+    labelled(c, name, label, category, style);
     flag(c, name, "save");
 }
 
@@ -613,7 +630,9 @@ void add_attributes(t_class *c)
     class_attr_addattr_parse(c, "border", "default", sym("long"), 0, "0");
     class_addattr(c,
                   attribute_new("text", sym("atom"), 0, as_method(text_get), as_method(text_set)));
-    shown(c, "text", "Source Text", "Text", "text_large_stringobject");
+    // Saved by the box itself ("jsave"): the getter's string object is its reader's to free,
+    // which the box saver does not know.
+    labelled(c, "text", "Source Text", "Text", "text_large_stringobject");
     flag(c, "text", "paint");
     flag(c, "text", "basic");
     add_rgba(c, "bgcolor", "Background Color", "0. 0. 0. 0.", offsetof(t_markup, bgcolor));
@@ -669,6 +688,7 @@ void add_messages(t_class *c)
     class_addcodemethod(c, as_method(markup_ignoreview), "patcherview_vis");
     class_addcodemethod(c, as_method(markup_ignoreview), "patcherview_invis");
     class_addcodemethod(c, as_method(markup_assist), "assist");
+    class_addcodemethod(c, as_method(markup_jsave), "jsave");
     class_addmethod(c, as_method(markup_test), "__test", 0);
 }
 

@@ -239,6 +239,7 @@ TEST_F(MarkupBox, TheTextAttributeTakesStringsSymbolsAndAtomsAndIsSaved)
 
     t_object *again = saved_and_read(doc);
     ASSERT_NE(nullptr, again);
+    EXPECT_EQ("from a string", saved_value("obj-1", "text"));
     EXPECT_EQ("from a string", text(box(again, "obj-1")));
 }
 
