@@ -172,8 +172,21 @@ const HypertextComponent::Link *HypertextComponent::hitTest(juce::Point<int> poi
 
 void HypertextComponent::paint(juce::Graphics &g)
 {
-    layout.draw(g, {float(horizontalMargin), float(verticalMargin), layout.getWidth(),
-                    layout.getHeight()});
+    const float x = float(horizontalMargin), y = float(verticalMargin);
+    layout.draw(g, {x, y, layout.getWidth(), layout.getHeight()});
+    // The toolkit's underline is a fraction of a pixel thick at small sizes: a whole pixel
+    // under the baseline reads as a line at every size.
+    for (int i = 0; i < layout.getNumLines(); ++i) {
+        const juce::TextLayout::Line &line = layout.getLine(i);
+        for (const juce::TextLayout::Run *run : line.runs) {
+            if (!run->font.isUnderlined()) continue;
+            const juce::Range<float> span = run->getRunBoundsX() + line.lineOrigin.x + x;
+            g.setColour(run->colour);
+            g.fillRect(juce::Rectangle<float>(span.getStart(),
+                                              std::round(y + line.lineOrigin.y) + 1.0f,
+                                              span.getLength(), 1.0f));
+        }
+    }
 }
 
 void HypertextComponent::resized()
