@@ -13,6 +13,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "ui/widgets/MarkupComponent.h"
 #include "zol_hashtab.h"
+#include "zol_jfont.h"
 #include "zol_linklist.h"
 #include "zol_sysmem.h"
 
@@ -52,6 +53,8 @@ struct t_layout {
     t_markup_element *current_element;
     t_hashtab *elements;  // the markup box's; not freed here
     int32_t errorline;
+    t_symbol *resolved_face;  // the last face looked up, and the family it is drawn in
+    t_symbol *resolved_family;
 };
 
 t_class *layout_class = nullptr;
@@ -87,6 +90,20 @@ void push_style(t_layout *x, t_symbol *face, int32_t size, const t_jrgba &colour
     linklist_append(x->styles, s);
 }
 
+// The family the drawing layer draws a face in: itself when installed, else its substitute.
+juce::String drawn_family(t_layout *x, t_symbol *face)
+{
+    if (face != x->resolved_face) {
+        t_symbol *family = nullptr;
+        jfont_resolvefamily(face, &family, nullptr);
+        x->resolved_face = face;
+        x->resolved_family = family;
+    }
+    if (!x->resolved_family || !*x->resolved_family->s_name)
+        return juce::Font::getDefaultSansSerifFontName();
+    return juce::String::fromUTF8(x->resolved_family->s_name);
+}
+
 juce::Font current_font(t_layout *x, bool link)
 {
     t_symbol *face = nullptr;
@@ -104,7 +121,7 @@ juce::Font current_font(t_layout *x, bool link)
     if (x->italic_depth > 0) style |= juce::Font::italic;
     if (underlined) style |= juce::Font::underlined;
     const juce::String name =
-        face ? juce::String::fromUTF8(face->s_name) : juce::Font::getDefaultSansSerifFontName();
+        face ? drawn_family(x, face) : juce::Font::getDefaultSansSerifFontName();
     juce::Font font(name, 12.0f, style);
     if (size > 0) font = font.withPointHeight(float(size));
     return font;
