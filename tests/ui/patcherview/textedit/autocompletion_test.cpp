@@ -11,6 +11,7 @@
 #include "ui/patcherview/box/BoxComponent.h"
 #include "ui/widgets/MarkupComponent.h"
 #include "zol_fontinfo.h"
+#include "zol_jfont.h"
 #include "zol_jcolor.h"
 #include "zol_jgraphics.h"
 #include "zol_jpopupmenu.h"
@@ -118,7 +119,10 @@ TEST_F(CompletionTest, TheDescriptionIsParsedWithItsElementTableOnlyWhileShown)
     ASSERT_GT(text.getNumAttributes(), 0);
     const juce::AttributedString::Attribute &first = text.getAttribute(0);
     EXPECT_NEAR(11.0f, first.font.getHeightInPoints(), 0.01f);
-    EXPECT_EQ(juce::String::fromUTF8(fontname_default()->s_name), first.font.getTypefaceName());
+    t_symbol *family = nullptr;  // the default font's name, as the drawing layer draws it
+    jfont_resolvefamily(fontname_default(), &family, nullptr);
+    ASSERT_NE(nullptr, family);
+    EXPECT_EQ(juce::String::fromUTF8(family->s_name), first.font.getTypefaceName());
     EXPECT_EQ(theme("toolbar_enabled_off").getARGB(), first.colour.getARGB());
     bool linkSeen = false;
     for (int i = 0; i < text.getNumAttributes(); ++i) {
