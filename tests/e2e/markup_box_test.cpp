@@ -34,15 +34,22 @@ TEST(Desktop, AMessageBoxSetsTextAndALinkIntoAMarkupBox)
     ASSERT_TRUE(s.step("focus the window", s.click(away)));
     ASSERT_TRUE(s.step("unlock key command", s.key("ctrl+e")));
     ASSERT_TRUE(s.step("make the markup box", s.make_box(markupAt, "markup", away)));
-    // The text's first line, inside the box's border.
-    const juce::Rectangle<int> firstLine(markupAt.x + 4, markupAt.y + 2, 150, 14);
-    juce::Image empty;
-    ASSERT_TRUE(s.until(
-        "markup box made, drawing no text",
-        [&](const juce::Image &shown) {
-            return !e2e::drawn_over(shown, firstLine + s.canvasOrigin, s.canvas);
-        },
-        &empty));
+    // The text's first line, inside the box's border: ink (dark pixels; the grid's dots are
+    // light) and link blue (far more blue than red) counted there.
+    const juce::Rectangle<int> firstLine(markupAt.x + 2, markupAt.y + 2, 160, 16);
+    auto count = [&](const juce::Image &shown, bool blue) {
+        int n = 0;
+        const juce::Rectangle<int> area = firstLine + s.canvasOrigin;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x) {
+                const juce::Colour c = shown.getPixelAt(x, y);
+                const int dark = (c.getRed() + c.getGreen() + c.getBlue()) / 3 < 100;
+                n += blue ? int(c.getBlue()) > int(c.getRed()) + 80 : dark;
+            }
+        return n;
+    };
+    ASSERT_TRUE(s.until("markup box made, drawing no text",
+                        [&](const juce::Image &shown) { return count(shown, false) == 0; }));
     // Outlet 0 sits at the bottom left of the message box, inlet 0 at the top left.
     const juce::Point<int> fromMessage{messageRect.getX() + 5, messageRect.getBottom() - 2};
     const juce::Point<int> toMarkup = markupAt + juce::Point<int>(5, 2);
@@ -50,9 +57,10 @@ TEST(Desktop, AMessageBoxSetsTextAndALinkIntoAMarkupBox)
                        s.drag(fromMessage, toMarkup)));
     ASSERT_TRUE(s.step("lock key command", s.key("ctrl+e")));
     ASSERT_TRUE(s.step("click the message box", s.click(messageRect.getCentre())));
-    ASSERT_TRUE(s.until("the markup box draws the text", [&](const juce::Image &shown) {
-        return e2e::drawn_over(shown, firstLine + s.canvasOrigin, s.canvas);
-    }));
+    ASSERT_TRUE(
+        s.until("the markup box draws the text and the link", [&](const juce::Image &shown) {
+            return count(shown, false) > 60 && count(shown, true) > 10;
+        }));
     s.shot("markup box");
     // Saved in place, quitting asks nothing.
     const ino_t before = e2e::inode_of(file);
