@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bench/support/bench_target.h"
-#include "ui/widgets/MarkupComponent.h"
+#include "ui/widgets/markup/MarkupComponent.h"
 #include "zol_hashtab.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "ui/widgets/dragrecipient.h"
 #include "ui/widgets/draglist.h"
 #include "ui/widgets/code/codebox.h"
-#include "ui/widgets/markup.h"
+#include "ui/widgets/markup/markup.h"
 #include "ui/widgets/rectbar.h"
 #include "ui/widgets/svgcolor/svgcolor.h"
 #include "ui/colors/colorpanel.h"

@@ -14,7 +14,7 @@
 #include "ui/patcherview/box/BoxComponent.h"
 #include "browser/widgets/CloseButton.h"
 #include "ui/patcherview/textedit/TextfieldTextEditor.h"
-#include "ui/widgets/MarkupComponent.h"
+#include "ui/widgets/markup/MarkupComponent.h"
 #include "ui/widgets/hierarchicallistbox.h"
 #include "zol_atom.h"
 #include "zol_atomarray.h"

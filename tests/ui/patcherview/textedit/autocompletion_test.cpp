@@ -9,7 +9,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/textedit/AutoCompletionComponent.h"
 #include "ui/patcherview/box/BoxComponent.h"
-#include "ui/widgets/MarkupComponent.h"
+#include "ui/widgets/markup/MarkupComponent.h"
 #include "zol_fontinfo.h"
 #include "zol_jfont.h"
 #include "zol_jcolor.h"

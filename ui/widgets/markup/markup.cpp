@@ -3,7 +3,7 @@
    a safe pointer to the newest one. The box owns its element table and the definitions in it
    (kernel objects, freed by the table). The text is guarded by the box's lock, since messages
    may change it on any thread; everything that touches a component runs on the main thread. */
-#include "ui/widgets/markup.h"
+#include "ui/widgets/markup/markup.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -14,7 +14,7 @@
 
 #include "app/shell/receiver/receiver_links.h"
 #include "kernel/object/classes/method_cast.h"
-#include "ui/widgets/MarkupComponent.h"
+#include "ui/widgets/markup/MarkupComponent.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_classflags.h"
@@ -185,12 +185,21 @@ void *markup_set(t_markup *x, t_symbol *, int32_t ac, t_atom *av) noexcept
     return nullptr;
 }
 
-// True when something was appended.
+// True when something was appended. Read and replaced under one hold of the lock, so two
+// threads appending at once both keep their words.
 bool append_atoms(t_markup *x, int32_t ac, t_atom *av)
 {
     const std::string more = atoms_text(ac, av, text_flags_unquoted);
     if (more.empty()) return false;
-    store_text(x, text_of(x) + " " + more);
+    std::lock_guard<std::mutex> hold(*x->lock);
+    const size_t old = x->text ? std::strlen(x->text) : 0;
+    auto *made = reinterpret_cast<char *>(sysmem_newptr(t_ptr_size(old + 1 + more.size() + 1)));
+    if (!made) return false;
+    if (old) std::memcpy(made, x->text, old);
+    made[old] = ' ';
+    std::memcpy(made + old + 1, more.c_str(), more.size() + 1);
+    if (x->text) sysmem_freeptr(x->text);
+    x->text = made;
     return true;
 }
 

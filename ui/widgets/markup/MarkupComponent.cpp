@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/widgets/MarkupComponent.h"
+#include "ui/widgets/markup/MarkupComponent.h"
 
 #include <cstring>
 

@@ -9,6 +9,7 @@
    snapshot is kept for a person when ZOL_BOX_SHOTS names a folder. */
 #include "tests/outside/boxes/uibox_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -18,8 +19,8 @@
 #include "kernel/sched/queue_internal.h"
 #include "support/gui/wait_for.h"
 #include "support/test_class.h"
-#include "ui/widgets/MarkupComponent.h"
-#include "ui/widgets/markup.h"
+#include "ui/widgets/markup/MarkupComponent.h"
+#include "ui/widgets/markup/markup.h"
 #include "zol_string.h"
 
 namespace {
@@ -457,6 +458,22 @@ TEST_F(MarkupBox, TextSetOnAnotherThreadChangesAtOnceAndRendersOnTheMainThread)
         sched_dequeue();
         return markup(b)->getPlainText() == "after";
     }));
+}
+
+TEST_F(MarkupBox, AppendsFromTwoThreadsKeepEveryWord)
+{
+    t_object *b = made("", false);
+    ASSERT_NE(nullptr, b);
+    auto appender = [b](const char *message) {
+        for (int i = 0; i < 300; ++i) message_fixture::send_text(b, message);
+    };
+    std::thread first(appender, "appendset a"), second(appender, "appendset b");
+    first.join();
+    second.join();
+    const std::string t = text(b);
+    EXPECT_EQ(300, std::count(t.begin(), t.end(), 'a'));
+    EXPECT_EQ(300, std::count(t.begin(), t.end(), 'b'));
+    EXPECT_EQ(600, std::count(t.begin(), t.end(), ' '));
 }
 
 TEST_F(MarkupBox, DrawsBoldItalicColouredTextAndLinks)

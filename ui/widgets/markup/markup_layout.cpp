@@ -11,7 +11,7 @@
 #include <expat.h>
 
 #include "kernel/object/classes/method_cast.h"
-#include "ui/widgets/MarkupComponent.h"
+#include "ui/widgets/markup/MarkupComponent.h"
 #include "zol_hashtab.h"
 #include "zol_jfont.h"
 #include "zol_linklist.h"

@@ -13,7 +13,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "ui/widgets/MarkupComponent.h"
+#include "ui/widgets/markup/MarkupComponent.h"
 #include "zol_hashtab.h"
 
 namespace {
