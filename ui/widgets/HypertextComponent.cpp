@@ -44,6 +44,7 @@ void HypertextComponent::clear()
     links.clear();
     pressed = nullptr;
     lastCharacter = 0;
+    changed = true;
 }
 
 juce::String HypertextComponent::appendText(const juce::String &piece, const juce::Font &font,
@@ -57,11 +58,15 @@ juce::String HypertextComponent::appendText(const juce::String &piece, const juc
         appended = trimmed;
     } else {
         const juce::juce_wchar first = piece[0];
-        if (!is_space(first) && !is_break(first)) text.append(" ", font, colour);
+        if (!is_space(first) && !is_break(first)) {
+            text.append(" ", font, colour);
+            changed = true;
+        }
         appended = piece;
     }
     if (appended.isNotEmpty()) {
         text.append(appended, font, colour);
+        changed = true;
         lastCharacter = appended.getLastCharacter();
     }
     return appended;
@@ -81,21 +86,40 @@ void HypertextComponent::addLink(const juce::String &linkText, const juce::Strin
     links.push_back(std::move(link));
 }
 
+void HypertextComponent::layOut(float width)
+{
+    if (!changed && width == laidOutWidth) return;
+    layout.createLayout(text, width, unbounded_height);
+    laidOutWidth = width;
+    changed = false;
+}
+
 void HypertextComponent::updateLayout()
 {
+    // The size set below comes back through resized(): the layout is already made for it.
+    if (layingOut) return;
+    const juce::ScopedValueSetter<bool> busy(layingOut, true);
     const int w = viewport ? viewport->getWidth() : getWidth();
-    layout.createLayout(text, float(juce::jmax(0, w - 2 * horizontalMargin)), unbounded_height);
-    if (viewport) {
-        const int h = 2 * verticalMargin + int(std::ceil(layout.getHeight()));
-        if (h > viewport->getHeight()) {
-            const int bar = viewport->getScrollBarThickness();
-            layout.createLayout(text, float(juce::jmax(0, w - 2 * horizontalMargin - bar)),
-                                unbounded_height);
-            setSize(viewport->getWidth() - bar,
-                    2 * verticalMargin + int(std::ceil(layout.getHeight())));
-        } else {
-            setSize(viewport->getWidth(), h);
-        }
+    const float full = float(juce::jmax(0, w - 2 * horizontalMargin));
+    if (!viewport) {
+        layOut(full);
+        repaint();
+        return;
+    }
+    // Text known to be taller than the viewport at this width is laid out beside the bar only.
+    const juce::Point<float> key(full, float(viewport->getHeight()));
+    const bool knownTall = !changed && tallAt == key;
+    if (!knownTall) layOut(full);
+    const int h = 2 * verticalMargin + int(std::ceil(layout.getHeight()));
+    if (knownTall || h > viewport->getHeight()) {
+        const int bar = viewport->getScrollBarThickness();
+        tallAt = key;
+        layOut(float(juce::jmax(0, w - 2 * horizontalMargin - bar)));
+        setSize(viewport->getWidth() - bar,
+                2 * verticalMargin + int(std::ceil(layout.getHeight())));
+    } else {
+        tallAt = {-1.0f, -1.0f};
+        setSize(viewport->getWidth(), h);
     }
     repaint();
 }
@@ -112,6 +136,7 @@ void HypertextComponent::setJustification(int code)
     if (code != justification) {
         justification = code;
         text.setJustification(juce::Justification(code));
+        changed = true;
     }
     updateLayout();
 }
@@ -172,8 +197,21 @@ const HypertextComponent::Link *HypertextComponent::hitTest(juce::Point<int> poi
 
 void HypertextComponent::paint(juce::Graphics &g)
 {
-    layout.draw(g, {float(horizontalMargin), float(verticalMargin), layout.getWidth(),
-                    layout.getHeight()});
+    const float x = float(horizontalMargin), y = float(verticalMargin);
+    layout.draw(g, {x, y, layout.getWidth(), layout.getHeight()});
+    // The toolkit's underline is a fraction of a pixel thick at small sizes: a whole pixel
+    // under the baseline reads as a line at every size.
+    for (int i = 0; i < layout.getNumLines(); ++i) {
+        const juce::TextLayout::Line &line = layout.getLine(i);
+        for (const juce::TextLayout::Run *run : line.runs) {
+            if (!run->font.isUnderlined()) continue;
+            const juce::Range<float> span = run->getRunBoundsX() + line.lineOrigin.x + x;
+            g.setColour(run->colour);
+            g.fillRect(juce::Rectangle<float>(span.getStart(),
+                                              std::round(y + line.lineOrigin.y) + 1.0f,
+                                              span.getLength(), 1.0f));
+        }
+    }
 }
 
 void HypertextComponent::resized()

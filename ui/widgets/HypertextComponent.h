@@ -67,8 +67,15 @@ private:
     bool onLinkGlyph(const juce::TextLayout::Line &line, const juce::TextLayout::Run &run,
                      const Link &link, juce::Point<int> point) const;
 
+    // Lays the text out for width unless it is laid out for it already.
+    void layOut(float width);
+
     juce::AttributedString text;
     juce::TextLayout layout;
+    bool changed = true;       /* the text changed since it was laid out */
+    float laidOutWidth = -1.0f;
+    juce::Point<float> tallAt{-1.0f, -1.0f};  /* width and viewport height it overflowed at */
+    bool layingOut = false;
     std::vector<std::unique_ptr<Link>> links;
     std::vector<Listener *> listeners;  /* not owned */
     int horizontalMargin = 0, verticalMargin = 0;

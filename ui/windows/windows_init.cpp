@@ -22,6 +22,7 @@
 #include "ui/widgets/dragrecipient.h"
 #include "ui/widgets/draglist.h"
 #include "ui/widgets/code/codebox.h"
+#include "ui/widgets/markup/markup.h"
 #include "ui/widgets/rectbar.h"
 #include "ui/widgets/svgcolor/svgcolor.h"
 #include "ui/colors/colorpanel.h"
@@ -51,6 +52,7 @@ void windows_initclasses(void) noexcept
     rectbar_initclass();
     draglist_initclass();
     codebox_initclass();
+    markup_initclass();
     menubar_setup();
     jdrag_setraisewindow(DragRecipient::raiseFirstCaptionedWindow);
 }

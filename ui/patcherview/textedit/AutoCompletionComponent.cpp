@@ -14,7 +14,7 @@
 #include "ui/patcherview/box/BoxComponent.h"
 #include "browser/widgets/CloseButton.h"
 #include "ui/patcherview/textedit/TextfieldTextEditor.h"
-#include "ui/widgets/MarkupComponent.h"
+#include "ui/widgets/markup/MarkupComponent.h"
 #include "ui/widgets/hierarchicallistbox.h"
 #include "zol_atom.h"
 #include "zol_atomarray.h"
@@ -246,13 +246,9 @@ AutoCompletionContentComp::AutoCompletionContentComp(juce::Component *l, AutoCom
         list->setVisible(true);
         addAndMakeVisible(list);
     }
-    description = std::make_unique<MarkupComponent>(actant);
+    description = std::make_unique<MarkupComponent>(actant, false);
     addChildComponent(description.get());
-    description->setLayoutFlag(1);
-    description->setViewMargins(5, 5);
-    description->setMargin(5);
-    description->relayout();
-    description->repaint();
+    description->setBorder(5);
     description->setBackground(
         jcolor_themecolour("toolbar_background_active", juce::Colours::darkgrey));
     elements = hashtab_new(0);
@@ -283,14 +279,17 @@ void AutoCompletionContentComp::setDescription(const juce::String &text)
     const t_jrgba text_colour =
         rgbaOf(jcolor_themecolour("toolbar_enabled_off", juce::Colours::white));
     const t_jrgba link_colour = rgbaOf(jcolor_themecolour("iceice", juce::Colours::lightblue));
-    const double size = 11.0;
+    const t_ptr_int size = 11;
     object_method(layout, gensym("setcomponent"), description.get());
     object_method(layout, gensym("setjustification"), nullptr);
-    object_method(layout, gensym("setinitialfont"), fontname_default(), &size, &text_colour);
-    object_method(layout, gensym("setlinkstyle"), reinterpret_cast<void *>(t_ptr_int{1}), &link_colour);
+    object_method(layout, gensym("setinitialfont"), fontname_default(), reinterpret_cast<void *>(size),
+                  &text_colour);
+    // Links underlined, not bold.
+    object_method(layout, gensym("setlinkstyle"), nullptr, reinterpret_cast<void *>(t_ptr_int{1}),
+                  &link_colour);
     object_method(layout, gensym("initparsing"), text.toRawUTF8(), elements);
     object_method(layout, gensym("parse"));
-    description->relayout();
+    description->resized();
     description->repaint();
     object_free(layout);
 }

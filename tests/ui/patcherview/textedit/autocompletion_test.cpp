@@ -9,8 +9,9 @@
 #include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/textedit/AutoCompletionComponent.h"
 #include "ui/patcherview/box/BoxComponent.h"
-#include "ui/widgets/MarkupComponent.h"
+#include "ui/widgets/markup/MarkupComponent.h"
 #include "zol_fontinfo.h"
+#include "zol_jfont.h"
 #include "zol_jcolor.h"
 #include "zol_jgraphics.h"
 #include "zol_jpopupmenu.h"
@@ -106,81 +107,40 @@ TEST_F(CompletionTest, TheDescriptionIsParsedWithItsElementTableOnlyWhileShown)
     content->setDescription("ignored while hidden");
     EXPECT_EQ("", content->getDescription()->getPlainText());
     content->showDescription(true);
-    content->setDescription("Bangs like <o>metro</o>, <b>not</b> <o>open");
+    content->setDescription("Bangs like <o>metro</o>, <b>not</b> <x>open</x>");
     MarkupComponent *d = content->getDescription();
-    const std::vector<MarkupComponent::Run> &runs = d->getRuns();
-    ASSERT_EQ(3u, runs.size());
-    EXPECT_EQ("Bangs like ", runs[0].text);
-    EXPECT_EQ("", runs[0].link);
-    EXPECT_EQ("metro", runs[1].text);
-    EXPECT_EQ("object metro", runs[1].link);
-    // An unknown tag and an unclosed one stay as text.
-    EXPECT_EQ(", <b>not</b> <o>open", runs[2].text);
-    EXPECT_EQ(11.0f, d->getFont().getHeight());
-    EXPECT_EQ(juce::String::fromUTF8(fontname_default()->s_name), d->getFont().getTypefaceName());
-    EXPECT_EQ(1, d->getLinkStyle());
-    EXPECT_EQ(theme("toolbar_enabled_off").getARGB(), d->getColour().getARGB());
-    EXPECT_EQ(theme("iceice").getARGB(), d->getLinkColour().getARGB());
-    EXPECT_EQ(1, d->getLayoutFlag());
-    EXPECT_EQ(juce::Point<int>(5, 5), d->getViewMargins());
-    EXPECT_EQ(5, d->getMargin());
-    // A new text replaces the old.
-    content->setDescription("plain");
-    ASSERT_EQ(1u, d->getRuns().size());
-    EXPECT_EQ("plain", d->getPlainText());
-}
-
-// A link target that records what its links send.
-struct Target {
-    t_object ob;
-};
-std::vector<std::string> &sent()
-{
-    static std::vector<std::string> list;
-    return list;
-}
-void *target_object(Target *, t_symbol *, int32_t ac, t_atom *av) noexcept
-{
-    sent().push_back(ac > 0 && atom_getsym(av) ? atom_getsym(av)->s_name : "?");
-    return nullptr;
-}
-t_object *make_target()
-{
-    static t_class *c = [] {
-        t_class *made = class_new("zolmarkuptarget", nullptr, nullptr, sizeof(Target), nullptr, 0, 0);
-        class_addmethod(made, as_method(target_object), "object", ZOL_ARG_GIMME, 0);
-        class_register(gensym("nobox"), made);
-        return made;
-    }();
-    return static_cast<t_object *>(object_alloc(c));
-}
-
-TEST_F(CompletionTest, ClickingALinkSendsItsTextToTheTarget)
-{
-    t_object *target = make_target();
-    sent().clear();
-    {
-        MarkupComponent markup(target);
-        markup.setSize(300, 40);
-        markup.setMargin(5);
-        markup.setInitialFont(juce::Font(20.0f), juce::Colours::black);
-        markup.addRun({"see ", {}});
-        markup.addRun({"metro", "object metro"});
-        markup.addRun({" here", "nosuchmethod x"});
-        markup.relayout();
-        EXPECT_EQ("", markup.linkAt({8, 18}));  // over "see"
-        juce::String over;
-        float x = 0;
-        for (; x < 200 && over.isEmpty(); x += 1) over = markup.linkAt({x, 18});
-        ASSERT_EQ("object metro", over);
-        const juce::MouseEvent up =
-            gui_events::still_event(&markup, {x, 18}, {}, 0.0f, juce::Time::getCurrentTime(), 1);
-        markup.mouseUp(up);
-        EXPECT_EQ(std::vector<std::string>{"metro"}, sent());
-        EXPECT_FALSE(markup.followLink("nosuchmethod x"));
-        EXPECT_FALSE(markup.followLink(""));
+    // An unknown tag leaves its content as text.
+    EXPECT_EQ("Bangs like metro, not open", d->getPlainText());
+    const auto &links = d->getText().getLinks();
+    ASSERT_EQ(1u, links.size());
+    EXPECT_EQ("metro", links[0]->text);
+    EXPECT_EQ("object metro", links[0]->target);
+    const juce::AttributedString &text = d->getText().getAttributedText();
+    ASSERT_GT(text.getNumAttributes(), 0);
+    const juce::AttributedString::Attribute &first = text.getAttribute(0);
+    EXPECT_NEAR(11.0f, first.font.getHeightInPoints(), 0.01f);
+    t_symbol *family = nullptr;  // the default font's name, as the drawing layer draws it
+    jfont_resolvefamily(fontname_default(), &family, nullptr);
+    ASSERT_NE(nullptr, family);
+    EXPECT_EQ(juce::String::fromUTF8(family->s_name), first.font.getTypefaceName());
+    EXPECT_EQ(theme("toolbar_enabled_off").getARGB(), first.colour.getARGB());
+    bool linkSeen = false;
+    for (int i = 0; i < text.getNumAttributes(); ++i) {
+        const juce::AttributedString::Attribute &a = text.getAttribute(i);
+        if (!a.range.intersects(links[0]->range)) continue;
+        linkSeen = true;
+        EXPECT_EQ(theme("iceice").getARGB(), a.colour.getARGB());
+        EXPECT_TRUE(a.font.isUnderlined());
+        EXPECT_FALSE(a.font.isBold());
     }
-    object_free(target);
+    EXPECT_TRUE(linkSeen);
+    EXPECT_EQ(5, d->getBorder());
+    // A new text replaces the old; text that does not parse keeps what came before the fault.
+    content->setDescription("plain");
+    EXPECT_EQ("plain", d->getPlainText());
+    EXPECT_TRUE(d->getText().getLinks().empty());
+    content->setDescription("Bangs <o>open");
+    EXPECT_EQ("Bangs", d->getPlainText().trimEnd());
 }
 
 // The description's link target takes link actions as text and opens nothing, whatever the text.

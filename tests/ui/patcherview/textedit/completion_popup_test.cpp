@@ -16,7 +16,7 @@
 #include "support/gui/mouse_events.h"
 #include "support/held_theme_colour.h"
 #include "ui/patcherview/textedit/AutoCompletionComponent.h"
-#include "ui/widgets/MarkupComponent.h"
+#include "ui/widgets/markup/MarkupComponent.h"
 #include "ui/widgets/hierarchicallistbox.h"
 
 namespace {
