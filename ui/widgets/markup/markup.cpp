@@ -704,10 +704,10 @@ void add_messages(t_class *c)
 }  // namespace markup_local
 }  // namespace
 
-using namespace markup_local;
-
 char *markup_escapetext(const char *text) noexcept
 {
+    // Here, not at file scope: a unity build goes on past this file.
+    using namespace markup_local;
     std::string out;
     try {
         for (const char *p = text ? text : ""; *p; ++p) {
@@ -730,12 +730,14 @@ char *markup_escapetext(const char *text) noexcept
 
 MarkupComponent *markup_component(t_object *box) noexcept
 {
+    using namespace markup_local;
     if (!box || object_classname(box) != gensym("markup")) return nullptr;
     return component_of(reinterpret_cast<t_markup *>(box));
 }
 
 void markup_initclass(void) noexcept
 {
+    using namespace markup_local;
     if (markup_class) return;
     layout_initclass();
     t_class *c = class_new("markup", as_method(markup_new), as_method(markup_free),

@@ -472,16 +472,17 @@ void *layout_new() noexcept
 }  // namespace markup_layout_local
 }  // namespace
 
-using namespace markup_layout_local;
-
 int32_t layout_errorline(t_object *layout) noexcept
 {
+    // Here, not at file scope: a unity build goes on past this file.
+    using namespace markup_layout_local;
     if (!layout || object_classname(layout) != gensym("layout")) return 0;
     return reinterpret_cast<t_layout *>(layout)->errorline;
 }
 
 const char *layout_errortext(t_object *layout) noexcept
 {
+    using namespace markup_layout_local;
     if (!layout || object_classname(layout) != gensym("layout")) return "";
     const Buffers *b = reinterpret_cast<t_layout *>(layout)->buffers;
     return b ? b->errortext.toRawUTF8() : "";
@@ -489,6 +490,7 @@ const char *layout_errortext(t_object *layout) noexcept
 
 void layout_initclass() noexcept
 {
+    using namespace markup_layout_local;
     if (layout_class) return;
     t_class *c = class_new("layout", as_method(layout_new), as_method(layout_free),
                            sizeof(t_layout), nullptr, 0, 0);
