@@ -706,8 +706,7 @@ const t_plugin_presettypes *jpluginwrapper_presettypes(t_symbol *name) noexcept
 void jpluginwrapper_initclass(void) noexcept
 {
     if (wrapper_class) return;
-    if (!ensure_manager()) return;
-    build_presettable();
+    build_presettable();  // the format manager comes with the first object: it needs the toolkit
     t_class *c = class_new("jpluginwrapper", as_method(wrapper_new), as_method(wrapper_free),
                            sizeof(t_jpluginwrapper), nullptr, ZOL_ARG_CANT, 0);
     if (!c) return;

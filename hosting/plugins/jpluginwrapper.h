@@ -57,7 +57,8 @@ struct t_plugin_presettypes {
     uint32_t presettype;
 };
 
-/* The process's format manager, deleted with the toolkit; made by jpluginwrapper_initclass. */
+/* The process's format manager, deleted with the toolkit; made on first use, with the toolkit
+   running (its formats listen for the toolkit's messages). */
 class ZOL_INTERNAL Q58AudioPluginFormatManager : public juce::AudioPluginFormatManager,
                                     public juce::DeletedAtShutdown {
 public:
@@ -69,6 +70,6 @@ ZOL_INTERNAL Q58AudioPluginFormatManager *jpluginwrapper_formatmanager() noexcep
 /* The preset record of the format named name, or null. */
 ZOL_INTERNAL const t_plugin_presettypes *jpluginwrapper_presettypes(t_symbol *name) noexcept;
 
-/* Registers "jpluginwrapper" and "jpluginwrapper_editorview" in "nobox", makes the format
-   manager and the preset table. Once; main thread. */
+/* Registers "jpluginwrapper" and "jpluginwrapper_editorview" in "nobox" and makes the preset
+   table. Once; main thread. */
 ZOL_INTERNAL void jpluginwrapper_initclass(void) noexcept;

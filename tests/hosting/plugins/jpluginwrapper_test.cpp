@@ -31,7 +31,42 @@ namespace jpluginwrapper_test {
 struct Owner {
     t_object ob;
     char viewwantslayer;
+    t_plugin_timeinfo *record; /* what "timeupdate" answers */
+    t_atom_long changedindex;
+    float changedvalue;
+    int changes;
 };
+
+void owner_timeupdate(Owner *x, t_plugin_timeinfo **out)
+{
+    *out = x->record;
+}
+
+void owner_parameterchanged(Owner *x, t_atom_long index, float value)
+{
+    x->changedindex = index;
+    x->changedvalue = value;
+    ++x->changes;
+}
+
+/* A client of the wrapper, counting the notices it gets by name. */
+struct Client {
+    t_object ob;
+    int windowclosing;
+};
+
+void client_notify(Client *x, t_symbol *, t_symbol *message, void *, void *)
+{
+    if (message == gensym("windowclosing")) ++x->windowclosing;
+}
+
+t_class *client_class()
+{
+    static t_class *c = test_class_new("jpluginwrapper_test_client", sizeof(Client), [](t_class *k) {
+        class_addmethod(k, as_method(client_notify), "notify", ZOL_ARG_CANT, 0);
+    });
+    return c;
+}
 
 t_class *owner_class()
 {
@@ -39,6 +74,8 @@ t_class *owner_class()
         if (t_object *a = attr_offset_new("viewwantslayer", gensym("char"), 0, nullptr, nullptr,
                                           int32_t(offsetof(Owner, viewwantslayer))))
             class_addattr(k, a);
+        class_addmethod(k, as_method(owner_timeupdate), "timeupdate", ZOL_ARG_CANT, 0);
+        class_addmethod(k, as_method(owner_parameterchanged), "parameterchanged", ZOL_ARG_CANT, 0);
     });
     return c;
 }
@@ -358,6 +395,203 @@ TEST_F(PluginWrapper, EditorOpensOnceAndClosesThroughItsButton)
     EXPECT_EQ(editor, nullptr);
     object_method(w, gensym("closeeditor"));
     EXPECT_EQ(juce::TopLevelWindow::getNumTopLevelWindows(), 0);
+}
+
+std::string cache_path(const char *format)
+{
+    int16_t folder = 0;
+    char native[4096] = "";
+    if (preferences_path("", 0, &folder) != 0 || path_toabsolutesystempath(folder, "", native) != 0)
+        return {};
+    return std::string(native) + "/" + format + "_Scanned_64.xml";
+}
+
+std::string file_text(const std::string &path)
+{
+    return juce::File(path).loadFileAsString().toStdString();
+}
+
+TEST_F(PluginWrapper, ScannedTypesGoToTheCacheAndAHitScansNothing)
+{
+    std::string path = plugin_file("gain", "cached");
+    void *first = make("ZolTest", "cached.zoltestplugin", path.c_str());
+    ASSERT_NE(first, nullptr);
+    std::string cache = cache_path("ZolTest");
+    ASSERT_FALSE(cache.empty());
+    std::string written = file_text(cache);
+    EXPECT_NE(written.find(path), std::string::npos) << written;
+    int scans = test_plugin::TestFormat::scans.load();
+    for (t_atom_long id : {t_atom_long(0), t_atom_long(100)}) {
+        void *again = make("ZolTest", "cached.zoltestplugin", path.c_str(), id);
+        ASSERT_NE(again, nullptr) << id;
+    }
+    EXPECT_EQ(test_plugin::TestFormat::scans.load(), scans);
+    EXPECT_EQ(file_text(cache), written);
+}
+
+TEST_F(PluginWrapper, ACorruptCacheIsIgnoredAndTheFileScanned)
+{
+    std::string cache = cache_path("ZolTest");
+    ASSERT_FALSE(cache.empty());
+    std::ofstream(cache) << "<KNOWNPLUGINS><PLUGIN name=";
+    std::string path = plugin_file("gain", "corrupt");
+    int scans = test_plugin::TestFormat::scans.load();
+    ASSERT_NE(make("ZolTest", "corrupt.zoltestplugin", path.c_str()), nullptr);
+    EXPECT_GT(test_plugin::TestFormat::scans.load(), scans);
+    EXPECT_NE(file_text(cache).find(path), std::string::npos);
+}
+
+TEST_F(PluginWrapper, ParameterChangesReachTheOwner)
+{
+    void *w = make_kind("gain");
+    ASSERT_NE(w, nullptr);
+    using Set = void (*)(void *, t_atom_long, double);
+    as_function<Set>(object_getmethod(w, gensym("setparameter")))(w, 0, 0.125);
+    EXPECT_EQ(owner->changes, 1);
+    EXPECT_EQ(owner->changedindex, 0);
+    EXPECT_FLOAT_EQ(owner->changedvalue, 0.125f);
+}
+
+TEST_F(PluginWrapper, ThePlayHeadReadsTheOwnersRecord)
+{
+    void *w = make_kind("gain");
+    ASSERT_NE(w, nullptr);
+    juce::AudioPlayHead *head = test_plugin::last_made()->getPlayHead();
+    ASSERT_NE(head, nullptr);
+    owner->record = nullptr;
+    EXPECT_FALSE(head->getPosition().hasValue());
+    t_plugin_timeinfo record{8.5, 3, 4, 2.5,
+                             PLUGIN_TIME_POSITION | PLUGIN_TIME_SIGNATURE | PLUGIN_TIME_TEMPO |
+                                 PLUGIN_TIME_PLAYING,
+                             96.0};
+    owner->record = &record;
+    auto p = head->getPosition();
+    ASSERT_TRUE(p.hasValue());
+    EXPECT_EQ(*p->getBpm(), 96.0);
+    EXPECT_EQ(p->getTimeSignature()->numerator, 3);
+    EXPECT_EQ(p->getTimeSignature()->denominator, 4);
+    EXPECT_EQ(*p->getPpqPosition(), 8.5);
+    EXPECT_EQ(*p->getPpqPositionOfLastBarStart(), 6.0);
+    EXPECT_TRUE(p->getIsPlaying());
+    EXPECT_FALSE(p->getIsRecording());
+    record.flags = 0;
+    p = head->getPosition();
+    ASSERT_TRUE(p.hasValue());
+    EXPECT_FALSE(p->getBpm().hasValue());
+    EXPECT_FALSE(p->getPpqPosition().hasValue());
+    owner->record = nullptr;
+}
+
+juce::DocumentWindow *only_window(int *count)
+{
+    juce::DocumentWindow *shown = nullptr;
+    *count = 0;
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto *d = dynamic_cast<juce::DocumentWindow *>(juce::TopLevelWindow::getTopLevelWindow(i))) {
+            ++*count;
+            shown = d;
+        }
+    return shown;
+}
+
+TEST_F(PluginWrapper, TheCloseButtonTellsTheClientsOnce)
+{
+    void *w = make_kind("gain");
+    ASSERT_NE(w, nullptr);
+    auto *client = static_cast<Client *>(object_alloc(client_class()));
+    ASSERT_NE(client, nullptr);
+    ASSERT_EQ(object_attach_byptr(client, w), 0);
+    object_method(w, gensym("openeditor"), nullptr, nullptr, nullptr);
+    int count = 0;
+    juce::DocumentWindow *shown = only_window(&count);
+    ASSERT_NE(shown, nullptr);
+    shown->closeButtonPressed();
+    object_method(w, gensym("closeeditor"));
+    object_method(w, gensym("close"));
+    EXPECT_EQ(client->windowclosing, 1);
+    only_window(&count);
+    EXPECT_EQ(count, 0);
+    object_detach_byptr(client, w);
+    object_free(client);
+}
+
+TEST_F(PluginWrapper, TheLayerFlagDecidesTheStyleBit)
+{
+    for (char layer : {0, 1}) {
+        owner->viewwantslayer = layer;
+        void *w = make_kind("gain");
+        ASSERT_NE(w, nullptr);
+        object_method(w, gensym("openeditor"), nullptr, reinterpret_cast<void *>(30),
+                      reinterpret_cast<void *>(40));
+        int count = 0;
+        juce::DocumentWindow *shown = only_window(&count);
+        ASSERT_EQ(count, 1);
+        EXPECT_EQ((shown->getDesktopWindowStyleFlags() & 0x8000) != 0, layer == 0) << int(layer);
+        EXPECT_EQ(shown->getPosition(), juce::Point<int>(30, 40));
+        t_atom *av = nullptr;
+        int32_t ac = 0;
+        ASSERT_EQ(object_attr_getvalueof(w, gensym("windowrect"), &ac, &av), 0);
+        ASSERT_EQ(ac, 4);
+        EXPECT_EQ(atom_getfloat(av), 30.0);
+        EXPECT_EQ(atom_getfloat(av + 2), double(shown->getWidth()));
+        sysmem_freeptr(av);
+        object_method(w, gensym("closeeditor"));
+    }
+}
+
+juce::Slider *find_slider(juce::Component *c)
+{
+    if (auto *s = dynamic_cast<juce::Slider *>(c)) return s;
+    for (auto *child : c->getChildren())
+        if (auto *s = find_slider(child)) return s;
+    return nullptr;
+}
+
+bool near(juce::Colour a, juce::Colour b)
+{
+    return std::abs(a.getRed() - b.getRed()) < 40 && std::abs(a.getGreen() - b.getGreen()) < 40 &&
+           std::abs(a.getBlue() - b.getBlue()) < 40;
+}
+
+TEST_F(PluginWrapper, TheGenericEditorDrawsTheParameter)
+{
+    void *w = make_kind("gain");
+    ASSERT_NE(w, nullptr);
+    object_method(w, gensym("openeditor"), nullptr, nullptr, nullptr);
+    juce::Component *editor = nullptr;
+    object_method(w, gensym("getcomponent"), &editor);
+    ASSERT_NE(editor, nullptr);
+    juce::Slider *slider = find_slider(editor);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_DOUBLE_EQ(slider->getValue(), 0.5);
+    juce::Image shot = editor->createComponentSnapshot(editor->getLocalBounds());
+    // The thumb at the value's place on the slider's middle row; the background at a corner.
+    juce::Point<int> centre = editor->getLocalPoint(slider, juce::Point<int>(
+        int(slider->getPositionOfValue(0.5)), slider->getHeight() / 2));
+    juce::Colour thumb = slider->findColour(juce::Slider::thumbColourId);
+    EXPECT_TRUE(near(shot.getPixelAt(centre.x, centre.y), thumb))
+        << shot.getPixelAt(centre.x, centre.y).toDisplayString(false);
+    EXPECT_FALSE(near(shot.getPixelAt(1, 1), thumb));
+    juce::Point<int> low = editor->getLocalPoint(slider, juce::Point<int>(
+        int(slider->getPositionOfValue(0.05)), slider->getHeight() / 2));
+    EXPECT_FALSE(near(shot.getPixelAt(low.x, low.y), thumb));
+    object_method(w, gensym("closeeditor"));
+}
+
+TEST_F(PluginWrapper, TheEditorViewHoldsAGenericEditor)
+{
+    void *w = make_kind("gain");
+    ASSERT_NE(w, nullptr);
+    void *view = object_method(w, gensym("geteditor"));
+    ASSERT_NE(view, nullptr);
+    juce::Component *viewport = nullptr;
+    object_method(view, gensym("patchercomponent"), &viewport);
+    auto *v = dynamic_cast<juce::Viewport *>(viewport);
+    ASSERT_NE(v, nullptr);
+    EXPECT_NE(dynamic_cast<juce::GenericAudioProcessorEditor *>(v->getViewedComponent()), nullptr);
+    object_attr_setlong(view, gensym("enablevscroll"), 1);
+    EXPECT_EQ(object_attr_getlong(view, gensym("enablevscroll")), 1);
+    object_free(view);
 }
 
 }  // namespace jpluginwrapper_test

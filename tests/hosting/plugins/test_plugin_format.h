@@ -89,6 +89,13 @@ public:
     int prepared = 0;
 };
 
+/* The instance made last, for what only the plug-in sees (its play head). Main thread. */
+inline TestInstance *&last_made()
+{
+    static TestInstance *made = nullptr;
+    return made;
+}
+
 class TestFormat : public juce::AudioPluginFormat {
 public:
     static inline std::atomic<int> scans{0};
@@ -135,7 +142,9 @@ private:
     void createPluginInstance(const juce::PluginDescription &d, double, int,
                               PluginCreationCallback callback) override
     {
-        callback(std::make_unique<TestInstance>(d), {});
+        auto made = std::make_unique<TestInstance>(d);
+        last_made() = made.get();
+        callback(std::move(made), {});
     }
     bool requiresUnblockedMessageThreadDuringCreation(const juce::PluginDescription &) const override
     {
