@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A plug-in format of the tests' own: a file "*.zoltestplugin" holds one kind name a line
-   ("gain", "midiecho", "double", "buses", "slow"), each a plug-in type made in this process. */
+   ("gain", "midiecho", "double", "buses", "slow", "pass": the samples left as they are), each a plug-in type made in this process. */
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -52,7 +52,7 @@ public:
             ++slow_finished();
         }
         if (kind != "midiecho") midi.clear();
-        buffer.applyGain(S(gain->get()));
+        if (kind != "pass") buffer.applyGain(S(gain->get()));
     }
     void processBlock(juce::AudioBuffer<float> &b, juce::MidiBuffer &m) override { process(b, m); }
     void processBlock(juce::AudioBuffer<double> &b, juce::MidiBuffer &m) override { process(b, m); }
