@@ -94,6 +94,15 @@ bool lookup_cache(t_symbol *format, const char *identifier, const char *name,
                 found = d;
                 return true;
             }
+    // An AudioUnit identifier names its component after the first '/'.
+    if (id.startsWith("AudioUnit:") && id.containsChar('/')) {
+        juce::String tail = id.fromFirstOccurrenceOf("/", true, false);
+        for (const auto &d : list.getTypes())
+            if (d.fileOrIdentifier.startsWith("AudioUnit:") && d.fileOrIdentifier.endsWith(tail)) {
+                found = d;
+                return true;
+            }
+    }
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "support/console_capture.h"
 #include "support/gui/wait_for.h"
+#include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
 #include "support/toolkit_for_each_test.h"
@@ -317,6 +319,54 @@ TEST_F(PluginWrapper, Base64StateRoundTripsAndGarbageChangesNothing)
     sysmem_freeptr(text);
 }
 
+double gain_of(void *w)
+{
+    double v = -1;
+    object_method(w, gensym("getparameter"), nullptr, &v);
+    return v;
+}
+
+TEST_F(PluginWrapper, PresetFilesLoadTheirBytesAndOversizeOnesAreRefused)
+{
+    void *w = make_kind("gain");
+    ASSERT_NE(w, nullptr);
+    int16_t id = id_of(folder.path());
+    ASSERT_NE(id, 0);
+    const float quarter = 0.25f;
+    std::ofstream(folder.path() + "/state.bin", std::ios::binary)
+        .write(reinterpret_cast<const char *>(&quarter), sizeof quarter);
+    auto load = [&](const char *name) {
+        object_method(w, gensym("loadpresetfile"), const_cast<char *>(name),
+                      reinterpret_cast<void *>(t_ptr_int(id)), nullptr);
+    };
+    load("state.bin");
+    EXPECT_DOUBLE_EQ(gain_of(w), 0.25);
+    load("missing.bin");
+    EXPECT_DOUBLE_EQ(gain_of(w), 0.25);
+    std::string big = folder.path() + "/big.bin";
+    std::ofstream(big).put('x');
+    std::filesystem::resize_file(big, (std::uintmax_t(64) << 20) + 1);  // sparse
+    ConsoleCapture console;
+    load("big.bin");
+    EXPECT_DOUBLE_EQ(gain_of(w), 0.25);
+    EXPECT_EQ(console.count("big.bin: preset file larger than 64 MiB refused"), 1u) << console.joined();
+    // A format without preset types saves nothing.
+    object_method(w, gensym("savepresetfile"), const_cast<char *>("saved"),
+                  reinterpret_cast<void *>(t_ptr_int(id)), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() + "/saved"));
+}
+
+TEST_F(PluginWrapper, AnOversizeBlobIsRefused)
+{
+    void *w = make_kind("gain");
+    ASSERT_NE(w, nullptr);
+    std::string text = "67108865." + std::string(size_t(90) << 20, 'A');
+    ConsoleCapture console;
+    object_method(w, gensym("setpresetblobbase64"), nullptr, text.data());
+    EXPECT_DOUBLE_EQ(gain_of(w), 0.5);
+    EXPECT_EQ(console.count("jpluginwrapper: state larger than 64 MiB refused"), 1u) << console.joined();
+}
+
 TEST_F(PluginWrapper, PresetTypesOfTheFormats)
 {
     const t_plugin_presettypes *vst3 = jpluginwrapper_presettypes(gensym("VST3"));
@@ -513,6 +563,28 @@ TEST_F(PluginWrapper, TheCloseButtonTellsTheClientsOnce)
     EXPECT_EQ(count, 0);
     object_detach_byptr(client, w);
     object_free(client);
+}
+
+TEST_F(PluginWrapper, AnActiveEditorWindowIsTheApplicationsActiveWindow)
+{
+    t_object *app = gensym("zol")->s_thing;
+    ASSERT_NE(app, nullptr);
+    void *saved = object_attr_getobj(app, gensym("activewindow"));
+    void *savednonfloating = object_attr_getobj(app, gensym("activenonfloatingwindow"));
+    void *w = make_kind("gain");
+    ASSERT_NE(w, nullptr);
+    object_method(w, gensym("openeditor"), nullptr, nullptr, nullptr);
+    int count = 0;
+    juce::DocumentWindow *shown = only_window(&count);
+    ASSERT_NE(shown, nullptr);
+    shown->toFront(true);
+    ASSERT_TRUE(gui_wait::waitFor([&] { return shown->isActiveWindow(); }));
+    EXPECT_EQ(object_attr_getobj(app, gensym("activewindow")), w);
+    EXPECT_EQ(object_attr_getobj(app, gensym("activenonfloatingwindow")), w);
+    object_method(w, gensym("close"));
+    EXPECT_EQ(object_attr_getobj(app, gensym("activewindow")), nullptr);
+    object_attr_setobj(app, gensym("activewindow"), saved);
+    object_attr_setobj(app, gensym("activenonfloatingwindow"), savednonfloating);
 }
 
 TEST_F(PluginWrapper, TheLayerFlagDecidesTheStyleBit)
