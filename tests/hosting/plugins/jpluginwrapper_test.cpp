@@ -230,6 +230,11 @@ TEST_F(PluginWrapper, Perform64OnlyWithDoubleSupport)
         ASSERT_NE(w, nullptr);
         prepare(w, 48000, 4, 1);
         EXPECT_EQ(object_method(w, gensym("canperform64")), c.can) << c.kind;
+        EXPECT_EQ(object_method(w, gensym("usingperform64")), c.can) << c.kind;
+        // A new rate and vector size keep the precision.
+        object_method(w, gensym("setsamplerateandvectorsize"), reinterpret_cast<void *>(44100),
+                      reinterpret_cast<void *>(4));
+        EXPECT_EQ(object_method(w, gensym("usingperform64")), c.can) << c.kind;
         std::vector<double> one(4, 1.0);
         double *channels[] = {one.data()};
         perform(w, "perform64", channels, 1, 4, static_cast<t_plugin_midiqueue *>(nullptr),
