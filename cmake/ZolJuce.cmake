@@ -125,6 +125,11 @@ list(TRANSFORM ZOL_JUCE_MODULES PREPEND "juce::" OUTPUT_VARIABLE zol_juce_target
 target_link_libraries(zol_juce PRIVATE ${zol_juce_targets} PUBLIC zol_juce_api)
 # Debian's JUCE uses the system's image and audio codecs; the module targets do not link them.
 target_link_libraries(zol_juce PUBLIC jpeg png z FLAC vorbisenc vorbisfile vorbis ogg)
+# Plug-in hosting: the toolkit's processor module, with VST3 (its SDK comes with Debian's module
+# source; Debian has no VST2 SDK and Linux no AudioUnit). Only the files that host plug-ins read
+# its header, so the settings of every other file, and their precompiled headers, stay as they are.
+target_link_libraries(zol_juce PRIVATE juce::juce_audio_processors)
+target_compile_definitions(zol_juce PRIVATE JUCE_PLUGINHOST_VST3=1)
 set_source_files_properties(${zol_juce_gui_extra_unit} TARGET_DIRECTORY zol_juce PROPERTIES
     COMPILE_OPTIONS "${zol_juce_web_options}")
 set_target_properties(zol_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)

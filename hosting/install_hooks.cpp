@@ -2,13 +2,14 @@
 /* What the hosting layer gives the layers below it: the remote-object server's command line
    and the receiver's messages that drive it, the headerless sample-file format, the system
    clipboard's text, the workspace object, and the start-up steps that register the connection
-   classes modules make by name and the web box. Installed when the library loads, before start-up runs. */
+   classes modules make by name, the web box and the plug-in host object. Installed when the library loads, before start-up runs. */
 #include "app/shell/remote_hooks.h"
 #include "app/shell/startup_hooks.h"
 #include "app/shell/system/clipboard_hooks.h"
 #include "hosting/audioformats/Q58RawAudioFormat.h"
 #include "hosting/clipboard/sysclipboard_internal.h"
 #include "hosting/connections/connections_internal.h"
+#include "hosting/plugins/jpluginwrapper.h"
 #include "hosting/remote/zolserver_internal.h"
 #include "hosting/web/jweb.h"
 #include "hosting/workspace/zolworkspace_internal.h"
@@ -36,6 +37,7 @@ namespace {
 
     startup_hooks.connections_initclasses = connections_initclasses;
     startup_hooks.jweb_initclass = jweb_initclass;
+    startup_hooks.jpluginwrapper_initclass = jpluginwrapper_initclass;
     return true;
 }();
 

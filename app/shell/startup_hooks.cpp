@@ -27,6 +27,7 @@ constinit t_startup_hooks startup_hooks = {
     .project_initclass = nothing,
     .unibrowser_initclass = nothing,
     .jweb_initclass = nothing,
+    .jpluginwrapper_initclass = nothing,
     .toolbarsearchbar_initclass = nothing,
     .toolbartitle_initclass = nothing,
     .toolbarmenus_initclass = nothing,

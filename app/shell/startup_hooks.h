@@ -45,6 +45,8 @@ typedef struct startup_hooks {
     void (*unibrowser_initclass)(void);
     /* The web box class, registered with the interface classes. */
     void (*jweb_initclass)(void);
+    /* The plug-in host object and its editor view, registered with the interface classes. */
+    void (*jpluginwrapper_initclass)(void);
     /* The toolbar control classes, registered with the interface classes. */
     void (*toolbarsearchbar_initclass)(void);
     void (*toolbartitle_initclass)(void);

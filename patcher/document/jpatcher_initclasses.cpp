@@ -77,6 +77,11 @@ void jweb_step()
     startup_hooks.jweb_initclass();
 }
 
+void jpluginwrapper_step()
+{
+    startup_hooks.jpluginwrapper_initclass();
+}
+
 void param_api_step()
 {
     startup_hooks.param_api_initclass();
@@ -152,6 +157,7 @@ const t_jpatcher_initstep steps[] = {
     {36, "parameter information box", param_api_step},
     {44, "dependency list", dependencylist_initclass},
     {45, "dependency", dependency_initclass},
+    {53, "plug-in host object", jpluginwrapper_step},
     {61, "toolbar output level meter", toolbarmeterslider_step},
     {62, "toolbar search field", toolbarsearchbar_step},
     {63, "toolbar title", toolbartitle_step},

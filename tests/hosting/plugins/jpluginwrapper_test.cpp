@@ -1,0 +1,674 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The plug-in host object over a test format of in-process plug-ins, made by a recording owner:
+   construction and its errors, the scan cache, perform and the MIDI rings, parameters, buses,
+   state as blobs, freeing during a perform, and the editor window on the screen. */
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hosting/plugins/jpluginwrapper.h"
+#include "kernel/object/classes/method_cast.h"
+#include "support/console_capture.h"
+#include "support/gui/wait_for.h"
+#include "support/path_ids.h"
+#include "support/temp_folder.h"
+#include "support/test_class.h"
+#include "support/toolkit_for_each_test.h"
+#include "hosting/plugins/test_plugin_format.h"
+#include "zol_attr.h"
+#include "zol_hashtab.h"
+#include "zol_path.h"
+#include "zol_prefs.h"
+#include "zol_sysmem.h"
+
+namespace jpluginwrapper_test {
+
+[[maybe_unused]] const bool installed = toolkit_for_each_test::install();
+
+struct Owner {
+    t_object ob;
+    char viewwantslayer;
+    t_plugin_timeinfo *record; /* what "timeupdate" answers */
+    t_atom_long changedindex;
+    float changedvalue;
+    int changes;
+};
+
+void owner_timeupdate(Owner *x, t_plugin_timeinfo **out)
+{
+    *out = x->record;
+}
+
+void owner_parameterchanged(Owner *x, t_atom_long index, float value)
+{
+    x->changedindex = index;
+    x->changedvalue = value;
+    ++x->changes;
+}
+
+/* A client of the wrapper, counting the notices it gets by name. */
+struct Client {
+    t_object ob;
+    int windowclosing;
+};
+
+void client_notify(Client *x, t_symbol *, t_symbol *message, void *, void *)
+{
+    if (message == gensym("windowclosing")) ++x->windowclosing;
+}
+
+t_class *client_class()
+{
+    static t_class *c = test_class_new("jpluginwrapper_test_client", sizeof(Client), [](t_class *k) {
+        class_addmethod(k, as_method(client_notify), "notify", ZOL_ARG_CANT, 0);
+    });
+    return c;
+}
+
+t_class *owner_class()
+{
+    static t_class *c = test_class_new("jpluginwrapper_test_owner", sizeof(Owner), [](t_class *k) {
+        if (t_object *a = attr_offset_new("viewwantslayer", gensym("char"), 0, nullptr, nullptr,
+                                          int32_t(offsetof(Owner, viewwantslayer))))
+            class_addattr(k, a);
+        class_addmethod(k, as_method(owner_timeupdate), "timeupdate", ZOL_ARG_CANT, 0);
+        class_addmethod(k, as_method(owner_parameterchanged), "parameterchanged", ZOL_ARG_CANT, 0);
+    });
+    return c;
+}
+
+void setup_formats()
+{
+    jpluginwrapper_initclass();
+    auto *m = jpluginwrapper_formatmanager();
+    ASSERT_NE(m, nullptr);
+    for (int i = 0; i < m->getNumFormats(); ++i)
+        if (m->getFormat(i)->getName() == "ZolTest") return;
+    m->addFormat(new test_plugin::TestFormat());
+}
+
+class PluginWrapper : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setup_formats();
+        owner = static_cast<Owner *>(object_alloc(owner_class()));
+        ASSERT_NE(owner, nullptr);
+    }
+    void TearDown() override
+    {
+        for (void *w : made) object_free(w);
+        object_free(owner);
+    }
+    std::string plugin_file(const std::string &kinds, const std::string &name = "p")
+    {
+        std::string path = folder.path() + "/" + name + ".zoltestplugin";
+        std::ofstream(path) << kinds;
+        return path;
+    }
+    void *make(const char *format, const char *name, const char *identifier, t_atom_long id = 0)
+    {
+        void *w = object_new(gensym("nobox"), gensym("jpluginwrapper"), gensym(format), name,
+                             reinterpret_cast<void *>(t_ptr_int(0)), owner, identifier,
+                             reinterpret_cast<void *>(t_ptr_int(id)));
+        if (w) made.push_back(w);
+        return w;
+    }
+    void *make_kind(const std::string &kind)
+    {
+        std::string path = plugin_file(kind, kind);
+        return make("ZolTest", (kind + ".zoltestplugin").c_str(), path.c_str());
+    }
+    void forget(void *w) { std::erase(made, w); }
+
+    TempFolder folder;
+    Owner *owner = nullptr;
+    std::vector<void *> made;
+};
+
+void prepare(void *w, t_atom_long rate, t_atom_long vector, t_atom_long dbl = 0)
+{
+    object_method(w, gensym("prepare"), reinterpret_cast<void *>(t_ptr_int(rate)),
+                  reinterpret_cast<void *>(t_ptr_int(vector)), reinterpret_cast<void *>(t_ptr_int(dbl)));
+}
+
+template <class S>
+void perform(void *w, const char *selector, S **channels, t_atom_long count, t_atom_long samples,
+             t_plugin_midiqueue *in, t_plugin_midiqueue *out)
+{
+    object_method(w, gensym(selector), channels, reinterpret_cast<void *>(t_ptr_int(count)),
+                  reinterpret_cast<void *>(t_ptr_int(samples)), in, out);
+}
+
+struct Ring {
+    explicit Ring(int32_t capacity) : bytes(size_t(capacity) * 4)
+    {
+        q = {0, 0, capacity, capacity * 2, 4, bytes.data()};
+    }
+    std::vector<uint8_t> bytes;
+    t_plugin_midiqueue q;
+};
+
+t_atom_long get_long(void *w, const char *name)
+{
+    return object_attr_getlong(w, gensym(name));
+}
+
+TEST_F(PluginWrapper, UnknownFormatGivesNoObjectAndOneErrorLine)
+{
+    ConsoleCapture console;
+    EXPECT_EQ(make("VST", "x", ""), nullptr);
+    EXPECT_EQ(make("NoSuchFormat", "x", ""), nullptr);
+    EXPECT_EQ(console.count("VST: not a valid plug-in format"), 1u) << console.joined();
+    EXPECT_EQ(console.count("NoSuchFormat: not a valid plug-in format"), 1u) << console.joined();
+    EXPECT_EQ(console.lines().size(), 2u);
+}
+
+TEST_F(PluginWrapper, MissingFileAndFileWithoutTypesGiveNoObject)
+{
+    ConsoleCapture console;
+    EXPECT_EQ(make("ZolTest", "absent.zoltestplugin", ""), nullptr);
+    EXPECT_EQ(console.count("absent.zoltestplugin: plugin file not found"), 1u) << console.joined();
+    std::string empty = plugin_file("");
+    EXPECT_EQ(make("ZolTest", "p.zoltestplugin", empty.c_str()), nullptr);
+    EXPECT_EQ(console.count("p.zoltestplugin: no format ZolTest exists"), 1u) << console.joined();
+}
+
+TEST_F(PluginWrapper, SeveralTypesTakeTheFirstOrTheUniqueIdAndFillTheIdTable)
+{
+    std::string path = plugin_file("gain\nmidiecho\n");
+    void *first = make("ZolTest", "p", path.c_str());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(get_long(first, "acceptsmidi"), 0);
+    t_hashtab *ids = nullptr;
+    object_method(first, gensym("getidtab"), &ids);
+    ASSERT_NE(ids, nullptr);
+    t_atom_long id = 0;
+    EXPECT_EQ(hashtab_lookuplong(ids, gensym("p_gain"), &id), 0);
+    EXPECT_EQ(id, 100);
+    EXPECT_EQ(hashtab_lookuplong(ids, gensym("p_midiecho"), &id), 0);
+    EXPECT_EQ(id, 101);
+    void *second = make("ZolTest", "p", path.c_str(), 101);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(get_long(second, "issynth"), 1);
+    EXPECT_EQ(object_attr_getsym(second, gensym("title")), gensym(path.c_str()));
+}
+
+TEST_F(PluginWrapper, PerformBeforePrepareTouchesNothing)
+{
+    void *w = make_kind("gain");
+    ASSERT_NE(w, nullptr);
+    std::vector<float> left(8, 1.0f), right(8, 1.0f);
+    float *channels[] = {left.data(), right.data()};
+    Ring in(8), out(8);
+    uint8_t note[4] = {0x90, 0x3C, 0x64, 0};
+    ASSERT_TRUE(plugin_midiqueue_push(&in.q, note));
+    perform(w, "perform", channels, 2, 8, &in.q, &out.q);
+    EXPECT_EQ(left[0], 1.0f);
+    EXPECT_EQ(in.q.read, 0);
+    prepare(w, 48000, 8);
+    perform(w, "perform", channels, 2, 8, &in.q, &out.q);
+    EXPECT_FLOAT_EQ(left[7], 0.5f);
+    EXPECT_FLOAT_EQ(right[0], 0.5f);
+    EXPECT_EQ(in.q.read, 2);
+}
+
+TEST_F(PluginWrapper, Perform64OnlyWithDoubleSupport)
+{
+    struct Case {
+        const char *kind;
+        double after;
+        void *can;
+    } cases[] = {{"gain", 1.0, nullptr}, {"double", 0.5, reinterpret_cast<void *>(1)}};
+    for (const auto &c : cases) {
+        void *w = make_kind(c.kind);
+        ASSERT_NE(w, nullptr);
+        prepare(w, 48000, 4, 1);
+        EXPECT_EQ(object_method(w, gensym("canperform64")), c.can) << c.kind;
+        EXPECT_EQ(object_method(w, gensym("usingperform64")), c.can) << c.kind;
+        // A new rate and vector size keep the precision.
+        object_method(w, gensym("setsamplerateandvectorsize"), reinterpret_cast<void *>(44100),
+                      reinterpret_cast<void *>(4));
+        EXPECT_EQ(object_method(w, gensym("usingperform64")), c.can) << c.kind;
+        std::vector<double> one(4, 1.0);
+        double *channels[] = {one.data()};
+        perform(w, "perform64", channels, 1, 4, static_cast<t_plugin_midiqueue *>(nullptr),
+                static_cast<t_plugin_midiqueue *>(nullptr));
+        EXPECT_DOUBLE_EQ(one[3], c.after) << c.kind;
+    }
+}
+
+TEST_F(PluginWrapper, MidiInIsParsedByStatusAndEchoedOutUntilTheRingIsFull)
+{
+    void *w = make_kind("midiecho");
+    ASSERT_NE(w, nullptr);
+    prepare(w, 48000, 4);
+    Ring in(8), out(2);  // out holds two elements
+    const uint8_t events[][4] = {{0xC0, 0x05, 0x77, 0}, {0x90, 0x3C, 0x64, 0}, {0x40, 1, 2, 0},
+                                 {0x80, 0x3C, 0, 0}, {0xB0, 7, 100, 0}};
+    for (const auto &e : events) ASSERT_TRUE(plugin_midiqueue_push(&in.q, e));
+    std::vector<float> s(4, 0.0f);
+    float *channels[] = {s.data()};
+    perform(w, "perform", channels, 1, 4, &in.q, &out.q);
+    std::vector<std::vector<int>> got;
+    uint8_t e[4];
+    while (plugin_midiqueue_pop(&out.q, e)) got.push_back({e[0], e[1], e[2], e[3]});
+    std::vector<std::vector<int>> want = {{0xC0, 0x05, 0, 0}, {0x90, 0x3C, 0x64, 0}};
+    EXPECT_EQ(got, want);
+}
+
+TEST_F(PluginWrapper, ParametersAndTheirMessages)
+{
+    void *w = make_kind("gain");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(get_long(w, "parametercount"), 1);
+    double v = -1;
+    object_method(w, gensym("getparameter"), reinterpret_cast<void *>(t_ptr_int(0)), &v);
+    EXPECT_DOUBLE_EQ(v, 0.5);
+    using Set = void (*)(void *, t_atom_long, double);
+    as_function<Set>(object_getmethod(w, gensym("setparameter")))(w, 0, 0.25);
+    object_method(w, gensym("getparameter"), reinterpret_cast<void *>(t_ptr_int(0)), &v);
+    EXPECT_DOUBLE_EQ(v, 0.25);
+    for (t_atom_long index : {1, 5, -1}) {
+        v = -1;
+        object_method(w, gensym("getparameter"), reinterpret_cast<void *>(t_ptr_int(index)), &v);
+        EXPECT_EQ(v, 0.0) << index;
+    }
+    const char *name = nullptr;
+    object_method(w, gensym("getparametername"), reinterpret_cast<void *>(t_ptr_int(0)), &name);
+    EXPECT_STREQ(name, "Gain");
+    EXPECT_EQ(object_method(w, gensym("getparameterindex"), const_cast<char *>("Gain")), nullptr);
+    EXPECT_EQ(object_method(w, gensym("getparameterindex"), const_cast<char *>("gain")),
+              reinterpret_cast<void *>(t_ptr_int(-1)));
+}
+
+TEST_F(PluginWrapper, NumOutputsTriesDownwardsAndRefusesZero)
+{
+    void *w = make_kind("buses");
+    ASSERT_NE(w, nullptr);
+    ConsoleCapture console;
+    EXPECT_EQ(object_attr_setlong(w, gensym("numoutputs"), 3), 0);
+    EXPECT_EQ(get_long(w, "numoutputs"), 2);
+    EXPECT_EQ(object_attr_setlong(w, gensym("numoutputs"), 1), 0);
+    EXPECT_EQ(get_long(w, "nummainoutputs"), 1);
+    EXPECT_EQ(object_attr_setlong(w, gensym("numoutputs"), 0), -1);
+    EXPECT_EQ(console.debugCount("could not set 0 outputs\n") + console.count("could not set 0 outputs"), 1u)
+        << console.joined();
+    EXPECT_EQ(get_long(w, "numoutputs"), 1);
+}
+
+TEST_F(PluginWrapper, Base64StateRoundTripsAndGarbageChangesNothing)
+{
+    void *w = make_kind("gain");
+    ASSERT_NE(w, nullptr);
+    t_atom_long length = 0;
+    char *text = nullptr;
+    object_method(w, gensym("getpresetblobbase64"), nullptr, &length, &text);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(length, t_atom_long(std::strlen(text) + 1));
+    EXPECT_EQ(std::string(text).substr(0, 2), "4.");
+    using Set = void (*)(void *, t_atom_long, double);
+    as_function<Set>(object_getmethod(w, gensym("setparameter")))(w, 0, 0.75);
+    object_method(w, gensym("setpresetblobbase64"), nullptr, text);
+    double v = 0;
+    object_method(w, gensym("getparameter"), nullptr, &v);
+    EXPECT_DOUBLE_EQ(v, 0.5);
+    object_method(w, gensym("setpresetblobbase64"), nullptr, const_cast<char *>("garbage!!"));
+    object_method(w, gensym("getparameter"), nullptr, &v);
+    EXPECT_DOUBLE_EQ(v, 0.5);
+    sysmem_freeptr(text);
+}
+
+double gain_of(void *w)
+{
+    double v = -1;
+    object_method(w, gensym("getparameter"), nullptr, &v);
+    return v;
+}
+
+TEST_F(PluginWrapper, PresetFilesLoadTheirBytesAndOversizeOnesAreRefused)
+{
+    void *w = make_kind("gain");
+    ASSERT_NE(w, nullptr);
+    int16_t id = id_of(folder.path());
+    ASSERT_NE(id, 0);
+    const float quarter = 0.25f;
+    std::ofstream(folder.path() + "/state.bin", std::ios::binary)
+        .write(reinterpret_cast<const char *>(&quarter), sizeof quarter);
+    auto load = [&](const char *name) {
+        object_method(w, gensym("loadpresetfile"), const_cast<char *>(name),
+                      reinterpret_cast<void *>(t_ptr_int(id)), nullptr);
+    };
+    load("state.bin");
+    EXPECT_DOUBLE_EQ(gain_of(w), 0.25);
+    load("missing.bin");
+    EXPECT_DOUBLE_EQ(gain_of(w), 0.25);
+    std::string big = folder.path() + "/big.bin";
+    std::ofstream(big).put('x');
+    std::filesystem::resize_file(big, (std::uintmax_t(64) << 20) + 1);  // sparse
+    ConsoleCapture console;
+    load("big.bin");
+    EXPECT_DOUBLE_EQ(gain_of(w), 0.25);
+    EXPECT_EQ(console.count("big.bin: preset file larger than 64 MiB refused"), 1u) << console.joined();
+    // A format without preset types saves nothing.
+    object_method(w, gensym("savepresetfile"), const_cast<char *>("saved"),
+                  reinterpret_cast<void *>(t_ptr_int(id)), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() + "/saved"));
+}
+
+TEST_F(PluginWrapper, AnOversizeBlobIsRefused)
+{
+    void *w = make_kind("gain");
+    ASSERT_NE(w, nullptr);
+    std::string text = "67108865." + std::string(size_t(90) << 20, 'A');
+    ConsoleCapture console;
+    object_method(w, gensym("setpresetblobbase64"), nullptr, text.data());
+    EXPECT_DOUBLE_EQ(gain_of(w), 0.5);
+    EXPECT_EQ(console.count("jpluginwrapper: state larger than 64 MiB refused"), 1u) << console.joined();
+}
+
+TEST_F(PluginWrapper, PresetTypesOfTheFormats)
+{
+    const t_plugin_presettypes *vst3 = jpluginwrapper_presettypes(gensym("VST3"));
+    ASSERT_NE(vst3, nullptr);
+    EXPECT_EQ(vst3->hasbank, 0);
+    EXPECT_EQ(vst3->presettype, 0x56337073u);
+    EXPECT_EQ(vst3->presetextension, gensym("vst3preset"));
+    const t_plugin_presettypes *vst = jpluginwrapper_presettypes(gensym("VST"));
+    ASSERT_NE(vst, nullptr);
+    EXPECT_EQ(vst->hasbank, 1);
+    EXPECT_EQ(vst->banktype, 0x41467842u);
+    EXPECT_EQ(jpluginwrapper_presettypes(gensym("ZolTest")), nullptr);
+    void *w = make_kind("gain");
+    ASSERT_NE(w, nullptr);
+    int16_t count = -1;
+    object_method(w, gensym("presetfiletypes"), nullptr, nullptr, &count);
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(PluginWrapper, WindowRectWithoutAWindow)
+{
+    void *w = make_kind("gain");
+    ASSERT_NE(w, nullptr);
+    t_atom *av = nullptr;
+    int32_t ac = 0;
+    ASSERT_EQ(object_attr_getvalueof(w, gensym("windowrect"), &ac, &av), 0);
+    ASSERT_EQ(ac, 4);
+    EXPECT_EQ(std::vector<double>({atom_getfloat(av), atom_getfloat(av + 1), atom_getfloat(av + 2),
+                                   atom_getfloat(av + 3)}),
+              std::vector<double>({0, 0, 500, 200}));
+    sysmem_freeptr(av);
+}
+
+TEST_F(PluginWrapper, FreeDuringAPerformReturnsAfterIt)
+{
+    void *w = make_kind("slow");
+    ASSERT_NE(w, nullptr);
+    prepare(w, 48000, 4);
+    int entered = test_plugin::slow_entered().load();
+    int finished = test_plugin::slow_finished().load();
+    std::thread audio([&] {
+        std::vector<float> s(4, 0.0f);
+        float *channels[] = {s.data()};
+        perform(w, "perform", channels, 1, 4, static_cast<t_plugin_midiqueue *>(nullptr),
+                static_cast<t_plugin_midiqueue *>(nullptr));
+    });
+    test_plugin::slow_entered().wait(entered);
+    forget(w);
+    object_free(w);
+    EXPECT_EQ(test_plugin::slow_finished().load(), finished + 1);
+    audio.join();
+}
+
+TEST_F(PluginWrapper, EditorOpensOnceAndClosesThroughItsButton)
+{
+    void *w = make_kind("gain");
+    ASSERT_NE(w, nullptr);
+    object_method(w, gensym("openeditor"), nullptr, nullptr, nullptr);
+    object_method(w, gensym("openeditor"), nullptr, nullptr, nullptr);
+    int windows = 0;
+    juce::DocumentWindow *shown = nullptr;
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto *d = dynamic_cast<juce::DocumentWindow *>(juce::TopLevelWindow::getTopLevelWindow(i))) {
+            ++windows;
+            shown = d;
+        }
+    EXPECT_EQ(windows, 1);
+    ASSERT_NE(shown, nullptr);
+    juce::Component *editor = nullptr;
+    object_method(w, gensym("getcomponent"), &editor);
+    EXPECT_NE(dynamic_cast<juce::GenericAudioProcessorEditor *>(editor), nullptr);
+    EXPECT_NE(shown->getDesktopWindowStyleFlags() & 0x8000, 0);
+    shown->closeButtonPressed();
+    editor = reinterpret_cast<juce::Component *>(1);
+    object_method(w, gensym("getcomponent"), &editor);
+    EXPECT_EQ(editor, nullptr);
+    object_method(w, gensym("closeeditor"));
+    EXPECT_EQ(juce::TopLevelWindow::getNumTopLevelWindows(), 0);
+}
+
+std::string cache_path(const char *format)
+{
+    int16_t folder = 0;
+    char native[4096] = "";
+    if (preferences_path("", 0, &folder) != 0 || path_toabsolutesystempath(folder, "", native) != 0)
+        return {};
+    return std::string(native) + "/" + format + "_Scanned_64.xml";
+}
+
+std::string file_text(const std::string &path)
+{
+    return juce::File(path).loadFileAsString().toStdString();
+}
+
+TEST_F(PluginWrapper, ScannedTypesGoToTheCacheAndAHitScansNothing)
+{
+    std::string path = plugin_file("gain", "cached");
+    void *first = make("ZolTest", "cached.zoltestplugin", path.c_str());
+    ASSERT_NE(first, nullptr);
+    std::string cache = cache_path("ZolTest");
+    ASSERT_FALSE(cache.empty());
+    std::string written = file_text(cache);
+    EXPECT_NE(written.find(path), std::string::npos) << written;
+    int scans = test_plugin::TestFormat::scans.load();
+    for (t_atom_long id : {t_atom_long(0), t_atom_long(100)}) {
+        void *again = make("ZolTest", "cached.zoltestplugin", path.c_str(), id);
+        ASSERT_NE(again, nullptr) << id;
+    }
+    EXPECT_EQ(test_plugin::TestFormat::scans.load(), scans);
+    EXPECT_EQ(file_text(cache), written);
+}
+
+TEST_F(PluginWrapper, ACorruptCacheIsIgnoredAndTheFileScanned)
+{
+    std::string cache = cache_path("ZolTest");
+    ASSERT_FALSE(cache.empty());
+    std::ofstream(cache) << "<KNOWNPLUGINS><PLUGIN name=";
+    std::string path = plugin_file("gain", "corrupt");
+    int scans = test_plugin::TestFormat::scans.load();
+    ASSERT_NE(make("ZolTest", "corrupt.zoltestplugin", path.c_str()), nullptr);
+    EXPECT_GT(test_plugin::TestFormat::scans.load(), scans);
+    EXPECT_NE(file_text(cache).find(path), std::string::npos);
+}
+
+TEST_F(PluginWrapper, ParameterChangesReachTheOwner)
+{
+    void *w = make_kind("gain");
+    ASSERT_NE(w, nullptr);
+    using Set = void (*)(void *, t_atom_long, double);
+    as_function<Set>(object_getmethod(w, gensym("setparameter")))(w, 0, 0.125);
+    EXPECT_EQ(owner->changes, 1);
+    EXPECT_EQ(owner->changedindex, 0);
+    EXPECT_FLOAT_EQ(owner->changedvalue, 0.125f);
+}
+
+TEST_F(PluginWrapper, ThePlayHeadReadsTheOwnersRecord)
+{
+    void *w = make_kind("gain");
+    ASSERT_NE(w, nullptr);
+    juce::AudioPlayHead *head = test_plugin::last_made()->getPlayHead();
+    ASSERT_NE(head, nullptr);
+    owner->record = nullptr;
+    EXPECT_FALSE(head->getPosition().hasValue());
+    t_plugin_timeinfo record{8.5, 3, 4, 2.5,
+                             PLUGIN_TIME_POSITION | PLUGIN_TIME_SIGNATURE | PLUGIN_TIME_TEMPO |
+                                 PLUGIN_TIME_PLAYING,
+                             96.0};
+    owner->record = &record;
+    auto p = head->getPosition();
+    ASSERT_TRUE(p.hasValue());
+    EXPECT_EQ(*p->getBpm(), 96.0);
+    EXPECT_EQ(p->getTimeSignature()->numerator, 3);
+    EXPECT_EQ(p->getTimeSignature()->denominator, 4);
+    EXPECT_EQ(*p->getPpqPosition(), 8.5);
+    EXPECT_EQ(*p->getPpqPositionOfLastBarStart(), 6.0);
+    EXPECT_TRUE(p->getIsPlaying());
+    EXPECT_FALSE(p->getIsRecording());
+    record.flags = 0;
+    p = head->getPosition();
+    ASSERT_TRUE(p.hasValue());
+    EXPECT_FALSE(p->getBpm().hasValue());
+    EXPECT_FALSE(p->getPpqPosition().hasValue());
+    owner->record = nullptr;
+}
+
+juce::DocumentWindow *only_window(int *count)
+{
+    juce::DocumentWindow *shown = nullptr;
+    *count = 0;
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto *d = dynamic_cast<juce::DocumentWindow *>(juce::TopLevelWindow::getTopLevelWindow(i))) {
+            ++*count;
+            shown = d;
+        }
+    return shown;
+}
+
+TEST_F(PluginWrapper, TheCloseButtonTellsTheClientsOnce)
+{
+    void *w = make_kind("gain");
+    ASSERT_NE(w, nullptr);
+    auto *client = static_cast<Client *>(object_alloc(client_class()));
+    ASSERT_NE(client, nullptr);
+    ASSERT_EQ(object_attach_byptr(client, w), 0);
+    object_method(w, gensym("openeditor"), nullptr, nullptr, nullptr);
+    int count = 0;
+    juce::DocumentWindow *shown = only_window(&count);
+    ASSERT_NE(shown, nullptr);
+    shown->closeButtonPressed();
+    object_method(w, gensym("closeeditor"));
+    object_method(w, gensym("close"));
+    EXPECT_EQ(client->windowclosing, 1);
+    only_window(&count);
+    EXPECT_EQ(count, 0);
+    object_detach_byptr(client, w);
+    object_free(client);
+}
+
+TEST_F(PluginWrapper, AnActiveEditorWindowIsTheApplicationsActiveWindow)
+{
+    t_object *app = gensym("zol")->s_thing;
+    ASSERT_NE(app, nullptr);
+    void *saved = object_attr_getobj(app, gensym("activewindow"));
+    void *savednonfloating = object_attr_getobj(app, gensym("activenonfloatingwindow"));
+    void *w = make_kind("gain");
+    ASSERT_NE(w, nullptr);
+    object_method(w, gensym("openeditor"), nullptr, nullptr, nullptr);
+    int count = 0;
+    juce::DocumentWindow *shown = only_window(&count);
+    ASSERT_NE(shown, nullptr);
+    shown->toFront(true);
+    ASSERT_TRUE(gui_wait::waitFor([&] { return shown->isActiveWindow(); }));
+    EXPECT_EQ(object_attr_getobj(app, gensym("activewindow")), w);
+    EXPECT_EQ(object_attr_getobj(app, gensym("activenonfloatingwindow")), w);
+    object_method(w, gensym("close"));
+    EXPECT_EQ(object_attr_getobj(app, gensym("activewindow")), nullptr);
+    object_attr_setobj(app, gensym("activewindow"), saved);
+    object_attr_setobj(app, gensym("activenonfloatingwindow"), savednonfloating);
+}
+
+TEST_F(PluginWrapper, TheLayerFlagDecidesTheStyleBit)
+{
+    for (char layer : {0, 1}) {
+        owner->viewwantslayer = layer;
+        void *w = make_kind("gain");
+        ASSERT_NE(w, nullptr);
+        object_method(w, gensym("openeditor"), nullptr, reinterpret_cast<void *>(30),
+                      reinterpret_cast<void *>(40));
+        int count = 0;
+        juce::DocumentWindow *shown = only_window(&count);
+        ASSERT_EQ(count, 1);
+        EXPECT_EQ((shown->getDesktopWindowStyleFlags() & 0x8000) != 0, layer == 0) << int(layer);
+        EXPECT_EQ(shown->getPosition(), juce::Point<int>(30, 40));
+        t_atom *av = nullptr;
+        int32_t ac = 0;
+        ASSERT_EQ(object_attr_getvalueof(w, gensym("windowrect"), &ac, &av), 0);
+        ASSERT_EQ(ac, 4);
+        EXPECT_EQ(atom_getfloat(av), 30.0);
+        EXPECT_EQ(atom_getfloat(av + 2), double(shown->getWidth()));
+        sysmem_freeptr(av);
+        object_method(w, gensym("closeeditor"));
+    }
+}
+
+juce::Slider *find_slider(juce::Component *c)
+{
+    if (auto *s = dynamic_cast<juce::Slider *>(c)) return s;
+    for (auto *child : c->getChildren())
+        if (auto *s = find_slider(child)) return s;
+    return nullptr;
+}
+
+bool near(juce::Colour a, juce::Colour b)
+{
+    return std::abs(a.getRed() - b.getRed()) < 40 && std::abs(a.getGreen() - b.getGreen()) < 40 &&
+           std::abs(a.getBlue() - b.getBlue()) < 40;
+}
+
+TEST_F(PluginWrapper, TheGenericEditorDrawsTheParameter)
+{
+    void *w = make_kind("gain");
+    ASSERT_NE(w, nullptr);
+    object_method(w, gensym("openeditor"), nullptr, nullptr, nullptr);
+    juce::Component *editor = nullptr;
+    object_method(w, gensym("getcomponent"), &editor);
+    ASSERT_NE(editor, nullptr);
+    juce::Slider *slider = find_slider(editor);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_DOUBLE_EQ(slider->getValue(), 0.5);
+    juce::Image shot = editor->createComponentSnapshot(editor->getLocalBounds());
+    // The thumb at the value's place on the slider's middle row; the background at a corner.
+    juce::Point<int> centre = editor->getLocalPoint(slider, juce::Point<int>(
+        int(slider->getPositionOfValue(0.5)), slider->getHeight() / 2));
+    juce::Colour thumb = slider->findColour(juce::Slider::thumbColourId);
+    EXPECT_TRUE(near(shot.getPixelAt(centre.x, centre.y), thumb))
+        << shot.getPixelAt(centre.x, centre.y).toDisplayString(false);
+    EXPECT_FALSE(near(shot.getPixelAt(1, 1), thumb));
+    juce::Point<int> low = editor->getLocalPoint(slider, juce::Point<int>(
+        int(slider->getPositionOfValue(0.05)), slider->getHeight() / 2));
+    EXPECT_FALSE(near(shot.getPixelAt(low.x, low.y), thumb));
+    object_method(w, gensym("closeeditor"));
+}
+
+TEST_F(PluginWrapper, TheEditorViewHoldsAGenericEditor)
+{
+    void *w = make_kind("gain");
+    ASSERT_NE(w, nullptr);
+    void *view = object_method(w, gensym("geteditor"));
+    ASSERT_NE(view, nullptr);
+    juce::Component *viewport = nullptr;
+    object_method(view, gensym("patchercomponent"), &viewport);
+    auto *v = dynamic_cast<juce::Viewport *>(viewport);
+    ASSERT_NE(v, nullptr);
+    EXPECT_NE(dynamic_cast<juce::GenericAudioProcessorEditor *>(v->getViewedComponent()), nullptr);
+    object_attr_setlong(view, gensym("enablevscroll"), 1);
+    EXPECT_EQ(object_attr_getlong(view, gensym("enablevscroll")), 1);
+    object_free(view);
+}
+
+}  // namespace jpluginwrapper_test
