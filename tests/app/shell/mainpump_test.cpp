@@ -291,6 +291,11 @@ TEST_F(PumpTest, TheLastClockStoppedElsewhereWakesThePumpOnce)
     ASSERT_TRUE(runUntil([&] { return systimer_wakes() - systimer_earlywakes() >= periods + 2; }));
     // A wake for a list that an earlier test left empty has come by now: counted from here.
     ASSERT_TRUE(runUntil([&] { return pump.isIdle(); }));
+    // A clock of the program's own start, due by now, has run and left the list to ours alone.
+    ASSERT_TRUE(runUntil([&] {
+        const t_clock *first = scheduler_global()->clocks.first;
+        return first == later && !first->link && pump.isIdle();
+    }));
     idle_passes = 0;
     const int queue_before = passes_run[SCHED_WAKE_QUEUE];
     std::thread([later] { clock_unset(later); }).join();
