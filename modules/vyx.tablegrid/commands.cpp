@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/module_method.h"
+#include "gridatoms.h"
 #include "editor.h"
 #include "selection.h"
 #include "tablegrid.h"
@@ -32,21 +33,6 @@ t_object *object_of(tablegrid *x)
 bool guarded(tablegrid *x)
 {
     return x->readonly && !x->override;
-}
-
-t_atom integer(t_atom_long n)
-{
-    t_atom a;
-    atom_setlong(&a, n);
-    return a;
-}
-
-bool integers(int32_t ac, const t_atom *av, int32_t n)
-{
-    if (ac < n || !av) return false;
-    for (int32_t i = 0; i < n; ++i)
-        if (atom_gettype(&av[i]) != atomtype_long) return false;
-    return true;
 }
 
 bool is_symbol(const t_atom *a, const char *name = nullptr)
@@ -101,7 +87,7 @@ void step_later(tablegrid *x, void (*step)(tablegrid *, t_symbol *, int32_t, t_a
 void join_step(tablegrid *x, t_symbol *s, int32_t ac, t_atom *av, bool after)
 {
     int32_t col = 0, row = 0;
-    if (integers(ac, av, 2)) {
+    if (tablegrid_integers(ac, av, 2)) {
         col = static_cast<int32_t>(atom_getlong(&av[0]));
         row = static_cast<int32_t>(atom_getlong(&av[1]));
         av += 2;
@@ -109,7 +95,7 @@ void join_step(tablegrid *x, t_symbol *s, int32_t ac, t_atom *av, bool after)
     } else if (!first_selected(x, &col, &row)) {
         return;
     }
-    Atoms old = old_atoms(x, col, row), list = {integer(col), integer(row)};
+    Atoms old = old_atoms(x, col, row), list = {tablegrid_integer(col), tablegrid_integer(row)};
     Atoms given(av, av + std::max(ac, 0));
     list.insert(list.end(), after ? old.begin() : given.begin(), after ? old.end() : given.end());
     list.insert(list.end(), after ? given.begin() : old.begin(), after ? given.end() : old.end());
@@ -121,7 +107,7 @@ void append_all(tablegrid *x, int32_t ac, t_atom *av,
 {
     if (guarded(x)) return;
     for (const auto &[col, row] : locations_of(x->selection)) {
-        Atoms list = {integer(col), integer(row)};
+        Atoms list = {tablegrid_integer(col), tablegrid_integer(row)};
         list.insert(list.end(), av, av + std::max(ac, 0));
         step_later(x, step, gensym("post"), list);
     }
@@ -166,7 +152,7 @@ void set_colour(functionblock *fb, int32_t col, int32_t row, int32_t ac, const t
 {
     double rgba[4] = {0, 0, 0, 1};
     bool given = false;
-    if (integers(ac, av, 3)) {
+    if (tablegrid_integers(ac, av, 3)) {
         for (int i = 0; i < 3; ++i) rgba[i] = static_cast<double>(atom_getlong(&av[i])) / 255.0;
         if (ac == 4 && atom_gettype(&av[3]) == atomtype_long)
             rgba[3] = static_cast<double>(atom_getlong(&av[3])) / 255.0;
@@ -265,7 +251,7 @@ void tablegrid_setstep(tablegrid *x, t_symbol *s, int32_t ac, t_atom *av) noexce
 {
     if (!x->cells) return;
     int32_t col = 0, row = 0;
-    if (s != gensym("__noloc") && integers(ac, av, 2)) {
+    if (s != gensym("__noloc") && tablegrid_integers(ac, av, 2)) {
         col = static_cast<int32_t>(atom_getlong(&av[0]));
         row = static_cast<int32_t>(atom_getlong(&av[1]));
         av += 2;
@@ -313,7 +299,7 @@ void tablegrid_prependstep(tablegrid *x, t_symbol *s, int32_t ac, t_atom *av) no
 void tablegrid_setselected(tablegrid *x, int32_t ac, const t_atom *av) noexcept
 {
     for (const auto &[col, row] : locations_of(x->selection)) {
-        Atoms list = {integer(col), integer(row)};
+        Atoms list = {tablegrid_integer(col), tablegrid_integer(row)};
         list.insert(list.end(), av, av + std::max(ac, 0));
         step_later(x, tablegrid_setstep, gensym("set"), list);
     }
@@ -323,7 +309,7 @@ void tablegrid_setall(tablegrid *x, int32_t ac, const t_atom *av) noexcept
 {
     for (int32_t c = 0; c < x->cols; ++c) {
         for (int32_t r = 0; r < x->rows; ++r) {
-            Atoms list = {integer(c), integer(r)};
+            Atoms list = {tablegrid_integer(c), tablegrid_integer(r)};
             list.insert(list.end(), av, av + std::max(ac, 0));
             step_later(x, tablegrid_setstep, gensym("set"), list);
         }
@@ -383,7 +369,7 @@ void xmitcell(tablegrid *x, t_symbol *command, int32_t ac, t_atom *av) noexcept
     if (ac < 1 || !av || !is_symbol(av)) return;
     t_symbol *name = atom_getsym(av);
     if (command == gensym("cell")) {
-        if (ac != 3 || !integers(2, av + 1, 2)) return;
+        if (ac != 3 || !tablegrid_integers(2, av + 1, 2)) return;
         Atoms atoms = old_atoms(x, static_cast<int32_t>(atom_getlong(&av[1])),
                                 static_cast<int32_t>(atom_getlong(&av[2])));
         if (!atoms.empty())
@@ -455,7 +441,7 @@ void tablegrid_rowattr(tablegrid *x, t_symbol *name, int32_t index, int32_t ac,
 void tablegrid_set_message(tablegrid *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
     if (guarded(x) || ac < 1 || !av) return;
-    if (integers(ac, av, 2)) {
+    if (tablegrid_integers(ac, av, 2)) {
         Atoms list(av, av + ac);
         step_later(x, tablegrid_setstep, gensym("set"), list);
     } else if (is_symbol(av, "current")) {
@@ -472,7 +458,7 @@ void tablegrid_set_message(tablegrid *x, t_symbol *, int32_t ac, t_atom *av) noe
 void tablegrid_clear_message(tablegrid *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
     if (guarded(x)) return;
-    if (ac == 2 && integers(ac, av, 2)) {
+    if (ac == 2 && tablegrid_integers(ac, av, 2)) {
         if (x->cells)
             x->cells->operations.clearcell(x->cells, static_cast<int32_t>(atom_getlong(&av[0])),
                                            static_cast<int32_t>(atom_getlong(&av[1])));
@@ -509,11 +495,11 @@ void tablegrid_mode_message(tablegrid *x, t_symbol *, int32_t ac, t_atom *av) no
 {
     if (ac < 1 || !av || !is_symbol(av)) return;
     t_symbol *what = atom_getsym(av);
-    if (what == gensym("selmode") && ac == 2 && integers(1, av + 1, 1)) {
+    if (what == gensym("selmode") && ac == 2 && tablegrid_integers(1, av + 1, 1)) {
         object_attr_setvalueof(x, gensym("selmode"), 1, av + 1);
-    } else if (what == gensym("saveatoms") && ac == 2 && integers(1, av + 1, 1)) {
+    } else if (what == gensym("saveatoms") && ac == 2 && tablegrid_integers(1, av + 1, 1)) {
         object_attr_setvalueof(x, gensym("savemode"), 1, av + 1);
-    } else if (what == gensym("sync") && ac == 4 && integers(3, av + 1, 3)) {
+    } else if (what == gensym("sync") && ac == 4 && tablegrid_integers(3, av + 1, 3)) {
         object_attr_setvalueof(x, gensym("hsync"), 1, av + 1);
         object_attr_setvalueof(x, gensym("vsync"), 1, av + 2);
         object_attr_setvalueof(x, gensym("selsync"), 1, av + 3);
@@ -528,8 +514,8 @@ void tablegrid_send_message(tablegrid *x, t_symbol *, int32_t ac, t_atom *av) no
     if (ac == 1)
         xmit_later(x, "select", {av[0]});
     else if (ac == 3)
-        xmit_later(x, "cell", {av[0], integer(atom_getlong(&av[1])),
-                               integer(atom_getlong(&av[2]))});
+        xmit_later(x, "cell", {av[0], tablegrid_integer(atom_getlong(&av[1])),
+                               tablegrid_integer(atom_getlong(&av[2]))});
     else if (ac == 2 && is_symbol(&av[1], "all"))
         xmit_later(x, "all", {av[0]});
 }
@@ -537,7 +523,7 @@ void tablegrid_send_message(tablegrid *x, t_symbol *, int32_t ac, t_atom *av) no
 void tablegrid_cell_message(tablegrid *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
     int32_t col = x->views ? x->views->col : 0, row = x->views ? x->views->row : 0;
-    if (ac >= 3 && integers(ac, av, 2)) {
+    if (ac >= 3 && tablegrid_integers(ac, av, 2)) {
         col = static_cast<int32_t>(atom_getlong(&av[0]));
         row = static_cast<int32_t>(atom_getlong(&av[1]));
         av += 2;
@@ -592,7 +578,7 @@ void tablegrid_deref_message(tablegrid *x) noexcept
 {
     if (!x->ref) return;
     own_store(x);
-    t_atom at[2] = {integer(x->lastselcol), integer(x->lastselrow)};
+    t_atom at[2] = {tablegrid_integer(x->lastselcol), tablegrid_integer(x->lastselrow)};
     defer_low(x, module_method(tablegrid_doselect), gensym("suppress"), 2, at);
     tablegrid_redraw(x);
 }
@@ -631,7 +617,7 @@ void tablegrid_vyxmatrix_message(tablegrid *x, t_symbol *, int32_t ac, t_atom *a
 void tablegrid_plane_message(tablegrid *x, t_atom_long n) noexcept
 {
     if (!x->ref) return;
-    t_atom plane = integer(n);
+    t_atom plane = tablegrid_integer(n);
     if (x->cells) x->cells->operations.setattr(x->cells, gensym("plane"), 1, &plane);
     x->refchanged = 1;
     tablegrid_redraw(x);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/module_method.h"
+#include "gridatoms.h"
 #include "tablegrid.h"
 #include "views.h"
 #include "zol_attr.h"
@@ -17,21 +18,6 @@
 #include "zol_sched.h"
 
 namespace {
-
-t_atom integer(t_atom_long n)
-{
-    t_atom a;
-    atom_setlong(&a, n);
-    return a;
-}
-
-bool integers(int32_t ac, const t_atom *av, int32_t n)
-{
-    if (ac < n || !av) return false;
-    for (int32_t i = 0; i < n; ++i)
-        if (atom_gettype(&av[i]) != atomtype_long) return false;
-    return true;
-}
 
 void add(functionblock *selection, int32_t col, int32_t row)
 {
@@ -89,7 +75,7 @@ void send_later(tablegrid *x, t_symbol *command)
 
 void output_location(tablegrid *x, int32_t col, int32_t row)
 {
-    std::vector<t_atom> list = {integer(col), integer(row)};
+    std::vector<t_atom> list = {tablegrid_integer(col), tablegrid_integer(row)};
     tablegrid_appendcell(x, list, col, row);
     tablegrid_output(x, static_cast<int32_t>(list.size()), list.data());
 }
@@ -104,8 +90,8 @@ void send_selection(tablegrid *x)
             output_location(x, tablegrid_cellcol(fb, h), tablegrid_cellrow(fb, h));
         return;
     }
-    std::vector<t_atom> list = {integer(tablegrid_cellcol(fb, h)),
-                                integer(tablegrid_cellrow(fb, h))};
+    std::vector<t_atom> list = {tablegrid_integer(tablegrid_cellcol(fb, h)),
+                                tablegrid_integer(tablegrid_cellrow(fb, h))};
     for (; h; h = fb->operations.next(fb, h))
         tablegrid_appendcell(x, list, tablegrid_cellcol(fb, h), tablegrid_cellrow(fb, h));
     tablegrid_output(x, static_cast<int32_t>(list.size()), list.data());
@@ -146,14 +132,14 @@ void sync_click(tablegrid *x, int32_t ac, const t_atom *av)
 
 void sync_select(tablegrid *x, int32_t ac, const t_atom *av)
 {
-    if (ac != 2 || !integers(ac, av, 2) || !x->selsync) return;
+    if (ac != 2 || !tablegrid_integers(ac, av, 2) || !x->selsync) return;
     auto col = static_cast<int32_t>(atom_getlong(&av[0]));
     auto row = static_cast<int32_t>(atom_getlong(&av[1]));
     if (col >= x->cols) col = 0;
     if (row >= x->rows) row = 0;
     if (col == x->views->col && row == x->views->row && !x->forceselect) return;
     x->quietsync = 1;
-    t_atom at[2] = {integer(col), integer(row)};
+    t_atom at[2] = {tablegrid_integer(col), tablegrid_integer(row)};
     tablegrid_doselect(x, nullptr, 2, at);
     x->forceselect = 0;
     x->quietsync = 0;
@@ -165,7 +151,7 @@ void tablegrid_select(tablegrid *x, int32_t col, int32_t row) noexcept
 {
     col = col < 0 ? -1 : std::min(col, x->cols - 1);
     row = row < 0 ? -1 : std::min(row, x->rows - 1);
-    t_atom at[2] = {integer(col), integer(row)};
+    t_atom at[2] = {tablegrid_integer(col), tablegrid_integer(row)};
     defer_medium(x, module_method(tablegrid_doselect), gensym("sync"), 2, at);
 }
 
@@ -199,8 +185,8 @@ void tablegrid_doselect(tablegrid *x, t_symbol *s, int32_t ac, t_atom *av) noexc
     if (s == gensym("sync") && x->views && !x->quietsync) {
         t_atom at[3];
         atom_setsym(&at[0], gensym("select"));
-        at[1] = integer(col);
-        at[2] = integer(row);
+        at[1] = tablegrid_integer(col);
+        at[2] = tablegrid_integer(row);
         tablegrid_syncout(x, gensym("sync"), 3, at);
     }
     if (s != gensym("__nosend")) send_later(x, gensym("select"));
@@ -214,7 +200,7 @@ void senddata(tablegrid *x, t_symbol *command, int32_t ac, t_atom *av) noexcept
     } else if (command == gensym("dump")) {
         send_every_cell(x);
     } else if (command == gensym("cell")) {
-        if (ac == 2 && integers(ac, av, 2))
+        if (ac == 2 && tablegrid_integers(ac, av, 2))
             output_location(x, static_cast<int32_t>(atom_getlong(&av[0])),
                             static_cast<int32_t>(atom_getlong(&av[1])));
     } else {
@@ -286,10 +272,10 @@ void tablegrid_sendscroll(tablegrid *x) noexcept
     if (std::equal(now, now + 4, x->lastscroll) && !x->scrollchanged) return;
     t_atom at[5];
     atom_setsym(&at[0], gensym("click"));
-    at[1] = integer(x->vscroll);
-    at[2] = integer(first->firstrow);
-    at[3] = integer(x->hscroll);
-    at[4] = integer(first->firstcol);
+    at[1] = tablegrid_integer(x->vscroll);
+    at[2] = tablegrid_integer(first->firstrow);
+    at[3] = tablegrid_integer(x->hscroll);
+    at[4] = tablegrid_integer(first->firstcol);
     tablegrid_syncout(x, gensym("sync"), 5, at);
     x->scrollchanged = 0;
     std::copy(now, now + 4, x->lastscroll);
@@ -317,7 +303,7 @@ void tablegrid_select_message(tablegrid *x, t_atom_long col, t_atom_long row) no
 
 void tablegrid_list_message(tablegrid *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    if (ac == 2 && integers(ac, av, 2))
+    if (ac == 2 && tablegrid_integers(ac, av, 2))
         tablegrid_select_message(x, atom_getlong(&av[0]), atom_getlong(&av[1]));
 }
 
