@@ -297,6 +297,26 @@ TEST_F(SidebarSearch, CloseSidebarGoesToThePatchersFirstView)
     EXPECT_EQ(std::vector<std::string>({"closesidebar"}), sent_to(sidebarsearch_view(x)));
 }
 
+TEST_F(SidebarSearch, CommandStatePassesOnAllButEditing)
+{
+    fileScript();
+    t_object *x = tab();
+    ASSERT_NE(nullptr, x);
+    struct Case {
+        const char *command;
+        int32_t passon;  // -1: left as it was
+    };
+    for (const Case &c : {Case{"cut", -1}, Case{"copy", -1}, Case{"paste", -1}, Case{"clr", -1},
+                          Case{"undo", -1}, Case{"redo", -1}, Case{"selectall", -1},
+                          Case{"find", 1}, Case{"zpnosuchcommand", 1}}) {
+        SCOPED_TRACE(c.command);
+        int32_t passon = -1;
+        void *result = object_method(x, gensym("updatecommand"), gensym(c.command), &passon);
+        EXPECT_EQ(c.passon, passon);
+        EXPECT_EQ(nullptr, result);  // the tab has no enablers
+    }
+}
+
 TEST_F(SidebarSearch, WithoutTheWebClassTheTabStopsEarly)
 {
     fileScript();

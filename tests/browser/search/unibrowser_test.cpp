@@ -20,6 +20,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "support/gui/wait_for.h"
 #include "support/gui/window_manager_names.h"
+#include "support/method_standin.h"
 #include "support/queue_fixture.h"
 #include "support/test_class.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
@@ -382,6 +383,61 @@ TEST_F(UnibrowserWindow, CommandStatePassesOnAllButEditing)
         void *result = object_method(browser, gensym("updatecommand"), gensym(c.command), &passon);
         EXPECT_EQ(c.passon, passon);
         EXPECT_EQ(c.enabled, result != nullptr);
+    }
+}
+
+std::vector<std::string> &web_heard()
+{
+    static std::vector<std::string> kept;
+    return kept;
+}
+
+template <const char *Name>
+void *web_record(t_object *) noexcept
+{
+    web_heard().push_back(Name);
+    return nullptr;
+}
+
+inline constexpr char forward[] = "forward";
+inline constexpr char back[] = "back";
+inline constexpr char findnext[] = "findnextclicked";
+inline constexpr char findprev[] = "findprevclicked";
+
+void *view_rawfind(t_object *, void *, void *, void *) noexcept
+{
+    web_heard().push_back("view rawfind");
+    return nullptr;
+}
+
+TEST_F(UnibrowserWindow, CommandsGoToTheWebBoxOrTheView)
+{
+    t_object *browser = open_page("", "docs");
+    ASSERT_TRUE(browser && unibrowser_webbox(browser) && view_of(browser));
+    t_class *web = object_class(unibrowser_webbox(browser));
+    web_heard().clear();
+    struct Case {
+        const char *command;
+        const char *heard;
+    };
+    const Case cases[] = {
+        {"browser_fwd", "forward"},
+        {"browser_back", "back"},
+        {"findnext", "findnextclicked"},
+        {"findprev", "findprevclicked"},
+        {"find", "view rawfind"},
+    };
+    MethodStandIn f(web, forward, as_method(web_record<forward>), 0);
+    MethodStandIn b(web, back, as_method(web_record<back>), 0);
+    MethodStandIn n(web, findnext, as_method(web_record<findnext>), 0);
+    MethodStandIn p(web, findprev, as_method(web_record<findprev>), 0);
+    MethodStandIn find(object_class(view_of(browser)), "rawfind", as_method(view_rawfind),
+                       ZOL_ARG_CANT);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        web_heard().clear();
+        run_command(browser, c.command);
+        EXPECT_EQ(std::vector<std::string>({c.heard}), web_heard());
     }
 }
 
