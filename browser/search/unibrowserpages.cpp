@@ -25,7 +25,8 @@ unibrowser_page pages[unibrowser_page_count] = {
      "unibrowser_docsopen", "Documents Browser Open State", "##tarvelle_docs##", "Documentation",
      {100, 100, 800, 600}, 0, nullptr, {}, {}},
     {"file", "file", "unibrowser_filerect", "File Browser Window Location", "unibrowser_fileopen",
-     "File Browser Open State", "##tarvelle_file##", "File Browser", {100, 100, 800, 600}, 0, nullptr, {}, {}},
+     "File Browser Open State", "##tarvelle_file##", "File Browser", {100, 100, 800, 600}, 0,
+     nullptr, {}, {}},
     {"pman", "package", "unibrowser_pmanrect", "Package Manager Window Location",
      "unibrowser_pmanopen", "Package Manager Open State", "##tarvelle_pman##", "Package Manager",
      {100, 100, 800, 600}, 0, nullptr, {}, {}},
@@ -137,9 +138,10 @@ void unibrowser_findurls_in(const std::string &installed, const std::string &upd
         const std::filesystem::path installed_pages = pages_folder(installed);
         if (readinstalled)
             for (auto &page : pages)
-                page.version = installed_pages.empty()
-                                   ? std::string()
-                                   : unibrowser_infoversion((installed_pages / page.folder).string());
+                page.version =
+                    installed_pages.empty()
+                        ? std::string()
+                        : unibrowser_infoversion((installed_pages / page.folder).string());
         const struct {
             std::filesystem::path folder;
             bool downloaded;

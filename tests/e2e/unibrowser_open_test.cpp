@@ -16,9 +16,10 @@ TEST(Desktop, AMessageOpensTheUnifiedBrowser)
     e2e::Scenario s("unibrowser_open");
     ASSERT_TRUE(s.step("start X server", s.x.ready()));
     const std::string file = s.folder + "/browserstart.zolpat";
-    std::ofstream(file) << R"({"patcher": {"fileversion": 1, "rect": [200.0, 200.0, 420.0, 160.0],)"
-                        << R"( "locked": 1, "boxes": [{"box": {"id": "obj-1", "zolclass": "message",)"
-                        << R"( "patching_rect": [40, 20, 300, 22], "text": "; zol showunibrowser"}}]}})";
+    std::ofstream(file) << R"({"patcher": {"fileversion": 1, "rect": [200, 200, 420, 160],)"
+                        << R"( "locked": 1, "boxes": [{"box": {"id": "obj-1",)"
+                        << R"( "zolclass": "message", "patching_rect": [40, 20, 300, 22],)"
+                        << R"( "text": "; zol showunibrowser"}}]}})";
     ZolrtRun run(s.x, s.folder, {file});
     ASSERT_TRUE(s.step("start zolrt", run.started()));
     ASSERT_TRUE(s.step("window titled by the file", s.window("browserstart")));
