@@ -218,6 +218,8 @@ TEST_F(UnibrowserWindow, EachPageOpensOneWindowOnItsRoute)
         ASSERT_NE(nullptr, w);
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(juce::String(c.title), w->getName());
+        // Each web view is let start before the next is asked for.
+        EXPECT_TRUE(gui_wait::waitFor([w] { return w->isShowing(); }));
     }
     // All three stay open side by side; a page opened again replaces its window.
     t_object *docs = unibrowser_page_instance(gensym("docs"));
