@@ -5,14 +5,15 @@
    keeps every posted line, the console and print's popup presenter, the menus' shortcut table,
    the receiver's window messages, the text field and patcher view classes at start-up, the
    menus the canvas pops for a box, the quit steps of the console model and the patcher view,
-   and the resize of the console's ring when its queue-size preference changes. Installed when
-   the library loads, before start-up runs. */
+   the resize of the console's ring when its queue-size preference changes and the drawer's
+   search tab. Installed when the library loads, before start-up runs. */
 #include "app/prefs/consolequeue_hooks.h"
 #include "app/shell/menu_hooks.h"
 #include "app/shell/processactive.h"
 #include "app/shell/quit_hooks.h"
 #include "app/shell/receiver/style_hooks.h"
 #include "app/shell/startup_hooks.h"
+#include "browser/search/sidebarsearch.h"
 #include "kernel/files/hooks/dialog_hooks.h"
 #include "kernel/object/hooks/console_hooks.h"
 #include "kernel/object/hooks/view_hooks.h"
@@ -38,6 +39,7 @@
 #include "ui/windows/menus/contentmenus_internal.h"
 #include "ui/windows/keys/interfacefile_internal.h"
 #include "ui/windows/menus/menu_internal.h"
+#include "ui/windows/frames/drawercontroller_internal.h"
 #include "ui/windows/frames/windowbroadcast_internal.h"
 #include "ui/windows/frames/windowmessages_internal.h"
 #include "ui/windows/dialogs/modaldialogs_internal.h"
@@ -106,6 +108,7 @@ namespace {
     quit_hooks.patcherview_singletons_free = patcherview_ui_quit;
     processactive_broadcast_hook = jwind_broadcast_processactive;
     PatcherComponent::seams().popupBoxMenu = boxmenu_popup;
+    drawercontroller_makers()->searchview = [] { return sidebarsearch_view(sidebarsearch_new()); };
     return true;
 }();
 

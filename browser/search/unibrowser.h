@@ -1,17 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The object browser, so far as much as opening it on a location needs: making a "unibrowser"
-   ("nobox") with one symbol, such as "#search/" and percent-encoded search text, opens the one
-   browser on it, replacing the browser open before. The browser owns itself, as a window would.
-   Main thread. */
+/* The unified browser: making a "unibrowser" ("nobox") with a URL or route symbol and a page
+   name ("docs", the default, "file" or "pman"; a third atom, the new-window flag, is taken and
+   not needed) opens that page's one window on its home URL followed by the route, replacing
+   the page's window open before. A browser owns itself, as a window would. Main thread. */
 #pragma once
 
 #include "platform/internal_api.h"
 #include "zol_object.h"
 
 ZOL_INTERNAL void unibrowser_initclass(void) noexcept;
-/* The open browser, or null. */
+/* The browser opened last while it is open, or null. */
 ZOL_INTERNAL t_object *unibrowser_open(void) noexcept;
-/* The location it shows; null for a null browser. */
+/* The open browser of a page name, or null. */
+ZOL_INTERNAL t_object *unibrowser_page_instance(t_symbol *page) noexcept;
+/* The URL it shows; null for a null browser. */
 ZOL_INTERNAL t_symbol *unibrowser_location(t_object *browser) noexcept;
-/* Closes the open browser, if any. */
+/* Its window's patcher and its web box's object; null when it has none. */
+ZOL_INTERNAL t_object *unibrowser_patcher(t_object *browser) noexcept;
+ZOL_INTERNAL t_object *unibrowser_webbox(t_object *browser) noexcept;
+/* Goes to the page's home URL H: a "read" of H to the web box, or, when the URL shown began
+   with H and the page's symbol is bound, "goto_url" with {"url": the rest after H} to the
+   bound page object. */
+ZOL_INTERNAL void unibrowser_gohome(t_object *browser) noexcept;
+/* Closes every open browser. */
 ZOL_INTERNAL void unibrowser_close(void) noexcept;

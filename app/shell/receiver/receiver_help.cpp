@@ -122,7 +122,7 @@ void *receiver_showdoc(t_object *, t_symbol *s, int16_t ac, t_atom *av) noexcept
         }
         return as_result(-1);
     }
-    if (!gensym("##synophrys_docs##")->s_thing) return as_result(0);
+    if (!gensym("##tarvelle_docs##")->s_thing) return as_result(0);
     const char *prefix = documentation;
     if (char *reference = std::strstr(name, ".zolref.xml")) {
         *reference = '\0';

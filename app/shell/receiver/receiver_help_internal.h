@@ -5,6 +5,7 @@
    own; without them a handler ends quietly. Main thread unless said otherwise. */
 #pragma once
 
+#include "app/shell/receiver/unibrowser_show.h"
 #include "platform/internal_api.h"
 #include "zol_object.h"
 
@@ -16,15 +17,6 @@ enum {
 
 /* The handler of a Help selector, or null. */
 ZOL_INTERNAL method receiver_help_handler(const char *name) ZOL_NOEXCEPT;
-/* Opens the unified browser on page (null: its default page) with tab (null, or "pman") in a
-   new window when newwindow is 1; nothing when the class "unibrowser" does not exist. The
-   browser is made with three atoms: the page and the tab as symbols (the empty symbol for
-   null) and the flag as an integer. */
-ZOL_INTERNAL void unibrowser_show(t_symbol *page, t_symbol *tab,
-                                  t_atom_long newwindow) ZOL_NOEXCEPT;
-/* The package manager's page of package name (null or empty: the default page), in a new
-   window while Alt is held. */
-ZOL_INTERNAL void unibrowser_show_package(const char *name) ZOL_NOEXCEPT;
 /* The active window's answer to "reference_enable" with selector, or 1 without an active
    window. */
 ZOL_INTERNAL int32_t reference_isenabled(t_symbol *selector) ZOL_NOEXCEPT;

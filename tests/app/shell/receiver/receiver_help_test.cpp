@@ -115,13 +115,13 @@ protected:
         path = path_folderid(folder.c_str(), 0);
         ASSERT_NE(0, path);
         path_addpath(path, 0, 0);
-        gensym("##synophrys_docs##")->s_thing = &docs;
+        gensym("##tarvelle_docs##")->s_thing = &docs;
         keystate_settestmask(0);
     }
     void TearDown() override
     {
         keystate_settestmask(-1);
-        gensym("##synophrys_docs##")->s_thing = nullptr;
+        gensym("##tarvelle_docs##")->s_thing = nullptr;
         for (const WebView &view : webviews) object_free(view.patcher);
         path_removepath(path);
         std::filesystem::remove_all(folder);
@@ -232,7 +232,7 @@ TEST_F(ReceiverHelp, ShowdocBadNamesAndAMissingDocumentationTab)
     EXPECT_EQ(-1, send("showdoc", syms({(long_name + ".zolvig.xml").c_str()})));
 
     opened.clear();
-    gensym("##synophrys_docs##")->s_thing = nullptr;
+    gensym("##tarvelle_docs##")->s_thing = nullptr;
     ConsoleCapture console;
     EXPECT_EQ(0, send("showdoc", syms({"zrh_page.zolvig.xml"})));
     EXPECT_TRUE(opened.empty());

@@ -136,7 +136,8 @@ TEST_F(Search, WithoutASearchingOwnerOnlyReturnOpensTheBrowser)
         // person gives it, by a click into the field.
         window->toFront(true);
         ASSERT_TRUE(gui_wait::waitFor([this] { return windowHasTheKeyboard(); }));
-        ASSERT_TRUE(clickInto(c));
+        // The browser's web view may take the keyboard once more as it goes.
+        ASSERT_TRUE(gui_wait::waitFor([this, c] { return clickInto(c); }));
         inner(c).clear();
         typeText("x y~");
         EXPECT_EQ("x y~", inner(c).getText());

@@ -1,0 +1,348 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The search sidebar on a real display: the tab's hidden patcher with its hidden page and
+   handler, one shared server whose script starts once and whose reported port reaches every
+   tab's page, the page shown only once loaded, the page's commands, and the tab built without
+   the web class or the script class. The script runner is a recording stand-in. A program of
+   its own: in one process with the browser windows' tests, the web views both start and free
+   trip a toolkit assertion in its run loop. */
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "browser/search/sidebarsearch.h"
+#include "browser/search/unibrowser.h"
+#include "hosting/web/jweb.h"
+#include "kernel/object/classes/method_cast.h"
+#include "script_standin.h"
+#include "support/class_standin.h"
+#include "support/gui/wait_for.h"
+#include "support/gui/window_manager_names.h"
+#include "support/message_fixture.h"
+#include "support/method_standin.h"
+#include "support/queue_fixture.h"
+#include "support/test_class.h"
+#include "zol_attr.h"
+#include "zol_jbox.h"
+#include "zol_patcher.h"
+#include "zol_patcheraccess.h"
+
+namespace {
+namespace sidebarsearch_test {
+
+using message_fixture::message_text;
+
+// What web boxes and views were sent, by receiver.
+struct Sent {
+    t_object *to;
+    std::string what;
+};
+
+std::vector<Sent> &sent()
+{
+    static std::vector<Sent> kept;
+    return kept;
+}
+
+void *record_port(t_object *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
+{
+    sent().push_back({x, message_text(s, ac, av)});
+    return nullptr;
+}
+
+void *record_closesidebar(t_object *x) noexcept
+{
+    sent().push_back({x, "closesidebar"});
+    return nullptr;
+}
+
+std::vector<std::string> sent_to(t_object *to)
+{
+    std::vector<std::string> got;
+    for (const Sent &s : sent())
+        if (s.to == to) got.push_back(s.what);
+    return got;
+}
+
+// The application receiver's stand-in: records what it is told.
+struct App {
+    t_object ob;
+};
+
+std::vector<std::string> &told()
+{
+    static std::vector<std::string> kept;
+    return kept;
+}
+
+void *app_anything(App *, t_symbol *s, int32_t ac, t_atom *av) noexcept
+{
+    told().push_back(message_text(s, ac, av));
+    return nullptr;
+}
+
+t_class *app_class()
+{
+    static t_class *const c = test_class_new("zptestsidebarapp", sizeof(App), [](t_class *made) {
+        class_addmethod(made, as_method(app_anything), "anything", ZOL_ARG_GIMME, 0);
+    });
+    return c;
+}
+
+t_object *box_of(t_object *object)
+{
+    t_object *box = nullptr;
+    object_obex_lookup(object, gensym("#B"), &box);
+    return box;
+}
+
+void send_list(t_object *handler, std::vector<const char *> words)
+{
+    std::vector<t_atom> atoms(words.size());
+    for (size_t i = 0; i < words.size(); ++i) atom_setsym(&atoms[i], gensym(words[i]));
+    object_method_typed(handler, gensym("list"), static_cast<int32_t>(atoms.size()),
+                        atoms.data(), nullptr);
+}
+
+class SidebarSearch : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!window_manager_names::display_names_made() ||
+            juce::Desktop::getInstance().getDisplays().displays.size() == 0)
+            GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        jweb_initclass();
+        unibrowser_initclass();
+        sent().clear();
+        told().clear();
+        web_class = class_findbyname(gensym("box"), gensym("jweb"));
+        ASSERT_NE(nullptr, web_class);
+        port = std::make_unique<MethodStandIn>(web_class, "port", as_method(record_port),
+                                               ZOL_ARG_GIMME);
+    }
+    void TearDown() override
+    {
+        for (t_object *tab : tabs)
+            if (t_object *patcher = sidebarsearch_patcher(tab)) object_free(patcher);
+        tabs.clear();
+        sidebarsearchserver_free();
+        unibrowser_close();
+        port.reset();
+    }
+    t_object *tab()
+    {
+        t_object *made = sidebarsearch_new();
+        if (made) tabs.push_back(made);
+        return made;
+    }
+    static script_standin::Script *script()
+    {
+        return reinterpret_cast<script_standin::Script *>(
+            sidebarsearchserver_script(sidebarsearchserver_get()));
+    }
+    static std::vector<std::string> script_heard() { return script_standin::heard(); }
+    // The script runner for this test; it goes after the server, which TearDown frees.
+    void fileScript() { script_class.emplace(); }
+    t_class *web_class = nullptr;
+    std::unique_ptr<MethodStandIn> port;
+    std::optional<script_standin::Filed> script_class;
+    std::vector<t_object *> tabs;
+    juce::ScopedJuceInitialiser_GUI toolkit;
+};
+
+TEST_F(SidebarSearch, TheTabIsAHiddenLockedPatcherWithAHiddenPageAndItsHandler)
+{
+    fileScript();
+    t_object *x = tab();
+    ASSERT_NE(nullptr, x);
+    t_object *patcher = sidebarsearch_patcher(x);
+    ASSERT_NE(nullptr, patcher);
+    EXPECT_EQ(1, object_attr_getlong(patcher, gensym("locked")));
+    EXPECT_EQ(0, object_attr_getlong(patcher, gensym("enablehscroll")));
+    EXPECT_EQ(0, object_attr_getlong(patcher, gensym("enablevscroll")));
+    t_object *web = sidebarsearch_webbox(x);
+    ASSERT_NE(nullptr, web);
+    EXPECT_EQ(1, object_attr_getlong(box_of(web), gensym("hidden")));
+    t_object *handler = sidebarsearch_handler(x);
+    ASSERT_NE(nullptr, handler);
+    EXPECT_EQ(gensym("searchhandler"), object_classname(handler));
+    EXPECT_EQ(1, object_attr_getlong(box_of(handler), gensym("hidden")));
+    t_object *view = sidebarsearch_view(x);
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ(x, object_attr_getobj(view, gensym("owner")));
+    t_object *line = jpatcher_get_firstline(patcher);
+    ASSERT_NE(nullptr, line);
+    EXPECT_EQ(1, object_attr_getlong(line, gensym("hidden")));
+    // Nothing loaded yet: no port was sent.
+    EXPECT_TRUE(sent_to(web).empty());
+}
+
+TEST_F(SidebarSearch, TwoTabsShareOneScriptStartedOnce)
+{
+    fileScript();
+    t_object *first = tab();
+    t_object *second = tab();
+    ASSERT_TRUE(first && second);
+    ASSERT_NE(nullptr, script());
+    EXPECT_EQ(std::vector<std::string>({"new q58search.server.js",
+                                        "script start '' 8080 --from-zol ''"}),
+              script_heard());
+    EXPECT_EQ(1, script()->autostart);
+    EXPECT_EQ(4, script()->argcount);
+    EXPECT_EQ(8080, object_attr_getlong(sidebarsearchserver_get(), gensym("port")));
+    // A second start while the script runs does nothing.
+    sidebarsearchserver_start(sidebarsearchserver_get());
+    EXPECT_EQ(2u, script_heard().size());
+}
+
+TEST_F(SidebarSearch, TheReportedPortReachesEveryLoadedPage)
+{
+    fileScript();
+    t_object *first = tab();
+    t_object *second = tab();
+    ASSERT_TRUE(first && second && script());
+    script_standin::report_port(script(), 9001);
+    EXPECT_EQ(9001, object_attr_getlong(sidebarsearchserver_get(), gensym("port")));
+    EXPECT_EQ(std::vector<std::string>({"port 9001"}), sent_to(sidebarsearch_webbox(first)));
+    EXPECT_EQ(std::vector<std::string>({"port 9001"}), sent_to(sidebarsearch_webbox(second)));
+    // The script's other outlet changes nothing.
+    script_standin::report_dump(script(), "port");
+    EXPECT_EQ(1u, sent_to(sidebarsearch_webbox(first)).size());
+}
+
+TEST_F(SidebarSearch, ThePageShowsOnlyOnceLoaded)
+{
+    fileScript();
+    t_object *x = tab();
+    ASSERT_TRUE(x && sidebarsearch_handler(x));
+    t_object *web = sidebarsearch_webbox(x);
+    queue_fixture::drain();
+    EXPECT_EQ(1, object_attr_getlong(box_of(web), gensym("hidden")));  // never loaded
+    // Other selectors from the page are ignored.
+    object_method_typed(sidebarsearch_handler(x), gensym("title"), 0, nullptr, nullptr);
+    EXPECT_EQ(1, object_attr_getlong(box_of(web), gensym("hidden")));
+    object_method_typed(sidebarsearch_handler(x), gensym("onloadend"), 0, nullptr, nullptr);
+    EXPECT_EQ(0, object_attr_getlong(box_of(web), gensym("hidden")));
+    EXPECT_EQ(std::vector<std::string>({"port 8080"}), sent_to(web));
+
+    // From another thread it waits for the main thread.
+    t_object *later = tab();
+    t_object *laterweb = sidebarsearch_webbox(later);
+    std::thread page([later] {
+        object_method_typed(sidebarsearch_handler(later), gensym("onloadend"), 0, nullptr,
+                            nullptr);
+    });
+    page.join();
+    EXPECT_EQ(1, object_attr_getlong(box_of(laterweb), gensym("hidden")));
+    EXPECT_TRUE(sent_to(laterweb).empty());
+    queue_fixture::drain();
+    EXPECT_EQ(0, object_attr_getlong(box_of(laterweb), gensym("hidden")));
+    EXPECT_EQ(std::vector<std::string>({"port 8080"}), sent_to(laterweb));
+}
+
+TEST_F(SidebarSearch, ThePagesCommands)
+{
+    fileScript();
+    t_object *x = tab();
+    ASSERT_TRUE(x && sidebarsearch_handler(x));
+    auto *app = static_cast<App *>(object_alloc(app_class()));
+    t_symbol *zol = gensym("zol");
+    t_object *before = zol->s_thing;
+    zol->s_thing = &app->ob;
+    struct Case {
+        std::vector<const char *> words;
+        std::vector<std::string> told;
+    };
+    const std::string longname(600, 'n');
+    const Case cases[] = {
+        {{"opendoc", "patcher"}, {"showdoc patcher"}},
+        {{"opendoc"}, {"showdoc ''"}},
+        {{"openurl", "https://example.org/a"}, {"launchbrowser https://example.org/a"}},
+        {{"openurl", "http://example.org/"}, {"launchbrowser http://example.org/"}},
+        {{"openurl", "file:///etc/passwd"}, {}},
+        {{"openurl", "zol:showdoc x"}, {}},
+        {{"openref", "metro"}, {}},
+        {{"opengenref", "metro"}, {}},
+        {{"zpnosuchcommand", "x"}, {}},
+        {{"openfile", "zp_no_such_file.zolpat"}, {}},
+        {{"openfile", longname.c_str()}, {}},
+        {{"openfile"}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.words[0]);
+        told().clear();
+        send_list(sidebarsearch_handler(x), c.words);
+        EXPECT_EQ(c.told, told());
+    }
+    zol->s_thing = before;
+    object_free(app);
+    // A package opens the package manager at that package.
+    send_list(sidebarsearch_handler(x), {"showpackage", "Foo"});
+    t_object *pman = unibrowser_page_instance(gensym("pman"));
+    ASSERT_NE(nullptr, pman);
+    EXPECT_EQ(std::string("#/store/packages/Foo"), unibrowser_location(pman)->s_name);
+}
+
+TEST_F(SidebarSearch, CloseSidebarGoesToThePatchersFirstView)
+{
+    fileScript();
+    t_object *x = tab();
+    ASSERT_TRUE(x && sidebarsearch_view(x));
+    MethodStandIn close(object_class(sidebarsearch_view(x)), "closesidebar",
+                        as_method(record_closesidebar), 0);
+    object_method(sidebarsearch_handler(x), gensym("closesidebar"));
+    EXPECT_EQ(std::vector<std::string>({"closesidebar"}), sent_to(sidebarsearch_view(x)));
+}
+
+TEST_F(SidebarSearch, CommandStatePassesOnAllButEditing)
+{
+    fileScript();
+    t_object *x = tab();
+    ASSERT_NE(nullptr, x);
+    struct Case {
+        const char *command;
+        int32_t passon;  // -1: left as it was
+    };
+    for (const Case &c : {Case{"cut", -1}, Case{"copy", -1}, Case{"paste", -1}, Case{"clr", -1},
+                          Case{"undo", -1}, Case{"redo", -1}, Case{"selectall", -1},
+                          Case{"find", 1}, Case{"zpnosuchcommand", 1}}) {
+        SCOPED_TRACE(c.command);
+        int32_t passon = -1;
+        void *result = object_method(x, gensym("updatecommand"), gensym(c.command), &passon);
+        EXPECT_EQ(c.passon, passon);
+        EXPECT_EQ(nullptr, result);  // the tab has no enablers
+    }
+}
+
+TEST_F(SidebarSearch, WithoutTheWebClassTheTabStopsEarly)
+{
+    fileScript();
+    ClassStandIn web("box", "jweb", nullptr, 0);
+    web.remove();
+    t_object *x = tab();
+    ASSERT_NE(nullptr, x);
+    EXPECT_NE(nullptr, sidebarsearch_patcher(x));
+    EXPECT_EQ(nullptr, sidebarsearch_webbox(x));
+    EXPECT_EQ(nullptr, sidebarsearch_handler(x));
+    EXPECT_EQ(nullptr, sidebarsearch_view(x));
+    EXPECT_TRUE(script_heard().empty());  // no server asked for
+}
+
+TEST_F(SidebarSearch, WithoutTheScriptClassTabsHaveNoPort)
+{
+    t_object *x = tab();
+    ASSERT_NE(nullptr, x);
+    ASSERT_NE(nullptr, sidebarsearchserver_get());
+    EXPECT_EQ(nullptr, sidebarsearchserver_script(sidebarsearchserver_get()));
+    EXPECT_NE(nullptr, sidebarsearch_view(x));
+    sidebarsearchserver_start(sidebarsearchserver_get());  // nothing to start
+    EXPECT_TRUE(sent_to(sidebarsearch_webbox(x)).empty());
+}
+
+}  // namespace sidebarsearch_test
+}  // namespace
