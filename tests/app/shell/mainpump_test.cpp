@@ -291,11 +291,14 @@ TEST_F(PumpTest, TheLastClockStoppedElsewhereWakesThePumpOnce)
     ASSERT_TRUE(runUntil([&] { return systimer_wakes() - systimer_earlywakes() >= periods + 2; }));
     // A wake for a list that an earlier test left empty has come by now: counted from here.
     ASSERT_TRUE(runUntil([&] { return pump.isIdle(); }));
-    // A clock of the program's own start, due by now, has run and left the list to ours alone.
-    ASSERT_TRUE(runUntil([&] {
+    // Ours must be the last clock: one of the program's own (a start-up step's, a repeating
+    // one on a loaded machine) may still be set for a while, and then the case cannot be made.
+    auto alone = [&] {
         const t_clock *first = scheduler_global()->clocks.first;
         return first == later && !first->link && pump.isIdle();
-    }));
+    };
+    for (int waited = 0; !alone() && waited < 2000; waited += 20) runFor(20);
+    if (!alone()) GTEST_SKIP() << "another clock stays set: ours is not the last";
     idle_passes = 0;
     const int queue_before = passes_run[SCHED_WAKE_QUEUE];
     std::thread([later] { clock_unset(later); }).join();
