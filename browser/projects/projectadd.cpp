@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/prefs/templates/templates.h"
 #include "browser/projects/projectcontext_internal.h"
 #include "browser/projects/projectfolders_internal.h"
 #include "browser/projects/projectignore_internal.h"
@@ -298,9 +299,9 @@ void cmd_addexistingfile(t_project *x, t_symbol *, void *, void *, void *) noexc
     refresh(x);
 }
 
-// A new file of the chosen kind: a patcher saved empty, any other an empty file. An existing
-// file is never replaced: the save dialog asked about the name chosen, not about the category
-// folder the file may be redirected to.
+// A new file of the chosen kind: a patcher from the default template (else empty), any other an
+// empty file. An existing file is never replaced: the save dialog asked about the name chosen,
+// not about the category folder the file may be redirected to.
 bool make_new_file(t_project *x, const char *name, int16_t folder, t_symbol *kind)
 {
     if (path_exists(folder, name)) {
@@ -308,8 +309,10 @@ bool make_new_file(t_project *x, const char *name, int16_t folder, t_symbol *kin
         return false;
     }
     if (kind == gensym("patcher") || kind == gensym("helpfile")) {
-        auto *patcher = static_cast<t_object *>(
-            object_new_typed(gensym("nobox"), gensym("jpatcher"), 0, nullptr));
+        t_object *patcher = templates_locate(gensym("box"));
+        if (!patcher)
+            patcher = static_cast<t_object *>(
+                object_new_typed(gensym("nobox"), gensym("jpatcher"), 0, nullptr));
         const bool saved = patcher && jpatcher_saveto(patcher, nullptr, name, folder) == 0;
         if (patcher) object_free(patcher);
         if (!saved) object_error(&x->ob, "could not create file %s", name);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/prefs/templates/templates.h"
 #include "platform/internal_api.h"
 #include "zol_dictionary.h"
 #include "zol_object.h"
@@ -23,8 +24,6 @@ ZOL_INTERNAL t_zol_err templates_getchoices(t_atom_long *count, t_symbol ***name
 ZOL_INTERNAL t_symbol *templates_getdefault(t_symbol *name_space) ZOL_NOEXCEPT;
 /* Makes name the namespace's default; the (translated) "<none>" leaves it without one. */
 ZOL_INTERNAL void templates_setdefault(t_symbol *name, t_symbol *name_space) ZOL_NOEXCEPT;
-/* A new patcher of the namespace loaded from its default template, or null. */
-ZOL_INTERNAL t_object *templates_locate(t_symbol *name_space) ZOL_NOEXCEPT;
 /* Passes the settings of the template name (first folder that holds it) on to patcher: 1 when
    a template was found and applied, else 0. */
 ZOL_INTERNAL int32_t templates_apply(t_object *patcher, t_symbol *name) ZOL_NOEXCEPT;

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "app/prefs/packages/packages_internal.h"
+#include "app/prefs/templates/templates_internal.h"
 #include "browser/projects/projectadd_internal.h"
 #include "browser/projects/projectcontents_internal.h"
 #include "browser/projects/projectsearchpaths_internal.h"
+#include "support/application_folder.h"
 #include "support/console_capture.h"
 #include "support/filedialog_standin.h"
 #include "support/path_ids.h"
@@ -391,6 +394,32 @@ TEST_F(Adding, AddNewFileIntoTheProjectFolderSavesThePatcherInPatchers)
     EXPECT_EQ(std::vector<std::string>{"Fresh.zolpat"}, keys("patchers"));
     ASSERT_NE(nullptr, item("Fresh.zolpat"));
     EXPECT_EQ(1, item("Fresh.zolpat")->toplevel);
+}
+
+TEST_F(Adding, AddNewFileStartsFromTheDefaultTemplate)
+{
+    TempFolder app;
+    app.addFolder("packages/alpha/templates");
+    app.addFile("packages/alpha/templates/Roomy.zolpat",
+                R"({"patcher": {"default_fontsize": 21}})");
+    struct Templated {
+        explicit Templated(int16_t path) : application(path)
+        {
+            packages_forgetregistry();
+            templates_setdefault(gensym("Roomy"), gensym("box"));
+        }
+        ~Templated()
+        {
+            templates_setdefault(gensym(""), gensym("box"));
+            packages_forgetregistry();
+        }
+        AsApplicationFolder application;
+    } templated(id_of(app.path()));
+    FileDialogStandIn dialogs;
+    dialogs.chosen = folder.at("Song/Roomy.zolpat");
+    object_handlecommand(x, gensym("addnewfile"), nullptr, nullptr, nullptr);
+    const std::string made = file_contents(folder.at("Song/patchers/Roomy.zolpat"));
+    EXPECT_NE(std::string::npos, made.find("\"default_fontsize\" : 21")) << made;
 }
 
 TEST_F(Adding, AddNewFileNeverEmptiesAnExistingFile)
