@@ -140,8 +140,8 @@ bool folder_empty(int16_t folder)
 
 // Scans one folder whose category name is own (the project's name for the project folder):
 // true when the folder holds nothing afterwards.
-bool organize_folder(const Scan &scan, int16_t folder, const char *own, int32_t *changed,
-                     int depth)
+bool project_organizefolder(const Scan &scan, int16_t folder, const char *own, int32_t *changed,
+                            int depth)
 {
     *changed = 0;
     t_project *x = scan.x;
@@ -176,7 +176,7 @@ bool organize_folder(const Scan &scan, int16_t folder, const char *own, int32_t 
     for (const auto &[sub_name, sub] : folders) {
         if (depth > 64) break;
         int32_t sub_changed = 0;
-        organize_folder(scan, sub, sub_name.c_str(), &sub_changed, depth + 1);
+        project_organizefolder(scan, sub, sub_name.c_str(), &sub_changed, depth + 1);
         *changed |= sub_changed;
     }
     if (!moves.empty()) {
@@ -209,7 +209,7 @@ int32_t project_organize(t_project *x, int32_t forced) noexcept
                   static_cast<unsigned>(now.minute), static_cast<unsigned>(now.second));
     const Scan scan{x, root, duplicates, forced};
     int32_t changed = 0;
-    organize_folder(scan, root, x->name->s_name, &changed, 0);
+    project_organizefolder(scan, root, x->name->s_name, &changed, 0);
     if (changed) project_rebuildsearchpath(x);
     project_startwatchers(x);
     return changed;
