@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/support/bench_target.h"
+#include "bench/support/console_lines.h"
 #include "ui/console/ZolWindowEventViewerModel.h"
 #include "ui/console/zolviewerbox_internal.h"
 #include "ui/console/zolwindowcontroller_internal.h"
@@ -20,17 +21,6 @@
 #include "zol_patcher.h"
 
 namespace {
-
-void add_lines(t_zolwindow *console, int from, int count)
-{
-    static const char *const texts[] = {"bang", "error: no such object\nin patcher",
-                                        "warning: one\ntwo\nthree", "print: 1 2 3 4 5 6 7"};
-    for (int i = from; i < from + count; ++i) {
-        t_zolwindow_line *line = zolwindow_newline(nullptr, i % 3, 1, texts[i % 4], i % 7, nullptr);
-        line->postname = gensym(i % 2 ? "print" : "metro");
-        zolwindow_addline(console, line);
-    }
-}
 
 // A patcher with a view off the screen, holding a private list box with its component.
 struct ShownBox {
@@ -68,12 +58,12 @@ void BM_ConsoleBoxAddWithAutoscroll(benchmark::State &state)
         state.SkipWithError("no list box shown");
         return;
     }
-    add_lines(console, 0, 10000);
+    bench_console_addlines(console, 0, 10000);
     zolwindow_notifychange(console, 1);
     int added = 10000;
     for (auto _ : state) {
         state.PauseTiming();
-        add_lines(console, added++, 1);
+        bench_console_addlines(console, added++, 1);
         state.ResumeTiming();
         zolwindow_notifychange(console, 1);  // "add": appended, refreshed, scrolled to the end
     }
@@ -90,7 +80,7 @@ struct Controller {
     {
         t_zolwindow *console = zolwindow_singleton();
         zolwindow_clearnow(console);
-        add_lines(console, 0, count);
+        bench_console_addlines(console, 0, count);
         controller = zolwindowcontroller_new(1);
         zolviewerbox_rebuild(zolwindowcontroller_viewer(controller));
     }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench/support/bench_target.h"
+#include "bench/support/console_lines.h"
 #include "ui/console/EventViewerComponent.h"
 #include "ui/console/ZolWindowEventViewerModel.h"
 #include "ui/console/consolemodel_internal.h"
@@ -17,17 +18,6 @@
 namespace {
 
 constexpr int line_count = 100000;
-
-void add_lines(t_zolwindow *console, int from, int count)
-{
-    static const char *const texts[] = {"bang", "error: no such object\nin patcher",
-                                        "warning: one\ntwo\nthree", "print: 1 2 3 4 5 6 7"};
-    for (int i = from; i < from + count; ++i) {
-        t_zolwindow_line *line = zolwindow_newline(nullptr, i % 3, 1, texts[i % 4], i % 7, nullptr);
-        line->postname = gensym(i % 2 ? "print" : "metro");
-        zolwindow_addline(console, line);
-    }
-}
 
 struct Console {
     juce::ScopedJuceInitialiser_GUI toolkit;
@@ -38,7 +28,7 @@ struct Console {
     {
         console_model_free();
         console = zolwindow_singleton();
-        add_lines(console, 0, line_count);
+        bench_console_addlines(console, 0, line_count);
         model = std::make_unique<ZolWindowEventViewerModel>(console, nullptr);
         model->setFont(juce::Font("DejaVu Sans", "Regular", 12.0f));
         viewer = std::make_unique<EventViewerComponent>(model.get());
@@ -91,7 +81,7 @@ void BM_ConsoleRowsAppendChunk(benchmark::State &state)
     int added = line_count;
     for (auto _ : state) {
         state.PauseTiming();
-        add_lines(c.console, added, 128);
+        bench_console_addlines(c.console, added, 128);
         added += 128;
         state.ResumeTiming();
         c.model->appendNewLines();

@@ -26,3 +26,14 @@ void module_attr_addrgbalias(t_class *c, const char *alias, const char *target,
     class_attr_addattr_parse(c, alias, "alias", gensym("symbol"), 0, target);
     class_attr_addattr_parse(c, alias, "stylealias", gensym("symbol"), 0, target);
 }
+
+void module_stdargs_rect(t_dictionary *d, const t_atom *av) noexcept
+{
+    const double x1 = atom_getfloat(av), y1 = atom_getfloat(av + 1);
+    t_atom rect[4];
+    atom_setfloat(&rect[0], x1);
+    atom_setfloat(&rect[1], y1);
+    atom_setfloat(&rect[2], atom_getfloat(av + 2) - x1);
+    atom_setfloat(&rect[3], atom_getfloat(av + 3) - y1);
+    dictionary_appendatoms(d, gensym("patching_rect"), 4, rect);
+}

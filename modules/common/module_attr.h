@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "zol_dictionary.h"
 #include "zol_object.h"
 
 /* Sets the attribute key of the class attribute named attribute to value. Main thread, while
@@ -18,3 +19,7 @@ void module_attr_setsymbol(t_class *c, const char *attribute, const char *key,
    while the module builds its class. */
 void module_attr_addrgbalias(t_class *c, const char *alias, const char *target,
                              size_t offset) noexcept;
+
+/* The first four numbers of an old argument list, a rectangle's corners, into d as the box's
+   "patching_rect" (corner, width, height). av holds at least four atoms. */
+void module_stdargs_rect(t_dictionary *d, const t_atom *av) noexcept;

@@ -520,13 +520,7 @@ void append_font(t_dictionary *d, t_atom_long ac, const t_atom *av)
 t_atom_long sigvalue_stdargs(t_dictionary *d, t_symbol *, t_atom_long ac, t_atom *av) noexcept
 {
     if (!d || !av || ac <= 3) return 0;
-    double x1 = atom_getfloat(av), y1 = atom_getfloat(av + 1);
-    t_atom rect[4];
-    atom_setfloat(&rect[0], x1);
-    atom_setfloat(&rect[1], y1);
-    atom_setfloat(&rect[2], atom_getfloat(av + 2) - x1);
-    atom_setfloat(&rect[3], atom_getfloat(av + 3) - y1);
-    dictionary_appendatoms(d, gensym("patching_rect"), 4, rect);
+    module_stdargs_rect(d, av);
     if (ac > 4) append_font(d, ac, av);
     if (ac > 6) dictionary_appendlong(d, gensym("allow"), atom_getlong(av + 6));
     if (ac > 7) dictionary_appendlong(d, gensym("mode"), atom_getlong(av + 7));
