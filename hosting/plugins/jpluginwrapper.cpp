@@ -694,7 +694,10 @@ void build_presettable() noexcept
 
 }  // namespace
 
-Q58AudioPluginFormatManager::Q58AudioPluginFormatManager() = default;
+Q58AudioPluginFormatManager::Q58AudioPluginFormatManager()
+{
+    if (!manager) manager = this;
+}
 Q58AudioPluginFormatManager::~Q58AudioPluginFormatManager()
 {
     if (manager == this) manager = nullptr;

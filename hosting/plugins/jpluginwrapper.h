@@ -58,7 +58,8 @@ struct t_plugin_presettypes {
 };
 
 /* The process's format manager, deleted with the toolkit; made on first use, with the toolkit
-   running (its formats listen for the toolkit's messages). */
+   running (its formats listen for the toolkit's messages), with the default formats. One made
+   while there is none becomes the process's, with only the formats its maker adds. */
 class ZOL_INTERNAL Q58AudioPluginFormatManager : public juce::AudioPluginFormatManager,
                                     public juce::DeletedAtShutdown {
 public:

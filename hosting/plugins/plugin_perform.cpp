@@ -56,20 +56,28 @@ void pass_on(const juce::MidiBuffer &midi, t_plugin_midiqueue *out) noexcept
     }
 }
 
-/* Sets busy; true when the instance is there to use, else busy is cleared again. */
-bool enter(t_jpluginwrapper *x) noexcept
+/* Counts the perform calls that have ended, for a free to wait on: the wrapper itself may be
+   gone as soon as its busy bit is cleared, so the call never touches it after that. */
+std::atomic<uint32_t> &performs_ended() noexcept
 {
-    uint32_t before = x->state.fetch_or(PLUGIN_BUSY, std::memory_order_acq_rel);
-    if ((before & PLUGIN_ATTACHED) && x->instance && x->prepared) return true;
-    x->state.fetch_and(~uint32_t(PLUGIN_BUSY), std::memory_order_acq_rel);
-    x->state.notify_all();
-    return false;
+    static std::atomic<uint32_t> ended{0};
+    return ended;
 }
 
 void leave(t_jpluginwrapper *x) noexcept
 {
     x->state.fetch_and(~uint32_t(PLUGIN_BUSY), std::memory_order_acq_rel);
-    x->state.notify_all();
+    performs_ended().fetch_add(1, std::memory_order_acq_rel);
+    performs_ended().notify_all();
+}
+
+/* Sets busy; true when the instance is there to use, else busy is cleared again. */
+bool enter(t_jpluginwrapper *x) noexcept
+{
+    uint32_t before = x->state.fetch_or(PLUGIN_BUSY, std::memory_order_acq_rel);
+    if ((before & PLUGIN_ATTACHED) && x->instance && x->prepared) return true;
+    leave(x);
+    return false;
 }
 
 template <class Sample>
@@ -140,7 +148,10 @@ void jpluginwrapper_perform64(t_jpluginwrapper *x, double **channels, t_atom_lon
 void jpluginwrapper_detach(t_jpluginwrapper *x) noexcept
 {
     x->state.fetch_and(~uint32_t(PLUGIN_ATTACHED), std::memory_order_acq_rel);
-    for (uint32_t s = x->state.load(std::memory_order_acquire); s & PLUGIN_BUSY;
-         s = x->state.load(std::memory_order_acquire))
-        x->state.wait(s, std::memory_order_acquire);
+    for (;;) {
+        // Read before the busy bit: a call that ends after this read wakes the wait.
+        const uint32_t ended = performs_ended().load(std::memory_order_acquire);
+        if (!(x->state.load(std::memory_order_acquire) & PLUGIN_BUSY)) return;
+        performs_ended().wait(ended, std::memory_order_acquire);
+    }
 }

@@ -311,7 +311,8 @@ TEST_F(PluginWrapper, Base64StateRoundTripsAndGarbageChangesNothing)
     object_method(w, gensym("getpresetblobbase64"), nullptr, &length, &text);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(length, t_atom_long(std::strlen(text) + 1));
-    EXPECT_EQ(std::string(text).substr(0, 2), "4.");
+    // A preset of this format is the current program's state, which the plug-in gives as a double.
+    EXPECT_EQ(std::string(text).substr(0, 2), "8.");
     using Set = void (*)(void *, t_atom_long, double);
     as_function<Set>(object_getmethod(w, gensym("setparameter")))(w, 0, 0.75);
     object_method(w, gensym("setpresetblobbase64"), nullptr, text);
@@ -337,7 +338,7 @@ TEST_F(PluginWrapper, PresetFilesLoadTheirBytesAndOversizeOnesAreRefused)
     ASSERT_NE(w, nullptr);
     int16_t id = id_of(folder.path());
     ASSERT_NE(id, 0);
-    const float quarter = 0.25f;
+    const double quarter = 0.25;  // a program's state, as the plug-in keeps it
     std::ofstream(folder.path() + "/state.bin", std::ios::binary)
         .write(reinterpret_cast<const char *>(&quarter), sizeof quarter);
     auto load = [&](const char *name) {
@@ -655,7 +656,7 @@ TEST_F(PluginWrapper, TheGenericEditorDrawsTheParameter)
     object_method(w, gensym("closeeditor"));
 }
 
-TEST_F(PluginWrapper, TheEditorViewHoldsAGenericEditor)
+TEST_F(PluginWrapper, TheEditorViewHoldsAGenericEditorThatItsOffsetMoves)
 {
     void *w = make_kind("gain");
     ASSERT_NE(w, nullptr);
@@ -665,10 +666,269 @@ TEST_F(PluginWrapper, TheEditorViewHoldsAGenericEditor)
     object_method(view, gensym("patchercomponent"), &viewport);
     auto *v = dynamic_cast<juce::Viewport *>(viewport);
     ASSERT_NE(v, nullptr);
-    EXPECT_NE(dynamic_cast<juce::GenericAudioProcessorEditor *>(v->getViewedComponent()), nullptr);
+    juce::Component *editor = v->getViewedComponent();
+    EXPECT_NE(dynamic_cast<juce::GenericAudioProcessorEditor *>(editor), nullptr);
     object_attr_setlong(view, gensym("enablevscroll"), 1);
     EXPECT_EQ(object_attr_getlong(view, gensym("enablevscroll")), 1);
+    // "updateoffset" moves the editor to the point, cut to whole pixels, keeping its size (the
+    // viewport keeps it within its scrolling range: the point is a scrolled offset).
+    ASSERT_NE(editor, nullptr);
+    const juce::Rectangle<int> before = editor->getBounds();
+    using Offset = void (*)(void *, double, double);
+    auto offset = as_function<Offset>(object_getmethod(view, gensym("updateoffset")));
+    ASSERT_NE(offset, nullptr);
+    struct Case {
+        double x, y;
+        juce::Point<int> at;
+    } cases[] = {{-12.9, -7.2, {-12, -7}}, {-30.7, -0.5, {-30, 0}}, {0, 0, {0, 0}}};
+    for (const Case &c : cases) {
+        offset(view, c.x, c.y);
+        EXPECT_EQ(editor->getBounds(), before.withPosition(c.at)) << c.x << " " << c.y;
+    }
+    // Without a viewed component there is nothing to move.
+    v->setViewedComponent(nullptr, true);
+    offset(view, 5, 5);
+    EXPECT_EQ(v->getViewedComponent(), nullptr);
     object_free(view);
+}
+
+TEST_F(PluginWrapper, NumInputsTriesDownwardsAndABusLessSideIsLeftAlone)
+{
+    struct Case {
+        const char *kind;
+        t_atom_long set;
+        t_zol_err result;
+        t_atom_long inputs, maininputs;
+        const char *line; // on the debug output, or null
+    } cases[] = {
+        {"buses", 3, 0, 2, 2, nullptr},
+        {"buses", 1, 0, 1, 1, nullptr},
+        {"buses", 0, -1, 2, 2, "could not set 0 inputs\n"},
+        {"buses", -4, -1, 2, 2, "could not set -4 inputs\n"},
+        {"outonly", 2, 0, 0, 0, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.set));
+        void *w = make_kind(c.kind);
+        ASSERT_NE(w, nullptr);
+        ConsoleCapture console;
+        EXPECT_EQ(object_attr_setlong(w, gensym("numinputs"), c.set), c.result);
+        EXPECT_EQ(get_long(w, "numinputs"), c.inputs);
+        EXPECT_EQ(get_long(w, "nummaininputs"), c.maininputs);
+        EXPECT_EQ(get_long(w, "numoutputs"), 2);  // the other side stays as it was
+        const std::vector<std::string> said = console.debugTexts();
+        EXPECT_EQ(said, c.line ? std::vector<std::string>({c.line}) : std::vector<std::string>())
+            << console.joined();
+    }
+}
+
+TEST_F(PluginWrapper, AFailedInputChangeKeepsTheLastLayout)
+{
+    void *w = make_kind("buses");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(object_attr_setlong(w, gensym("numinputs"), 1), 0);
+    ConsoleCapture console;
+    EXPECT_EQ(object_attr_setlong(w, gensym("numinputs"), 0), -1);
+    EXPECT_EQ(get_long(w, "numinputs"), 1);
+}
+
+/* The formats of the process named as the bundle and the older plug-in formats, made by the
+   tests' own format, in a manager of their own: the default formats are not there. */
+class NamedFormats : public PluginWrapper {
+protected:
+    void SetUp() override
+    {
+        jpluginwrapper_initclass();
+        delete jpluginwrapper_formatmanager();
+        auto *m = new Q58AudioPluginFormatManager();
+        ASSERT_EQ(jpluginwrapper_formatmanager(), m);
+        for (const char *name : {"VST3", "VST"}) {
+            auto *f = new test_plugin::TestFormat(name);
+            m->addFormat(f);
+            formats.push_back(f);
+            caches.emplace_back(cache_path(name), file_text(cache_path(name)));
+        }
+        PluginWrapper::SetUp();
+    }
+    void TearDown() override
+    {
+        PluginWrapper::TearDown();
+        for (const auto &[path, text] : caches)
+            if (text.empty()) std::filesystem::remove(path);
+            else std::ofstream(path) << text;
+    }
+    test_plugin::TestFormat *format(const char *name)
+    {
+        for (auto *f : formats)
+            if (f->getName() == name) return f;
+        return nullptr;
+    }
+    void *make_in(const char *format, const std::string &kind)
+    {
+        std::string path = plugin_file(kind, kind);
+        return make(format, (kind + ".zoltestplugin").c_str(), path.c_str());
+    }
+    void save(void *w, const char *name, t_atom_long bank)
+    {
+        object_method(w, gensym("savepresetfile"), const_cast<char *>(name),
+                      reinterpret_cast<void *>(t_ptr_int(id_of(folder.path()))),
+                      reinterpret_cast<void *>(t_ptr_int(bank)));
+    }
+    void load(void *w, const char *name, t_atom_long bank)
+    {
+        object_method(w, gensym("loadpresetfile"), const_cast<char *>(name),
+                      reinterpret_cast<void *>(t_ptr_int(id_of(folder.path()))),
+                      reinterpret_cast<void *>(t_ptr_int(bank)));
+    }
+    std::vector<test_plugin::TestFormat *> formats;
+    std::vector<std::pair<std::string, std::string>> caches;
+};
+
+void write_file(const std::string &path, const std::string &text)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << text;
+}
+
+TEST_F(NamedFormats, ABundleFolderIsSearchedDownAndTheFirstFileWithTypesWins)
+{
+    struct Case {
+        const char *format;
+        std::vector<std::pair<const char *, const char *>> files; // under the folder
+        const char *plugin; // the instance's name, or null for no object
+    } cases[] = {
+        {"VST3", {{"a/empty.zoltestplugin", ""}, {"b/deep/y.zoltestplugin", "gain\n"},
+                  {"c/z.zoltestplugin", "midiecho\n"}}, "y_gain"},
+        {"VST3", {{"c/z.zoltestplugin", "midiecho\n"}, {"c/a/w.zoltestplugin", "pass\n"}}, "w_pass"},
+        {"VST3", {{"a/empty.zoltestplugin", ""}, {"other.txt", "gain\n"}}, nullptr},
+        {"VST", {{"b/deep/y.zoltestplugin", "gain\n"}}, nullptr},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " case " + std::to_string(n));
+        const std::string bundle = folder.path() + "/bundle" + std::to_string(n++);
+        for (const auto &[name, text] : c.files) write_file(bundle + "/" + name, text);
+        ConsoleCapture console;
+        void *w = make(c.format, "bundle", bundle.c_str());
+        if (!c.plugin) {
+            EXPECT_EQ(w, nullptr);
+            EXPECT_EQ(console.count(std::string("bundle: no format ") + c.format + " exists"), 1u)
+                << console.joined();
+            continue;
+        }
+        ASSERT_NE(w, nullptr) << console.joined();
+        const char *name = nullptr;
+        object_method(w, gensym("getpluginname"), &name);
+        EXPECT_STREQ(name, c.plugin);
+        EXPECT_TRUE(format(c.format)->searchedRecursively);
+        EXPECT_FALSE(format(c.format)->searchedAllowingAsync);
+    }
+}
+
+TEST_F(NamedFormats, PresetFileNamesTakeTheirFormatsEnding)
+{
+    struct Case {
+        const char *format;
+        const char *name;
+        t_atom_long bank;
+        const char *file;
+    } cases[] = {
+        {"VST", "mine", 0, "mine.fxp"},        {"VST", "dots...", 0, "dots.fxp"},
+        {"VST", "kept.fxp", 0, "kept.fxp"},    {"VST", "bank", 1, "bank.fxb"},
+        {"VST", "bank.fxp", 1, "bank.fxp.fxb"}, {"VST3", "three", 0, "three.vst3preset"},
+        {"VST3", "three.", 0, "three.vst3preset"}, {"VST3", "kept.vst3preset", 0, "kept.vst3preset"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.name);
+        void *w = make_in(c.format, "gain");
+        ASSERT_NE(w, nullptr);
+        const std::string expected = folder.path() + "/" + c.file;
+        std::filesystem::remove(expected);
+        save(w, c.name, c.bank);
+        EXPECT_TRUE(std::filesystem::exists(expected));
+        std::filesystem::remove(expected);
+    }
+    // An empty name saves nothing.
+    void *w = make_in("VST", "gain");
+    ASSERT_NE(w, nullptr);
+    save(w, "", 0);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() + "/.fxp"));
+}
+
+TEST_F(NamedFormats, APresetHoldsTheWholeStateOrTheProgramsByFormatAndBank)
+{
+    // The test plug-in's whole state is its gain as a float, a program's as a double.
+    struct Case {
+        const char *format;
+        t_atom_long bank;
+        const char *file;
+        std::uintmax_t bytes;
+    } cases[] = {
+        {"VST3", 0, "s.vst3preset", sizeof(float)},
+        {"VST", 0, "s.fxp", sizeof(double)},
+        {"VST", 1, "s.fxb", sizeof(float)},
+    };
+    using Set = void (*)(void *, t_atom_long, double);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " bank " + std::to_string(c.bank));
+        void *w = make_in(c.format, "gain");
+        ASSERT_NE(w, nullptr);
+        auto set = as_function<Set>(object_getmethod(w, gensym("setparameter")));
+        set(w, 0, 0.25);
+        save(w, "s", c.bank);
+        const std::string path = folder.path() + "/" + c.file;
+        ASSERT_TRUE(std::filesystem::exists(path));
+        EXPECT_EQ(std::filesystem::file_size(path), c.bytes);
+        set(w, 0, 0.75);
+        load(w, c.file, c.bank);
+        EXPECT_DOUBLE_EQ(gain_of(w), 0.25);
+        // The other kind of state does not load: the plug-in refuses its size.
+        set(w, 0, 0.75);
+        load(w, c.file, c.bank ? 0 : 1);
+        EXPECT_DOUBLE_EQ(gain_of(w), c.format == std::string("VST3") && !c.bank ? 0.25 : 0.75);
+        // The same state travels as base-64 text.
+        t_atom_long length = 0;
+        char *text = nullptr;
+        set(w, 0, 0.5);
+        object_method(w, gensym("getpresetblobbase64"), reinterpret_cast<void *>(t_ptr_int(c.bank)),
+                      &length, &text);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(std::string(text).substr(0, 2), std::to_string(c.bytes) + ".");
+        set(w, 0, 0.125);
+        object_method(w, gensym("setpresetblobbase64"), reinterpret_cast<void *>(t_ptr_int(c.bank)),
+                      text);
+        EXPECT_DOUBLE_EQ(gain_of(w), 0.5);
+        sysmem_freeptr(text);
+        std::filesystem::remove(path);
+    }
+}
+
+TEST_F(NamedFormats, PresetFileTypesOfTheFormats)
+{
+    struct Case {
+        const char *format;
+        int16_t count;
+        std::vector<uint32_t> types;
+        std::vector<std::string> extensions;
+    } cases[] = {
+        {"VST", 2, {0x41467850u, 0x41467842u}, {"fxp", "fxb"}},
+        {"VST3", 1, {0x56337073u}, {"vst3preset"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.format);
+        void *w = make_in(c.format, "gain");
+        ASSERT_NE(w, nullptr);
+        uint32_t types[2] = {};
+        t_symbol *extensions[2] = {};
+        int16_t count = -1;
+        object_method(w, gensym("presetfiletypes"), types, extensions, &count);
+        ASSERT_EQ(count, c.count);
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(types[i], c.types[size_t(i)]);
+            ASSERT_NE(extensions[i], nullptr);
+            EXPECT_EQ(extensions[i]->s_name, c.extensions[size_t(i)]);
+        }
+    }
 }
 
 }  // namespace jpluginwrapper_test

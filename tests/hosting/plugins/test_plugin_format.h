@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A plug-in format of the tests' own: a file "*.zoltestplugin" holds one kind name a line
-   ("gain", "midiecho", "double", "buses", "slow", "pass": the samples left as they are), each a plug-in type made in this process. */
+   ("gain", "midiecho", "double", "buses", "slow", "pass": the samples left as they are,
+   "outonly": no input bus), each a plug-in type made in this process. A format may take
+   another format's name, and searches folders for such files as a bundle format does. */
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
+#include <utility>
 
 namespace test_plugin {
 
@@ -26,7 +31,8 @@ inline std::atomic<int> &slow_finished()
 class TestInstance : public juce::AudioPluginInstance {
 public:
     explicit TestInstance(const juce::PluginDescription &d)
-        : juce::AudioPluginInstance(stereo()), description(d), kind(d.descriptiveName)
+        : juce::AudioPluginInstance(d.descriptiveName == "outonly" ? output_only() : stereo()),
+          description(d), kind(d.descriptiveName)
     {
         gain = new juce::AudioParameterFloat(juce::ParameterID("gain", 1), "Gain",
                                              juce::NormalisableRange<float>(0.0f, 1.0f), 0.5f);
@@ -36,6 +42,10 @@ public:
     {
         auto two = juce::AudioChannelSet::stereo();
         return BusesProperties().withInput("In", two, true).withOutput("Out", two, true);
+    }
+    static BusesProperties output_only()
+    {
+        return BusesProperties().withOutput("Out", juce::AudioChannelSet::stereo(), true);
     }
     void fillInPluginDescription(juce::PluginDescription &d) const override { d = description; }
     const juce::String getName() const override { return description.name; }
@@ -60,8 +70,8 @@ public:
     bool isBusesLayoutSupported(const BusesLayout &l) const override
     {
         if (kind != "buses") return true;
-        int n = l.getMainOutputChannels();
-        return n >= 1 && n <= 2;
+        auto takes = [](int n) { return n >= 1 && n <= 2; };
+        return takes(l.getMainInputChannels()) && takes(l.getMainOutputChannels());
     }
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return kind == "midiecho"; }
@@ -82,6 +92,19 @@ public:
     {
         if (size == int(sizeof(float))) *gain = *static_cast<const float *>(data);
     }
+    // A program's state in a form of its own, so a test tells it from the whole state.
+    void getCurrentProgramStateInformation(juce::MemoryBlock &m) override
+    {
+        double g = gain->get();
+        m.replaceAll(&g, sizeof g);
+    }
+    void setCurrentProgramStateInformation(const void *data, int size) override
+    {
+        double g = 0;
+        if (size != int(sizeof g)) return;
+        std::memcpy(&g, data, sizeof g);
+        *gain = float(g);
+    }
 
     juce::PluginDescription description;
     juce::String kind;
@@ -98,8 +121,9 @@ inline TestInstance *&last_made()
 
 class TestFormat : public juce::AudioPluginFormat {
 public:
+    explicit TestFormat(juce::String formatName = "ZolTest") : ownName(std::move(formatName)) {}
     static inline std::atomic<int> scans{0};
-    juce::String getName() const override { return "ZolTest"; }
+    juce::String getName() const override { return ownName; }
     void findAllTypesForFile(juce::OwnedArray<juce::PluginDescription> &out,
                              const juce::String &file) override
     {
@@ -132,13 +156,27 @@ public:
     }
     bool canScanForPlugins() const override { return true; }
     bool isTrivialToScan() const override { return true; }
-    juce::StringArray searchPathsForPlugins(const juce::FileSearchPath &, bool, bool) override
+    // The plug-in files under the folders, in path order; how the last search was asked for.
+    juce::StringArray searchPathsForPlugins(const juce::FileSearchPath &paths, bool recursive,
+                                            bool allowAsync) override
     {
-        return {};
+        searchedRecursively = recursive;
+        searchedAllowingAsync = allowAsync;
+        juce::StringArray found;
+        for (int i = 0; i < paths.getNumPaths(); ++i)
+            for (const auto &f : paths[i].findChildFiles(juce::File::findFiles, recursive,
+                                                          "*.zoltestplugin"))
+                found.add(f.getFullPathName());
+        found.sort(false);
+        return found;
     }
     juce::FileSearchPath getDefaultLocationsToSearch() override { return {}; }
 
+    bool searchedRecursively = false;
+    bool searchedAllowingAsync = true;
+
 private:
+    juce::String ownName;
     void createPluginInstance(const juce::PluginDescription &d, double, int,
                               PluginCreationCallback callback) override
     {

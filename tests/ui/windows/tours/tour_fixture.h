@@ -27,6 +27,8 @@
 #include "ui/windows/frames/PatcherFrameComponent.h"
 #include "ui/windows/frames/jwind_internal.h"
 #include "ui/windows/keys/interfacefile_internal.h"
+#include "ui/windows/toolbars/PatcherToolbarComponent.h"
+#include "ui/windows/toolbars/toolbarcontrol.h"
 #include "ui/windows/toolwindows/TourHolderComponent.h"
 #include "ui/windows/tours/tourguide_internal.h"
 #include "zol_attr.h"
@@ -102,16 +104,84 @@ inline const char holes_stop[] = R"({"patcher": {"rect": [0, 0, 300, 200],
     {"box": {"id": "obj-2", "zolclass": "tourmask", "command": "zp_tour_menu",
              "patching_rect": [100, 30, 40, 50]}}]}})";
 
+// A stop of masks around the tests' toolbar control and around the view's "lock", whose box
+// may be clicked; and one of a "lock" mask whose box may not.
+inline const char control_stop[] = R"({"patcher": {"rect": [0, 0, 300, 200], "boxes": [
+    {"box": {"id": "obj-1", "zolclass": "tourmask", "command": "zp_tour_control",
+             "patching_rect": [20, 30, 40, 50]}},
+    {"box": {"id": "obj-2", "zolclass": "tourmask", "command": "lock", "clickenabled": 1,
+             "patching_rect": [100, 60, 60, 30]}}]}})";
+inline const char quiet_lock_stop[] = R"({"patcher": {"rect": [0, 0, 300, 200], "boxes": [
+    {"box": {"id": "obj-1", "zolclass": "tourmask", "command": "lock",
+             "patching_rect": [100, 60, 60, 30]}}]}})";
+inline const char control_tour[] = R"({"title": "Control Test", "size": [640, 480],
+    "stops": [{"id": "control", "patcher": "zol_tour_stop_control.zolpat"},
+              {"id": "quietlock", "patcher": "zol_tour_stop_quietlock.zolpat"}]})";
+
 inline const char holes_tour[] = R"({"title": "Holes Test", "size": [640, 480],
     "stops": [{"id": "holes", "patcher": "zol_tour_stop_holes.zolpat"}]})";
 
-// The toolbar a test may give the tour window: a command sent to "zp_tour_recv" and a menu.
+// The toolbar a test may give the tour window: a command sent to "zp_tour_recv", a menu, a
+// control of the tests' own class and the view's "lock".
 inline const char interface_text[] = R"({"interface": {
-    "commands": [{"message": "zp_tour_item", "label": "Tour Item", "target": "zp_tour_recv"}],
+    "commands": [{"message": "zp_tour_item", "label": "Tour Item", "target": "zp_tour_recv"},
+                 {"message": "lock", "label": "Lock"}],
     "menus": [{"id": "zp_tour_menu", "label": "Tour Menu", "commands": ["zp_tour_item"]}],
-    "toolbars": [{"id": "zp_tour_bar", "commands": ["zp_tour_item", "zp_tour_menu"]}],
+    "controls": [{"id": "zp_tour_control", "classname": "tst_tourcontrol", "length": 60}],
+    "toolbars": [{"id": "zp_tour_bar",
+                  "commands": ["zp_tour_item", "zp_tour_menu", "zp_tour_control", "lock"]}],
     "toolbargroups": [{"id": "zp_tour_group", "toolbar": "zp_tour_bar"}]
 }})";
+
+// What the presses that reached the tests' toolbar control were, in order: "down x y", "up".
+inline std::vector<std::string> &control_heard()
+{
+    static std::vector<std::string> heard;
+    return heard;
+}
+
+class ControlComponent : public ToolbarControlComponent {
+public:
+    using ToolbarControlComponent::ToolbarControlComponent;
+    void mouseDown(const juce::MouseEvent &e) override
+    {
+        control_heard().push_back("down " + std::to_string(e.getPosition().x) + " " +
+                                  std::to_string(e.getPosition().y));
+    }
+    void mouseUp(const juce::MouseEvent &) override { control_heard().push_back("up"); }
+};
+
+struct TestControl {
+    t_toolbarcontrol base;
+};
+
+inline t_class *&control_class_slot()
+{
+    static t_class *c = nullptr;
+    return c;
+}
+
+inline void *control_new(PatcherToolbarItemComponent *item, jcontrol *control) noexcept
+{
+    return toolbarcontrol_alloc<TestControl>(control_class_slot(), item, control);
+}
+
+inline void *control_createcomponent(TestControl *x, juce::Component **out) noexcept
+{
+    toolbarcontrol_setcomponent(
+        &x->base, new ControlComponent(x->base.item, &x->base.ob, x->base.control), out);
+    return nullptr;
+}
+
+inline void control_class()
+{
+    if (control_class_slot()) return;
+    t_class *c = class_new("tst_tourcontrol", as_method(control_new), nullptr, sizeof(TestControl),
+                           nullptr, ZOL_ARG_CANT, 0);
+    class_addcodemethod(c, as_method(control_createcomponent), "createcomponent");
+    class_register(gensym("nobox"), c);
+    control_class_slot() = c;
+}
 
 class TourTest : public testing::Test {
 protected:
@@ -134,6 +204,8 @@ protected:
         tourboxes_initclasses();
         tourholder_initclass();
         spy_class();
+        control_class();
+        control_heard().clear();
         spied() = nullptr;
         ASSERT_EQ(0, path_frompathname(installed.path().c_str(), &installedPath, scratch));
         ASSERT_EQ(0, path_frompathname(elsewhere.path().c_str(), &elsewherePath, scratch));
@@ -146,6 +218,9 @@ protected:
             f->addFile("zol_tour_stop_holes.zolpat", holes_stop);
         }
         installed.addFile("zol_tour_holes.zoltour", holes_tour);
+        installed.addFile("zol_tour_stop_control.zolpat", control_stop);
+        installed.addFile("zol_tour_stop_quietlock.zolpat", quiet_lock_stop);
+        installed.addFile("zol_tour_control.zoltour", control_tour);
         installed.addFile("zol_tour_five.zoltour", five_stops);
         elsewhere.addFile("zol_tour_elsewhere.zoltour", five_stops);
         searchOnly(installedPath);
@@ -222,7 +297,8 @@ protected:
         });
         return shown ? dynamic_cast<PatcherFrameComponent *>(frame) : nullptr;
     }
-    // The window shows the test's toolbar; its menu item, once it has its place.
+    // The window shows the test's toolbar, pinned as its pin button pins it, so the window
+    // grows to fit it; its menu item, once it has its place inside the window.
     static juce::Component *showToolbar(t_tourguide *g)
     {
         PatcherFrameComponent *frame = frameOf(g);
@@ -230,13 +306,31 @@ protected:
         object_attr_setsym(g->windowview, gensym("toolbarid"), gensym("zp_tour_group"));
         object_attr_setlong(g->windowview, gensym("toolbarvisible"), 1);
         object_method(g->windowview, gensym("refreshtoolbars"));
+        PatcherToolbarComponent *bar = frame->getToolbar(0);
         juce::Component *item = nullptr;
+        auto still = [] { return !juce::Desktop::getInstance().getAnimator().isAnimating(); };
+        if (!bar || !pumped([&] { return bar->getItemCount() > 0 && still(); })) return nullptr;
+        bar->setPinned(true, true);
+        // The window cannot grow to fit it ("nogrow"): the view's rectangle makes it room.
+        t_rect r = {};
+        object_attr_get_rect(g->windowview, gensym("rect"), &r);
+        r.height += PatcherToolbarComponent::thickness;
+        object_attr_set_rect(g->windowview, gensym("rect"), &r);
         const bool placed = pumped([&] {
             item = frame->findToolbarItem(gensym("zp_tour_menu"));
-            return item && item->isShowing() && item->getWidth() > 0 &&
-                   !juce::Desktop::getInstance().getAnimator().isAnimating();
+            juce::Component *window = frame->getTopLevelComponent();
+            return item && item->isShowing() && item->getWidth() > 0 && still() &&
+                   window->getScreenBounds().contains(item->getScreenBounds());
         });
         return placed ? item : nullptr;
+    }
+    // The tour opened with the toolbar shown, the stop built after it so its masks find items.
+    t_tourguide *openWithToolbar(const char *tour, const char *stop)
+    {
+        t_tourguide *g = open(tour);
+        if (!g || !showToolbar(g)) return nullptr;
+        tourguide_gotostop(g, gensym(stop));
+        return g;
     }
     static int32_t handled(t_tourguide *g, const char *command)
     {

@@ -3,13 +3,15 @@
    stop and only while unlocked clicks are off; with unlocked clicks on, a click reaches the
    guide through the patcher's box listeners, and a click on another box does nothing; a cord
    made between two named boxes of the stop has each listener say "lineconnected" with their
-   names; a tour patcher passes its messages to a thispatcher of the tour window; and the
-   actions that send messages reach the window's view and the application. */
+   names; a tour patcher passes its messages to a thispatcher of the tour window; a click on a
+   mask that may be clicked sends its command to the window's view; and the actions that send
+   messages reach the window's view, the application and a new patcher's view. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "tests/ui/windows/tours/tour_fixture.h"
 
 #include "support/gui/mouse_events.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/view/patcherview_commands.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "zol_patcher.h"
 
@@ -70,6 +72,31 @@ t_class *app_class()
         return k;
     }();
     return c;
+}
+
+// Stands in for the lesson browser's command of patcher views while a test looks at what
+// reaches it: the view it reached, once per command.
+std::vector<t_object *> &lesson_views()
+{
+    static std::vector<t_object *> views;
+    return views;
+}
+
+void *lessons_command(t_object *view, t_symbol *, void *, void *, void *) noexcept
+{
+    lesson_views().push_back(view);
+    return nullptr;
+}
+
+void stand_in_for_lessons()
+{
+    static const bool added = [] {
+        t_class *views = class_findbyname(gensym("nobox"), gensym("patcherview"));
+        if (views) patcherview_addclasscommand(views, "lessonbrowser", as_method(lessons_command), nullptr, 0);
+        return views != nullptr;
+    }();
+    ASSERT_TRUE(added);
+    lesson_views().clear();
 }
 
 const char listen_stop[] = R"({"patcher": {"rect": [0, 0, 300, 200], "boxes": [
@@ -216,6 +243,58 @@ TEST_F(TourBoxes, ActionsSendTheirMessages)
     gensym("zol")->s_thing = app;
     object_free(standIn);
     EXPECT_EQ(std::vector<std::string>({"zol showunibrowser"}), heard());
+}
+
+TEST_F(TourBoxes, LessonsOpenANewPatcherWhoseViewIsAskedForTheLessonBrowser)
+{
+    stand_in_for_lessons();
+    t_tourguide *g = open("zol_tour_five.zoltour");
+    ASSERT_NE(nullptr, g);
+    tourguide_action(g, gensym("meta_lessons"));
+    ASSERT_EQ(1u, lesson_views().size());
+    t_object *view = lesson_views()[0];
+    EXPECT_NE(g->windowview, view);
+    auto *patcher = static_cast<t_object *>(object_attr_getobj(view, gensym("patcher")));
+    ASSERT_NE(nullptr, patcher);
+    EXPECT_NE(g->windowpatcher, patcher);
+    EXPECT_EQ(view, jpatcher_get_firstview(patcher));
+    const std::string name = object_attr_getsym(patcher, gensym("name"))->s_name;
+    EXPECT_EQ(0u, name.rfind("Untitled", 0)) << name;
+    object_free(patcher);
+    // A tour from elsewhere opens nothing.
+    searchOnly(elsewherePath);
+    t_tourguide *other = open("zol_tour_elsewhere.zoltour");
+    ASSERT_NE(nullptr, other);
+    ConsoleCapture console;
+    tourguide_action(other, gensym("meta_lessons"));
+    EXPECT_EQ(1u, lesson_views().size());
+    EXPECT_NE(std::string::npos, console.joined().find("\"meta_lessons\" not run")) << console.joined();
+}
+
+TEST_F(TourBoxes, AClickOnALockMaskSendsLockOnlyWhenItsClicksAreEnabled)
+{
+    struct Row {
+        const char *stop, *mask;
+        bool locks;
+    } rows[] = {{"control", "obj-2", true}, {"quietlock", "obj-1", false}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.stop);
+        t_tourguide *g = openWithToolbar("zol_tour_control.zoltour", row.stop);
+        ASSERT_NE(nullptr, g);
+        // The mask around the "lock" item is heard, so a click on its box may reach the view.
+        ASSERT_GE(linklist_objptr2index(g->masks, boxObject(g, row.mask)), 0);
+        BoxComponent *mask = componentOf(g, row.mask);
+        ASSERT_NE(nullptr, mask);
+        ASSERT_EQ(1, object_attr_getlong(g->windowview, gensym("locked")));
+        clickOn(mask);
+        if (row.locks)
+            EXPECT_TRUE(pumped([g] { return object_attr_getlong(g->windowview, gensym("locked")) == 0; }));
+        else {
+            sched_dequeue();
+            EXPECT_EQ(1, object_attr_getlong(g->windowview, gensym("locked")));
+        }
+        close(g);
+    }
 }
 
 }  // namespace tourboxes_test

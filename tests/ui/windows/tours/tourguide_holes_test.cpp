@@ -2,8 +2,8 @@
 /* The holes a stop's masks make in the tour window's dimmed overlay, on a real window: a mask
    around a toolbar item holes the item and keeps its command enabled, and the hole follows the
    item when the window is resized; the overlay is painted everywhere but in the holes, where the
-   window shows through; a press
-   in a hole with no toolbar control under it reaches the mask. */
+   window shows through; a press in a hole goes to the toolbar control under it, and with no
+   control there it reaches the mask. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "tests/ui/windows/tours/tour_fixture.h"
 
@@ -51,13 +51,7 @@ void keep(const juce::Image &image, const char *name)
 class TourHoles : public tour_fixture::TourTest {
 protected:
     // The tour of two holes, opened with the toolbar shown and the stop built after it.
-    t_tourguide *openWithToolbar()
-    {
-        t_tourguide *g = open("zol_tour_holes.zoltour");
-        if (!g || !showToolbar(g)) return nullptr;
-        tourguide_gotostop(g, gensym("holes"));
-        return g;
-    }
+    t_tourguide *openWithToolbar() { return TourTest::openWithToolbar("zol_tour_holes.zoltour", "holes"); }
     // The hole of the stop's mask of that id, in the holder.
     static double *holeOf(t_tourguide *g, const char *id)
     {
@@ -76,6 +70,20 @@ protected:
     static juce::Rectangle<int> inFrame(t_tourguide *g, juce::Component *item)
     {
         return frameOf(g)->getLocalArea(item, item->getLocalBounds());
+    }
+    // A press and release at a point of the frame, through the window's peer as the display
+    // sends them, once the stop has slid in.
+    static void clickInFrame(t_tourguide *g, juce::Point<int> at)
+    {
+        ASSERT_TRUE(pumped([] { return !juce::Desktop::getInstance().getAnimator().isAnimating(); }));
+        PatcherFrameComponent *frame = frameOf(g);
+        ASSERT_NE(nullptr, frame);
+        juce::ComponentPeer *peer = frame->getPeer();
+        ASSERT_NE(nullptr, peer);
+        const juce::Point<float> inPeer =
+            peer->globalToLocal(frame->localPointToGlobal(at).toFloat());
+        gui_events::send_click(*peer, inPeer, juce::ModifierKeys::leftButtonModifier,
+                               juce::Time::currentTimeMillis());
     }
 };
 
@@ -178,6 +186,48 @@ TEST_F(TourHoles, APressInAHoleWithNoControlUnderItReachesTheMask)
     EXPECT_TRUE(heard.empty());
     object_detach_byptr(ear, plain);
     object_free(ear);
+}
+
+TEST_F(TourHoles, APressInAControlsHoleGoesToTheControlAndNotToTheMask)
+{
+    t_tourguide *g = TourTest::openWithToolbar("zol_tour_control.zoltour", "control");
+    ASSERT_NE(nullptr, g);
+    juce::Component *item = frameOf(g)->findToolbarItem(gensym("zp_tour_control"));
+    ASSERT_NE(nullptr, item);
+    const juce::Rectangle<int> place = hole(g, "obj-1");
+    ASSERT_EQ(inFrame(g, item), place);
+    std::vector<std::string> heard;
+    auto *ear = reinterpret_cast<MaskEar *>(object_alloc(ear_class()));
+    ear->heard = &heard;
+    t_object *mask = boxObject(g, "obj-1");
+    ASSERT_NE(nullptr, mask);
+    object_attach_byptr(ear, mask);
+    clickInFrame(g, place.getCentre());
+    // The control's own coordinates: the item's, less where the control sits in it.
+    juce::Component *control = item->getNumChildComponents() ? item->getChildComponent(0) : nullptr;
+    ASSERT_NE(nullptr, control);
+    const juce::Point<int> at = control->getLocalPoint(frameOf(g), place.getCentre());
+    EXPECT_EQ(std::vector<std::string>({"down " + std::to_string(at.x) + " " + std::to_string(at.y),
+                                        "up"}),
+              tour_fixture::control_heard());
+    EXPECT_TRUE(heard.empty());
+    object_detach_byptr(ear, mask);
+    object_free(ear);
+}
+
+TEST_F(TourHoles, APressInTheLockItemsHoleLocksThroughTheMask)
+{
+    // The view's "lock" is a plain command item, no control: the press reaches the mask, which
+    // sends its command to the window's view.
+    t_tourguide *g = TourTest::openWithToolbar("zol_tour_control.zoltour", "quietlock");
+    ASSERT_NE(nullptr, g);
+    juce::Component *item = frameOf(g)->findToolbarItem(gensym("lock"));
+    ASSERT_NE(nullptr, item);
+    ASSERT_EQ(inFrame(g, item), hole(g, "obj-1"));
+    const t_atom_long locked = object_attr_getlong(g->windowview, gensym("locked"));
+    clickInFrame(g, hole(g, "obj-1").getCentre());
+    EXPECT_TRUE(pumped([&] { return object_attr_getlong(g->windowview, gensym("locked")) != locked; }));
+    EXPECT_TRUE(tour_fixture::control_heard().empty());
 }
 
 }  // namespace tourguide_holes_test
