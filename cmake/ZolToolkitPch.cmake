@@ -10,24 +10,34 @@ set(ZOL_TOOLKIT_PCH_HEADERS <juce_gui_basics/juce_gui_basics.h>)
 
 option(ZOL_TOOLKIT_PCH "Precompile the toolkit's GUI header for the targets that read it" ON)
 
-# Gives target its own precompiled toolkit header (C++ files only). For a test program (TESTS)
-# GoogleTest's header comes first, as in its files: with the X headers the toolkit reads in some
-# programs, the X library's macros (None, Bool) would otherwise reach GoogleTest's names.
-function(zol_toolkit_pch target)
+# Gives target a precompiled header of the given headers, in that order (C++ files only), for
+# it and the targets that reuse it (zol_toolkit_pch_reuse).
+function(zol_headers_pch target)
     if(NOT ZOL_TOOLKIT_PCH)
         return()
     endif()
-    cmake_parse_arguments(PARSE_ARGV 1 PCH "TESTS" "" "")
-    set(headers ${ZOL_TOOLKIT_PCH_HEADERS})
-    if(PCH_TESTS)
-        list(PREPEND headers <gtest/gtest.h>)
-    endif()
-    foreach(header IN LISTS headers)
+    foreach(header IN LISTS ARGN)
         target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
     endforeach()
 endfunction()
 
-# Lets target use the precompiled toolkit header of from, whose compile options and toolkit
+# Gives target its own precompiled toolkit header. For a test program (TESTS) GoogleTest's
+# header comes first, as in its files: with the X headers the toolkit reads in some programs,
+# the X library's macros (None, Bool) would otherwise reach GoogleTest's names; for a benchmark
+# (BENCH) Google Benchmark's, for the same reason.
+function(zol_toolkit_pch target)
+    cmake_parse_arguments(PARSE_ARGV 1 PCH "TESTS;BENCH" "" "")
+    set(headers ${ZOL_TOOLKIT_PCH_HEADERS})
+    if(PCH_TESTS)
+        list(PREPEND headers <gtest/gtest.h>)
+    endif()
+    if(PCH_BENCH)
+        list(PREPEND headers <benchmark/benchmark.h>)
+    endif()
+    zol_headers_pch(${target} ${headers})
+endfunction()
+
+# Lets target use the precompiled header of from, whose compile options and toolkit
 # settings it shares (only definitions the toolkit's headers never read may differ).
 function(zol_toolkit_pch_reuse target from)
     if(NOT ZOL_TOOLKIT_PCH)

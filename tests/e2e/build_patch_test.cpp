@@ -18,6 +18,8 @@
 
 #include "e2e/scenario.h"
 
+namespace build_patch_test {
+
 namespace {
 
 using e2e::box_with;
@@ -169,3 +171,5 @@ TEST(Desktop, NewPatcherIsBuiltWiredLockedSavedAndRuns)
 }
 
 }  // namespace
+
+}  // namespace build_patch_test

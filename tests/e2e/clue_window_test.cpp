@@ -11,6 +11,8 @@
 
 #include "e2e/scenario.h"
 
+namespace clue_window_test {
+
 namespace {
 
 TEST(Desktop, AMessageToTheApplicationShowsTheClueWindow)
@@ -44,3 +46,5 @@ TEST(Desktop, AMessageToTheApplicationShowsTheClueWindow)
 }
 
 }  // namespace
+
+}  // namespace clue_window_test

@@ -9,6 +9,8 @@
 
 #include "e2e/scenario.h"
 
+namespace codebox_typing_test {
+
 namespace {
 
 TEST(Desktop, ALineTypedIntoACodeBoxIsSavedAsItsCode)
@@ -55,3 +57,5 @@ TEST(Desktop, ALineTypedIntoACodeBoxIsSavedAsItsCode)
 }
 
 }  // namespace
+
+}  // namespace codebox_typing_test

@@ -13,6 +13,8 @@
 
 #include "e2e/scenario.h"
 
+namespace colour_selector_box_test {
+
 namespace {
 
 TEST(Desktop, AColourSelectorBoxShowsTheColourClickedInItsField)
@@ -56,3 +58,5 @@ TEST(Desktop, AColourSelectorBoxShowsTheColourClickedInItsField)
 }
 
 }  // namespace
+
+}  // namespace colour_selector_box_test

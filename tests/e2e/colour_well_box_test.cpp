@@ -12,6 +12,8 @@
 
 #include "e2e/scenario.h"
 
+namespace colour_well_box_test {
+
 namespace {
 
 TEST(Desktop, AColourWellTakesTheColourClickedInItsPopup)
@@ -75,3 +77,5 @@ TEST(Desktop, AColourWellTakesTheColourClickedInItsPopup)
 }
 
 }  // namespace
+
+}  // namespace colour_well_box_test

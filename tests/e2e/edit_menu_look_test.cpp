@@ -12,6 +12,8 @@
 
 #include "e2e/scenario.h"
 
+namespace edit_menu_look_test {
+
 namespace {
 
 // The default theme's menu colours ("popupmenu_background", "popupmenu_text").
@@ -119,3 +121,5 @@ TEST(Desktop, TheEditMenuShowsItsSeparatorsAndGreyedRowsInTheThemesColours)
 }
 
 }  // namespace
+
+}  // namespace edit_menu_look_test

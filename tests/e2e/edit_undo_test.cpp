@@ -16,6 +16,8 @@
 
 #include "e2e/scenario.h"
 
+namespace edit_undo_test {
+
 namespace {
 
 using e2e::box_with;
@@ -118,3 +120,5 @@ TEST(Desktop, EditsUndoneSaveTheFileAsItWas)
 }
 
 }  // namespace
+
+}  // namespace edit_undo_test

@@ -13,6 +13,8 @@
 
 #include "e2e/scenario.h"
 
+namespace example_window_test {
+
 namespace {
 
 using e2e::Box;
@@ -98,3 +100,5 @@ TEST(Desktop, ExampleOpensInAWindowDrawnWhereItsFileSays)
 }
 
 }  // namespace
+
+}  // namespace example_window_test

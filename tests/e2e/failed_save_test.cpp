@@ -16,6 +16,8 @@
 
 #include "e2e/scenario.h"
 
+namespace failed_save_test {
+
 namespace {
 
 using e2e::box_with;
@@ -92,3 +94,5 @@ TEST(Desktop, AFailedSaveKeepsTheEditsAndQuitStillAsks)
 }
 
 }  // namespace
+
+}  // namespace failed_save_test

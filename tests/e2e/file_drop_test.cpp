@@ -14,6 +14,8 @@
 
 #include "e2e/scenario.h"
 
+namespace file_drop_test {
+
 namespace {
 
 // The share of the area's pixels darker than mid grey.
@@ -98,3 +100,5 @@ TEST(Desktop, AFileDroppedWithAltOffersItsActionsAndRunsTheOneChosen)
 }
 
 }  // namespace
+
+}  // namespace file_drop_test

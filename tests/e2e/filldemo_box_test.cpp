@@ -13,6 +13,8 @@
 
 #include "e2e/scenario.h"
 
+namespace filldemo_box_test {
+
 namespace {
 
 TEST(Desktop, AFillDemoBoxsEndHandleDraggedStretchesItsGradient)
@@ -64,3 +66,5 @@ TEST(Desktop, AFillDemoBoxsEndHandleDraggedStretchesItsGradient)
 }
 
 }  // namespace
+
+}  // namespace filldemo_box_test

@@ -11,6 +11,8 @@
 
 #include "e2e/scenario.h"
 
+namespace gradient_box_test {
+
 namespace {
 
 TEST(Desktop, AGradientFilledBoxShowsItsFillFromTopToBottom)
@@ -49,3 +51,5 @@ TEST(Desktop, AGradientFilledBoxShowsItsFillFromTopToBottom)
 }
 
 }  // namespace
+
+}  // namespace gradient_box_test

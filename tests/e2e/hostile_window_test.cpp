@@ -10,6 +10,8 @@
 
 #include "e2e/scenario.h"
 
+namespace hostile_window_test {
+
 namespace {
 
 TEST(Desktop, HostileNumbersOpenInAWindowThatQuits)
@@ -31,3 +33,5 @@ TEST(Desktop, HostileNumbersOpenInAWindowThatQuits)
 }
 
 }  // namespace
+
+}  // namespace hostile_window_test

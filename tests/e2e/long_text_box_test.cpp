@@ -9,6 +9,8 @@
 
 #include "e2e/scenario.h"
 
+namespace long_text_box_test {
+
 namespace {
 
 TEST(Desktop, ALongTextBoxIsFittedToItsText)
@@ -51,3 +53,5 @@ TEST(Desktop, ALongTextBoxIsFittedToItsText)
 }
 
 }  // namespace
+
+}  // namespace long_text_box_test

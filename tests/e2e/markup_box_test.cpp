@@ -11,6 +11,8 @@
 
 #include "e2e/scenario.h"
 
+namespace markup_box_test {
+
 namespace {
 
 TEST(Desktop, AMessageBoxSetsTextAndALinkIntoAMarkupBox)
@@ -72,3 +74,5 @@ TEST(Desktop, AMessageBoxSetsTextAndALinkIntoAMarkupBox)
 }
 
 }  // namespace
+
+}  // namespace markup_box_test

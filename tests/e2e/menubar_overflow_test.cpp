@@ -15,6 +15,8 @@
 
 #include "e2e/scenario.h"
 
+namespace menubar_overflow_test {
+
 namespace {
 
 // The commonest colour of the area: a bar's or a popup's background.
@@ -156,3 +158,5 @@ TEST(Desktop, ANarrowWindowsMenusMoveIntoTheOverflowMenu)
 }
 
 }  // namespace
+
+}  // namespace menubar_overflow_test

@@ -10,6 +10,8 @@
 
 #include "e2e/scenario.h"
 
+namespace message_bar_test {
+
 namespace {
 
 // The bar's yellow, which nothing else in a patcher window shows.
@@ -75,3 +77,5 @@ TEST(Desktop, AStackOverflowShowsTheMessageBarAndItsCloseButtonTakesItAway)
 }
 
 }  // namespace
+
+}  // namespace message_bar_test

@@ -11,6 +11,8 @@
 
 #include "e2e/scenario.h"
 
+namespace message_click_test {
+
 namespace {
 
 using e2e::count_of;
@@ -73,3 +75,5 @@ TEST(Desktop, AClickOnAMessageBoxInALockedPatcherPrintsIt)
 }
 
 }  // namespace
+
+}  // namespace message_click_test

@@ -12,6 +12,8 @@
 
 #include "e2e/scenario.h"
 
+namespace print_popup_test {
+
 namespace {
 
 using e2e::count_of;
@@ -86,3 +88,5 @@ TEST(Desktop, APrintBoxShowsWhatItPrintsInABubble)
 }
 
 }  // namespace
+
+}  // namespace print_popup_test

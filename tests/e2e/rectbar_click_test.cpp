@@ -12,6 +12,8 @@
 
 #include "e2e/scenario.h"
 
+namespace rectbar_click_test {
+
 namespace {
 
 TEST(Desktop, AClickOnARectangleBarsRectangleTogglesItsState)
@@ -68,3 +70,5 @@ TEST(Desktop, AClickOnARectangleBarsRectangleTogglesItsState)
 }
 
 }  // namespace
+
+}  // namespace rectbar_click_test

@@ -10,6 +10,8 @@
 
 #include "e2e/scenario.h"
 
+namespace run_script_test {
+
 namespace {
 
 const std::string launch = std::string(ZOL_SCRIPTS_DIR) + "/launch";
@@ -52,3 +54,5 @@ TEST(RunScript, WithADisplayOpensTheExampleUntilTheUserQuits)
 }
 
 }  // namespace
+
+}  // namespace run_script_test

@@ -11,6 +11,8 @@
 
 #include "e2e/scenario.h"
 
+namespace second_launch_test {
+
 namespace {
 
 TEST(Desktop, ASecondLaunchElsewhereRunsOnItsOwnAndOneAlikeHandsOver)
@@ -77,3 +79,5 @@ TEST(Desktop, ASecondLaunchElsewhereRunsOnItsOwnAndOneAlikeHandsOver)
 }
 
 }  // namespace
+
+}  // namespace second_launch_test

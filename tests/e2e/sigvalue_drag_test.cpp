@@ -13,6 +13,8 @@
 
 #include "e2e/scenario.h"
 
+namespace sigvalue_drag_test {
+
 namespace {
 
 std::string box(const char *id, const char *zolclass, double x, double y, double w, double h,
@@ -83,3 +85,5 @@ TEST(Desktop, DraggingASignalNumberBoxChangesItsDigits)
 }
 
 }  // namespace
+
+}  // namespace sigvalue_drag_test

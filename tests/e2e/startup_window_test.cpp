@@ -13,6 +13,8 @@
 
 #include "e2e/scenario.h"
 
+namespace startup_window_test {
+
 namespace {
 
 // A window title pattern for any of the bundled examples, which open titled by their names.
@@ -109,3 +111,5 @@ TEST(Desktop, StartedWithoutADocumentItShowsTheConsoleWindow)
 }
 
 }  // namespace
+
+}  // namespace startup_window_test

@@ -14,6 +14,8 @@
 
 #include "e2e/scenario.h"
 
+namespace subpatcher_save_test {
+
 namespace {
 
 using e2e::box_with;
@@ -109,3 +111,5 @@ TEST(Desktop, ASubPatchersWindowSavesItsParentsFileWhole)
 }
 
 }  // namespace
+
+}  // namespace subpatcher_save_test

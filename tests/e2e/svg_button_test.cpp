@@ -12,6 +12,8 @@
 
 #include "e2e/scenario.h"
 
+namespace svg_button_test {
+
 namespace {
 
 bool is_blue(juce::Colour c)
@@ -77,3 +79,5 @@ TEST(Desktop, AClickedSvgColourBoxShowsItsOnColours)
 }
 
 }  // namespace
+
+}  // namespace svg_button_test

@@ -10,6 +10,8 @@
 
 #include "e2e/scenario.h"
 
+namespace tour_next_test {
+
 namespace {
 
 void write_stop(const std::string &file, const char *colour, bool withNext)
@@ -65,3 +67,5 @@ TEST(Desktop, ATourMovesToItsNextStop)
 }
 
 }  // namespace
+
+}  // namespace tour_next_test

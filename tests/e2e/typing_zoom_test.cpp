@@ -14,6 +14,8 @@
 
 #include "e2e/scenario.h"
 
+namespace typing_zoom_test {
+
 namespace {
 
 using e2e::Box;
@@ -153,3 +155,5 @@ TEST(Desktop, TypedSubPatcherBoxKeepsItsTextAndTheZoomKeysScaleTheView)
 }
 
 }  // namespace
+
+}  // namespace typing_zoom_test

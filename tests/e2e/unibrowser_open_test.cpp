@@ -9,6 +9,8 @@
 
 #include "e2e/scenario.h"
 
+namespace unibrowser_open_test {
+
 namespace {
 
 TEST(Desktop, AMessageOpensTheUnifiedBrowser)
@@ -29,3 +31,5 @@ TEST(Desktop, AMessageOpensTheUnifiedBrowser)
 }
 
 }  // namespace
+
+}  // namespace unibrowser_open_test

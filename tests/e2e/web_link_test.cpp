@@ -13,6 +13,8 @@
 #include "e2e/scenario.h"
 #include "support/scoped_env.h"
 
+namespace web_link_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -102,3 +104,5 @@ TEST(Desktop, AZolLinkOnADocumentationPageOpensTheWindowItNames)
 }
 
 }  // namespace
+
+}  // namespace web_link_test

@@ -4,6 +4,8 @@
    time, running what falls due and then the main thread's queue. Main thread. */
 #pragma once
 
+#include <algorithm>
+
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "patcher/document/cords/jpatchline_internal.h"
@@ -24,12 +26,24 @@ inline double now()
     return t;
 }
 
+// The time the test last set: that of the step being run, where now() would add the real
+// time since its run began.
+inline double step_time()
+{
+    return sched_time_load(jpatchline_animationscheduler()->time);
+}
+
 inline void advance(double ms)
 {
     hold();
     t_scheduler *s = jpatchline_animationscheduler();
-    const double end = now() + ms;
-    for (double t = now() + 1.0; t <= end; t += 1.0) {
+    // On from the time last set, not from now(): outside a run that is an estimate grown with
+    // the real clock, and a loaded machine would step past a due tick and run it late. The
+    // estimate moves in steps, so it may also lag the time set.
+    const double set = step_time();
+    const double from = set != 0.0 ? set : now();
+    const double end = std::max(from, now()) + ms;
+    for (double t = from + 1.0; t <= end; t += 1.0) {
         scheduler_settime(s, t);
         scheduler_run(s, t);
         sched_dequeue();

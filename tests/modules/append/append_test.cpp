@@ -9,6 +9,8 @@
 
 #include "support/message_fixture.h"
 
+namespace append_test {
+
 namespace {
 
 using namespace message_fixture;
@@ -119,3 +121,5 @@ TEST_F(AppendMessages, AssistTextsAtIndexZeroOnly)
 }
 
 }  // namespace
+
+}  // namespace append_test

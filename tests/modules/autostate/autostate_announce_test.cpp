@@ -4,6 +4,8 @@
    request. Storages here are recording stand-ins that accept or refuse. */
 #include "autostate_doubles.h"
 
+namespace autostate_announce_test {
+
 using namespace autostate_fixture;
 
 namespace {
@@ -134,3 +136,5 @@ TEST_F(AutostateAnnounce, BubbleNowAnnouncesAgainOnceInitialised)
 }
 
 }  // namespace
+
+}  // namespace autostate_announce_test

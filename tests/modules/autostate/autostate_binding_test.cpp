@@ -3,6 +3,8 @@
    sharing the patcher, include and exclude cords and the cords it refuses. */
 #include "autostate_doubles.h"
 
+namespace autostate_binding_test {
+
 using namespace autostate_fixture;
 
 namespace {
@@ -212,3 +214,5 @@ TEST_F(AutostateBinding, GreedyExposesUserAttributesOfIncludedBoxes)
 }
 
 }  // namespace
+
+}  // namespace autostate_binding_test

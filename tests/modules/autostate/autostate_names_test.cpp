@@ -3,6 +3,8 @@
    creation and the pattr_obex helper. */
 #include "autostate_fixture.h"
 
+namespace autostate_names_test {
+
 using namespace autostate_fixture;
 
 namespace {
@@ -256,3 +258,5 @@ TEST_F(AutostateNames, PattrObexGivesUpAfterTenRetries)
 }
 
 }  // namespace
+
+}  // namespace autostate_names_test

@@ -5,6 +5,8 @@
 #include "kernel/sched/sysmem_internal.h"
 #include "zol_dictobj.h"
 
+namespace autostate_values_test {
+
 using namespace autostate_fixture;
 
 namespace {
@@ -259,3 +261,5 @@ TEST_F(AutostateValues, GetattributesWithoutMemorySaysSo)
 }
 
 }  // namespace
+
+}  // namespace autostate_values_test

@@ -9,6 +9,8 @@
 
 #include "zol_commonsyms.h"
 
+namespace module_syms_test {
+
 namespace {
 
 struct Glue {
@@ -61,3 +63,5 @@ TEST(ModuleGlue, InterningTwiceGivesEveryNameItsOwnSymbol)
 }
 
 }  // namespace
+
+}  // namespace module_syms_test

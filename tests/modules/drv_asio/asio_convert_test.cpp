@@ -14,6 +14,8 @@
 
 #include "modules/drv_asio/asio_convert.h"
 
+namespace asio_convert_test {
+
 namespace {
 
 using asio_convert::asio_converter;
@@ -161,3 +163,5 @@ TEST(AsioConvert, TypesWithoutConverterAreRefused)
 }
 
 }  // namespace
+
+}  // namespace asio_convert_test

@@ -9,6 +9,8 @@
 #include "modules/drv_asio/asio_stop.h"
 #include "modules/drv_asio/asio_vschoices.h"
 
+namespace asio_driver_rules_test {
+
 namespace {
 
 std::vector<int32_t> choices(asio_vschoices::Sizes s, bool limited)
@@ -85,3 +87,5 @@ TEST(AsioStop, TheThirdSwitchAcknowledgesAndTheCountStartsAgain)
 }
 
 }  // namespace
+
+}  // namespace asio_driver_rules_test

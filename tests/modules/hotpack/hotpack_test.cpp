@@ -8,6 +8,8 @@
 
 #include "support/message_fixture.h"
 
+namespace hotpack_test {
+
 namespace {
 
 using namespace message_fixture;
@@ -67,3 +69,5 @@ TEST_F(HotpackElements, ElementOfAnotherKindIsNamedAnything)
 }
 
 }  // namespace
+
+}  // namespace hotpack_test

@@ -10,6 +10,8 @@
 #include "support/message_fixture.h"
 #include "zol_systhread.h"
 
+namespace idlequeue_test {
+
 namespace {
 
 using namespace message_fixture;
@@ -75,3 +77,5 @@ TEST_F(IdlequeueDefer, AssistTexts)
 }
 
 }  // namespace
+
+}  // namespace idlequeue_test

@@ -14,6 +14,8 @@
 #include "modules/common/shared_records.h"
 #include "modules/levelbar/levelbar_channel.h"
 
+namespace levelbar_channel_test {
+
 namespace {
 
 constexpr int32_t vector_size = 64;
@@ -201,3 +203,5 @@ TEST(LevelbarChannel, ArraysSwappedUnderPerformAndTickAreNeverReadFreed)
 }
 
 }  // namespace
+
+}  // namespace levelbar_channel_test

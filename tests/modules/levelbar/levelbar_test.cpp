@@ -10,6 +10,8 @@
 #include "zol_dictionary.h"
 #include "zol_style.h"
 
+namespace levelbar_test {
+
 namespace {
 
 using namespace audio_fixture;
@@ -174,3 +176,5 @@ TEST_F(LevelbarBox, ColoursTakeTheirOldNamesAndStyleKeys)
 }
 
 }  // namespace
+
+}  // namespace levelbar_test

@@ -11,6 +11,8 @@
 #include "support/console_capture.h"
 #include "zol_attr.h"
 
+namespace line_test {
+
 namespace {
 
 using namespace timed_box_fixture;
@@ -232,3 +234,5 @@ TEST_F(LineRamp, AClockSourceCarriesTheRamp)
 }
 
 }  // namespace
+
+}  // namespace line_test

@@ -23,6 +23,8 @@
 #include "zol_patcher.h"
 #include "support/false_restrict.h"
 
+namespace listops_box_test {
+
 namespace {
 
 using namespace message_fixture;
@@ -690,3 +692,5 @@ TEST(ListopsStartup, TheStartUpFileMapsEveryModeNameToTheModule)
 }
 
 }  // namespace
+
+}  // namespace listops_box_test

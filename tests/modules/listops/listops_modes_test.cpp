@@ -4,6 +4,8 @@
 // go to the right inlet.
 #include "support/message_fixture.h"
 
+namespace listops_modes_test {
+
 namespace {
 
 using namespace message_fixture;
@@ -291,3 +293,5 @@ TEST_F(ListopsModes, SwapAndIndexmap)
 }
 
 }  // namespace
+
+}  // namespace listops_modes_test

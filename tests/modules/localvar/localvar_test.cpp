@@ -15,6 +15,8 @@
 #include "support/message_fixture.h"
 #include "support/patcher_text.h"
 
+namespace localvar_test {
+
 namespace {
 
 using namespace message_fixture;
@@ -286,3 +288,5 @@ TEST_F(LocalvarObject, AssistTexts)
 }
 
 }  // namespace
+
+}  // namespace localvar_test

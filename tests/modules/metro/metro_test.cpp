@@ -14,6 +14,8 @@
 #include "zol_attr.h"
 #include "zol_inout.h"
 
+namespace metro_test {
+
 namespace {
 
 using namespace timed_box_fixture;
@@ -417,3 +419,5 @@ TEST_F(MetroTiming, TenThousandMetrosBangOnceEachEveryTick)
     for (t_bangcount *counter : counters) object_free(counter);
 }
 }  // namespace
+
+}  // namespace metro_test

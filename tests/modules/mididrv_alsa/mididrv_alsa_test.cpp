@@ -16,6 +16,8 @@
 #include "zol_path.h"
 #include "zol_sysmem.h"
 
+namespace mididrv_alsa_test {
+
 namespace {
 
 // A sequencer client with one duplex port that echoes every event to its subscribers.
@@ -96,3 +98,5 @@ TEST(MididrvAlsa, ANoteComesBackThroughTheSequencer)
 }
 
 }  // namespace
+
+}  // namespace mididrv_alsa_test

@@ -14,6 +14,8 @@
 #include "support/patcher_text.h"
 #include "support/false_restrict.h"
 
+namespace onloadsend_test {
+
 namespace {
 
 using namespace message_fixture;
@@ -170,3 +172,5 @@ TEST_F(OnloadsendObject, AssistTextsAndAttributeLabel)
 }
 
 }  // namespace
+
+}  // namespace onloadsend_test

@@ -10,6 +10,8 @@
 #include "support/message_fixture.h"
 #include "support/temp_folder.h"
 
+namespace pathresolve_test {
+
 using namespace message_fixture;
 
 namespace {
@@ -87,3 +89,5 @@ TEST_F(Pathresolve, Assistance)
 }
 
 }  // namespace
+
+}  // namespace pathresolve_test

@@ -12,6 +12,8 @@
 #include "support/temp_folder.h"
 #include "zol_systhread.h"
 
+namespace pickfile_test {
+
 using namespace message_fixture;
 
 namespace {
@@ -149,3 +151,5 @@ TEST_F(Pickfile, Assistance)
 }
 
 }  // namespace
+
+}  // namespace pickfile_test

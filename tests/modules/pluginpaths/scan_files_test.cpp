@@ -15,6 +15,8 @@
 #include "tests/modules/pluginpaths/pluginpaths_fixture.h"
 #include "zol_path.h"
 
+namespace scan_files_test {
+
 namespace {
 
 using namespace pluginpaths_test;
@@ -301,3 +303,5 @@ TEST_F(PluginFiles, AKindWhoseFolderCannotBeMadeIsSkipped)
 }
 
 }  // namespace
+
+}  // namespace scan_files_test

@@ -13,6 +13,8 @@
 #include "support/console_capture.h"
 #include "tests/modules/pluginpaths/pluginpaths_fixture.h"
 
+namespace scan_thread_test {
+
 namespace {
 
 using namespace pluginpaths_test;
@@ -244,3 +246,5 @@ TEST_F(PluginScan, ScannerLinesBecomeNotificationsAndRepeatWhileItIsSilent)
 }
 
 }  // namespace
+
+}  // namespace scan_thread_test

@@ -12,6 +12,8 @@
 #include "tests/modules/pluginpaths/pluginpaths_fixture.h"
 #include "zol_path.h"
 
+namespace scanner_standin_test {
+
 namespace {
 
 using namespace pluginpaths_test;
@@ -92,3 +94,5 @@ TEST_F(ScannerStandIn, AResetRemovesItsCaches)
 }
 
 }  // namespace
+
+}  // namespace scanner_standin_test

@@ -12,6 +12,8 @@
 #include "zol_inout.h"
 #include "zol_post.h"
 
+namespace vstscan_test {
+
 namespace {
 
 using namespace pluginpaths_test;
@@ -197,3 +199,5 @@ TEST_F(VstScanBox, AssistAndHelpName)
 }
 
 }  // namespace
+
+}  // namespace vstscan_test

@@ -9,6 +9,8 @@
 
 #include "support/message_fixture.h"
 
+namespace prepend_test {
+
 namespace {
 
 using namespace message_fixture;
@@ -62,3 +64,5 @@ TEST_F(PrependMessages, AssistTextsAtEveryIndex)
 }
 
 }  // namespace
+
+}  // namespace prepend_test

@@ -13,6 +13,8 @@
 #include "zol_attr.h"
 #include "support/false_restrict.h"
 
+namespace ratelimit_test {
+
 namespace {
 
 using namespace timed_box_fixture;
@@ -134,3 +136,5 @@ TEST_F(RatelimitHold, LongMessagesAreKeptWhole)
 }
 
 }  // namespace
+
+}  // namespace ratelimit_test

@@ -10,6 +10,8 @@
 #include "support/console_capture.h"
 #include "support/message_fixture.h"
 
+namespace scale_test {
+
 namespace {
 
 using namespace message_fixture;
@@ -116,3 +118,5 @@ TEST_F(ScaleMap, AssistTexts)
 }
 
 }  // namespace
+
+}  // namespace scale_test

@@ -12,6 +12,8 @@
 #include "modules/common/shared_records.h"
 #include "modules/sigvalue/sigvalue_channel.h"
 
+namespace sigvalue_channel_test {
+
 namespace {
 
 constexpr int32_t vector_size = 64;
@@ -168,3 +170,5 @@ TEST(SigvalueChannel, ArraysSwappedUnderARunningPerformAreNeverReadFreed)
 }
 
 }  // namespace
+
+}  // namespace sigvalue_channel_test

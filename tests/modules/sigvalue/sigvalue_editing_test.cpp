@@ -12,6 +12,8 @@
 #include "modules/sigvalue/sigvalue_editing.h"
 #include "modules/sigvalue/sigvalue_text.h"
 
+namespace sigvalue_editing_test {
+
 namespace {
 
 std::string shown(double value, int32_t decimals)
@@ -215,3 +217,5 @@ TEST(SigvalueRules, Keys)
 }
 
 }  // namespace
+
+}  // namespace sigvalue_editing_test

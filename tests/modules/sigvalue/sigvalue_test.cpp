@@ -17,6 +17,8 @@
 #include "zol_style.h"
 #include "zol_textfield.h"
 
+namespace sigvalue_test {
+
 namespace {
 
 using namespace audio_fixture;
@@ -400,3 +402,5 @@ TEST_F(SigvalueBox, WithoutALayoutDragsMoveWholeNumbers)
 }
 
 }  // namespace
+
+}  // namespace sigvalue_test

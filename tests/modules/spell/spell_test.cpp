@@ -8,6 +8,8 @@
 
 #include "support/message_fixture.h"
 
+namespace spell_test {
+
 namespace {
 
 using namespace message_fixture;
@@ -65,3 +67,5 @@ TEST_F(SpellCharacters, AssistTexts)
 }
 
 }  // namespace
+
+}  // namespace spell_test

@@ -9,6 +9,8 @@
 #include "support/console_capture.h"
 #include "support/message_fixture.h"
 
+namespace spray_test {
+
 namespace {
 
 using namespace message_fixture;
@@ -75,3 +77,5 @@ TEST_F(SprayOutlets, AssistShowsOutletNumbersFromTheOffset)
 }
 
 }  // namespace
+
+}  // namespace spray_test

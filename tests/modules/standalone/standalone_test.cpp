@@ -9,6 +9,8 @@
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 
+namespace standalone_test {
+
 using namespace message_fixture;
 
 namespace {
@@ -192,3 +194,5 @@ TEST_F(Standalone, IgnoredMessagesChangeNothing)
 }
 
 }  // namespace
+
+}  // namespace standalone_test

@@ -11,6 +11,8 @@
 #include "support/message_fixture.h"
 #include "zol_sysmem.h"
 
+namespace strformat_test {
+
 namespace {
 
 using namespace message_fixture;
@@ -190,3 +192,5 @@ TEST_F(StrformatObject, AssistTextsAndColdInlets)
 }
 
 }  // namespace
+
+}  // namespace strformat_test

@@ -5,6 +5,8 @@
 
 #include "support/message_fixture.h"
 
+namespace symbolmaker_test {
+
 namespace {
 
 using namespace message_fixture;
@@ -76,3 +78,5 @@ TEST_F(SymbolmakerObject, AssistTextsAndAttributeLabel)
 }
 
 }  // namespace
+
+}  // namespace symbolmaker_test

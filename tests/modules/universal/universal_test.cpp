@@ -12,6 +12,8 @@
 #include "support/message_fixture.h"
 #include "support/false_restrict.h"
 
+namespace universal_test {
+
 namespace {
 
 using namespace message_fixture;
@@ -185,3 +187,5 @@ TEST_F(UniversalSend, AssistText)
 }
 
 }  // namespace
+
+}  // namespace universal_test

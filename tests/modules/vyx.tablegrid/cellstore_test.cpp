@@ -8,6 +8,8 @@
 #include "tablegrid_stores.h"
 #include "zol_string.h"
 
+namespace cellstore_test {
+
 using namespace tablegrid_stores;
 
 namespace {
@@ -191,3 +193,5 @@ TEST(TablegridFunctionblock, AnUnknownTypeAtTeardownStillFreesTheTable)
 }
 
 }  // namespace
+
+}  // namespace cellstore_test

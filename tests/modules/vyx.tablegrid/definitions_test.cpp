@@ -7,6 +7,8 @@
 #include "modules/vyx.tablegrid/definitions.h"
 #include "tablegrid_stores.h"
 
+namespace definitions_test {
+
 using namespace tablegrid_stores;
 
 namespace {
@@ -313,3 +315,5 @@ TEST(TablegridDefinitions, AReferredCollKeepsColumnZeroReadOnly)
 }
 
 }  // namespace
+
+}  // namespace definitions_test

@@ -10,6 +10,8 @@
 #include "tablegrid_stores.h"
 #include "zol_atomarray.h"
 
+namespace savedstate_test {
+
 using namespace tablegrid_stores;
 
 namespace {
@@ -239,3 +241,5 @@ TEST(TablegridLegacyArgs, TheOldArgumentsBecomeAttributes)
 }
 
 }  // namespace
+
+}  // namespace savedstate_test

@@ -11,6 +11,8 @@
 #include "tablegrid_stores.h"
 #include "zol_atomarray.h"
 
+namespace tablegrid_box_test {
+
 using namespace box_fixture;
 using namespace tablegrid_stores;
 
@@ -278,3 +280,5 @@ TEST_F(TablegridBox, APatcherFileGivesBackItsDefinitionsAndCells)
 }
 
 }  // namespace
+
+}  // namespace tablegrid_box_test

@@ -4,6 +4,8 @@
 #include "modules/vyx.tablegrid/cellcolours.h"
 #include "tablegrid_stores.h"
 
+namespace tablegrid_cellcolours_test {
+
 using namespace tablegrid_stores;
 
 namespace {
@@ -122,3 +124,5 @@ TEST(TablegridCellColours, JustificationBecomesLayoutFlags)
 }
 
 }  // namespace
+
+}  // namespace tablegrid_cellcolours_test

@@ -5,6 +5,8 @@
 #include "modules/vyx.tablegrid/definitions.h"
 #include "tablegrid_grid.h"
 
+namespace tablegrid_commands_test {
+
 using namespace tablegrid_grid;
 
 namespace {
@@ -424,3 +426,5 @@ TEST_F(TablegridCommands, DerefGoesBackToAnEmptyOwnStore)
 }
 
 }  // namespace
+
+}  // namespace tablegrid_commands_test

@@ -5,6 +5,8 @@
 #include "tablegrid_grid.h"
 #include "zol_patcheraccess.h"
 
+namespace tablegrid_editor_test {
+
 using namespace tablegrid_grid;
 
 namespace {
@@ -140,3 +142,5 @@ TEST_F(TablegridEditor, LeavingInlineEditCommitsAndHides)
 }
 
 }  // namespace
+
+}  // namespace tablegrid_editor_test

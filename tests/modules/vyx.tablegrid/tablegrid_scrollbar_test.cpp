@@ -4,6 +4,8 @@
 #include "modules/vyx.tablegrid/scrollbar.h"
 #include "tablegrid_stores.h"
 
+namespace tablegrid_scrollbar_test {
+
 using namespace tablegrid_stores;
 
 namespace {
@@ -130,3 +132,5 @@ TEST(TablegridScrollbar, DraggingTheThumbCountsFromThePress)
 }
 
 }  // namespace
+
+}  // namespace tablegrid_scrollbar_test

@@ -4,6 +4,8 @@
    change of the column count under the current cell. */
 #include "tablegrid_grid.h"
 
+namespace tablegrid_selection_test {
+
 using namespace tablegrid_grid;
 
 namespace {
@@ -338,3 +340,5 @@ TEST_F(TablegridSelection, AViewGoesWithItsPatcherView)
 }
 
 }  // namespace
+
+}  // namespace tablegrid_selection_test

@@ -6,6 +6,8 @@
 #include "support/temp_folder.h"
 #include "tablegrid_grid.h"
 
+namespace tablegrid_textfiles_test {
+
 using namespace tablegrid_grid;
 
 namespace {
@@ -132,3 +134,5 @@ TEST_F(TablegridTextFiles, ANameNoFolderHoldsIsReportedAndForgotten)
 }
 
 }  // namespace
+
+}  // namespace tablegrid_textfiles_test

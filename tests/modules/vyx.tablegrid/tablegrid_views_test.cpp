@@ -4,6 +4,8 @@
    scroll, and the thumb dragged. */
 #include "tablegrid_grid.h"
 
+namespace tablegrid_views_test {
+
 using namespace tablegrid_grid;
 
 namespace {
@@ -260,3 +262,5 @@ TEST_F(TablegridViews, TheThumbDragsTheRows)
 }
 
 }  // namespace
+
+}  // namespace tablegrid_views_test

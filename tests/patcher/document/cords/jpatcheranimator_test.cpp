@@ -22,7 +22,7 @@ struct Call {
     int target;
     double progress;
     bool done;
-    double at;  // the animators' clock at the call
+    double at;  // the animators' clock at the step that called
 };
 
 std::vector<Call> calls;
@@ -45,7 +45,7 @@ t_object *animator()
 
 void *animated_animate(Animated *x, void *argument, double *progress, void *done) noexcept
 {
-    calls.push_back({x->id, *progress, done != nullptr, cord_animation_clock::now()});
+    calls.push_back({x->id, *progress, done != nullptr, cord_animation_clock::step_time()});
     EXPECT_EQ(static_cast<void *>(&x->id), argument);
     if (x->react) x->react(x);
     return nullptr;
