@@ -17,12 +17,16 @@
 #include "support/gui/wait_for.h"
 #include "support/test_class.h"
 #include "ui/dataview/DataViewComponent.h"
+#include "ui/dataview/attached_listener.h"
 #include "ui/dataview/jdataview_internal.h"
 #include "zol_jsurface.h"
 #include "zol_patcherview.h"
 
 namespace {
 namespace dataview_patcherview_test {
+
+using dataview_attached::Listener;
+using dataview_attached::listener_class;
 
 t_rowref rowref(t_ptr_int n)
 {
@@ -41,13 +45,6 @@ struct Client {
     double paintedWidth, paintedHeight;
     int32_t paintedRow;
 };
-
-void *client_text(Client *, t_symbol *, t_rowref row, char *text, t_ptr_int size) noexcept
-{
-    std::snprintf(text, static_cast<size_t>(size), "r%ld",
-                  static_cast<long>(reinterpret_cast<t_ptr_int>(row)));
-    return nullptr;
-}
 
 void *client_kind(Client *x, t_symbol *, t_rowref, t_atom_long *kind, t_atom_long *options,
                   t_symbol **) noexcept
@@ -117,7 +114,7 @@ void *client_dragreceiver(Client *x) noexcept
 t_class *client_class()
 {
     static t_class *c = test_class_new("zt_dvp_client", sizeof(Client), [](t_class *k) {
-        class_addcodemethod(k, as_method(client_text), "getcelltext");
+        class_addcodemethod(k, as_method(dataview_attached::row_number_text), "getcelltext");
         class_addcodemethod(k, as_method(client_kind), "swatch_rowcomponent");
         class_addcodemethod(k, as_method(client_value), "getcellvalue");
         class_addcodemethod(k, as_method(client_setvalue), "swatchvalue");
@@ -133,27 +130,7 @@ t_class *client_class()
 t_class *plain_client_class()
 {
     static t_class *c = test_class_new("zt_dvp_plainclient", sizeof(Client), [](t_class *k) {
-        class_addcodemethod(k, as_method(client_text), "getcelltext");
-    });
-    return c;
-}
-
-/* An object attached to the table: it records what the table's views pass on. */
-struct Listener {
-    t_object ob;
-    std::vector<std::string> *heard;
-};
-
-void *listener_notify(Listener *x, t_symbol *, t_symbol *message, void *, void *) noexcept
-{
-    x->heard->push_back(message->s_name);
-    return nullptr;
-}
-
-t_class *listener_class()
-{
-    static t_class *c = test_class_new("zt_dvp_listener", sizeof(Listener), [](t_class *k) {
-        class_addcodemethod(k, as_method(listener_notify), "notify");
+        class_addcodemethod(k, as_method(dataview_attached::row_number_text), "getcelltext");
     });
     return c;
 }
