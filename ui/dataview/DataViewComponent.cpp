@@ -158,6 +158,17 @@ t_atom_long DataViewComponent::headerColumnId(int32_t position) const
                : 0;
 }
 
+void DataViewComponent::saveColumnWidths(t_dictionary *widths) const
+{
+    const juce::TableHeaderComponent &header = list->getHeader();
+    for (int i = 0; table && widths && i < header.getNumColumns(false); ++i) {
+        const int id = header.getColumnIdOfIndex(i, false);
+        if (t_jcolumn *c = column_of(table, id))
+            dictionary_appendlong(widths, jcolumn_getname(c),
+                                  header.isColumnVisible(id) ? header.getColumnWidth(id) : 0);
+    }
+}
+
 void DataViewComponent::setScrollBarsShown(bool vertical, bool horizontal)
 {
     list->getViewport()->setScrollBarsShown(vertical, horizontal, false, false);

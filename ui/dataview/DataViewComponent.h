@@ -70,6 +70,8 @@ public:
     void scrollToCell(const t_jdataview_cell &cell) override;
     void scrollToSection(t_jdataview_section *section) override;
     t_atom_long headerColumnId(int32_t position) const override;
+    /* Its header's widths as they are now, before they flow back into the columns. */
+    void saveColumnWidths(t_dictionary *widths) const override;
     void selectionChanged() override;
     /* The focused text editor of one of its cells answers the clipboard calls. */
     bool cellEditorHasFocus() const override;

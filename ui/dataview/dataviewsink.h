@@ -80,8 +80,8 @@ public:
        null for a section not of its table. */
     t_rowref *getAllRowIds(t_jdataview_section *section, int32_t *count) const;
     /* Appends each column of its header in header order: its name with its width, 0 for a
-       hidden one. */
-    void saveColumnWidths(t_dictionary *widths) const;
+       hidden one. A sink without a header of its own answers the table's columns. */
+    virtual void saveColumnWidths(t_dictionary *widths) const;
 
     /* The table this sink was added to, null before that and once it was freed. */
     t_object *liveTable() const { return life.expired() ? nullptr : owner; }

@@ -397,10 +397,11 @@ TEST_F(DataViewInPatcherView, SelectionRowsWidthsAndTheEditorByName)
     EXPECT_FALSE(shown->hasSelectedRows());
     EXPECT_EQ(nullptr, shown->getSelectedRowIds());
     // Rows of two sections, chosen out of order, come in the table's order.
+    jdataview_setcanselect(table, 1);
     jdataview_selectrowinview(table, shown, rowref(12), 0);
     jdataview_selectrowinview(table, shown, rowref(2), 1);
     EXPECT_TRUE(shown->hasSelectedRows());
-    EXPECT_EQ(2, shown->getNumSelectedRows());
+    ASSERT_EQ(2, shown->getNumSelectedRows());
     t_rowref *rows = shown->getSelectedRowIds();
     ASSERT_NE(nullptr, rows);
     EXPECT_EQ(rowref(2), rows[0]);
