@@ -217,8 +217,10 @@ TEST_F(DataViewInPatcherView, TheBoxHoldsTheViewWhichHearsTheTablesSettingsInOrd
     jdataview_setusecharheightfont(table, 1);
     jdataview_setscrollvisible(table, 0, 0);
     jdataview_sortcolumn(table, gensym("name"), 1);  // no view yet: waits for the first
+    jdataview_setstyleobject(table, &listener->ob);
     passedOn.clear();
     ASSERT_NE(nullptr, show());
+    EXPECT_EQ(&listener->ob, shown->getStyleObject()) << "the menu cells' styles";
     EXPECT_EQ(comp(box), shown->getParentComponent());
     EXPECT_EQ(view, shown->getPatcherView());
     EXPECT_EQ((std::vector<std::string>{"usecharheight", "rowheightchanged", "fontnamechanged",
