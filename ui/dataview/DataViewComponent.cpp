@@ -12,6 +12,7 @@
 #include "ui/dataview/jdataview_internal.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "zol_atom.h"
+#include "zol_attr.h"
 #include "zol_fontinfo.h"
 #include "zol_post.h"
 
@@ -71,7 +72,8 @@ juce::Colour header_colour(t_object *table, const char *name, juce::Colour other
 }  // namespace
 
 DataViewComponent::DataViewComponent(t_object *t, t_object *view)
-    : table(t),
+    : DragRecipient(this),
+      table(t),
       patcherView(nullptr),
       headerLook([this] { return header_colour(table, "headerbgcolor", juce::Colours::white); },
                  [this] { return header_colour(table, "headerlinecolor", juce::Colours::grey); })
@@ -100,6 +102,7 @@ void DataViewComponent::setUpForView(t_object *view)
     if (table)
         list->getViewport()->setScrollBarsShown(true, !jdataview_getautosizerightcolumn(table),
                                                 false, false);
+    styleObject = table ? jdataview_getstyleobject(table) : nullptr;
     static t_symbol *const patchercomponent = gensym("patchercomponent");
     // A patcher view that gives no component leaves nothing to follow.
     if (patcherView && zgetfn(patcherView, patchercomponent)) {
@@ -126,7 +129,7 @@ void DataViewComponent::detach()
     if (watched) watched->removeComponentListener(this);
     watched = nullptr;
     if (list) list->getHeader().removeListener(this);
-    closeEditors();
+    endModalEditing();
     table = nullptr;
     patcherView = nullptr;
     if (list) list->updateContent();
@@ -153,6 +156,17 @@ t_atom_long DataViewComponent::headerColumnId(int32_t position) const
     return position >= 0 && position < header.getNumColumns(false)
                ? header.getColumnIdOfIndex(position, false)
                : 0;
+}
+
+void DataViewComponent::saveColumnWidths(t_dictionary *widths) const
+{
+    const juce::TableHeaderComponent &header = list->getHeader();
+    for (int i = 0; table && widths && i < header.getNumColumns(false); ++i) {
+        const int id = header.getColumnIdOfIndex(i, false);
+        if (t_jcolumn *c = column_of(table, id))
+            dictionary_appendlong(widths, jcolumn_getname(c),
+                                  header.isColumnVisible(id) ? header.getColumnWidth(id) : 0);
+    }
 }
 
 void DataViewComponent::setScrollBarsShown(bool vertical, bool horizontal)
@@ -206,37 +220,68 @@ void DataViewComponent::selectionChanged()
     list->repaint();
 }
 
-juce::TextEditor *DataViewComponent::focusedEditor() const
+void DataViewComponent::endModalEditing()
+{
+    DataViewCell *cell = popupCell;
+    popupCell = nullptr;
+    if (cell) cell->closePopup();
+}
+
+t_object *DataViewComponent::getRecipientObject()
+{
+    static t_symbol *const dragreceiver = gensym("dragreceiver");
+    t_object *client = table ? jdataview_getclient(table) : nullptr;
+    if (!client || !zgetfn(client, dragreceiver)) return nullptr;
+    return static_cast<t_object *>(object_method(client, dragreceiver));
+}
+
+/* The box normally shows this component through a zoom transform already: then nothing is
+   left to scale. */
+double DataViewComponent::zoomFactor() const
+{
+    static t_symbol *const zoomfactor = gensym("zoomfactor");
+    double zoom = patcherView ? object_attr_getfloat(patcherView, zoomfactor) : 1.0;
+    if (!(zoom > 0.0) || !std::isfinite(zoom)) zoom = 1.0;
+    const juce::AffineTransform t = getTransform();
+    const double shown = std::sqrt(std::abs(double(t.getDeterminant())));
+    return shown > 0.0 ? zoom / shown : zoom;
+}
+
+juce::TextEditor *DataViewComponent::getEditingCellEditor() const
 {
     auto *editor =
         dynamic_cast<juce::TextEditor *>(juce::Component::getCurrentlyFocusedComponent());
-    return editor && isParentOf(editor) ? editor : nullptr;
+    if (!editor || !isParentOf(editor)) return nullptr;
+    // Only an editor that belongs to one of its cells.
+    for (juce::Component *c = editor; c && c != this; c = c->getParentComponent())
+        if (cellOf(c)) return editor;
+    return nullptr;
 }
 
 bool DataViewComponent::cellEditorHasFocus() const
 {
-    return focusedEditor() != nullptr;
+    return getEditingCellEditor() != nullptr;
 }
 
 bool DataViewComponent::cellEditorHasSelectedText() const
 {
-    juce::TextEditor *editor = focusedEditor();
+    juce::TextEditor *editor = getEditingCellEditor();
     return editor && !editor->getHighlightedRegion().isEmpty();
 }
 
 void DataViewComponent::cellEditorCopy()
 {
-    if (juce::TextEditor *editor = focusedEditor()) editor->copy();
+    if (juce::TextEditor *editor = getEditingCellEditor()) editor->copy();
 }
 
 void DataViewComponent::cellEditorCut()
 {
-    if (juce::TextEditor *editor = focusedEditor()) editor->cut();
+    if (juce::TextEditor *editor = getEditingCellEditor()) editor->cut();
 }
 
 void DataViewComponent::cellEditorPaste()
 {
-    if (juce::TextEditor *editor = focusedEditor()) editor->paste();
+    if (juce::TextEditor *editor = getEditingCellEditor()) editor->paste();
 }
 
 /* Notifications */
@@ -649,7 +694,7 @@ bool DataViewComponent::refreshCell(t_jdataview_section *s, int row, int columnI
     const int flat = list->rowForSectionRow(s, row);
     DataViewCell *cell = flat >= 0 ? cellOf(list->getCellComponent(columnId, flat)) : nullptr;
     if (!cell) return false;
-    cell->update(*this);
+    cell->updateFromClient(*this);
     list->repaint(list->getCellPosition(columnId, flat, true));
     return true;
 }
@@ -670,7 +715,7 @@ juce::Component *DataViewComponent::refreshComponentForCell(void *section, int r
     const bool editing = cell && cell->isEditing();
     if (!cell || cell->row != id || cell->kind != kind) {
         std::unique_ptr<DataViewCell> made =
-            dataviewcell_new(*this, kind, options, jcolumn_getname(c), id);
+            createCellComponent(*this, kind, options, jcolumn_getname(c), id);
         old.reset();
         if (!made) return nullptr;
         cell = made.release();
@@ -682,7 +727,8 @@ juce::Component *DataViewComponent::refreshComponentForCell(void *section, int r
                          jdataview_iscellenabled(table, jcolumn_getname(c), id) &&
                          !(cell->options & JCOLUMN_DISABLED);
     cell->component().setEnabled(enabled);
-    cell->update(*this);
+    cell->updateFromClient(*this);
+    cell->updateFinished();
     if (editing && !cell->isEditing()) cell->beginEditing();
     return old.release();
 }
@@ -706,7 +752,9 @@ int DataViewComponent::columnAutoSizeWidth(t_jdataview_section *s, int columnId)
 {
     t_jcolumn *c = column_of(table, columnId);
     if (!c) return 0;
-    if (!c->autosize) return jcolumn_getwidth(c) > 0 ? jcolumn_getwidth(c) : 100;
+    const double zoom = zoomFactor();
+    auto zoomed = [zoom](int width) { return static_cast<int>(std::lround(width * zoom)); };
+    if (!c->autosize) return zoomed(jcolumn_getwidth(c) > 0 ? jcolumn_getwidth(c) : 100);
     auto measure = [this](const juce::String &text) {
         return static_cast<int>(std::ceil(font.getStringWidthFloat(text)));
     };
@@ -723,7 +771,7 @@ int DataViewComponent::columnAutoSizeWidth(t_jdataview_section *s, int columnId)
         widest = std::max(widest, measure(juce::String::fromUTF8(text)) +
                                       (kind == JCOLUMN_COMPONENT_MENU ? 20 : 0));
     }
-    return widest + 8;
+    return zoomed(widest + 8);
 }
 
 /* Clicks */

@@ -5,7 +5,9 @@
    table and its client, turns each notification of the table into an update of the list and
    passes it on to the objects attached to the table, paints row grounds, cells and the bands
    below the last row, and follows its patcher's size when the table auto-sizes. A click
-   selects rows in the table. Main thread. */
+   selects rows in the table. What is dropped on it goes to the object the client names as its
+   drag receiver; a client may paint a column's cells itself, and paint over all cells. Main
+   thread. */
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,6 +18,7 @@
 #include "ui/dataview/HierarchicalTableListBox.h"
 #include "ui/dataview/HierarchicalTableListBoxModel.h"
 #include "ui/dataview/jdataview.h"
+#include "ui/widgets/dragrecipient.h"
 
 class DataViewCell;
 
@@ -24,6 +27,7 @@ class ZOL_INTERNAL DataViewComponent : public juce::Component,
                                        public HierarchicalTableListBoxModel,
                                        private juce::ComponentListener,
                                        private juce::TableHeaderComponent::Listener,
+                                       public DragRecipient,
                                        private juce::AsyncUpdater {
 public:
     /* The list is made here, then set up for the patcher view. */
@@ -39,6 +43,20 @@ public:
     const juce::Font &getFont() const { return font; }
     /* The table or the patcher view is going away: nothing is followed or sent any more. */
     void detach() override;
+    /* The cell with a popup open closes it, without committing. */
+    void endModalEditing() override;
+    /* Set by a cell while its popup is open, cleared when it closes or the cell goes. */
+    void setPopupCell(DataViewCell *cell) { popupCell = cell; }
+    DataViewCell *getPopupCell() const { return popupCell; }
+    /* The table's style object as it was at set-up, whose styles the menu cells offer. */
+    t_object *getStyleObject() const { return styleObject; }
+    /* The focused text editor of one of its cells, else null. */
+    juce::TextEditor *getEditingCellEditor() const;
+    /* What the client answers to "dragreceiver", null when it does not answer. */
+    t_object *getRecipientObject() override;
+    t_object *getRecipientView() override { return patcherView; }
+    /* The patcher view's zoom as far as this component's own transform does not show it. */
+    double zoomFactor() const;
     void handleNotification(t_object *table, t_symbol *name, void *data) override;
     /* Rows, columns or enabled states changed: the list refreshes its rows and cells. */
     void rebuild();
@@ -52,6 +70,8 @@ public:
     void scrollToCell(const t_jdataview_cell &cell) override;
     void scrollToSection(t_jdataview_section *section) override;
     t_atom_long headerColumnId(int32_t position) const override;
+    /* Its header's widths as they are now, before they flow back into the columns. */
+    void saveColumnWidths(t_dictionary *widths) const override;
     void selectionChanged() override;
     /* The focused text editor of one of its cells answers the clipboard calls. */
     bool cellEditorHasFocus() const override;
@@ -85,6 +105,11 @@ public:
     void sendValue(t_symbol *column, t_rowref row, int32_t ac, t_atom *av);
 
     void paint(juce::Graphics &g) override;
+    /* The client paints over the cells when it answers "haspaintoverchildren". */
+    void paintOverChildren(juce::Graphics &g) override;
+    /* A column with a custom paint message has its cells painted by the client. */
+    void cellCustomPaint(t_symbol *message, juce::Graphics &g, void *section, int row,
+                         int columnId, int width, int height, bool selected);
     void resized() override;
     void focusGained(FocusChangeType cause) override;
     void focusLost(FocusChangeType cause) override;
@@ -105,6 +130,7 @@ public:
     juce::String getSectionName(void *section) override;
     int getSectionRowLimit(void *) override { return 0; }
     juce::Font getSectionFont(void *section) override;
+    juce::Image getSectionIcon(void *section) override;
     void paintCell(juce::Graphics &g, void *section, int row, int columnId, int width, int height,
                    bool selected) override;
     void paintRowBackground(juce::Graphics &g, void *section, int row, int width, int height,
@@ -147,10 +173,10 @@ private:
     DataViewCell *cellOf(juce::Component *component) const;
     /* Refreshes the cell's component when it has one; false when it has none. */
     bool refreshCell(t_jdataview_section *section, int row, int columnId);
-    juce::TextEditor *focusedEditor() const;
     /* The row colour by parity, from the client when it answers, else the table's stripes. */
     juce::Colour rowColour(t_rowref row, int parity) const;
     bool hasFocusInside() const;
+    void paintCellText(juce::Graphics &g, t_jcolumn *c, t_rowref row, int width, int height);
     bool isRowPress(const juce::MouseEvent &e) const;
     void selectAt(juce::Point<int> at, juce::ModifierKeys mods);
 
@@ -166,6 +192,8 @@ private:
     juce::Component::SafePointer<juce::Component> watched;
     bool noKeyFocus = false;
     bool lineHeightFont = true;
+    t_object *styleObject = nullptr;
+    DataViewCell *popupCell = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DataViewComponent)
 };

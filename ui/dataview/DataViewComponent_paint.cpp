@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The data view component's painting: row grounds (the client's cell colours, the table's
    stripes or gradient, the selection), cell texts with the grid, the bands below the last row
-   that keep the stripes going, and the colours of section header rows. Everything is asked of
-   the table and its client at each paint. Main thread. */
+   that keep the stripes going, the colours and icons of section header rows, and what the
+   client paints itself (cells of a custom-painted column, and over all cells) through the
+   patcher view's drawing context. Everything is asked of the table and its client at each
+   paint. Main thread. */
 #include "ui/dataview/DataViewComponent.h"
 
 #include <cmath>
 
 #include "graphics/colors/themecolour.h"
+#include "graphics/context/jgraphics_toolkit.h"
 #include "ui/dataview/jdataview_internal.h"
+#include "zol_jsurface.h"
+#include "zol_patcherview.h"
 
 namespace {
 
@@ -39,6 +44,34 @@ juce::Colour lightened(juce::Colour c, float keep)
 
 const juce::Colour separator(0xffffffff);
 
+/* Makes a context around g the patcher view's current one for the length of a client's
+   drawing; the context it had before comes back after. */
+class DataViewDrawingContext {
+public:
+    DataViewDrawingContext(t_object *view, juce::Graphics &g, double zoom, double width,
+                           double height)
+        : patcherView(view), before(view ? patcherview_get_jgraphics(view) : nullptr)
+    {
+        const juce::AffineTransform scale =
+            juce::AffineTransform::scale(static_cast<float>(zoom));
+        context = jgraphics_create_for_graphics(g, &scale, width, height);
+        if (patcherView && context) patcherview_set_jgraphics(patcherView, context);
+    }
+    ~DataViewDrawingContext()
+    {
+        if (patcherView && context) patcherview_set_jgraphics(patcherView, before);
+        if (context) jgraphics_destroy(context);
+    }
+    DataViewDrawingContext(const DataViewDrawingContext &) = delete;
+    DataViewDrawingContext &operator=(const DataViewDrawingContext &) = delete;
+    bool ready() const { return context != nullptr; }
+
+private:
+    t_object *patcherView;
+    t_jgraphics *before;
+    t_jgraphics *context = nullptr;
+};
+
 }  // namespace
 
 juce::Colour DataViewComponent::rowColour(t_rowref row, int parity) const
@@ -61,6 +94,41 @@ void DataViewComponent::paint(juce::Graphics &g)
 {
     g.fillAll(jcolor_themecolour("dataview_background", juce::Colours::white));
     if (table) paintBackground(g, 0, 0, getWidth(), getHeight());
+}
+
+void DataViewComponent::paintOverChildren(juce::Graphics &g)
+{
+    static t_symbol *const has = gensym("haspaintoverchildren");
+    static t_symbol *const perform = gensym("performpaintoverchildren");
+    t_object *client = table ? jdataview_getclient(table) : nullptr;
+    if (!client || !zgetfn(client, has)) return;
+    if (static_cast<int32_t>(reinterpret_cast<t_ptr_int>(object_method(client, has))) == 0) return;
+    DataViewDrawingContext context(patcherView, g, 1.0, getWidth(), getHeight());
+    if (context.ready()) object_method(client, perform, patcherView);
+}
+
+/* Called straight with its C arguments: the sizes are doubles. */
+void DataViewComponent::cellCustomPaint(t_symbol *message, juce::Graphics &g, void *section,
+                                        int row, int columnId, int width, int height,
+                                        bool selected)
+{
+    using CustomPaint = void *(*)(t_object *, t_object *, t_symbol *, t_rowref, double, double,
+                                  int32_t, int32_t);
+    t_object *client = table ? jdataview_getclient(table) : nullptr;
+    auto *s = static_cast<t_jdataview_section *>(section);
+    const t_rowref id = client && s ? jdataview_section_getrowid(table, s, row) : nullptr;
+    t_jcolumn *c = nullptr;
+    for (int32_t n = 0; id && !c && n < jdataview_getnumcolumns(table); ++n)
+        if (jcolumn_getid(jdataview_getnthcolumn(table, n)) == columnId)
+            c = jdataview_getnthcolumn(table, n);
+    method fn = c && message ? zgetfn(client, message) : nullptr;
+    if (!fn || !jcolumn_getname(c)) return;
+    juce::Graphics::ScopedSaveState state(g);
+    g.reduceClipRegion(0, 0, width, height);
+    DataViewDrawingContext context(patcherView, g, zoomFactor(), width, height);
+    if (!context.ready()) return;
+    reinterpret_cast<CustomPaint>(fn)(client, patcherView, jcolumn_getname(c), id, double(width),
+                                      double(height), selected ? 1 : 0, row);
 }
 
 /* Bands of the row height from the end of the rows down, across the whole width. */
@@ -152,7 +220,7 @@ void DataViewComponent::paintRowBackground(juce::Graphics &g, void *section, int
 }
 
 void DataViewComponent::paintCell(juce::Graphics &g, void *section, int row, int columnId, int w,
-                                  int h, bool)
+                                  int h, bool selected)
 {
     if (!table) return;
     const t_rowref id =
@@ -162,14 +230,11 @@ void DataViewComponent::paintCell(juce::Graphics &g, void *section, int row, int
         if (jcolumn_getid(jdataview_getnthcolumn(table, n)) == columnId)
             c = jdataview_getnthcolumn(table, n);
     if (!c || !id) return;
-    t_symbol *name = jcolumn_getname(c);
-    const bool enabled = jdataview_isrowenabled(table, id) != 0;
-    g.setColour(cellColour(name, id).withMultipliedAlpha(enabled ? 1.0f : 0.5f));
-    g.setFont(cellFont(name, id));
-    g.drawText(cellText(name, id), juce::Rectangle<int>(0, 0, w, h).reduced(3, 0),
-               jcolumn_getnumeric(c) ? juce::Justification::centred
-                                     : juce::Justification::centredLeft,
-               true);
+    if (t_symbol *message = jcolumn_getcustompaint(c)) {
+        cellCustomPaint(message, g, section, row, columnId, w, h, selected);
+    } else {
+        paintCellText(g, c, id, w, h);
+    }
     if (jdataview_getdrawgrid(table)) {
         g.setColour(juce::Colours::white.withAlpha(juce::uint8(0x33)));
         g.fillRect(w - 1, 0, 1, h);
@@ -178,6 +243,18 @@ void DataViewComponent::paintCell(juce::Graphics &g, void *section, int row, int
         g.setColour(juce::Colours::black.withAlpha(juce::uint8(0x33)));
         g.fillRect(0, h - 1, w, 1);
     }
+}
+
+void DataViewComponent::paintCellText(juce::Graphics &g, t_jcolumn *c, t_rowref id, int w, int h)
+{
+    t_symbol *name = jcolumn_getname(c);
+    const bool enabled = jdataview_isrowenabled(table, id) != 0;
+    g.setColour(cellColour(name, id).withMultipliedAlpha(enabled ? 1.0f : 0.5f));
+    g.setFont(cellFont(name, id));
+    g.drawText(cellText(name, id), juce::Rectangle<int>(0, 0, w, h).reduced(3, 0),
+               jcolumn_getnumeric(c) ? juce::Justification::centred
+                                     : juce::Justification::centredLeft,
+               true);
 }
 
 juce::String DataViewComponent::cellText(t_symbol *column, t_rowref row) const
@@ -240,4 +317,23 @@ juce::Colour DataViewComponent::getRowColour(void *section, int row, bool)
     if (!table) return HierarchicalTableListBoxModel::getRowColour(section, row, false);
     const int flat = list->rowForSectionRow(section, row);
     return rowColour(nullptr, std::abs(flat) % 2);
+}
+
+/* The section's icon surface drawn into an image of its size; none without one. */
+juce::Image DataViewComponent::getSectionIcon(void *section)
+{
+    auto *icon = static_cast<t_jsurface *>(
+        table ? jdataview_section_geticon(table, static_cast<t_jdataview_section *>(section))
+              : nullptr);
+    const int w = jgraphics_image_surface_get_width(icon);
+    const int h = jgraphics_image_surface_get_height(icon);
+    if (w <= 0 || h <= 0) return {};
+    juce::Image image(juce::Image::ARGB, w, h, true);
+    juce::Graphics g(image);
+    if (t_jgraphics *context = jgraphics_create_for_graphics(g, nullptr, w, h)) {
+        const t_rect all = {0, 0, double(w), double(h)};
+        jgraphics_image_surface_draw(context, icon, all, all);
+        jgraphics_destroy(context);
+    }
+    return image;
 }

@@ -118,14 +118,17 @@ void HTLBSectionHeaderComponent::paint(juce::Graphics &g)
         triangle.addTriangle(9.0f, mid - 4.0f, 13.5f, mid + 4.0f, 18.0f, mid - 4.0f);
     else
         triangle.addTriangle(10.0f, mid - 4.5f, 17.0f, mid, 10.0f, mid + 4.5f);
-    g.setColour(model.getSectionHeaderTextColour(section, selected));
+    const juce::Colour text = model.getSectionHeaderTextColour(section, selected);
+    g.setColour(text);
     g.fillPath(triangle);
 
     g.setFont(textFont());
     int offset = 0;
     const juce::Image icon = model.getSectionIcon(section);
     if (icon.isValid()) {
+        g.setOpacity(1.0f);  // the image's own alpha, not the text colour's
         g.drawImage(icon, 26, 2, h - 4, h - 4, 0, 0, icon.getWidth(), icon.getHeight());
+        g.setColour(text);
         offset = h + 6;
     }
     const int room = w - offset - 26;

@@ -4,7 +4,11 @@
    thread. */
 #include "ui/dataview/dataviewcells.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "graphics/popups/popupmenu_show.h"
+#include "ui/colors/JColourSelector.h"
 #include "ui/dataview/DataViewComponent.h"
 #include "zol_atom.h"
 #include "zol_path.h"
@@ -12,15 +16,25 @@
 
 namespace {
 
+constexpr t_atom_long cell_capacity = 16;  // atoms a cell component takes of its value
+
+// A cell's value atoms into av (room for cell_capacity); their count, 0 when the client does
+// not handle the column.
+t_atom_long cell_values(t_object *client, t_symbol *column, t_rowref row, t_atom *av)
+{
+    static t_symbol *const getcellvalue = gensym("getcellvalue");
+    for (t_atom_long i = 0; i < cell_capacity; ++i) atom_setlong(&av[i], 0);
+    if (!client || !zgetfn(client, getcellvalue)) return 0;
+    t_atom_long count = cell_capacity;
+    object_method(client, getcellvalue, column, row, &count, av);
+    return std::clamp<t_atom_long>(count, 0, cell_capacity);
+}
+
 // The integer value of a cell, 0 when the client does not handle the column.
 t_atom_long cell_value(t_object *client, t_symbol *column, t_rowref row)
 {
-    if (!client || !zgetfn(client, gensym("getcellvalue"))) return 0;
-    t_atom_long handled = 0;
-    t_atom value;
-    atom_setlong(&value, 0);
-    object_method(client, gensym("getcellvalue"), column, row, &handled, &value);
-    return handled ? atom_getlong(&value) : 0;
+    t_atom value[cell_capacity];
+    return cell_values(client, column, row, value) > 0 ? atom_getlong(&value[0]) : 0;
 }
 
 class CheckBoxCell : public juce::ToggleButton, public DataViewCell {
@@ -36,7 +50,7 @@ public:
     }
 
     juce::Component &component() override { return *this; }
-    void update(DataViewComponent &v) override
+    void updateFromClient(DataViewComponent &v) override
     {
         t_object *client = v.getTable() ? jdataview_getclient(v.getTable()) : nullptr;
         setToggleState(cell_value(client, column, row) != 0, juce::dontSendNotification);
@@ -77,7 +91,7 @@ public:
     }
     juce::TextEditor &getEditor() { return editor; }
     juce::Component &component() override { return *this; }
-    void update(DataViewComponent &v) override { show(v.cellText(column, row)); }
+    void updateFromClient(DataViewComponent &v) override { show(v.cellText(column, row)); }
     bool isEditing() const override { return editor.hasKeyboardFocus(true); }
     void beginEditing() override
     {
@@ -155,7 +169,7 @@ public:
     {
     }
     juce::Component &component() override { return *this; }
-    void update(DataViewComponent &) override { repaint(); }
+    void updateFromClient(DataViewComponent &) override { repaint(); }
     void paint(juce::Graphics &g) override
     {
         g.setColour(view.cellColour(column, row).withMultipliedAlpha(isEnabled() ? 1.0f : 0.5f));
@@ -198,16 +212,97 @@ private:
     DataViewComponent &view;
 };
 
+// The cell's colour (red, green, blue, alpha from its value) as a swatch; a click opens a
+// colour chooser over it, whose changes go to the client as four floats. The view knows the
+// open popup, so hiding the view closes it.
+class ColourCell : public juce::Component, public DataViewCell, private juce::ChangeListener {
+public:
+    ColourCell(DataViewComponent &owner, t_symbol *c, t_rowref r, int32_t o)
+        : DataViewCell(c, r, JCOLUMN_COMPONENT_COLOR, o), view(owner)
+    {
+    }
+    ~ColourCell() override
+    {
+        if (view.getPopupCell() == this) view.setPopupCell(nullptr);
+        closePopup();
+    }
+    juce::Component &component() override { return *this; }
+    void updateFromClient(DataViewComponent &v) override
+    {
+        t_object *client = v.getTable() ? jdataview_getclient(v.getTable()) : nullptr;
+        t_atom av[cell_capacity];
+        const t_atom_long n = cell_values(client, column, row, av);
+        auto channel = [&](int i, double otherwise) {
+            const double c = i < n ? atom_getfloat(&av[i]) : otherwise;
+            return static_cast<float>(std::isfinite(c) ? std::clamp(c, 0.0, 1.0) : otherwise);
+        };
+        colour = juce::Colour::fromFloatRGBA(channel(0, 0), channel(1, 0), channel(2, 0),
+                                             channel(3, 1));
+        repaint();
+    }
+    void paint(juce::Graphics &g) override
+    {
+        const auto swatch = getLocalBounds().reduced(2).toFloat();
+        g.setColour(colour.withMultipliedAlpha(isEnabled() ? 1.0f : 0.5f));
+        g.fillRect(swatch);
+        g.setColour(juce::Colours::black.withAlpha(0.5f));
+        g.drawRect(swatch, 1.0f);
+    }
+    void mouseDown(const juce::MouseEvent &) override
+    {
+        if (!isEnabled() || popup) return;
+        view.endModalEditing();  // one popup at a time
+        auto chooser = std::make_unique<JColourSelector>();
+        chooser->setSize(260, 320);
+        chooser->setCurrentColour(colour, true);
+        chooser->addChangeListener(this);
+        selector = chooser.get();
+        popup = &juce::CallOutBox::launchAsynchronously(std::move(chooser),
+                                                       getScreenBounds(), nullptr);
+        view.setPopupCell(this);
+    }
+    bool isPopupOpen() const { return popup != nullptr; }
+    void closePopup() override
+    {
+        if (selector) selector->removeChangeListener(this);
+        selector = nullptr;
+        if (popup) popup->dismiss();
+        popup = nullptr;
+    }
+
+private:
+    void changeListenerCallback(juce::ChangeBroadcaster *) override
+    {
+        if (!selector) return;
+        colour = selector->getCurrentColour();
+        repaint();
+        t_atom av[4];
+        atom_setfloat(&av[0], colour.getFloatRed());
+        atom_setfloat(&av[1], colour.getFloatGreen());
+        atom_setfloat(&av[2], colour.getFloatBlue());
+        atom_setfloat(&av[3], colour.getFloatAlpha());
+        view.sendValue(column, row, 4, av);
+    }
+
+    DataViewComponent &view;
+    juce::Colour colour = juce::Colours::black;
+    juce::Component::SafePointer<juce::CallOutBox> popup;
+    juce::Component::SafePointer<JColourSelector> selector;
+};
+
 }  // namespace
 
-std::unique_ptr<DataViewCell> dataviewcell_new(DataViewComponent &view, int32_t kind,
-                                               int32_t options, t_symbol *column, t_rowref row)
+std::unique_ptr<DataViewCell> createCellComponent(DataViewComponent &view, int32_t kind,
+                                                  int32_t options, t_symbol *column,
+                                                  t_rowref row)
 {
     switch (kind) {
     case JCOLUMN_COMPONENT_CHECKBOX:
         return std::make_unique<CheckBoxCell>(view, column, row, options);
     case JCOLUMN_COMPONENT_TEXTEDITOR:
         return std::make_unique<TextCell>(view, column, row, options);
+    case JCOLUMN_COMPONENT_COLOR:
+        return std::make_unique<ColourCell>(view, column, row, options);
     case JCOLUMN_COMPONENT_MENU:
         return std::make_unique<MenuCell>(view, column, row, options);
     default:

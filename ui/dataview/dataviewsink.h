@@ -11,6 +11,7 @@
 #include <set>
 
 #include "platform/internal_api.h"
+#include "zol_dictionary.h"
 #include "zol_jdataview.h"
 
 class ZOL_INTERNAL DataViewSink {
@@ -59,7 +60,7 @@ public:
     /* The id of the column its header shows sorted (either way), 0 for none. */
     virtual t_atom_long sortColumnId() const { return 0; }
     /* Closes any pop-up editor or menu without committing it. */
-    virtual void closeEditors() {}
+    virtual void endModalEditing() {}
 
     /* Its selected rows; the table changes them and then calls selectionChanged. */
     const std::set<t_rowref> &selection() const { return selected; }
@@ -70,6 +71,17 @@ public:
         selectionChanged();
     }
     virtual void selectionChanged() {}
+    /* Its selected rows in the table's section and row order: a new null-terminated block the
+       caller frees, null when none is selected. */
+    t_rowref *getSelectedRowIds() const;
+    int32_t getNumSelectedRows() const { return static_cast<int32_t>(selected.size()); }
+    bool hasSelectedRows() const { return !selected.empty(); }
+    /* A section's rows as a new null-terminated block the caller frees, their number in count;
+       null for a section not of its table. */
+    t_rowref *getAllRowIds(t_jdataview_section *section, int32_t *count) const;
+    /* Appends each column of its header in header order: its name with its width, 0 for a
+       hidden one. A sink without a header of its own answers the table's columns. */
+    virtual void saveColumnWidths(t_dictionary *widths) const;
 
     /* The table this sink was added to, null before that and once it was freed. */
     t_object *liveTable() const { return life.expired() ? nullptr : owner; }

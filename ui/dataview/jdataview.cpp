@@ -741,23 +741,45 @@ t_rowref *rows_of(t_jdataview_section *const *sections, size_t n, int32_t *count
 
 }  // namespace
 
-/* The rows as the table's views show them: null while it has none. */
+t_rowref *DataViewSink::getAllRowIds(t_jdataview_section *s, int32_t *count) const
+{
+    if (count) *count = 0;
+    t_jdataview *x = jd::table_of(liveTable());
+    if (!x || !s || !jd::holds_section(x, s)) return nullptr;
+    return rows_of(&s, 1, count);
+}
+
+/* The rows as the table's first view shows them: null while it has none. */
 t_rowref *jdataview_section_getallrows(t_object *dv, t_jdataview_section *s,
                                        int32_t *count) noexcept
 {
     if (count) *count = 0;
     t_jdataview *x = jd::table_of(dv);
-    if (!x || !s || !jd::holds_section(x, s) || x->model->views.empty()) return nullptr;
-    return rows_of(&s, 1, count);
+    DataViewSink *view = x ? jd::first_view(x) : nullptr;
+    return view ? view->getAllRowIds(s, count) : nullptr;
 }
 
 t_rowref *jdataview_getallrows(t_object *dv) noexcept
 {
     t_jdataview *x = jd::table_of(dv);
-    if (!x || x->model->views.empty()) return nullptr;
-    std::vector<t_jdataview_section *> each;
-    for (auto &s : x->model->sections) each.push_back(s.get());
-    return rows_of(each.data(), each.size(), nullptr);
+    DataViewSink *view = x ? jd::first_view(x) : nullptr;
+    if (!view) return nullptr;
+    try {
+        std::vector<t_rowref> all;
+        for (auto &s : x->model->sections) {
+            int32_t count = 0;
+            t_rowref *rows = view->getAllRowIds(s.get(), &count);
+            if (!rows) return nullptr;
+            all.insert(all.end(), rows, rows + count);
+            sysmem_freeptr(rows);
+        }
+        auto *out = reinterpret_cast<t_rowref *>(sysmem_newptrclear(
+            static_cast<t_ptr_size>((all.size() + 1) * sizeof(t_rowref))));
+        if (out) std::copy(all.begin(), all.end(), out);
+        return out;
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 void jdataview_clear(t_object *dv) noexcept
@@ -976,7 +998,7 @@ void jdataview_patcherinvis(t_object *dv, t_object *view) noexcept
 
 void jdataview_obscuring(t_object *dv, t_object *view) noexcept
 {
-    if (DataViewSink *v = jdataview_getview(dv, view)) v->closeEditors();
+    if (DataViewSink *v = jdataview_getview(dv, view)) v->endModalEditing();
 }
 
 void jdataview_repaintforview(t_object *dv, t_object *view) noexcept

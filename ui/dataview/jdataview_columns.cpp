@@ -54,11 +54,11 @@ void set_told(t_jcolumn *c, T t_jcolumn::*field, T value, const char *notificati
     tell(c, notification);
 }
 
-/* The table's columns as its first view's header orders them. */
-std::vector<t_jcolumn *> header_order(t_jdataview *x)
+/* The table's columns as a view's header orders them (its first view's by default). */
+std::vector<t_jcolumn *> header_order(t_jdataview *x, const DataViewSink *view = nullptr)
 {
     std::vector<t_jcolumn *> out;
-    DataViewSink *view = jd::first_view(x);
+    if (!view) view = jd::first_view(x);
     if (!view) return out;
     if (!view->headerColumnId(0)) {
         for (auto &c : x->model->columns) out.push_back(c.get());
@@ -210,9 +210,17 @@ void jdataview_savecolumnwidths(t_object *dv, t_dictionary **widths) noexcept
     *widths = dictionary_new();
     t_jdataview *x = jd::table_of(dv);
     if (!x || !*widths) return;
+    if (DataViewSink *view = jd::first_view(x)) view->saveColumnWidths(*widths);
+}
+
+/* The header's widths flow back into the columns, so a column's own width is the header's. */
+void DataViewSink::saveColumnWidths(t_dictionary *widths) const
+{
+    t_jdataview *x = jd::table_of(liveTable());
+    if (!x || !widths) return;
     try {
-        for (t_jcolumn *c : header_order(x))
-            dictionary_appendlong(*widths, c->name, c->hidden ? 0 : c->width);
+        for (t_jcolumn *c : header_order(x, this))
+            dictionary_appendlong(widths, c->name, c->hidden ? 0 : c->width);
     } catch (...) {
     }
 }

@@ -277,7 +277,7 @@ void *jdataview_selectcellinview(t_object *dv, t_object *patcherview, t_symbol *
 int32_t jdataview_selectedrowcountforview(t_object *dv, t_object *patcherview) noexcept
 {
     DataViewSink *view = view_of(dv, patcherview);
-    return view ? static_cast<int32_t>(view->selection().size()) : 0;
+    return view ? view->getNumSelectedRows() : 0;
 }
 
 int32_t jdataview_selectedrowcount(t_object *dv) noexcept
@@ -287,7 +287,8 @@ int32_t jdataview_selectedrowcount(t_object *dv) noexcept
 
 int32_t jdataview_hasselection(t_object *dv) noexcept
 {
-    return jdataview_selectedrowcount(dv) > 0 ? 1 : 0;
+    DataViewSink *view = view_of(dv, nullptr);
+    return view && view->hasSelectedRows() ? 1 : 0;
 }
 
 int32_t jdataview_isrowselected(t_object *dv, t_rowref row) noexcept
@@ -296,16 +297,21 @@ int32_t jdataview_isrowselected(t_object *dv, t_rowref row) noexcept
     return view && view->isSelected(row) ? 1 : 0;
 }
 
-t_rowref *jdataview_getselectedrowsforview(t_object *dv, t_object *patcherview) noexcept
+t_rowref *DataViewSink::getSelectedRowIds() const
 {
-    t_jdataview *x = jd::table_of(dv);
-    DataViewSink *view = x ? view_of(dv, patcherview) : nullptr;
-    if (!view) return nullptr;
+    t_jdataview *x = jd::table_of(liveTable());
+    if (!x) return nullptr;
     try {
-        return row_block(jd::selected_in_order(x, *view));
+        return row_block(jd::selected_in_order(x, *this));
     } catch (...) {
         return nullptr;
     }
+}
+
+t_rowref *jdataview_getselectedrowsforview(t_object *dv, t_object *patcherview) noexcept
+{
+    DataViewSink *view = jd::table_of(dv) ? view_of(dv, patcherview) : nullptr;
+    return view ? view->getSelectedRowIds() : nullptr;
 }
 
 t_rowref *jdataview_getselectedrows(t_object *dv) noexcept

@@ -19,12 +19,16 @@
 #include "support/gui/window_manager_names.h"
 #include "support/test_class.h"
 #include "ui/dataview/DataViewComponent.h"
+#include "ui/dataview/attached_listener.h"
 #include "ui/dataview/jdataview_internal.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 
 namespace {
 namespace dataviewcomponent_test {
+
+using dataview_attached::Listener;
+using dataview_attached::listener_class;
 
 t_rowref rowref(t_ptr_int n)
 {
@@ -37,13 +41,6 @@ struct Client {
     t_atom_long kind;
     std::vector<std::string> *heard;
 };
-
-void *client_text(Client *, t_symbol *, t_rowref row, char *text, t_ptr_int size) noexcept
-{
-    std::snprintf(text, static_cast<size_t>(size), "r%ld",
-                  static_cast<long>(reinterpret_cast<t_ptr_int>(row)));
-    return nullptr;
-}
 
 void *client_kind(Client *x, t_symbol *, t_rowref, t_atom_long *kind, t_atom_long *options,
                   t_symbol **) noexcept
@@ -80,32 +77,12 @@ void *client_focuslost(Client *x, t_object *) noexcept
 t_class *client_class()
 {
     static t_class *c = test_class_new("zt_dvc_client", sizeof(Client), [](t_class *k) {
-        class_addcodemethod(k, as_method(client_text), "getcelltext");
+        class_addcodemethod(k, as_method(dataview_attached::row_number_text), "getcelltext");
         class_addcodemethod(k, as_method(client_kind), "edit_rowcomponent");
         class_addcodemethod(k, as_method(client_sortdata), "sortdata");
         class_addcodemethod(k, as_method(client_compare), "bynumber");
         class_addcodemethod(k, as_method(client_focusgained), "focusgained");
         class_addcodemethod(k, as_method(client_focuslost), "focuslost");
-    });
-    return c;
-}
-
-/* An object attached to the table: it records what the table's views pass on. */
-struct Listener {
-    t_object ob;
-    std::vector<std::string> *heard;
-};
-
-void *listener_notify(Listener *x, t_symbol *, t_symbol *message, void *, void *) noexcept
-{
-    x->heard->push_back(message->s_name);
-    return nullptr;
-}
-
-t_class *listener_class()
-{
-    static t_class *c = test_class_new("zt_dvc_listener", sizeof(Listener), [](t_class *k) {
-        class_addcodemethod(k, as_method(listener_notify), "notify");
     });
     return c;
 }
