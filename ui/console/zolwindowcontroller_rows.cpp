@@ -567,6 +567,26 @@ void zolwindowcontroller_filterbyobject(t_object *controller, t_object *object) 
     show_row(row);
 }
 
+bool zolwindowcontroller_followtab(t_zolwindowcontroller *x, t_object *patcher) noexcept
+{
+    bool changed = false;
+    if (x->searchrows && patcher)
+        for (t_searchrow *row : *x->searchrows) {
+            if (!row->thispatcher) continue;
+            atom_setobj(&row->value, patcher);
+            set_label(row->valuelabel, value_text(row));
+            changed = true;
+        }
+    if (x->thispatcher && patcher && x->viewer) {
+        if (ZolWindowEventViewerModel *model = zolviewerbox_rowmodel(x->viewer)) {
+            model->setSinglePatcher(patcher);
+            changed = true;
+        }
+    }
+    if (changed) zolwindowcontroller_applyrows(x);
+    return changed;
+}
+
 void zolwindowcontroller_showobject(t_object *object) noexcept
 {
     t_object *patcher = nullptr;

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "patcher/document/jpatcher_services.h"
 #include "support/test_class.h"
 #include "tests/ui/console/consolebox_fixture.h"
-#include "ui/colors/clickscreen.h"
+#include "ui/windows/frames/PatcherFrameComponent.h"
+#include "ui/windows/frames/jwind_internal.h"
 #include "zol_jbox.h"
 
 namespace {
@@ -61,14 +63,7 @@ protected:
     // A click on the row's kind (which 1) or value (4) catcher, answered with the id.
     std::vector<std::string> click(int32_t row, int32_t which, int32_t answer)
     {
-        t_object *catcher = zolwindowcontroller_rowbox(controller, row, which);
-        EXPECT_NE(nullptr, catcher);
-        auto *listener = static_cast<t_object *>(object_attr_getobj(catcher, gensym("listener")));
-        menu_answer() = consolebox_fixture::MenuAnswer();
-        menu_answer().answer = answer;
-        auto fn = reinterpret_cast<t_clickscreen_fn>(zgetfn(listener, gensym("clickscreen_mousedown")));
-        if (fn) fn(listener, catcher, listView, 5.0, 5.0, 0);
-        return menu_answer().offered;
+        return consolebox_fixture::click_row(controller, listView, row, which, answer);
     }
     void release(int32_t row, int32_t which)
     {
@@ -82,7 +77,7 @@ protected:
         t_atom ignored;
         return zolwindowcontroller_rowkind(controller, row, value ? value : &ignored);
     }
-    void command(const char *name) { object_method(controller, gensym("command"), gensym(name)); }
+    void command(const char *name) { consolebox_fixture::run_command(controller, name); }
     // The menu's index of text (its id is one more), or 0.
     static int32_t id_of(const std::vector<std::string> &offered, const std::string &text)
     {
@@ -205,6 +200,108 @@ TEST_F(SearchRows, TheWindowsPatcherMenuHasNoThisPatcherItem)
     EXPECT_EQ(2, kind(0));
     for (const std::string &item : click(0, 4, 0))
         EXPECT_EQ(std::string::npos, item.find("(this patcher)")) << item;
+}
+
+// A patcher shown in a window of its own, whose drawer holds the console sidebar.
+class DrawerConsole : public ConsoleBoxTest {
+protected:
+    void SetUp() override
+    {
+        ConsoleBoxTest::SetUp();
+        jwind_initclass();
+        root = patcher();
+        ASSERT_NE(nullptr, root);
+        gamma = poster_in(root, "gamma");
+        rootView = jpatcher_newview(root, nullptr);
+        ASSERT_NE(nullptr, rootView);
+        ASSERT_NE(nullptr, reinterpret_cast<PatcherView *>(rootView)->patcherframe);
+        object_method(reinterpret_cast<PatcherView *>(rootView)->window, gensym("vis"));
+    }
+    void TearDown() override
+    {
+        for (t_object *v : views) object_free(v);
+        // The drawer closes the console's view with the window.
+        if (rootView) object_free(rootView);
+        ConsoleBoxTest::TearDown();
+    }
+    t_object *poster_in(t_object *p, const std::string &name)
+    {
+        t_object *b = patcher_fixture::make_box(p, "zptest " + name);
+        return b ? jbox_get_object(b) : nullptr;
+    }
+    t_object *sidebar_controller(t_object *sidebar)
+    {
+        auto *owner = sidebar ? static_cast<t_object *>(object_attr_getobj(sidebar, gensym("owner")))
+                              : nullptr;
+        return zolwindowcontroller_check(owner);
+    }
+    t_object *root = nullptr, *rootView = nullptr, *gamma = nullptr;
+    std::vector<t_object *> views;
+};
+
+// Showing an object's lines opens the console in the drawer of the window that shows its
+// patcher and leaves one Object row there; asked again, the window keeps the same console.
+TEST_F(DrawerConsole, ShowingAnObjectOpensTheWindowsSidebarFilteredByIt)
+{
+    t_object *alpha = poster("alpha");
+    object_post(alpha, "elsewhere");
+    object_post(gamma, "from gamma");
+    zolwindowcontroller_showobject(gamma);
+    auto *sidebar = static_cast<t_object *>(object_method(rootView, gensym("keepopenzolsidebar")));
+    t_object *c = sidebar_controller(sidebar);
+    ASSERT_NE(nullptr, c);
+    EXPECT_TRUE(reinterpret_cast<PatcherView *>(rootView)->patcherframe->isDrawerOpen());
+    EXPECT_EQ(rootView, object_attr_getobj(c, gensym("rootpatcherview")));
+    EXPECT_EQ(root, object_attr_getobj(c, gensym("rootpatcher")));
+    ASSERT_EQ(1, zolwindowcontroller_rowcount(c));
+    t_atom value;
+    EXPECT_EQ(3, zolwindowcontroller_rowkind(c, 0, &value));
+    EXPECT_EQ(gamma, atom_getobj(&value));
+    t_object *viewer = zolwindowcontroller_viewer(c);
+    ASSERT_TRUE(shows(viewer, 1));
+    EXPECT_EQ((std::vector<std::string>{"from gamma"}), texts(viewer));
+    EXPECT_EQ(sidebar, object_method(rootView, gensym("keepopenzolsidebar")));
+    // A view without a drawer answers nothing, and nothing opens.
+    EXPECT_EQ(nullptr, object_method(view, gensym("keepopenzolsidebar")));
+}
+
+// "This patcher" follows the window's tabs: a row chosen so and the command's single patcher
+// take the new tab's patcher and the list filters again.
+TEST_F(DrawerConsole, ThisPatcherFollowsTheWindowsTabs)
+{
+    auto *sidebar = static_cast<t_object *>(object_method(rootView, gensym("keepopenzolsidebar")));
+    t_object *c = sidebar_controller(sidebar);
+    ASSERT_NE(nullptr, c);
+    t_object *other = patcher();
+    t_object *delta = poster_in(other, "delta");
+    object_post(gamma, "from gamma");
+    object_post(delta, "from delta");
+    t_object *viewer = zolwindowcontroller_viewer(c);
+    ASSERT_TRUE(shows(viewer, 2));
+    consolebox_fixture::run_command(c, "addsearchrow");
+    consolebox_fixture::click_row(c, sidebar, 0, 1, 2);  // Patcher
+    const std::vector<std::string> offered = consolebox_fixture::click_row(c, sidebar, 0, 4, 2);
+    ASSERT_GE(offered.size(), 2u);
+    EXPECT_NE(std::string::npos, offered[1].find("(this patcher)")) << offered[1];
+    t_atom value;
+    EXPECT_EQ(2, zolwindowcontroller_rowkind(c, 0, &value));
+    EXPECT_EQ(root, atom_getobj(&value));
+    EXPECT_EQ((std::vector<std::string>{"from gamma"}), texts(viewer));
+    consolebox_fixture::run_command(c, "sidebarpatcherzolwindow");
+    EXPECT_EQ(root, zolviewerbox_rowmodel(viewer)->getSinglePatcher());
+
+    t_object *tab = jpatcher_newview(other, nullptr, gensym(""));
+    ASSERT_NE(nullptr, tab);
+    views.push_back(tab);
+    object_notify(rootView, gensym("activetabviewchanged"), tab);
+    EXPECT_EQ(2, zolwindowcontroller_rowkind(c, 0, &value));
+    EXPECT_EQ(other, atom_getobj(&value));
+    EXPECT_EQ(other, zolviewerbox_rowmodel(viewer)->getSinglePatcher());
+    EXPECT_EQ((std::vector<std::string>{"from delta"}), texts(viewer));
+    // A row given its patcher otherwise stays.
+    zolwindowcontroller_setrow(c, 0, 2, &value);
+    object_notify(rootView, gensym("activetabviewchanged"), rootView);
+    EXPECT_EQ(other, (zolwindowcontroller_rowkind(c, 0, &value), atom_getobj(&value)));
 }
 
 }  // namespace searchrow_test
