@@ -3,6 +3,8 @@
    resets the value; rows filter by their values; row i lies at y 30 i with the list below;
    the minus icon's delete waits until its handler has returned; filtering by one object
    leaves one Object row; the window's Patcher menu has no "this patcher" item. */
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -263,6 +265,80 @@ TEST_F(DrawerConsole, ShowingAnObjectOpensTheWindowsSidebarFilteredByIt)
     EXPECT_EQ(sidebar, object_method(rootView, gensym("keepopenzolsidebar")));
     // A view without a drawer answers nothing, and nothing opens.
     EXPECT_EQ(nullptr, object_method(view, gensym("keepopenzolsidebar")));
+}
+
+// The pixels of r in the shot whose brightness differs from its corner's.
+int marked(const juce::Image &shot, const juce::Rectangle<int> &r)
+{
+    const float ground = shot.getPixelAt(r.getX(), r.getY()).getBrightness();
+    int count = 0;
+    for (int y = r.getY(); y < r.getBottom(); ++y)
+        for (int x = r.getX(); x < r.getRight(); ++x)
+            count += std::abs(shot.getPixelAt(x, y).getBrightness() - ground) > 0.2f;
+    return count;
+}
+
+// A row as the sidebar draws it: the minus and plus pictures show, their white gone clear,
+// and both labels end in a small downward triangle, wider at its top than at its point (the
+// font's empty box for a missing character is as wide at both). With ZOL_SEARCHROW_SHOT naming
+// a PNG file the sidebar is written there.
+TEST_F(DrawerConsole, TheRowsArrowsAndPicturesShow)
+{
+    auto *sidebar = static_cast<t_object *>(object_method(rootView, gensym("keepopenzolsidebar")));
+    t_object *c = sidebar_controller(sidebar);
+    ASSERT_NE(nullptr, c);
+    consolebox_fixture::run_command(c, "addsearchrow");
+    PatcherComponent *canvas = reinterpret_cast<PatcherView *>(sidebar)->canvas;
+    ASSERT_NE(nullptr, canvas);
+    settles([] { return true; });
+    const juce::Image shot = canvas->createComponentSnapshot(canvas->getLocalBounds(), true, 1.0f);
+    if (const char *file = std::getenv("ZOL_SEARCHROW_SHOT")) {
+        juce::File out(file);
+        out.deleteFile();
+        juce::FileOutputStream stream(out);
+        juce::PNGImageFormat().writeImageToStream(shot, stream);
+    }
+    auto rect_of = [c](int32_t which) {
+        t_rect r{};
+        jbox_get_patching_rect(zolwindowcontroller_rowbox(c, 0, which), &r);
+        return juce::Rectangle<int>(int(r.x), int(r.y), int(r.width), int(r.height));
+    };
+    for (int32_t icon : {5, 7}) {
+        SCOPED_TRACE(icon);
+        const juce::Rectangle<int> r = rect_of(icon);
+        ASSERT_LE(r.getRight(), shot.getWidth());
+        EXPECT_GT(marked(shot, r), 12);
+        // No white square behind the picture.
+        EXPECT_LT(shot.getPixelAt(r.getX(), r.getY()).getBrightness(), 0.8f);
+    }
+    for (int32_t label : {0, 3}) {
+        SCOPED_TRACE(label);
+        const juce::Rectangle<int> r = rect_of(label);
+        const float ground = shot.getPixelAt(r.getX(), r.getY()).getBrightness();
+        auto on = [&](int x, int y) {
+            return std::abs(shot.getPixelAt(x, y).getBrightness() - ground) > 0.3f;
+        };
+        auto column_marked = [&](int x) {
+            for (int y = r.getY(); y < r.getBottom(); ++y)
+                if (on(x, y)) return true;
+            return false;
+        };
+        // The arrow: the last group of marked columns, apart from the text before it.
+        int right = r.getRight() - 1;
+        while (right > r.getX() && !column_marked(right)) --right;
+        int left = right;
+        while (left > r.getX() && column_marked(left - 1)) --left;
+        ASSERT_GT(right, r.getX());
+        EXPECT_LT(right - left, 12);
+        std::vector<int> widths;
+        for (int y = r.getY(); y < r.getBottom(); ++y) {
+            int n = 0;
+            for (int x = left; x <= right; ++x) n += on(x, y);
+            if (n > 0) widths.push_back(n);
+        }
+        ASSERT_GE(widths.size(), 3u);
+        EXPECT_GT(widths.front(), widths.back() + 1) << ::testing::PrintToString(widths);
+    }
 }
 
 // "This patcher" follows the window's tabs: a row chosen so and the command's single patcher
