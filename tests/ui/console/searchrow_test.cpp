@@ -263,6 +263,16 @@ TEST_F(DrawerConsole, ShowingAnObjectOpensTheWindowsSidebarFilteredByIt)
     ASSERT_TRUE(shows(viewer, 1));
     EXPECT_EQ((std::vector<std::string>{"from gamma"}), texts(viewer));
     EXPECT_EQ(sidebar, object_method(rootView, gensym("keepopenzolsidebar")));
+    // A print box's "Show Output" asks the same of its own lines.
+    t_object *printer = patcher_fixture::make_box(root, "print shown");
+    ASSERT_NE(nullptr, printer);
+    object_post(jbox_get_object(printer), "printed");
+    object_method(jbox_get_object(printer), gensym("objectspecific_itemchosen"),
+                  reinterpret_cast<void *>(t_ptr_int(1)));
+    EXPECT_EQ(jbox_get_object(printer), (zolwindowcontroller_rowkind(c, 0, &value),
+                                         atom_getobj(&value)));
+    ASSERT_TRUE(shows(viewer, 1));
+    EXPECT_EQ((std::vector<std::string>{"printed"}), texts(viewer));
     // A view without a drawer answers nothing, and nothing opens.
     EXPECT_EQ(nullptr, object_method(view, gensym("keepopenzolsidebar")));
 }

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "kernel/object/classes/method_cast.h"
+#include "patcher/document/jpatcher_services.h"
 #include "support/temp_folder.h"
+#include "support/test_class.h"
 #include "tests/ui/console/consolebox_fixture.h"
 #include "ui/console/consolewindow_internal.h"
 #include "ui/console/zolwindowcontroller_record.h"
@@ -362,6 +365,59 @@ TEST_F(ConsoleController, SelectedBoxesIsTheBoxOfTheSelectedLinesObjectWhileItLi
     object_free(boxes_made.back());
     boxes_made.pop_back();
     EXPECT_NE(ZOL_ERR_NONE, selected(&box));  // its object is gone
+}
+
+// What the console model tells its clients, by message name.
+std::vector<std::string> &heard_by_client()
+{
+    static std::vector<std::string> heard;
+    return heard;
+}
+
+void *client_notify(t_object *, t_symbol *, t_symbol *msg, void *, void *data) noexcept
+{
+    heard_by_client().push_back(std::string(msg->s_name) + (data ? " data" : " null"));
+    return nullptr;
+}
+
+// The console window becoming the active window counts its new lines as seen: the console
+// model tells its clients "zolwindow_updated" without data; another window does not.
+TEST_F(ConsoleController, TheConsoleWindowBecomingActiveCountsItsLinesSeen)
+{
+    jwind_initclass();
+    t_object *app = gensym("zol")->s_thing;
+    ASSERT_NE(nullptr, app);
+    auto *before = static_cast<t_object *>(object_attr_getobj(app, gensym("activewindow")));
+    const char atstartup = preferences_getchar("zolatstartup");
+    zolwindow_openwindow();
+    t_object *c = zolwindowcontroller_global();
+    ASSERT_NE(nullptr, c);
+    auto *view = static_cast<t_object *>(object_attr_getobj(c, gensym("patcherview")));
+    t_object *window = nullptr;
+    object_method(view, gensym("getwind"), &window);
+    ASSERT_NE(nullptr, window);
+    object_method(view, gensym("activate"), reinterpret_cast<void *>(t_ptr_int(1)));
+    static t_class *client_class = test_class_new("tst_console_client", sizeof(t_object),
+                                                  [](t_class *k) {
+        class_addmethod(k, as_method(client_notify), "notify", ZOL_ARG_CANT, 0);
+    });
+    auto *client = static_cast<t_object *>(object_alloc(client_class));
+    ASSERT_EQ(ZOL_ERR_NONE, zolwindow_attachclient(client));
+    heard_by_client().clear();
+    t_object *other = jpatcher_newview(patcher(), nullptr);
+    ASSERT_NE(nullptr, other);
+    t_object *otherwindow = nullptr;
+    object_method(other, gensym("getwind"), &otherwindow);
+    object_attr_setobj(app, gensym("activewindow"), otherwindow);
+    EXPECT_TRUE(heard_by_client().empty()) << ::testing::PrintToString(heard_by_client());
+    object_attr_setobj(app, gensym("activewindow"), window);
+    EXPECT_EQ(std::vector<std::string>{"zolwindow_updated null"}, heard_by_client());
+    object_attr_setobj(app, gensym("activewindow"), before);
+    zolwindow_detachclient(client);
+    object_free(client);
+    object_free(other);
+    object_free(static_cast<t_object *>(object_attr_getobj(c, gensym("patcher"))));
+    preferences_setchar("zolatstartup", atstartup);
 }
 
 // The console's commands of the program's interface definition, as its View menu lists them,
