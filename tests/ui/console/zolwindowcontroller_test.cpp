@@ -12,12 +12,16 @@
 
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_services.h"
+#include "support/gui/mouse_events.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
 #include "tests/ui/console/consolebox_fixture.h"
 #include "ui/console/consolewindow_internal.h"
 #include "ui/console/zolwindowcontroller_record.h"
+#include "ui/windows/frames/PatcherFrameComponent.h"
 #include "ui/windows/frames/jwind_internal.h"
+#include "ui/windows/toolbars/PatcherToolbarComponent.h"
+#include "ui/windows/toolbars/PatcherToolbarItemComponent.h"
 #include "ui/windows/frames/windowmessages_internal.h"
 #include "ui/windows/keys/command_internal.h"
 #include "ui/windows/keys/interfacefile_internal.h"
@@ -434,17 +438,35 @@ t_jmenu *console_menu()
     t_object *found = nullptr;
     dictionary_getdictionary(root, gensym("interface"), &found);
     auto *interface = reinterpret_cast<t_dictionary *>(found);
-    std::vector<t_atom> commands, menus, listed, picked;
+    std::vector<t_atom> commands, menus, listed, picked, toolbars, bars;
     if (interface) {
         interfacekey_atoms(interface, "commands", commands);
         interfacekey_atoms(interface, "menus", menus);
+        interfacekey_atoms(interface, "toolbars", toolbars);
     }
+    std::vector<t_atom> shown;  // the console window's toolbar and its commands
+    for (const t_atom &a : toolbars) {
+        t_dictionary *entry = interfacekey_dictionary(&a);
+        if (!entry || interfacekey_symbol(entry, "id", nullptr) != gensym("standalonezolwindow"))
+            continue;
+        bars.push_back(a);
+        interfacekey_atoms(entry, "commands", shown);
+    }
+    EXPECT_EQ(1u, bars.size()) << "the console window's toolbar is not in the program's file";
     for (const t_atom &a : menus) {
         t_dictionary *entry = interfacekey_dictionary(&a);
         if (entry && interfacekey_symbol(entry, "id", nullptr) == gensym("view"))
             interfacekey_atoms(entry, "commands", listed);
     }
     std::vector<t_atom> menu_names;
+    for (const t_atom &a : commands) {
+        t_dictionary *entry = interfacekey_dictionary(&a);
+        t_symbol *message = entry ? interfacekey_symbol(entry, "message", nullptr) : nullptr;
+        bool wanted = false;
+        for (const t_atom &n : shown) wanted = wanted || atom_getsym(&n) == message;
+        for (const char *name : names) wanted = wanted && message != gensym(name);
+        if (wanted && !jcommand_lookup(message)) picked.push_back(a);
+    }
     for (const char *name : names) {
         bool in_view = false;
         for (const t_atom &a : listed) in_view = in_view || atom_getsym(&a) == gensym(name);
@@ -463,6 +485,9 @@ t_jmenu *console_menu()
     dictionary_appendatomarray(part, gensym("commands"),
                                reinterpret_cast<t_object *>(atomarray_new(
                                    static_cast<t_atom_long>(picked.size()), picked.data())));
+    dictionary_appendatomarray(part, gensym("toolbars"),
+                               reinterpret_cast<t_object *>(atomarray_new(
+                                   static_cast<t_atom_long>(bars.size()), bars.data())));
     jmenu_interface_build(part);
     object_free(part);
     object_free(root);
@@ -511,6 +536,15 @@ TEST_F(ConsoleController, TheConsoleWindowsMenuItemsRunItsCommandsWithTheirCheck
         ASSERT_NE(nullptr, item) << name;
         EXPECT_EQ(0, jmenu_process(item->id, window));
     };
+    // The window's toolbar shows the console's commands, captioned.
+    PatcherFrameComponent *frame = reinterpret_cast<PatcherView *>(view)->patcherframe;
+    ASSERT_NE(nullptr, frame);
+    PatcherToolbarComponent *bar = frame->getToolbar(0);
+    ASSERT_NE(nullptr, bar);
+    for (const char *name : {"zolclearall", "showonlyerrors", "addsearchrow", "reveal"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(nullptr, bar->findItem(gensym(name)));
+    }
     refresh();
     for (const char *name : {"zolclearall", "showonlyerrors", "showtimestamps", "now"}) {
         SCOPED_TRACE(name);
@@ -538,7 +572,19 @@ TEST_F(ConsoleController, TheConsoleWindowsMenuItemsRunItsCommandsWithTheirCheck
     EXPECT_FALSE(item_of(menu, "now")->checked);
     choose("now");
 
-    choose("zolclearall");
+    // Its toolbar's button clears the console as the menu item does.
+    frame->getTopLevelComponent()->toFront(true);  // buttons of a window in the back are off
+    PatcherToolbarItemComponent *clear = bar->findItem(gensym("zolclearall"));
+    ASSERT_NE(nullptr, clear);
+    ASSERT_TRUE(gui_wait::waitFor([bar, clear] {
+        bar->updateItemStates();
+        return clear->isEnabled();
+    }));
+    const juce::Point<float> at = clear->getLocalBounds().getCentre().toFloat();
+    const juce::Time now = juce::Time::getCurrentTime();
+    clear->mouseDown(
+        gui_events::still_event(clear, at, juce::ModifierKeys::leftButtonModifier, 1.0f, now, 1));
+    clear->mouseUp(gui_events::still_event(clear, at, {}, 1.0f, now, 1));
     ASSERT_TRUE(shows(viewer, 0));
 
     // The rectangle read back is the window's own while it is open, the stored one after.
