@@ -5,8 +5,8 @@
    keeps every posted line, the console and print's popup presenter, the menus' shortcut table,
    the receiver's window messages, the text field and patcher view classes at start-up, the
    menus the canvas pops for a box, the quit steps of the console model and the patcher view,
-   the resize of the console's ring when its queue-size preference changes and the drawer's
-   search tab. Installed when the library loads, before start-up runs. */
+   the resize of the console's ring when its queue-size preference changes, the console
+   window's live rectangle, and the drawer's console and search tabs. Installed when the library loads, before start-up runs. */
 #include "app/prefs/consolequeue_hooks.h"
 #include "app/shell/menu_hooks.h"
 #include "app/shell/processactive.h"
@@ -108,6 +108,8 @@ namespace {
     quit_hooks.patcherview_singletons_free = patcherview_ui_quit;
     processactive_broadcast_hook = jwind_broadcast_processactive;
     PatcherComponent::seams().popupBoxMenu = boxmenu_popup;
+    consolequeue_hooks.console_rect = zolwindowcontroller_liverect;
+    drawercontroller_makers()->consoleview = zolwindowcontroller_newsidebar;
     drawercontroller_makers()->searchview = [] { return sidebarsearch_view(sidebarsearch_new()); };
     return true;
 }();

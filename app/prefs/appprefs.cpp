@@ -475,14 +475,17 @@ t_zol_err queuesize_set(void *, t_object *, int32_t ac, t_atom *av) noexcept
     return ZOL_ERR_NONE;
 }
 
-// Where the console window was last: x, y, width, height; all 0 until it has been placed.
+// Where the console window was last stored: x, y, width, height.
 std::array<double, 4> console_rect{730.0, 100.0, 575.0, 480.0};  // x, y, width, height
 
+// The open window's own rectangle, else the stored one.
 t_zol_err consolerect_get(void *, t_object *, int32_t *ac, t_atom **av) noexcept
 {
     char alloc = 0;
     if (atom_alloc_array(4, ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
-    for (size_t i = 0; i < console_rect.size(); ++i) atom_setfloat(*av + i, console_rect[i]);
+    std::array<double, 4> shown = console_rect;
+    consolequeue_hooks.console_rect(shown.data());
+    for (size_t i = 0; i < shown.size(); ++i) atom_setfloat(*av + i, shown[i]);
     *ac = 4;
     return ZOL_ERR_NONE;
 }

@@ -5,6 +5,7 @@
    thread. */
 #pragma once
 
+#include "graphics/fonts/fontpanel_attributes.h"
 #include "platform/internal_api.h"
 #include "zol_dictionary.h"
 #include "zol_object.h"
@@ -22,7 +23,6 @@ ZOL_INTERNAL t_fontpanel *fontpanel_new(int32_t ac, t_atom *av, t_object *follow
 ZOL_INTERNAL t_fontpanel *fontpanel_get(void) ZOL_NOEXCEPT;
 /* The shared panel if made, else null. */
 ZOL_INTERNAL t_fontpanel *fontpanel_ifmade(void) ZOL_NOEXCEPT;
-ZOL_INTERNAL void fontpanel_class_addattributes(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void fontpanel_object_setfont(t_object *x, t_symbol *family, double size,
                                            t_atom_long face) ZOL_NOEXCEPT;
 ZOL_INTERNAL void fontpanel_object_getfont(t_object *x, t_symbol **family, double *size,

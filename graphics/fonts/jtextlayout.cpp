@@ -3,7 +3,9 @@
    many times. The justification bits are the toolkit's own and pass through unchanged.
    Without a vertical bit (and not a single cut line justified other than left) the first
    baseline is one ascent below the top of the box and nothing moves afterwards; otherwise the
-   whole block is placed in the box once its lines are made. Main thread. */
+   whole block is placed in the box once its lines are made. A character the font has no
+   glyph for (the font library draws its empty box instead) is drawn from a typeface that has
+   it, in the same place. Main thread. */
 #include "graphics/fonts/jtextlayout_internal.h"
 
 #include <cmath>
@@ -38,6 +40,59 @@ void place_block(juce::GlyphArrangement &glyphs, int j, float x, float y, double
     glyphs.moveRangeOfGlyphs(0, -1, static_cast<float>(dx), static_cast<float>(dy));
 }
 
+// The glyph shape the font draws for c; the same shape as a character no font maps means the
+// font has none of its own.
+juce::Path drawn_glyph_shape(const juce::Font &font, juce::juce_wchar c)
+{
+    juce::Path shape;
+    juce::Array<int> numbers;
+    juce::Array<float> offsets;
+    font.getGlyphPositions(juce::String::charToString(c), numbers, offsets);
+    if (juce::Typeface *typeface = font.getTypefacePtr().get(); typeface && !numbers.isEmpty())
+        typeface->getOutlineForGlyph(numbers.getFirst(), shape);
+    return shape;
+}
+
+bool font_lacks_glyph(const juce::Font &font, juce::juce_wchar c)
+{
+    constexpr juce::juce_wchar unmapped = 0x10FFFD;  // the last private character
+    return drawn_glyph_shape(font, c) == drawn_glyph_shape(font, unmapped);
+}
+
+// The first of the fallback typefaces that has c, in font's size and style.
+bool glyph_fallback_font(const juce::Font &font, juce::juce_wchar c, juce::Font &out)
+{
+    for (const juce::String &name : {juce::String("DejaVu Sans"),
+                                     juce::Font::getDefaultSansSerifFontName()}) {
+        if (name == font.getTypefaceName()) continue;
+        juce::Font other(font);
+        other.setTypefaceName(name);
+        if (!font_lacks_glyph(other, c)) {
+            out = other;
+            return true;
+        }
+    }
+    return false;
+}
+
+void fill_missing_glyphs(juce::GlyphArrangement &glyphs, const juce::Font &font, int from)
+{
+    for (int i = from; i < glyphs.getNumGlyphs(); ++i) {
+        juce::PositionedGlyph &glyph = glyphs.getGlyph(i);
+        const juce::juce_wchar c = glyph.getCharacter();
+        if (c < 0x80 || glyph.isWhitespace() || !font_lacks_glyph(font, c)) continue;
+        juce::Font other;
+        if (!glyph_fallback_font(font, c, other)) continue;
+        juce::Array<int> numbers;
+        juce::Array<float> offsets;
+        other.getGlyphPositions(juce::String::charToString(c), numbers, offsets);
+        if (numbers.isEmpty()) continue;
+        glyph = juce::PositionedGlyph(other, c, numbers.getFirst(), glyph.getLeft(),
+                                      glyph.getBaselineY(), glyph.getRight() - glyph.getLeft(),
+                                      false);
+    }
+}
+
 }  // namespace
 
 juce::String jtextlayout_text(const char *utf8)
@@ -52,7 +107,9 @@ juce::String jtextlayout_text(const char *utf8)
 void jtextlayout_line(juce::GlyphArrangement &glyphs, const juce::Font &font,
                       const juce::String &text, float x, float y, float width, bool ellipsis)
 {
+    const int from = glyphs.getNumGlyphs();
     glyphs.addCurtailedLineOfText(font, text, x, y, width, ellipsis);
+    fill_missing_glyphs(glyphs, font, from);
 }
 
 t_jtextlayout *jtextlayout_create(void) noexcept
@@ -95,6 +152,7 @@ void jtextlayout_set(t_jtextlayout *layout, const char *utf8, t_jfont *font, dou
         } else {
             layout->glyphs.addJustifiedText(font->font, text, left, baseline,
                                             static_cast<float>(width), juce::Justification(j));
+            fill_missing_glyphs(layout->glyphs, font->font, 0);
         }
         if (vertical)
             place_block(layout->glyphs, j, jtextlayout_local::rounded(x),

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Opening the console: the model's settings record the request ("open", whether it goes to a
-   patcher's sidebar, and the name of the one object whose lines it shows, empty for all), and
-   without a patcher the console window of a windowed run opens. Main thread. */
+   patcher's sidebar, and the name of the one object whose lines it shows, empty for all).
+   Without a patcher the console window of a windowed run opens; with one, the sidebar of the
+   window showing it, filtered by the one object when given. Main thread. */
 #include "ui/console/consoleopen_internal.h"
 
 #include <juce_events/juce_events.h>
 
 #include "ui/console/consolemodel_internal.h"
 #include "ui/console/zolwindowcontroller_internal.h"
+#include "zol_patcheraccess.h"
 
 void console_open(t_object *patcher, t_object *only) noexcept
 {
@@ -21,6 +23,12 @@ void console_open(t_object *patcher, t_object *only) noexcept
     dictionary_appendlong(model, gensym("open"), 1);
     dictionary_appendlong(model, gensym("sidebar"), patcher ? 1 : 0);
     dictionary_appendsym(model, gensym("filter"), filter ? filter : gensym(""));
+    if (patcher) {
+        if (only) zolwindowcontroller_showobject(only);
+        else if (t_object *view = jpatcher_get_firstview(patcher))
+            object_method(view, gensym("keepopenzolsidebar"));
+        return;
+    }
     // A windowed run has the application object; a program without one shows no window.
-    if (!patcher && juce::JUCEApplicationBase::getInstance()) zolwindow_openwindow();
+    if (juce::JUCEApplicationBase::getInstance()) zolwindow_openwindow();
 }

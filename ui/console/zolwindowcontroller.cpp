@@ -15,9 +15,11 @@
 #include <new>
 
 #include "kernel/object/classes/method_cast.h"
+#include "graphics/fonts/fontpanel_attributes.h"
 #include "kernel/object/objects/liveobject_check.h"
 #include "ui/console/EventViewerComponent.h"
 #include "ui/console/zolviewerbox_internal.h"
+#include "ui/console/zolwindow_internal.h"
 #include "ui/console/zolwindowcontroller_record.h"
 #include "ui/windows/frames/windowpatcher.h"
 #include "zol_atom.h"
@@ -121,6 +123,8 @@ void build(t_zolwindowcontroller *x)
     zolwindowcontroller_viewertext(text, sizeof text, inside, stored_fontname()->s_name,
                                    stored_fontsize());
     t_object *viewer = newobject_strformat(patcher, "%s", text);
+    object_attr_setsym(x, gensym("fontname"), stored_fontname());
+    object_attr_setfloat(x, gensym("fontsize"), stored_fontsize());
     x->patcher = patcher;
     x->viewer = zolviewerbox_check(viewer);
     object_attach_byptr_register(x, patcher, gensym("nobox"));
@@ -199,27 +203,112 @@ t_symbol *attribute_name(void *attribute)
                      : nullptr;
 }
 
+t_object *patcher_of_view(t_object *view)
+{
+    return view && liveobject_check(view)
+               ? static_cast<t_object *>(object_attr_getobj(view, gensym("patcher")))
+               : nullptr;
+}
+
+// Shown in a window's drawer: that window's root view is the one whose tabs it follows.
+void in_drawer(t_zolwindowcontroller *x, t_object *rootpatcher)
+{
+    x->sidebar = 1;
+    x->rootpatcher = rootpatcher;
+    t_object *root = nullptr;
+    object_method(x->patcherview, gensym("rootpatcherview"), &root);
+    if (root && !liveobject_check(root)) root = nullptr;
+    if (root != x->rootpatcherview) {
+        if (x->rootpatcherview && liveobject_check(x->rootpatcherview))
+            object_detach_byptr(x, x->rootpatcherview);
+        x->rootpatcherview = root;
+        if (root) object_attach_byptr_register(x, root, gensym("nobox"));
+    }
+    zolwindowcontroller_layout(&x->ob);
+}
+
+// The window that became active shows the console: its new lines count as seen.
+void window_activated(t_zolwindowcontroller *x, t_object *app)
+{
+    if (global_controller != x || !x->patcherview) return;
+    auto *window = static_cast<t_object *>(object_attr_getobj(app, gensym("activewindow")));
+    if (!window || !liveobject_check(window) || !zgetfn(window, gensym("getassoc"))) return;
+    if (object_method(window, gensym("getassoc")) != x->patcherview) return;
+    if (t_zolwindow *console = zolwindow_peek())
+        object_notify(console, gensym("zolwindow_updated"), nullptr);
+}
+
 void *controller_notify(t_zolwindowcontroller *x, t_symbol *, t_symbol *msg, void *sender,
                         void *data) noexcept
 {
-    if (msg == gensym("free") && sender && sender == x->patcher) {
+    if (!sender) return nullptr;
+    if (msg == gensym("free") && sender == x->patcher) {
         patcher_gone(x);
         return nullptr;
     }
-    if (msg == gensym("attr_modified") && sender && sender == x->patcherview &&
-        attribute_name(data) == gensym("rect")) {
-        zolwindowcontroller_layout(&x->ob);
+    if (msg == gensym("attr_modified")) {
+        t_symbol *name = attribute_name(data);
+        if (sender == x->patcherview && name == gensym("rect"))
+            zolwindowcontroller_layout(&x->ob);
+        else if (sender == application() && name == gensym("activewindow"))
+            window_activated(x, static_cast<t_object *>(sender));
         return nullptr;
     }
-    if (msg == gensym("free") && sender && sender == x->patcherview) {
+    if (msg == gensym("indrawer") && sender == x->patcherview) {
+        in_drawer(x, static_cast<t_object *>(data));
+        return nullptr;
+    }
+    if (msg == gensym("activetabviewchanged") && sender == x->rootpatcherview) {
+        zolwindowcontroller_followtab(x, patcher_of_view(static_cast<t_object *>(data)));
+        return nullptr;
+    }
+    if (msg == gensym("free") && sender == x->patcherview) {
         x->patcherview = nullptr;
         return nullptr;
     }
-    if (msg == gensym("free") && sender && sender == x->rootpatcherview) {
+    if (msg == gensym("free") && sender == x->rootpatcherview) {
         x->rootpatcherview = nullptr;
         x->rootpatcher = nullptr;
     }
     return nullptr;
+}
+
+// The controller's own font, given to the list box; the console window's is kept too.
+void *controller_fontinfochanged(t_zolwindowcontroller *x) noexcept
+{
+    t_symbol *name = object_attr_getsym(x, gensym("fontname"));
+    const double size = object_attr_getfloat(x, gensym("fontsize"));
+    if (x->viewer) {
+        if (name && name->s_name[0]) object_attr_setsym(x->viewer, gensym("fontname"), name);
+        if (size > least_font_size) object_attr_setfloat(x->viewer, gensym("fontsize"), size);
+    }
+    if (global_controller == x) {
+        if (name) preferences_setsym("zolwindow_fontname", name);
+        if (size > least_font_size) {
+            t_atom a;
+            atom_setfloat(&a, size);
+            preferences_setatoms("zolwindow_fontsize", 1, &a);
+        }
+    }
+    return nullptr;
+}
+
+// The box of the object that posted the first selected line; an error without one.
+t_zol_err selectedboxes_get(t_zolwindowcontroller *x, t_object *, int32_t *ac,
+                            t_atom **av) noexcept
+{
+    const t_zolwindow_line *line =
+        x->viewer && zolviewerbox_rowmodel(x->viewer) ? zolviewerbox_firstselectedline(x->viewer)
+                                                      : nullptr;
+    t_object *object = line ? zolwindow_knownobject(line->object, 0) : nullptr;
+    t_object *box = nullptr;
+    if (!object || object_obex_lookup(object, gensym("#B"), &box) != ZOL_ERR_NONE || !box)
+        return ZOL_ERR_GENERIC;
+    char alloc = 0;
+    if (!ac || !av || atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    atom_setobj(*av, box);
+    *ac = 1;
+    return ZOL_ERR_NONE;
 }
 
 void *controller_refreshcommands(t_zolwindowcontroller *x) noexcept
@@ -237,13 +326,12 @@ void *controller_performsearch(t_zolwindowcontroller *x, const char *text) noexc
     return nullptr;
 }
 
+// Every command is the controller's to answer: one it does not have is disabled.
 void *controller_updatecommand(t_zolwindowcontroller *x, t_symbol *command,
-                               t_atom_long *checked) noexcept
+                               int32_t *handled) noexcept
 {
-    bool check = false;
-    const bool enabled = zolwindowcontroller_enabled(x, command, &check);
-    if (checked) *checked = check ? 1 : 0;
-    return reinterpret_cast<void *>(t_ptr_int(enabled ? 1 : 0));
+    if (handled) *handled = 1;
+    return reinterpret_cast<void *>(t_ptr_int(command ? object_commandenabled(x, command) : 0));
 }
 
 void *controller_saveto(t_zolwindowcontroller *x, const char *name, t_ptr_int path) noexcept
@@ -376,12 +464,16 @@ void zolwindowcontroller_initclass(void) noexcept
     class_addcodemethod(c, as_method(controller_getdefext), "getdefext");
     class_addcodemethod(c, as_method(controller_getdeftype), "getdeftype");
     class_addcodemethod(c, as_method(controller_gettypelist), "gettypelist");
+    class_addcodemethod(c, as_method(controller_fontinfochanged), "fontinfochanged");
     zolwindowcontroller_addcommands(c);
+    fontpanel_class_addattributes(c);
     zolwindowcontroller_addrowmessages(c);
     add_object_attribute(c, "patcher", offsetof(t_zolwindowcontroller, patcher));
     add_object_attribute(c, "patcherview", offsetof(t_zolwindowcontroller, patcherview));
     add_object_attribute(c, "rootpatcher", offsetof(t_zolwindowcontroller, rootpatcher));
     add_object_attribute(c, "rootpatcherview", offsetof(t_zolwindowcontroller, rootpatcherview));
+    class_addattr(c, attribute_new("selectedboxes", gensym("object"), ZOL_ATTR_NOT_WRITABLE,
+                                   as_method(selectedboxes_get), nullptr));
     add_char_attribute(c, "now", offsetof(t_zolwindowcontroller, now));
     add_char_attribute(c, "showtimestamps", offsetof(t_zolwindowcontroller, showtimestamps));
     class_register(gensym("nobox"), c);
@@ -415,6 +507,7 @@ t_object *zolwindowcontroller_getlistwindow(t_object *object, int32_t sidebar) n
         view = jpatcher_get_firstview(x->patcher);
     }
     if (!view) return nullptr;
+    object_attr_setobj(view, gensym("owner"), &x->ob);
     object_attr_setlong(view, gensym("listwindow"), 0);
     x->patcherview = view;
     object_attach_byptr_register(x, view, gensym("nobox"));
@@ -478,6 +571,16 @@ t_object *zolwindowcontroller_check(t_object *x) noexcept
 t_object *zolwindowcontroller_global(void) noexcept
 {
     return global_controller ? &global_controller->ob : nullptr;
+}
+
+int32_t zolwindowcontroller_liverect(double rect[4]) noexcept
+{
+    t_zolwindowcontroller *x = global_controller;
+    if (!rect || !x || !x->patcherview || !liveobject_check(x->patcherview)) return 0;
+    double shown[4] = {0.0, 0.0, 0.0, 0.0};
+    if (object_attr_getdouble_array(x->patcherview, gensym("rect"), 4, shown) != 4) return 0;
+    for (int i = 0; i < 4; ++i) rect[i] = shown[i];
+    return 1;
 }
 
 t_object *zolwindowcontroller_viewer(t_object *object) noexcept

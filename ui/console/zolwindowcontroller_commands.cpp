@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The console controller's commands: one table of names, actions and enablers, run by
-   "command" and asked by "updatecommand"; and "saveto", the console's text as a file. Without
-   a list box or a view a command does nothing. A line's object is used only while the console
-   still knows it. Main thread. */
+/* The console controller's commands: one table of names, actions and enablers, registered
+   as the class's commands, so menus and toolbars reach them through the console's view; and
+   "saveto", the console's text as a file. Without a list box or a view a command does
+   nothing. A line's object is used only while the console still knows it. Main thread. */
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,8 +17,10 @@
 #include "ui/console/zolwindowcontroller_record.h"
 #include "zol_attr.h"
 #include "zol_patcheraccess.h"
+#include "zol_post.h"
 #include "zol_prefs.h"
 #include "zol_sysmem.h"
+#include "zol_windows.h"
 
 namespace {
 namespace zolwindowcontroller_commands_local {
@@ -254,26 +256,27 @@ struct Command {
     const char *name;
     Action action;
     Enabler enabler;
+    bool marked;  // its enabler sets the item's check mark
 };
 
 const Command commands[] = {
-    {"cut", cut, some_selected},
-    {"copy", copy, some_selected},
-    {"clr", clear_selected, some_selected},
-    {"selectall", select_all, always},
-    {"windsave", windsave, always},
-    {"windsaveas", windsaveas, always},
-    {"showonlyerrors", only_errors, onlyerrors_check},
-    {"reveal", reveal, one_known},
-    {"dialog", dialog, dialog_enabled},
-    {"zolclearall", clear_all, always},
-    {"closesidebar", close_sidebar, always},
-    {"sidebarpatcherzolwindow", this_patcher, thispatcher_check},
-    {"sidebarsearchbarenabler", nothing, always},
-    {"titleenabler", nothing, title_check},
-    {"addsearchrow", add_row, always},
-    {"now", follow_now, now_check},
-    {"showtimestamps", time_stamps, timestamps_check},
+    {"cut", cut, some_selected, false},
+    {"copy", copy, some_selected, false},
+    {"clr", clear_selected, some_selected, false},
+    {"selectall", select_all, always, false},
+    {"windsave", windsave, always, false},
+    {"windsaveas", windsaveas, always, false},
+    {"showonlyerrors", only_errors, onlyerrors_check, true},
+    {"reveal", reveal, one_known, false},
+    {"dialog", dialog, dialog_enabled, false},
+    {"zolclearall", clear_all, always, false},
+    {"closesidebar", close_sidebar, always, false},
+    {"sidebarpatcherzolwindow", this_patcher, thispatcher_check, true},
+    {"sidebarsearchbarenabler", nothing, always, false},
+    {"titleenabler", nothing, title_check, true},
+    {"addsearchrow", add_row, always, false},
+    {"now", follow_now, now_check, true},
+    {"showtimestamps", time_stamps, timestamps_check, true},
 };
 
 const Command *find(t_symbol *name)
@@ -283,10 +286,25 @@ const Command *find(t_symbol *name)
     return nullptr;
 }
 
-void *controller_command(t_zolwindowcontroller *x, t_symbol *name) noexcept
+// A command as menus, toolbars and the console's view send it; the result tells the view
+// that the command was taken, so the view's own handler of the same name stays out.
+t_zol_err command_message(t_zolwindowcontroller *x, t_symbol *name, int32_t, t_atom *,
+                          t_atom *rv) noexcept
 {
     zolwindowcontroller_runcommand(x, name);
-    return nullptr;
+    if (rv) atom_setlong(rv, 1);
+    return ZOL_ERR_NONE;
+}
+
+// The class's enabler: the answer, and the command's check mark in the menus for those
+// that carry one.
+t_atom_long command_enabler(t_zolwindowcontroller *x, t_symbol *name) noexcept
+{
+    bool checked = false;
+    const bool enabled = zolwindowcontroller_enabled(x, name, &checked);
+    if (const Command *c = find(name); c && c->marked)
+        jmenu_command_setstate(name, checked ? 1 : 0);
+    return enabled ? 1 : 0;
 }
 
 }  // namespace zolwindowcontroller_commands_local
@@ -296,7 +314,9 @@ using namespace zolwindowcontroller_commands_local;
 
 void zolwindowcontroller_addcommands(t_class *c) noexcept
 {
-    class_addcodemethod(c, as_method(controller_command), "command");
+    for (const Command &k : commands)
+        class_addcommand(c, as_method(command_message), as_method(command_enabler), nullptr,
+                         k.name);
 }
 
 bool zolwindowcontroller_runcommand(t_zolwindowcontroller *x, t_symbol *command) noexcept

@@ -43,6 +43,8 @@ ZOL_INTERNAL void zolwindowcontroller_setrow(t_object *x, int32_t index, int32_t
                                              const t_atom *value) ZOL_NOEXCEPT;
 /* The console window's controller, or null. */
 ZOL_INTERNAL t_object *zolwindowcontroller_global(void) ZOL_NOEXCEPT;
+/* The console window's rectangle (x, y, width, height) while its view exists: 1, else 0. */
+ZOL_INTERNAL int32_t zolwindowcontroller_liverect(double rect[4]) ZOL_NOEXCEPT;
 /* The list box in the controller's patcher, or null. */
 ZOL_INTERNAL t_object *zolwindowcontroller_viewer(t_object *x) ZOL_NOEXCEPT;
 /* 1 while only errors are shown. */

@@ -48,3 +48,8 @@ ZOL_INTERNAL void zolwindowcontroller_addrowmessages(t_class *c) noexcept;
 ZOL_INTERNAL void zolwindowcontroller_freerows(t_zolwindowcontroller *x) noexcept;
 ZOL_INTERNAL void zolwindowcontroller_layoutrows(t_zolwindowcontroller *x, double width) noexcept;
 ZOL_INTERNAL void zolwindowcontroller_applyrows(t_zolwindowcontroller *x) noexcept;
+/* The window's tab now shows patcher: rows in "this patcher" mode take it as their value, and
+   it becomes the single patcher while the "this patcher" command is on; the rows are applied
+   again when any of it happened, which the answer tells. */
+ZOL_INTERNAL bool zolwindowcontroller_followtab(t_zolwindowcontroller *x,
+                                                t_object *patcher) noexcept;

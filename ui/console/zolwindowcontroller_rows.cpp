@@ -102,11 +102,17 @@ t_object *make_icon(t_searchrow *x, const char *file)
                   file);
     t_object *box = make_box(x->controller, text);
     if (!box) return nullptr;
+    // The picture's white goes clear and its black takes the text colour.
     const double global[8] = {1, 1, 1, 1, 1, 1, 1, 0};
     const double remap[8] = {0, 0, 0, 1, 0.9, 0.9, 0.9, 1};
-    object_attr_setdouble_array(box, gensym("remap_global"), 8, const_cast<double *>(global));
-    object_attr_setdouble_array(box, gensym("remap_off"), 8, const_cast<double *>(remap));
-    object_attr_setdouble_array(box, gensym("remap_mouseover"), 8, const_cast<double *>(remap));
+    auto send = [box](const char *message, const double *values) {
+        t_atom atoms[8];
+        for (int i = 0; i < 8; ++i) atom_setfloat(&atoms[i], values[i]);
+        object_method_typed(box, gensym(message), 8, atoms, nullptr);
+    };
+    send("remap_global", global);
+    send("remap_off", remap);
+    send("remap_mouseover", remap);
     jcolor_linkcolor(box, gensym("zolwindow_posttext"), gensym("off_remap"));
     jcolor_linkcolor(box, gensym("zolwindow_posttext"), gensym("mouseover_remap"));
     return box;
@@ -211,7 +217,7 @@ void place(t_object *box, double x, double y, double w, double h)
 }
 
 // The nine items of a row fitted to width by their sizes, least and most sizes, as the
-// toolkit's stretchable layout does.
+// toolkit's stretchable layout sizes them (its laying out would stretch the last to the end).
 std::vector<double> fitted(double width)
 {
     juce::StretchableLayoutManager layout;
@@ -220,13 +226,13 @@ std::vector<double> fitted(double width)
                                 {14, 14, 14},    {8, 8, 8},   {14, 14, 14}};
     for (int i = 0; i < 9; ++i)
         layout.setItemLayout(i, items[i][1], items[i][2], items[i][0]);
-    std::vector<double> sizes(9);
     juce::Component dummies[9];
     juce::Component *comps[9];
     for (int i = 0; i < 9; ++i) comps[i] = &dummies[i];
     layout.layOutComponents(comps, 9, 0, 0, int(std::max(0.0, width)), int(row_height), false,
                             true);
-    for (int i = 0; i < 9; ++i) sizes[size_t(i)] = dummies[i].getWidth();
+    std::vector<double> sizes(9);
+    for (int i = 0; i < 9; ++i) sizes[size_t(i)] = layout.getItemCurrentAbsoluteSize(i);
     return sizes;
 }
 
@@ -565,6 +571,26 @@ void zolwindowcontroller_filterbyobject(t_object *controller, t_object *object) 
     row->kind = 3;
     atom_setobj(&row->value, object);
     show_row(row);
+}
+
+bool zolwindowcontroller_followtab(t_zolwindowcontroller *x, t_object *patcher) noexcept
+{
+    bool changed = false;
+    if (x->searchrows && patcher)
+        for (t_searchrow *row : *x->searchrows) {
+            if (!row->thispatcher) continue;
+            atom_setobj(&row->value, patcher);
+            set_label(row->valuelabel, value_text(row));
+            changed = true;
+        }
+    if (x->thispatcher && patcher && x->viewer) {
+        if (ZolWindowEventViewerModel *model = zolviewerbox_rowmodel(x->viewer)) {
+            model->setSinglePatcher(patcher);
+            changed = true;
+        }
+    }
+    if (changed) zolwindowcontroller_applyrows(x);
+    return changed;
 }
 
 void zolwindowcontroller_showobject(t_object *object) noexcept

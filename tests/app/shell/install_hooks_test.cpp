@@ -247,6 +247,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(quit_hooks, console_model_free, zolwindowcontroller_quit),
         ENTRY(quit_hooks, patcherview_singletons_free, patcherview_ui_quit),
         ENTRY(consolequeue_hooks, queuesize_changed, console_ring_queuesize_changed),
+        ENTRY(consolequeue_hooks, console_rect, zolwindowcontroller_liverect),
         {"processactive_broadcast_hook", address(processactive_broadcast_hook),
          address(jwind_broadcast_processactive)},
     };

@@ -17,6 +17,7 @@
 #include "patcher/document/patcher_fixture.h"
 #include "support/gui/wait_for.h"
 #include "support/patcher_new.h"
+#include "ui/colors/clickscreen.h"
 #include "ui/console/EventViewerComponent.h"
 #include "ui/console/ZolWindowEventViewerModel.h"
 #include "ui/console/consolemenu_internal.h"
@@ -57,6 +58,31 @@ inline int32_t choose_from(const t_consolemenu_item *items, int32_t count)
         a.ids.push_back(items[i].id);
     }
     return a.answer;
+}
+
+// A command sent to a console controller as its view passes it on; true when it was taken.
+inline bool run_command(t_object *controller, const char *name)
+{
+    t_atom result;
+    atom_setlong(&result, 0);
+    return object_method_typed(controller, gensym(name), 0, nullptr, &result) == ZOL_ERR_NONE &&
+           atom_getlong(&result) == 1;
+}
+
+// A press on a search row's click catcher (which: 1 the kind's, 4 the value's) in view, its
+// menu answered with the id; the texts the menu offered.
+inline std::vector<std::string> click_row(t_object *controller, t_object *view, int32_t row,
+                                          int32_t which, int32_t answer)
+{
+    t_object *catcher = zolwindowcontroller_rowbox(controller, row, which);
+    EXPECT_NE(nullptr, catcher);
+    if (!catcher) return {};
+    auto *listener = static_cast<t_object *>(object_attr_getobj(catcher, gensym("listener")));
+    menu_answer() = MenuAnswer();
+    menu_answer().answer = answer;
+    auto fn = reinterpret_cast<t_clickscreen_fn>(zgetfn(listener, gensym("clickscreen_mousedown")));
+    if (fn) fn(listener, catcher, view, 5.0, 5.0, 0);
+    return menu_answer().offered;
 }
 
 class ConsoleBoxTest : public patcher_fixture::PatcherTest {

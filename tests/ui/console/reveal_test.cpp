@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/recording_view.h"
 #include "ui/console/reveal_internal.h"
+#include "ui/windows/frames/jwind_internal.h"
+#include "zol_attr.h"
+#include "zol_dictionary.h"
 #include "zol_jbox.h"
 
 namespace {
@@ -81,6 +85,38 @@ TEST_F(Reveal, FindsTheViewOfTheObjectsPatcherAndShowsItOnlyWhenAsked)
         EXPECT_EQ(c.want, object_reveal(c.object, c.open));
         EXPECT_EQ(c.shown, view.kinds("vis").size());
     }
+}
+
+// A patcher shown only inside a bpatcher box: finding alone gives nothing and opens nothing;
+// opening gives a view in a window of its own, and that one again afterwards.
+TEST_F(Reveal, AnObjectShownOnlyInABpatcherGetsAViewOfItsOwn)
+{
+    jbox_initclasses();
+    jwind_initclass();
+    t_object *p = patcher();
+    patcher_fixture::Dict d(dictionary_fromjsontext(
+        "{ \"zolclass\" : \"bpatcher\", \"patching_rect\" : [ 20, 20, 200, 150 ] }"));
+    ASSERT_TRUE(d);
+    t_object *box = newobject_fromdictionary(p, d.get());
+    ASSERT_NE(nullptr, box);
+    object_attr_setlong(box, gensym("embed"), 1);  // an empty patcher of its own
+    t_object *inner = jbox_get_object(box);
+    ASSERT_NE(nullptr, inner);
+    ASSERT_EQ(box, object_attr_getobj(inner, gensym("box")));
+    t_object *a = make_box(inner, "zptest a");
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ(nullptr, object_reveal(a, 0));
+    EXPECT_EQ(0, object_attr_getlong(inner, gensym("numviews")));
+    t_object *own = object_reveal(a, 1);
+    ASSERT_NE(nullptr, own);
+    EXPECT_EQ(inner, object_attr_getobj(own, gensym("patcher")));
+    t_object *window = nullptr;
+    object_method(own, gensym("getholder"), &window);
+    ASSERT_NE(nullptr, window);
+    EXPECT_NE(gensym("bpatcher_holder"), object_classname(window));
+    EXPECT_EQ(own, object_reveal(a, 1));
+    EXPECT_EQ(1, object_attr_getlong(inner, gensym("numviews")));
+    object_free(own);
 }
 
 TEST_F(Reveal, ShowingHighlightsTheObjectsInTheirViewOpeningItOnlyWhenAsked)

@@ -3,12 +3,16 @@
    resets the value; rows filter by their values; row i lies at y 30 i with the list below;
    the minus icon's delete waits until its handler has returned; filtering by one object
    leaves one Object row; the window's Patcher menu has no "this patcher" item. */
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "patcher/document/jpatcher_services.h"
 #include "support/test_class.h"
 #include "tests/ui/console/consolebox_fixture.h"
-#include "ui/colors/clickscreen.h"
+#include "ui/windows/frames/PatcherFrameComponent.h"
+#include "ui/windows/frames/jwind_internal.h"
 #include "zol_jbox.h"
 
 namespace {
@@ -61,14 +65,7 @@ protected:
     // A click on the row's kind (which 1) or value (4) catcher, answered with the id.
     std::vector<std::string> click(int32_t row, int32_t which, int32_t answer)
     {
-        t_object *catcher = zolwindowcontroller_rowbox(controller, row, which);
-        EXPECT_NE(nullptr, catcher);
-        auto *listener = static_cast<t_object *>(object_attr_getobj(catcher, gensym("listener")));
-        menu_answer() = consolebox_fixture::MenuAnswer();
-        menu_answer().answer = answer;
-        auto fn = reinterpret_cast<t_clickscreen_fn>(zgetfn(listener, gensym("clickscreen_mousedown")));
-        if (fn) fn(listener, catcher, listView, 5.0, 5.0, 0);
-        return menu_answer().offered;
+        return consolebox_fixture::click_row(controller, listView, row, which, answer);
     }
     void release(int32_t row, int32_t which)
     {
@@ -82,7 +79,7 @@ protected:
         t_atom ignored;
         return zolwindowcontroller_rowkind(controller, row, value ? value : &ignored);
     }
-    void command(const char *name) { object_method(controller, gensym("command"), gensym(name)); }
+    void command(const char *name) { consolebox_fixture::run_command(controller, name); }
     // The menu's index of text (its id is one more), or 0.
     static int32_t id_of(const std::vector<std::string> &offered, const std::string &text)
     {
@@ -205,6 +202,192 @@ TEST_F(SearchRows, TheWindowsPatcherMenuHasNoThisPatcherItem)
     EXPECT_EQ(2, kind(0));
     for (const std::string &item : click(0, 4, 0))
         EXPECT_EQ(std::string::npos, item.find("(this patcher)")) << item;
+}
+
+// A patcher shown in a window of its own, whose drawer holds the console sidebar.
+class DrawerConsole : public ConsoleBoxTest {
+protected:
+    void SetUp() override
+    {
+        ConsoleBoxTest::SetUp();
+        jwind_initclass();
+        root = patcher();
+        ASSERT_NE(nullptr, root);
+        gamma = poster_in(root, "gamma");
+        rootView = jpatcher_newview(root, nullptr);
+        ASSERT_NE(nullptr, rootView);
+        ASSERT_NE(nullptr, reinterpret_cast<PatcherView *>(rootView)->patcherframe);
+        object_method(reinterpret_cast<PatcherView *>(rootView)->window, gensym("vis"));
+    }
+    void TearDown() override
+    {
+        for (t_object *v : views) object_free(v);
+        // The drawer closes the console's view with the window.
+        if (rootView) object_free(rootView);
+        ConsoleBoxTest::TearDown();
+    }
+    t_object *poster_in(t_object *p, const std::string &name)
+    {
+        t_object *b = patcher_fixture::make_box(p, "zptest " + name);
+        return b ? jbox_get_object(b) : nullptr;
+    }
+    t_object *sidebar_controller(t_object *sidebar)
+    {
+        auto *owner = sidebar ? static_cast<t_object *>(object_attr_getobj(sidebar, gensym("owner")))
+                              : nullptr;
+        return zolwindowcontroller_check(owner);
+    }
+    t_object *root = nullptr, *rootView = nullptr, *gamma = nullptr;
+    std::vector<t_object *> views;
+};
+
+// Showing an object's lines opens the console in the drawer of the window that shows its
+// patcher and leaves one Object row there; asked again, the window keeps the same console.
+TEST_F(DrawerConsole, ShowingAnObjectOpensTheWindowsSidebarFilteredByIt)
+{
+    t_object *alpha = poster("alpha");
+    object_post(alpha, "elsewhere");
+    object_post(gamma, "from gamma");
+    zolwindowcontroller_showobject(gamma);
+    auto *sidebar = static_cast<t_object *>(object_method(rootView, gensym("keepopenzolsidebar")));
+    t_object *c = sidebar_controller(sidebar);
+    ASSERT_NE(nullptr, c);
+    EXPECT_TRUE(reinterpret_cast<PatcherView *>(rootView)->patcherframe->isDrawerOpen());
+    EXPECT_EQ(rootView, object_attr_getobj(c, gensym("rootpatcherview")));
+    EXPECT_EQ(root, object_attr_getobj(c, gensym("rootpatcher")));
+    ASSERT_EQ(1, zolwindowcontroller_rowcount(c));
+    t_atom value;
+    EXPECT_EQ(3, zolwindowcontroller_rowkind(c, 0, &value));
+    EXPECT_EQ(gamma, atom_getobj(&value));
+    t_object *viewer = zolwindowcontroller_viewer(c);
+    ASSERT_TRUE(shows(viewer, 1));
+    EXPECT_EQ((std::vector<std::string>{"from gamma"}), texts(viewer));
+    EXPECT_EQ(sidebar, object_method(rootView, gensym("keepopenzolsidebar")));
+    // A print box's "Show Output" asks the same of its own lines.
+    t_object *printer = patcher_fixture::make_box(root, "print shown");
+    ASSERT_NE(nullptr, printer);
+    object_post(jbox_get_object(printer), "printed");
+    object_method(jbox_get_object(printer), gensym("objectspecific_itemchosen"),
+                  reinterpret_cast<void *>(t_ptr_int(1)));
+    EXPECT_EQ(jbox_get_object(printer), (zolwindowcontroller_rowkind(c, 0, &value),
+                                         atom_getobj(&value)));
+    ASSERT_TRUE(shows(viewer, 1));
+    EXPECT_EQ((std::vector<std::string>{"printed"}), texts(viewer));
+    // A view without a drawer answers nothing, and nothing opens.
+    EXPECT_EQ(nullptr, object_method(view, gensym("keepopenzolsidebar")));
+}
+
+// The pixels of r in the shot whose brightness differs from its corner's.
+int marked(const juce::Image &shot, const juce::Rectangle<int> &r)
+{
+    const float ground = shot.getPixelAt(r.getX(), r.getY()).getBrightness();
+    int count = 0;
+    for (int y = r.getY(); y < r.getBottom(); ++y)
+        for (int x = r.getX(); x < r.getRight(); ++x)
+            count += std::abs(shot.getPixelAt(x, y).getBrightness() - ground) > 0.2f;
+    return count;
+}
+
+// A row as the sidebar draws it: the minus and plus pictures show, their white gone clear,
+// and both labels end in a small downward triangle, wider at its top than at its point (the
+// font's empty box for a missing character is as wide at both). With ZOL_SEARCHROW_SHOT naming
+// a PNG file the sidebar is written there.
+TEST_F(DrawerConsole, TheRowsArrowsAndPicturesShow)
+{
+    auto *sidebar = static_cast<t_object *>(object_method(rootView, gensym("keepopenzolsidebar")));
+    t_object *c = sidebar_controller(sidebar);
+    ASSERT_NE(nullptr, c);
+    consolebox_fixture::run_command(c, "addsearchrow");
+    PatcherComponent *canvas = reinterpret_cast<PatcherView *>(sidebar)->canvas;
+    ASSERT_NE(nullptr, canvas);
+    settles([] { return true; });
+    const juce::Image shot = canvas->createComponentSnapshot(canvas->getLocalBounds(), true, 1.0f);
+    if (const char *file = std::getenv("ZOL_SEARCHROW_SHOT")) {
+        juce::File out(file);
+        out.deleteFile();
+        juce::FileOutputStream stream(out);
+        juce::PNGImageFormat().writeImageToStream(shot, stream);
+    }
+    auto rect_of = [c](int32_t which) {
+        t_rect r{};
+        jbox_get_patching_rect(zolwindowcontroller_rowbox(c, 0, which), &r);
+        return juce::Rectangle<int>(int(r.x), int(r.y), int(r.width), int(r.height));
+    };
+    for (int32_t icon : {5, 7}) {
+        SCOPED_TRACE(icon);
+        const juce::Rectangle<int> r = rect_of(icon);
+        ASSERT_LE(r.getRight(), shot.getWidth());
+        EXPECT_GT(marked(shot, r), 12);
+        // No white square behind the picture.
+        EXPECT_LT(shot.getPixelAt(r.getX(), r.getY()).getBrightness(), 0.8f);
+    }
+    for (int32_t label : {0, 3}) {
+        SCOPED_TRACE(label);
+        const juce::Rectangle<int> r = rect_of(label);
+        const float ground = shot.getPixelAt(r.getX(), r.getY()).getBrightness();
+        auto on = [&](int x, int y) {
+            return std::abs(shot.getPixelAt(x, y).getBrightness() - ground) > 0.3f;
+        };
+        auto column_marked = [&](int x) {
+            for (int y = r.getY(); y < r.getBottom(); ++y)
+                if (on(x, y)) return true;
+            return false;
+        };
+        // The arrow: the last group of marked columns, apart from the text before it.
+        int right = r.getRight() - 1;
+        while (right > r.getX() && !column_marked(right)) --right;
+        int left = right;
+        while (left > r.getX() && column_marked(left - 1)) --left;
+        ASSERT_GT(right, r.getX());
+        EXPECT_LT(right - left, 12);
+        std::vector<int> widths;
+        for (int y = r.getY(); y < r.getBottom(); ++y) {
+            int n = 0;
+            for (int x = left; x <= right; ++x) n += on(x, y);
+            if (n > 0) widths.push_back(n);
+        }
+        ASSERT_GE(widths.size(), 3u);
+        EXPECT_GT(widths.front(), widths.back() + 1) << ::testing::PrintToString(widths);
+    }
+}
+
+// "This patcher" follows the window's tabs: a row chosen so and the command's single patcher
+// take the new tab's patcher and the list filters again.
+TEST_F(DrawerConsole, ThisPatcherFollowsTheWindowsTabs)
+{
+    auto *sidebar = static_cast<t_object *>(object_method(rootView, gensym("keepopenzolsidebar")));
+    t_object *c = sidebar_controller(sidebar);
+    ASSERT_NE(nullptr, c);
+    t_object *other = patcher();
+    t_object *delta = poster_in(other, "delta");
+    object_post(gamma, "from gamma");
+    object_post(delta, "from delta");
+    t_object *viewer = zolwindowcontroller_viewer(c);
+    ASSERT_TRUE(shows(viewer, 2));
+    consolebox_fixture::run_command(c, "addsearchrow");
+    consolebox_fixture::click_row(c, sidebar, 0, 1, 2);  // Patcher
+    const std::vector<std::string> offered = consolebox_fixture::click_row(c, sidebar, 0, 4, 2);
+    ASSERT_GE(offered.size(), 2u);
+    EXPECT_NE(std::string::npos, offered[1].find("(this patcher)")) << offered[1];
+    t_atom value;
+    EXPECT_EQ(2, zolwindowcontroller_rowkind(c, 0, &value));
+    EXPECT_EQ(root, atom_getobj(&value));
+    EXPECT_EQ((std::vector<std::string>{"from gamma"}), texts(viewer));
+    consolebox_fixture::run_command(c, "sidebarpatcherzolwindow");
+    EXPECT_EQ(root, zolviewerbox_rowmodel(viewer)->getSinglePatcher());
+
+    t_object *tab = jpatcher_newview(other, nullptr, gensym(""));
+    ASSERT_NE(nullptr, tab);
+    views.push_back(tab);
+    object_notify(rootView, gensym("activetabviewchanged"), tab);
+    EXPECT_EQ(2, zolwindowcontroller_rowkind(c, 0, &value));
+    EXPECT_EQ(other, atom_getobj(&value));
+    EXPECT_EQ(other, zolviewerbox_rowmodel(viewer)->getSinglePatcher());
+    EXPECT_EQ((std::vector<std::string>{"from delta"}), texts(viewer));
+    // A row given its patcher otherwise stays.
+    zolwindowcontroller_setrow(c, 0, 2, &value);
+    object_notify(rootView, gensym("activetabviewchanged"), rootView);
+    EXPECT_EQ(other, (zolwindowcontroller_rowkind(c, 0, &value), atom_getobj(&value)));
 }
 
 }  // namespace searchrow_test

@@ -10,10 +10,24 @@
 #include <string>
 #include <vector>
 
+#include "kernel/object/classes/method_cast.h"
+#include "patcher/document/jpatcher_services.h"
+#include "support/gui/mouse_events.h"
 #include "support/temp_folder.h"
+#include "support/test_class.h"
 #include "tests/ui/console/consolebox_fixture.h"
 #include "ui/console/consolewindow_internal.h"
+#include "ui/console/zolwindowcontroller_record.h"
+#include "ui/windows/frames/PatcherFrameComponent.h"
 #include "ui/windows/frames/jwind_internal.h"
+#include "ui/windows/toolbars/PatcherToolbarComponent.h"
+#include "ui/windows/toolbars/PatcherToolbarItemComponent.h"
+#include "ui/windows/frames/windowmessages_internal.h"
+#include "ui/windows/keys/command_internal.h"
+#include "ui/windows/keys/interfacefile_internal.h"
+#include "ui/windows/keys/interfacekeys_internal.h"
+#include "ui/windows/menus/menu_internal.h"
+#include "zol_dictionary.h"
 #include "zol_jbox.h"
 #include "zol_path.h"
 #include "zol_prefs.h"
@@ -179,13 +193,19 @@ TEST_F(ConsoleController, CommandsFollowTheirEnablers)
     object_post(alpha, "one");
     object_error(alpha, "two");
     ASSERT_TRUE(shows(viewer, 2)) << ::testing::PrintToString(texts(viewer));
+    // The answer to "updatecommand", which takes every command as the controller's, and the
+    // check mark its enabler gives.
     auto state = [c](const char *command) {
-        t_atom_long checked = -1;
+        int32_t handled = 0;
         const auto enabled = t_ptr_int(
-            object_method(c, gensym("updatecommand"), gensym(command), &checked));
-        return std::pair<int, int>(int(enabled), int(checked));
+            object_method(c, gensym("updatecommand"), gensym(command), &handled));
+        EXPECT_EQ(1, handled) << command;
+        bool checked = false;
+        zolwindowcontroller_enabled(reinterpret_cast<t_zolwindowcontroller *>(c), gensym(command),
+                                    &checked);
+        return std::pair<int, int>(int(enabled), checked ? 1 : 0);
     };
-    auto run = [c](const char *command) { object_method(c, gensym("command"), gensym(command)); };
+    auto run = [c](const char *command) { consolebox_fixture::run_command(c, command); };
     const std::pair<int, int> off{0, 0}, on{1, 0}, ticked{1, 1};
     for (const char *command : {"cut", "copy", "clr", "reveal"}) {
         SCOPED_TRACE(command);
@@ -298,6 +318,290 @@ TEST_F(ConsoleController, TheWindowOpensAtTheStoredPlaceWithEveryLineAndClosingF
     EXPECT_EQ(0, preferences_getchar("zolatstartup"));
     preferences_setchar("zolatstartup", atstartup);
     store_rect(was[0], was[1], was[2], was[3]);
+}
+
+TEST_F(ConsoleController, TheControllersFontGoesToTheListBoxAndOnlyTheWindowsIsKept)
+{
+    t_object *c = sidebar();
+    ASSERT_NE(nullptr, c);
+    t_object *viewer = zolwindowcontroller_viewer(c);
+    t_symbol *stored = preferences_getsym("zolwindow_fontname");
+    object_attr_setsym(c, gensym("fontname"), gensym("DejaVu Sans"));
+    object_attr_setfloat(c, gensym("fontsize"), 15.0);
+    object_method(c, gensym("fontinfochanged"));
+    EXPECT_EQ(gensym("DejaVu Sans"), object_attr_getsym(viewer, gensym("fontname")));
+    EXPECT_DOUBLE_EQ(15.0, object_attr_getfloat(viewer, gensym("fontsize")));
+    EXPECT_EQ(stored, preferences_getsym("zolwindow_fontname"));  // a sidebar's is its own
+    // A size at or below zero leaves the box's size.
+    object_attr_setfloat(c, gensym("fontsize"), -2.0);
+    object_method(c, gensym("fontinfochanged"));
+    EXPECT_DOUBLE_EQ(15.0, object_attr_getfloat(viewer, gensym("fontsize")));
+    // The font panel's commands are the controller's too.
+    for (const char *command : {"showfontpanel", "hidefontpanel"}) {
+        method enabler = nullptr;
+        EXPECT_EQ(ZOL_ERR_NONE, object_getenabler(c, gensym(command), &enabler)) << command;
+    }
+}
+
+TEST_F(ConsoleController, SelectedBoxesIsTheBoxOfTheSelectedLinesObjectWhileItLives)
+{
+    t_object *c = sidebar();
+    ASSERT_NE(nullptr, c);
+    ASSERT_NE(nullptr, zolwindowcontroller_getlistwindow(c, 1));
+    t_object *viewer = zolwindowcontroller_viewer(c);
+    t_object *alpha = poster("alpha");
+    object_post(alpha, "one");
+    ASSERT_TRUE(shows(viewer, 1));
+    auto selected = [c](t_object **box) {
+        int32_t count = 0;
+        t_atom *atoms = nullptr;
+        const t_zol_err err = object_attr_getvalueof(c, gensym("selectedboxes"), &count, &atoms);
+        *box = err == ZOL_ERR_NONE && count == 1 ? static_cast<t_object *>(atom_getobj(atoms))
+                                                 : nullptr;
+        if (atoms) sysmem_freeptr(atoms);
+        return err;
+    };
+    t_object *box = nullptr;
+    EXPECT_NE(ZOL_ERR_NONE, selected(&box));  // nothing selected
+    zolviewerbox_component(viewer)->getList().selectRow(0);
+    ASSERT_EQ(ZOL_ERR_NONE, selected(&box));
+    EXPECT_EQ(boxes_made.back(), box);
+    object_free(boxes_made.back());
+    boxes_made.pop_back();
+    EXPECT_NE(ZOL_ERR_NONE, selected(&box));  // its object is gone
+}
+
+// What the console model tells its clients, by message name.
+std::vector<std::string> &heard_by_client()
+{
+    static std::vector<std::string> heard;
+    return heard;
+}
+
+void *client_notify(t_object *, t_symbol *, t_symbol *msg, void *, void *data) noexcept
+{
+    heard_by_client().push_back(std::string(msg->s_name) + (data ? " data" : " null"));
+    return nullptr;
+}
+
+// The console window becoming the active window counts its new lines as seen: the console
+// model tells its clients "zolwindow_updated" without data; another window does not.
+TEST_F(ConsoleController, TheConsoleWindowBecomingActiveCountsItsLinesSeen)
+{
+    jwind_initclass();
+    t_object *app = gensym("zol")->s_thing;
+    ASSERT_NE(nullptr, app);
+    auto *before = static_cast<t_object *>(object_attr_getobj(app, gensym("activewindow")));
+    const char atstartup = preferences_getchar("zolatstartup");
+    zolwindow_openwindow();
+    t_object *c = zolwindowcontroller_global();
+    ASSERT_NE(nullptr, c);
+    auto *view = static_cast<t_object *>(object_attr_getobj(c, gensym("patcherview")));
+    t_object *window = nullptr;
+    object_method(view, gensym("getwind"), &window);
+    ASSERT_NE(nullptr, window);
+    object_method(view, gensym("activate"), reinterpret_cast<void *>(t_ptr_int(1)));
+    static t_class *client_class = test_class_new("tst_console_client", sizeof(t_object),
+                                                  [](t_class *k) {
+        class_addmethod(k, as_method(client_notify), "notify", ZOL_ARG_CANT, 0);
+    });
+    auto *client = static_cast<t_object *>(object_alloc(client_class));
+    ASSERT_EQ(ZOL_ERR_NONE, zolwindow_attachclient(client));
+    heard_by_client().clear();
+    t_object *other = jpatcher_newview(patcher(), nullptr);
+    ASSERT_NE(nullptr, other);
+    t_object *otherwindow = nullptr;
+    object_method(other, gensym("getwind"), &otherwindow);
+    object_attr_setobj(app, gensym("activewindow"), otherwindow);
+    EXPECT_TRUE(heard_by_client().empty()) << ::testing::PrintToString(heard_by_client());
+    object_attr_setobj(app, gensym("activewindow"), window);
+    EXPECT_EQ(std::vector<std::string>{"zolwindow_updated null"}, heard_by_client());
+    object_attr_setobj(app, gensym("activewindow"), before);
+    zolwindow_detachclient(client);
+    object_free(client);
+    object_free(other);
+    object_free(static_cast<t_object *>(object_attr_getobj(c, gensym("patcher"))));
+    preferences_setchar("zolatstartup", atstartup);
+}
+
+// The console's commands of the program's interface definition, as its View menu lists them,
+// in a menu of this program: the commands the file defines are taken over as they stand.
+t_jmenu *console_menu()
+{
+    static const char *const names[] = {"zolclearall", "showonlyerrors", "showtimestamps", "now"};
+    jmenu_init();
+    int16_t folder = 0;
+    EXPECT_EQ(0, path_frompathname(ZOL_PROGRAM_INTERFACES_DIR, &folder, nullptr));
+    t_dictionary *root = nullptr;
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_read("zolinterface.json", folder, &root));
+    if (!root) return nullptr;
+    t_object *found = nullptr;
+    dictionary_getdictionary(root, gensym("interface"), &found);
+    auto *interface = reinterpret_cast<t_dictionary *>(found);
+    std::vector<t_atom> commands, menus, listed, picked, toolbars, bars;
+    if (interface) {
+        interfacekey_atoms(interface, "commands", commands);
+        interfacekey_atoms(interface, "menus", menus);
+        interfacekey_atoms(interface, "toolbars", toolbars);
+    }
+    std::vector<t_atom> shown;  // the console window's toolbar and its commands
+    for (const t_atom &a : toolbars) {
+        t_dictionary *entry = interfacekey_dictionary(&a);
+        if (!entry || interfacekey_symbol(entry, "id", nullptr) != gensym("standalonezolwindow"))
+            continue;
+        bars.push_back(a);
+        interfacekey_atoms(entry, "commands", shown);
+    }
+    EXPECT_EQ(1u, bars.size()) << "the console window's toolbar is not in the program's file";
+    for (const t_atom &a : menus) {
+        t_dictionary *entry = interfacekey_dictionary(&a);
+        if (entry && interfacekey_symbol(entry, "id", nullptr) == gensym("view"))
+            interfacekey_atoms(entry, "commands", listed);
+    }
+    std::vector<t_atom> menu_names;
+    for (const t_atom &a : commands) {
+        t_dictionary *entry = interfacekey_dictionary(&a);
+        t_symbol *message = entry ? interfacekey_symbol(entry, "message", nullptr) : nullptr;
+        bool wanted = false;
+        for (const t_atom &n : shown) wanted = wanted || atom_getsym(&n) == message;
+        for (const char *name : names) wanted = wanted && message != gensym(name);
+        if (wanted && !jcommand_lookup(message)) picked.push_back(a);
+    }
+    for (const char *name : names) {
+        bool in_view = false;
+        for (const t_atom &a : listed) in_view = in_view || atom_getsym(&a) == gensym(name);
+        EXPECT_TRUE(in_view) << name << " is not in the program's View menu";
+        t_atom n;
+        atom_setsym(&n, gensym(name));
+        menu_names.push_back(n);
+        for (const t_atom &a : commands) {
+            t_dictionary *entry = interfacekey_dictionary(&a);
+            if (entry && interfacekey_symbol(entry, "message", nullptr) == gensym(name) &&
+                !jcommand_lookup(gensym(name)))
+                picked.push_back(a);
+        }
+    }
+    t_dictionary *part = dictionary_new();
+    dictionary_appendatomarray(part, gensym("commands"),
+                               reinterpret_cast<t_object *>(atomarray_new(
+                                   static_cast<t_atom_long>(picked.size()), picked.data())));
+    dictionary_appendatomarray(part, gensym("toolbars"),
+                               reinterpret_cast<t_object *>(atomarray_new(
+                                   static_cast<t_atom_long>(bars.size()), bars.data())));
+    jmenu_interface_build(part);
+    object_free(part);
+    object_free(root);
+    return jmenu_new(gensym("tst_console_view"), gensym("View"), int32_t(menu_names.size()),
+                     menu_names.data());
+}
+
+t_jmenuitem *item_of(t_jmenu *menu, const char *name)
+{
+    for (t_jmenuitem *item : menu->items)
+        if (item->command && item->command->name == gensym(name)) return item;
+    return nullptr;
+}
+
+// Through the menus as a user reaches them: the window's menu is refreshed for the console
+// window, whose view asks the controller, and a chosen item runs through the window.
+TEST_F(ConsoleController, TheConsoleWindowsMenuItemsRunItsCommandsWithTheirChecks)
+{
+    jwind_initclass();
+    t_jmenu *menu = console_menu();
+    ASSERT_NE(nullptr, menu);
+    const char errors = preferences_getchar("zolwindow_showonlyerrors");
+    const char times = preferences_getchar("zolwindow_showtime");
+    const char atstartup = preferences_getchar("zolatstartup");
+    preferences_setchar("zolwindow_showonlyerrors", 0);
+    preferences_setchar("zolwindow_showtime", 0);
+    zolwindow_openwindow();
+    t_object *c = zolwindowcontroller_global();
+    ASSERT_NE(nullptr, c);
+    auto *view = static_cast<t_object *>(object_attr_getobj(c, gensym("patcherview")));
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ(c, object_attr_getobj(view, gensym("owner")));
+    t_object *window = nullptr;
+    object_method(view, gensym("getwind"), &window);
+    ASSERT_NE(nullptr, window);
+    object_method(view, gensym("activate"), reinterpret_cast<void *>(t_ptr_int(1)));
+    ASSERT_EQ(view, object_method(window, gensym("getassoc")));
+    t_object *viewer = zolwindowcontroller_viewer(c);
+    t_object *alpha = poster("alpha");
+    object_post(alpha, "one");
+    object_error(alpha, "two");
+    ASSERT_TRUE(shows(viewer, 2));
+    auto refresh = [window, menu] { windowmenu_updatecommands(window, menu); };
+    auto choose = [window, menu](const char *name) {
+        t_jmenuitem *item = item_of(menu, name);
+        ASSERT_NE(nullptr, item) << name;
+        EXPECT_EQ(0, jmenu_process(item->id, window));
+    };
+    // The window's toolbar shows the console's commands, captioned.
+    PatcherFrameComponent *frame = reinterpret_cast<PatcherView *>(view)->patcherframe;
+    ASSERT_NE(nullptr, frame);
+    PatcherToolbarComponent *bar = frame->getToolbar(0);
+    ASSERT_NE(nullptr, bar);
+    for (const char *name : {"zolclearall", "showonlyerrors", "addsearchrow", "reveal"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(nullptr, bar->findItem(gensym(name)));
+    }
+    refresh();
+    for (const char *name : {"zolclearall", "showonlyerrors", "showtimestamps", "now"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(nullptr, item_of(menu, name));
+        EXPECT_TRUE(item_of(menu, name)->enabled);
+    }
+    EXPECT_FALSE(item_of(menu, "showonlyerrors")->checked);
+    EXPECT_TRUE(item_of(menu, "now")->checked);
+
+    choose("showonlyerrors");
+    EXPECT_EQ((std::vector<std::string>{"two"}), texts(viewer));
+    refresh();
+    EXPECT_TRUE(item_of(menu, "showonlyerrors")->checked);
+    EXPECT_EQ(1, preferences_getchar("zolwindow_showonlyerrors"));  // the window's is kept
+    choose("showonlyerrors");
+    EXPECT_EQ(2u, texts(viewer).size());
+
+    choose("showtimestamps");
+    EXPECT_TRUE(zolviewerbox_rowmodel(viewer)->showsTime());
+    refresh();
+    EXPECT_TRUE(item_of(menu, "showtimestamps")->checked);
+    choose("showtimestamps");
+    choose("now");
+    refresh();
+    EXPECT_FALSE(item_of(menu, "now")->checked);
+    choose("now");
+
+    // Its toolbar's button clears the console as the menu item does.
+    frame->getTopLevelComponent()->toFront(true);  // buttons of a window in the back are off
+    PatcherToolbarItemComponent *clear = bar->findItem(gensym("zolclearall"));
+    ASSERT_NE(nullptr, clear);
+    ASSERT_TRUE(gui_wait::waitFor([bar, clear] {
+        bar->updateItemStates();
+        return clear->isEnabled();
+    }));
+    const juce::Point<float> at = clear->getLocalBounds().getCentre().toFloat();
+    const juce::Time now = juce::Time::getCurrentTime();
+    clear->mouseDown(
+        gui_events::still_event(clear, at, juce::ModifierKeys::leftButtonModifier, 1.0f, now, 1));
+    clear->mouseUp(gui_events::still_event(clear, at, {}, 1.0f, now, 1));
+    ASSERT_TRUE(shows(viewer, 0));
+
+    // The rectangle read back is the window's own while it is open, the stored one after.
+    const std::vector<double> was = stored_rect();
+    double shown[4] = {0, 0, 0, 0};
+    object_attr_getdouble_array(view, gensym("rect"), 4, shown);
+    store_rect(12, 34, 321, 234);
+    EXPECT_EQ((std::vector<double>{shown[0], shown[1], shown[2], shown[3]}), stored_rect());
+
+    object_free(static_cast<t_object *>(object_attr_getobj(c, gensym("patcher"))));
+    ASSERT_EQ(nullptr, zolwindowcontroller_global());
+    EXPECT_EQ((std::vector<double>{12, 34, 321, 234}), stored_rect());
+    store_rect(was[0], was[1], was[2], was[3]);
+    preferences_setchar("zolwindow_showonlyerrors", errors);
+    preferences_setchar("zolwindow_showtime", times);
+    preferences_setchar("zolatstartup", atstartup);
+    jmenu_free(menu);
 }
 
 }  // namespace zolwindowcontroller_test

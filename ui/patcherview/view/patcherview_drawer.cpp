@@ -5,8 +5,9 @@
    away ("deactivatedrawerview"), whether the drawer is open ("patcherdraweropen") and how wide
    it is ("getdrawerwidth", and the width the view asks for, `drawerwidth`). The view shown
    tells its clients that it is in a drawer ("indrawer" with the drawer's patcher), so a panel
-   that watches its view learns where it is. Views that cannot yet be activated, shown or
-   hidden by message get their "active" and "visible" attributes set instead. Main thread. */
+   that watches its view learns where it is. "keepopenzolsidebar" opens the console there and
+   answers its view. Views that cannot yet be activated, shown or hidden by message get their
+   "active" and "visible" attributes set instead. Main thread. */
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "kernel/object/classes/method_cast.h"
@@ -132,6 +133,16 @@ void *view_opendrawer(PatcherView *x, t_object *view) noexcept
     return nullptr;
 }
 
+// The console of the window's drawer, opened when it is not shown: its view, or null for a
+// view without a drawer.
+void *view_keepopenzolsidebar(PatcherView *x) noexcept
+{
+    PatcherView *root = patcherview_root(x);
+    if (!root || !root->drawercontroller || !root->patcherframe) return nullptr;
+    drawercontroller_openconsole(root->drawercontroller);
+    return drawercontroller_consoleview(root->drawercontroller);
+}
+
 void *view_deactivatedrawer(PatcherView *x) noexcept
 {
     t_object *active = active_of(x);
@@ -193,6 +204,7 @@ void patcherview_adddrawermessages(t_class *c) noexcept
     // A panel the window documents itself with goes into the same drawer.
     class_addcodemethod(c, as_method(view_opendrawer), "setdocwindowview");
     class_addcodemethod(c, as_method(view_deactivatedrawer), "deactivatedrawerview");
+    class_addcodemethod(c, as_method(view_keepopenzolsidebar), "keepopenzolsidebar");
     class_addcodemethod(c, as_method(view_getdrawerwidth), "getdrawerwidth");
     class_addattr(c, attribute_new("patcherdraweropen", gensym("char"), 0x202,
                                    as_method(draweropen_get), nullptr));

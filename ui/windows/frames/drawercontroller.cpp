@@ -318,6 +318,12 @@ void drawercontroller_openconsole(t_object *c) noexcept
     show(x, x->consoleView);
 }
 
+t_object *drawercontroller_consoleview(t_object *c) noexcept
+{
+    DrawerController *x = controller(c);
+    return x ? x->consoleView : nullptr;
+}
+
 void drawercontroller_opensearch(t_object *c) noexcept
 {
     DrawerController *x = controller(c);

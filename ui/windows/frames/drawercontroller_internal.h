@@ -43,6 +43,8 @@ ZOL_INTERNAL void drawercontroller_tabclicked(t_object *controller, t_symbol *ta
 ZOL_INTERNAL t_symbol *drawercontroller_defaulttab(t_object *controller) ZOL_NOEXCEPT;
 ZOL_INTERNAL void drawercontroller_openreference(t_object *controller) ZOL_NOEXCEPT;
 ZOL_INTERNAL void drawercontroller_openconsole(t_object *controller) ZOL_NOEXCEPT;
+/* The console panel's view, once made; else null. */
+ZOL_INTERNAL t_object *drawercontroller_consoleview(t_object *controller) ZOL_NOEXCEPT;
 ZOL_INTERNAL void drawercontroller_opensearch(t_object *controller) ZOL_NOEXCEPT;
 ZOL_INTERNAL void drawercontroller_openmappings(t_object *controller) ZOL_NOEXCEPT;
 
