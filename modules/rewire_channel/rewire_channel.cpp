@@ -92,11 +92,23 @@ bool release(rewire_channel *ch, int32_t index)
     return s.open && os_sem_post(&s.sem, semaphore_maximum) == 0;
 }
 
+bool unmap(rewire_channel *ch, int32_t index)
+{
+    mapping_slot &m = ch->maps[index];
+    if (!m.open) return true;
+    char name[256];
+    object_name(ch->name, index, name, sizeof name);
+    bool ok = os_shmem_close(name, &m.shmem) == 0;
+    m = mapping_slot {};
+    return ok;
+}
+
 // A new object of its size: one left by a peer that died is removed and made again.
 bool create_map(rewire_channel *ch, int32_t index, size_t size)
 {
     char name[256];
     if (!object_name(ch->name, index, name, sizeof name) || size == 0) return false;
+    unmap(ch, index);  // a view still held goes first, so none is ever lost
     mapping_slot &m = ch->maps[index];
     for (int attempt = 0; attempt < 2; ++attempt) {
         t_os_shmem shmem {};
@@ -117,6 +129,7 @@ bool open_map(rewire_channel *ch, int32_t index, bool readonly, size_t least)
 {
     char name[256];
     if (!object_name(ch->name, index, name, sizeof name)) return false;
+    unmap(ch, index);
     mapping_slot &m = ch->maps[index];
     t_os_shmem shmem {};
     if (os_shmem_open(name, 0, readonly, &shmem) != 0) return false;
@@ -126,17 +139,6 @@ bool open_map(rewire_channel *ch, int32_t index, bool readonly, size_t least)
     }
     m = mapping_slot {shmem, shmem.mapped, readonly, true};
     return true;
-}
-
-bool unmap(rewire_channel *ch, int32_t index)
-{
-    mapping_slot &m = ch->maps[index];
-    if (!m.open) return true;
-    char name[256];
-    object_name(ch->name, index, name, sizeof name);
-    bool ok = os_shmem_close(name, &m.shmem) == 0;
-    m = mapping_slot {};
-    return ok;
 }
 
 void init_ring(rewire_channel *ch, int32_t index)
