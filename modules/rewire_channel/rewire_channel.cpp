@@ -282,6 +282,8 @@ bool open(rewire_channel *ch, const char *name, int32_t side)
         return false;
     }
     uint32_t *n = numbers(ch);
+    // The silence the watchdog measures starts now, not at a wait of an earlier link.
+    ch->last_activity.store(tick_count());
     if (driver) {
         ch->link.store(2);
         store(&n[1], load(&n[0]));
