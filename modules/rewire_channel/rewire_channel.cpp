@@ -387,46 +387,50 @@ void clear_received(rewire_channel *ch)
     if (int32_t *q = queue_of(ch, false)) q[queue_entries - 1] = 0;
 }
 
-bool create_driver_mappings(rewire_channel *ch)
+namespace {
+
+// One side's two mappings, made (with the ring's header set) or opened read-only; both or none.
+bool make_pair(rewire_channel *ch, int32_t description, size_t size, int32_t ring_index)
 {
-    if (!create_map(ch, obj_mc1, sizeof(driver_description))) return false;
-    if (!create_map(ch, obj_mc6, sizeof(rewire_ring))) {
-        unmap(ch, obj_mc1);
+    if (!create_map(ch, description, size)) return false;
+    if (!create_map(ch, ring_index, sizeof(rewire_ring))) {
+        unmap(ch, description);
         return false;
     }
-    init_ring(ch, obj_mc6);
+    init_ring(ch, ring_index);
     return true;
+}
+
+bool open_pair(rewire_channel *ch, int32_t description, size_t size, int32_t ring_index)
+{
+    if (!open_map(ch, description, true, size)) return false;
+    if (!open_map(ch, ring_index, true, sizeof(rewire_ring))) {
+        unmap(ch, description);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool create_driver_mappings(rewire_channel *ch)
+{
+    return make_pair(ch, obj_mc1, sizeof(driver_description), obj_mc6);
 }
 
 bool open_driver_mappings(rewire_channel *ch)
 {
-    if (!open_map(ch, obj_mc1, true, sizeof(driver_description))) return false;
-    if (!open_map(ch, obj_mc6, true, sizeof(rewire_ring))) {
-        unmap(ch, obj_mc1);
-        return false;
-    }
-    return true;
+    return open_pair(ch, obj_mc1, sizeof(driver_description), obj_mc6);
 }
 
 bool create_device_mappings(rewire_channel *ch)
 {
-    if (!create_map(ch, obj_mc2, sizeof(host_description))) return false;
-    if (!create_map(ch, obj_mc5, sizeof(rewire_ring))) {
-        unmap(ch, obj_mc2);
-        return false;
-    }
-    init_ring(ch, obj_mc5);
-    return true;
+    return make_pair(ch, obj_mc2, sizeof(host_description), obj_mc5);
 }
 
 bool open_device_mappings(rewire_channel *ch)
 {
-    if (!open_map(ch, obj_mc2, true, sizeof(host_description))) return false;
-    if (!open_map(ch, obj_mc5, true, sizeof(rewire_ring))) {
-        unmap(ch, obj_mc2);
-        return false;
-    }
-    return true;
+    return open_pair(ch, obj_mc2, sizeof(host_description), obj_mc5);
 }
 
 void unmap_driver_mappings(rewire_channel *ch)
