@@ -6,7 +6,6 @@
    time, which here is only its answer). */
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,13 +68,17 @@ pid_t fork_driver(const std::string &name, int32_t outputs)
         }
         signal(ch.get());
     }
+    // The device library closed: everything this side made goes with it.
+    if (ch->stage == 3 || buffers) release_sample_buffers(ch.get());
+    unmap_device_mappings(ch.get());
+    unmap_driver_mappings(ch.get());
     close(ch.get());
     _exit(0);
 }
 
+// The caller closed its end first, which wakes the driver to close its own.
 void end_driver(pid_t pid)
 {
-    kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
 }

@@ -62,6 +62,13 @@ struct Installed {
         entry(module);
         ready = true;
     }
+    // The copies stay loaded until the process ends; their files may go with the program.
+    ~Installed()
+    {
+        std::error_code e;
+        if (!folder.empty()) std::filesystem::remove_all(folder, e);
+        if (!lone.empty()) std::filesystem::remove_all(lone, e);
+    }
     std::string config() const { return folder + "/vek_rewire.config"; }
 };
 
