@@ -535,6 +535,32 @@ TEST_F(Rewire, TransportRequestsReachTheHost)
     EXPECT_GE(e->call - repositioned, 5);
 }
 
+TEST_F(Rewire, EventsBeyondTheHostsRoomAreDropped)
+{
+    t_object *d = rewire_driver();
+    ASSERT_NE(d, nullptr);
+    host();
+    host_->change([](rewire_host::Transport &t) { t.capacity = 8; });
+    ASSERT_TRUE(connected());
+    int64_t seen = host_->calls();
+    ASSERT_TRUE(host_->until([&] { return host_->calls() > seen + 2; }));
+    host_->pause(true);
+    for (int i = 1; i <= 100; ++i) typed(d, ("bpm " + std::to_string(i)).c_str());
+    int64_t mark = host_->calls();
+    host_->pause(false);
+    ASSERT_TRUE(host_->until([&] { return host_->calls() > mark + 5; }));
+    host_->main_thread([&] {
+        std::vector<int32_t> tempi;
+        for (const HostEvent &e : host_->events())
+            if (e.type == rwdef_ev_tempo && e.call > mark) tempi.push_back(e.a);
+        EXPECT_EQ(tempi.size(), 8u) << "the rest of the vector's events are dropped";
+        if (!tempi.empty()) {
+            EXPECT_EQ(tempi.front(), 1000);
+        }
+        return 0;
+    });
+}
+
 TEST_F(Rewire, TheHostSeesThePortTableOfEverySixteenBuses)
 {
     t_object *d = rewire_driver();
@@ -734,6 +760,13 @@ TEST_F(Rewire, EngineAudioAndMidiReachTheHostVectorByVector)
     EXPECT_TRUE(wait_heard([](const Heard &h) {
         return h.mask == 4 && h.from == 7680.0 && h.to == 0.0;
     }));
+    // A host tempo of 0 has no quarter-note length: the last tempo stays.
+    host_->change([](rewire_host::Transport &t) { t.tempo = 0; });
+    mark = host_->calls();
+    ASSERT_TRUE(host_->until([&] { return host_->calls() > mark + 3; }));
+    double bpm = 0;
+    source->gettempo(source, nullptr, &bpm);
+    EXPECT_DOUBLE_EQ(bpm, 100.0);
     double ticks = -1;
     source->getticks(source, nullptr, &ticks);
     EXPECT_EQ(ticks, 0.0);

@@ -93,6 +93,7 @@ struct Transport {
     int32_t numerator = 4;
     int32_t denominator = 4;
     int32_t channels = 2;  // wanted: 0 .. channels - 1
+    int32_t capacity = 64;  // events the host takes back from a call
     std::vector<std::array<unsigned char, 24>> events;  // sent with the next call only
 };
 
@@ -180,7 +181,7 @@ private:
         put_at<int32_t>(in.data(), rwdef_in_numerator, transport_.numerator);
         put_at<int32_t>(in.data(), rwdef_in_denominator, transport_.denominator);
         std::vector<std::array<unsigned char, 24>> got(64);
-        put_at<int32_t>(out.data(), rwdef_out_event_capacity, 64);
+        put_at<int32_t>(out.data(), rwdef_out_event_capacity, transport_.capacity);
         put_at<void *>(out.data(), rwdef_out_events, got.data());
         x_.drive(in.data(), out.data());
         ++calls_;
