@@ -53,5 +53,9 @@ ZOL_API t_symbol *sysinfo_registry_getstring(const char *root, const char *key,
    number. Main thread. */
 ZOL_API int32_t sysinfo_registry_subkeys(const char *root, const char *key, t_symbol **names,
                                          int32_t room) ZOL_NOEXCEPT;
+/* Sets value under key of root to text, making the levels that are missing, and saves the
+   file whole; the error of the write (the file keeps its old content then). Main thread. */
+ZOL_API t_zol_err sysinfo_registry_setstring(const char *root, const char *key,
+                                             const char *value, const char *text) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -2,7 +2,8 @@
 /* POSIX shared memory. Creation uses O_EXCL first, so only the call that really made the
    object sizes it; a second creator of an existing name opens it as it stands and never
    truncates what another process may be using. An opener maps the object's size rounded up to
-   whole pages, as a mapping always covers whole pages. */
+   whole pages, as a mapping always covers whole pages. An object that another user owns is
+   refused: a name that someone else made first must not carry this user's data. */
 #include "platform/shmem_os.h"
 
 #include <fcntl.h>
@@ -59,8 +60,11 @@ int os_shmem_open(const char *name, size_t size, bool readonly, t_os_shmem *out)
     size_t mapped = size;
     if (!created) {
         struct stat info {};
-        if (fstat(fd, &info) != 0 || info.st_size <= 0) {
-            int code = info.st_size <= 0 ? EINVAL : errno;
+        int code = fstat(fd, &info) != 0      ? errno
+                   : info.st_uid != geteuid() ? EACCES
+                   : info.st_size <= 0        ? EINVAL
+                                              : 0;
+        if (code != 0) {
             close(fd);
             return code;
         }
@@ -77,6 +81,14 @@ int os_shmem_open(const char *name, size_t size, bool readonly, t_os_shmem *out)
     }
     *out = t_os_shmem {view, mapped, created};
     return 0;
+}
+
+int os_shmem_unlink(const char *name) noexcept
+{
+    if (!name_is_valid(name)) return EINVAL;
+    char object[256];
+    std::snprintf(object, sizeof object, "/%s", name);
+    return shm_unlink(object) == 0 ? 0 : errno;
 }
 
 int os_shmem_close(const char *name, const t_os_shmem *shmem) noexcept

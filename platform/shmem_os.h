@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Named shared memory: a POSIX shared-memory object "/<name>", private to the user (0600),
-   mapped whole. Any thread. */
+   mapped whole; objects of another user are refused. Any thread. */
 #pragma once
 
 #include <cstddef>
@@ -19,5 +19,7 @@ struct t_os_shmem {
    the system's error. */
 ZOL_INTERNAL int os_shmem_open(const char *name, size_t size, bool readonly,
                                t_os_shmem *out) noexcept;
+/* Removes the name of an existing object (mappings of it stay valid); 0, or the system's error. */
+ZOL_INTERNAL int os_shmem_unlink(const char *name) noexcept;
 /* Unmaps the view and, for the creator, removes the name; 0, or the system's error. */
 ZOL_INTERNAL int os_shmem_close(const char *name, const t_os_shmem *shmem) noexcept;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The registry stand-in: a JSON file, "registry.json", in the user's settings folder, read
    each time a value or a key list is asked for (few callers, rarely). Keys keep their backslashes as
-   written, so a key path is one dictionary key. Nothing writes it here. */
+   written, so a key path is one dictionary key. A write reads the file, sets the one value and
+   saves the whole file again (a temporary file renamed over it). */
 #include <strings.h>
 
 #include <cstring>
@@ -75,4 +76,40 @@ t_symbol *sysinfo_registry_getstring(const char *root, const char *key, const ch
         found = gensym(text);
     if (registry) object_free(registry);
     return found;
+}
+
+t_zol_err sysinfo_registry_setstring(const char *root, const char *key, const char *value,
+                                     const char *text) noexcept
+{
+    if (!root || !key || !value || !text) return ZOL_ERR_INVALID_PTR;
+    int16_t folder = 0;
+    if (preferences_path("", 1, &folder) != 0) return ZOL_ERR_GENERIC;
+    t_dictionary *registry = nullptr;
+    if (dictionary_read("registry.json", folder, &registry) != ZOL_ERR_NONE || !registry) {
+        if (registry) object_free(registry);
+        registry = dictionary_new();
+        if (!registry) return ZOL_ERR_OUT_OF_MEMORY;
+    }
+    // Each level is found or made in turn; the file's other keys stay as they were.
+    auto level = [](t_dictionary *in, const char *name) -> t_dictionary * {
+        t_dictionary *d = nullptr;
+        if (dictionary_entryisdictionary(in, gensym(name)) &&
+            dictionary_getdictionary(in, gensym(name), reinterpret_cast<t_object **>(&d)) ==
+                ZOL_ERR_NONE && d)
+            return d;
+        d = dictionary_new();
+        if (d && dictionary_appenddictionary(in, gensym(name), reinterpret_cast<t_object *>(d)) !=
+                     ZOL_ERR_NONE) {
+            object_free(d);
+            d = nullptr;
+        }
+        return d;
+    };
+    t_dictionary *hive = level(registry, root);
+    t_dictionary *entry = hive ? level(hive, key) : nullptr;
+    t_zol_err result = ZOL_ERR_OUT_OF_MEMORY;
+    if (entry && dictionary_appendstring(entry, gensym(value), text) == ZOL_ERR_NONE)
+        result = dictionary_write(registry, "registry.json", folder);
+    object_free(registry);
+    return result;
 }
