@@ -15,6 +15,7 @@
 #include "browser/projects/projectcontents_internal.h"
 #include "browser/projects/projectcontext_internal.h"
 #include "browser/projects/projectdevice_internal.h"
+#include "browser/projects/projectexport_internal.h"
 #include "browser/projects/projectfile_internal.h"
 #include "browser/projects/projectfolders_internal.h"
 #include "browser/projects/projectinterface_internal.h"
@@ -246,25 +247,6 @@ void project_filechanged(t_project *x, char *name, t_ptr_int) noexcept
     if (x->refreshqelem) qelem_set(x->refreshqelem);
 }
 
-void *project_clone(t_project *x, t_symbol *name, t_ptr_int path) noexcept
-{
-    const auto destination = static_cast<int16_t>(path);
-    if (!name || !*name->s_name || !project_has_path(x) || !destination) return nullptr;
-    if (path_exists(destination, name->s_name)) {
-        object_error(&x->ob, "cannot copy the project to \"%s\": that name is taken", name->s_name);
-        return nullptr;
-    }
-    int16_t copied = 0;
-    const auto folder = static_cast<int16_t>(x->path);
-    if (path_copyfolder(folder, destination, name->s_name, 1, &copied) != 0) {
-        object_error(&x->ob, "could not copy the project to \"%s\"", name->s_name);
-        return nullptr;
-    }
-    return object_new(gensym("nobox"), gensym("project"), name,
-                      reinterpret_cast<void *>(static_cast<t_ptr_int>(copied)),
-                      reinterpret_cast<void *>(t_ptr_int{3}));
-}
-
 }  // namespace
 
 t_project *project_cast(t_object *x) noexcept
@@ -331,7 +313,7 @@ void project_initclass(void) noexcept
     project_declareorganizemethods();
     project_declaresettingmethods();
     project_declaredevicemethods();
-    project_declaremethod("clone", as_method(project_clone), ZOL_ARG_CANT);
+    project_declareexportmethods();
     project_addmethods(c);
     project_markmessages(c);
     project_addattributes(c);
