@@ -2,6 +2,7 @@
 /* Gathering and releasing a project's files. */
 #include "browser/projects/projectconsolidate_internal.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "browser/projects/projectorganize_internal.h"
 #include "browser/projects/projectsearchpaths_internal.h"
 #include "kernel/object/objects/liveobject_check.h"
+#include "zol_app.h"
 #include "zol_eventcontext.h"
 #include "zol_patcheraccess.h"
 #include "zol_path.h"
@@ -111,6 +113,7 @@ struct Gathering {
     int16_t root = 0;
     int16_t temp = 0;
     char autoorganize = 0;
+    int32_t outside = -1;  // the user's answer about files from outside: -1 not asked yet
     std::vector<t_projectitem *> closed;
     Journal journal;
 };
@@ -214,6 +217,18 @@ int32_t gather_item(t_project *x, t_projectitem *item, t_categoryref *category, 
     char name[ZOL_PATH_MAX];
     int16_t found = 0;
     if (projectitem_locate(x, item, name, &found, nullptr) != 0 || !found) return 0;
+    const bool aside = path_inpath(found, g.temp) != 0;
+    const bool inside = path_inpath(found, g.root) != 0;
+    if (inside && !aside && gather_behind_excluded(x, found, g.root)) {
+        item->path = 0;
+        item->local = 1;
+        item->changed = 0;
+        return 0;
+    }
+    if (!inside) {
+        if (g.outside < 0) g.outside = project_gatherconfirm(x->name->s_name, name) == 1 ? 1 : 0;
+        if (!g.outside) return 0;  // it keeps its file outside
+    }
     const int16_t target = project_getcategoryfolder(x, category);
     if (!target) {
         object_error(&x->ob, "could not make the folder %s", category->name->s_name);
@@ -221,16 +236,9 @@ int32_t gather_item(t_project *x, t_projectitem *item, t_categoryref *category, 
         return 2;
     }
     if (found != target) {
-        if (path_inpath(found, g.temp)) {
-            if (!g.journal.move(found, name, target, category->name->s_name)) return 2;
-        } else if (path_inpath(found, g.root) && gather_behind_excluded(x, found, g.root)) {
-            item->path = 0;
-            item->local = 1;
-            item->changed = 0;
-            return 0;
-        } else if (!g.journal.copy(found, name, target, category->name->s_name)) {
-            return 2;
-        }
+        const bool done = aside ? g.journal.move(found, name, target, category->name->s_name)
+                                : g.journal.copy(found, name, target, category->name->s_name);
+        if (!done) return 2;
     }
     projectitem_watch(x, item, target);
     gather_reopen(x, item);
@@ -356,13 +364,28 @@ t_pathslot *gather_folderslot(t_project *x)
     }
 }
 
+int32_t gather_ask(const char *project, const char *file) noexcept
+{
+    char message[ZOL_PATH_MAX + 64];
+    std::snprintf(message, sizeof message, "Copy files from outside \"%s\" into it?", project);
+    char explanation[ZOL_PATH_MAX + 256];
+    std::snprintf(explanation, sizeof explanation,
+                  "Some items of the project lie outside its folder, %s the first of them. "
+                  "Gathering copies them into the project folder, and a snapshot then holds "
+                  "them too.",
+                  file);
+    return advise_explain(message, explanation, "Copy", "Leave Them Outside", "") == 1 ? 1 : 0;
+}
+
 }  // namespace
+
+t_project_gatherconfirm project_gatherconfirm = gather_ask;
 
 int32_t project_gather(t_project *x, int32_t gather) noexcept
 {
     if (!x || !project_has_path(x)) return 0;
     try {
-        Gathering g{x, project_getprojectfolder(x), 0, 0, {}, {x, {}, false}};
+        Gathering g{x, project_getprojectfolder(x), 0, 0, -1, {}, {x, {}, false}};
         if (!g.root) return 0;
         // 1. Documents close, the device's own patcher excepted; a refusal stops it all.
         if (project_iterate(x, gather_collect_closed, &g) != 0) {
@@ -401,7 +424,8 @@ int32_t project_gather(t_project *x, int32_t gather) noexcept
         }
         if (g.journal.failed) {
             g.journal.undo();
-            if (gather_listing(g.temp).empty()) path_deletetree(g.root, gather_temp);
+            // Everything is back: what is left are the folders made for the moves.
+            if (path_isfolderempty(g.temp)) path_deletetree(g.root, gather_temp);
             gather_finish(g);
             return 0;
         }

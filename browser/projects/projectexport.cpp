@@ -41,14 +41,6 @@ constexpr t_fourcc export_code(const char (&code)[5])
 
 constexpr size_t export_header_limit = 128;  // the chunks before the patcher's lie within
 
-bool export_validname(t_project *x)
-{
-    if (x && x->name && *x->name->s_name) return true;
-    object_warn(x ? &x->ob : nullptr,
-                "project has invalid name (project_has_path()): what went wrong?");
-    return false;
-}
-
 // A folder or file name that stays where it is put.
 bool export_plainname(const char *name)
 {
@@ -223,7 +215,7 @@ void project_snapshotnames(t_project *x, const t_sysdatetime *when, char *archiv
 
 int32_t project_consolidate(t_project *x, int32_t gather, int32_t snapshot) noexcept
 {
-    if (!export_validname(x) || !project_has_path(x)) return 0;
+    if (!project_has_path(x)) return 0;  // an invalid name is posted there
     if (!snapshot) return project_gather(x, gather);
     try {
         t_sysdatetime now = {};

@@ -20,9 +20,12 @@
 #include "browser/projects/projectexport_internal.h"
 #include "browser/projects/projectfile_internal.h"
 #include "browser/projects/projectfolders_internal.h"
+#include "browser/projects/projectorganize_internal.h"
 #include "browser/projects/projectsearchpaths_internal.h"
+#include "kernel/sched/queue_internal.h"
 #include "outside/zolzlib_internal.h"
 #include "support/console_capture.h"
+#include "support/dialog_standin.h"
 #include "support/filedialog_standin.h"
 #include "support/patcher_new.h"
 #include "support/path_ids.h"
@@ -119,7 +122,12 @@ TEST_F(Consolidate, GatherCopiesOutsideItemsAndSetsLooseFilesAside)
     ASSERT_NE(nullptr, item("ext.txt", "textfile", 0, id_of(folder.at("Outside"))));
     folder.addFolder("Song/_DeletedItems");
     folder.addFile("Song/_DeletedItems/loose.txt", "an earlier one");
+    DialogStandIn dialogs;
+    dialogs.button = 1;
     EXPECT_EQ(1, project_consolidate(x, 1, 0));
+    ASSERT_EQ(1u, dialogs.asked.size());
+    EXPECT_EQ("Copy files from outside \"Song\" into it?", dialogs.asked[0].message);
+    EXPECT_NE(std::string::npos, dialogs.asked[0].explanation.find("ext.txt"));
     EXPECT_EQ((std::vector<std::string>{"Song.zolproj", "_DeletedItems/loose 2.txt",
                                         "_DeletedItems/loose.txt", "data/ext.txt",
                                         "openactions.txt", "package.json",
@@ -134,6 +142,22 @@ TEST_F(Consolidate, GatherCopiesOutsideItemsAndSetsLooseFilesAside)
     int16_t found = 0;
     ASSERT_EQ(0, projectitem_locate(x, ext, nullptr, &found, nullptr));
     EXPECT_EQ(id_of(folder.at("Song/data")), found);
+}
+
+TEST_F(Consolidate, OutsideFilesStayOutsideUnlessTheUserAgrees)
+{
+    t_projectitem *ext = item("ext.txt", "textfile", 0, id_of(folder.at("Outside")));
+    ASSERT_NE(nullptr, ext);
+    folder.addFile("Outside/other.txt", "other");
+    ASSERT_NE(nullptr, item("other.txt", "textfile", 0, id_of(folder.at("Outside"))));
+    DialogStandIn dialogs;
+    dialogs.button = 2;
+    EXPECT_EQ(1, project_consolidate(x, 1, 0));
+    EXPECT_EQ(1u, dialogs.asked.size()) << "asked once";
+    EXPECT_FALSE(fs::exists(folder.at("Song/data")));
+    int16_t found = 0;
+    ASSERT_EQ(0, projectitem_locate(x, ext, nullptr, &found, nullptr));
+    EXPECT_EQ(id_of(folder.at("Outside")), found);
 }
 
 TEST_F(Consolidate, ReleaseUsesTheGlobalCopiesAndSetsTheProjectsAside)
@@ -154,6 +178,24 @@ TEST_F(Consolidate, ReleaseUsesTheGlobalCopiesAndSetsTheProjectsAside)
                                         "_DeletedItems/loose.txt", "openactions.txt",
                                         "package.json", "patchers/main.zolpat"}),
               tree());
+}
+
+TEST_F(Consolidate, AfterwardsClosedPatchersOpenAgainAndOrganisingComesBack)
+{
+    object_attr_setlong(x, gensym("autoorganize"), 1);
+    t_projectitem *main = nullptr;
+    ASSERT_EQ(0, project_finditembyname(x, "main.zolpat", &main));
+    ASSERT_NE(nullptr, project_openpatcheritem(x, "main.zolpat"));
+    EXPECT_EQ(1, x->openitems);
+    EXPECT_EQ(1, project_consolidate(x, 1, 0));
+    EXPECT_EQ(nullptr, main->document) << "closed for the gather";
+    EXPECT_EQ(0, x->openitems);
+    EXPECT_EQ(1, x->autoorganize);
+    EXPECT_NE(nullptr, project_getwatcher(x, 0)) << "the watchers are back";
+    EXPECT_NE(nullptr, main->watcher);
+    for (int pass = 0; pass < 4; ++pass) sched_dequeue();
+    EXPECT_NE(nullptr, main->document) << "opened again once the gather is done";
+    EXPECT_EQ(1, x->openitems);
 }
 
 TEST_F(Consolidate, ARefusedCloseStopsItBeforeAnyFileMoves)
@@ -220,9 +262,12 @@ TEST_F(Consolidate, ASnapshotIsTheGatheredCopyZipped)
     ASSERT_NE(nullptr, item("ext.txt", "textfile", 0, id_of(folder.at("Outside"))));
     folder.addFolder("Shots");
     ASSERT_EQ(ZOL_ERR_NONE, project_save(x));  // the copy is made from the saved project
+    DialogStandIn questions;
+    questions.button = 1;
     FileDialogStandIn dialogs;
     dialogs.chosen = folder.at("Shots/mine");
     EXPECT_EQ(0, project_consolidate(x, 1, 1));
+    EXPECT_EQ(1u, questions.asked.size()) << "the outside file goes in only when agreed";
     ASSERT_EQ(1u, dialogs.asked.size());
     EXPECT_EQ(0u, dialogs.asked[0].proposed.rfind("Song_", 0)) << dialogs.asked[0].proposed;
     const std::string archive = folder.at("Shots/mine.zolzip");
