@@ -13,23 +13,17 @@
 #include "app/prefs/translation/translation_internal.h"
 #include "browser/projects/projectattributes_internal.h"
 #include "browser/projects/projectcontents_internal.h"
+#include "support/class_attr_symbol.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
+#include "zol_fileformat.h"
 #include "zol_sysmem.h"
 
 namespace {
 namespace projectclass_test {
-
-t_atom_long fourcc(const char (&code)[5])
-{
-    return (t_atom_long(static_cast<unsigned char>(code[0])) << 24) |
-           (t_atom_long(static_cast<unsigned char>(code[1])) << 16) |
-           (t_atom_long(static_cast<unsigned char>(code[2])) << 8) |
-           t_atom_long(static_cast<unsigned char>(code[3]));
-}
 
 void *word(t_atom_long value)
 {
@@ -115,7 +109,8 @@ TEST_F(ProjectClass, ShownAttributesHaveTheirLabelsAndStyles)
 
 TEST_F(ProjectClass, TheDeviceTypeMenuMapsToTheDeviceCodes)
 {
-    const t_atom_long codes[] = {0, fourcc("aaaa"), fourcc("mmmm"), fourcc("iiii")};
+    const t_atom_long codes[] = {0, ZOL_FOURCC('a', 'a', 'a', 'a'), ZOL_FOURCC('m', 'm', 'm', 'm'),
+                                 ZOL_FOURCC('i', 'i', 'i', 'i')};
     for (t_atom_long index = 0; index < 4; ++index) {
         EXPECT_EQ(ZOL_ERR_NONE, object_attr_setlong(x, gensym("azodtype"), index));
         EXPECT_EQ(codes[index], x->azodtype) << index;
@@ -294,15 +289,7 @@ TEST(ProjectClassTranslated, LabelsAndMenusPassThroughTheTranslations)
     project_addattributes(c.get());
     for (const auto &[from, to] : table) translation_add(gensym(from), gensym(from));
     auto first = [&](const char *name, const char *which, int32_t index = 0) {
-        int32_t ac = 0;
-        t_atom *av = nullptr;
-        t_symbol *found = nullptr;
-        if (class_attr_attr_getvalueof(c.get(), gensym(name), gensym(which), &ac, &av) ==
-                ZOL_ERR_NONE &&
-            av && index < ac)
-            found = atom_getsym(&av[index]);
-        sysmem_freeptr(av);
-        return found;
+        return class_attr_symbol(c.get(), name, which, index);
     };
     EXPECT_EQ(gensym("Projektordner ordentlich halten"), first("autoorganize", "label"));
     EXPECT_EQ(gensym("Entwicklungspfad"), first("devpath", "label"));

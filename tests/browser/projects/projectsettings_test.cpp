@@ -22,19 +22,14 @@
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "zol_attr.h"
+#include "zol_fileformat.h"
 #include "zol_linklist.h"
 #include "zol_path.h"
 
 namespace {
 namespace projectsettings_test {
 
-t_atom_long code_of(const char (&code)[5])
-{
-    return (t_atom_long(static_cast<unsigned char>(code[0])) << 24) |
-           (t_atom_long(static_cast<unsigned char>(code[1])) << 16) |
-           (t_atom_long(static_cast<unsigned char>(code[2])) << 8) |
-           t_atom_long(static_cast<unsigned char>(code[3]));
-}
+const t_atom_long midi = ZOL_FOURCC('m', 'm', 'm', 'm');
 
 void *word(t_atom_long value)
 {
@@ -125,22 +120,24 @@ TEST_F(Settings, TheDeviceTypeMenuAndItsCodes)
         t_atom_long stored;
         t_atom_long read;
     };
-    const Case cases[] = {{1, code_of("aaaa"), 1}, {2, code_of("mmmm"), 2},
-                          {3, code_of("iiii"), 3}, {4, 0, 0},
-                          {-1, 0, 0},              {0, 0, 0}};
+    const t_atom_long audio = ZOL_FOURCC('a', 'a', 'a', 'a');
+    const t_atom_long instrument = ZOL_FOURCC('i', 'i', 'i', 'i');
+    const Case cases[] = {{1, audio, 1}, {2, midi, 2},  {3, instrument, 3},
+                          {4, 0, 0},     {-1, 0, 0},    {0, 0, 0}};
     for (const Case &c : cases) {
         object_attr_setlong(x, gensym("azodtype"), c.index);
         EXPECT_EQ(c.stored, x->azodtype) << c.index;
         EXPECT_EQ(c.read, object_attr_getlong(x, gensym("azodtype"))) << c.index;
     }
+    object_attr_setlong(x, gensym("azodtype"), 3);
     t_atom two[2];
     atom_setlong(two, 1);
     atom_setlong(two + 1, 2);
     object_attr_setvalueof(x, gensym("azodtype"), 2, two);
-    EXPECT_EQ(0, x->azodtype) << "only exactly one atom sets the type";
-    object_method(x, gensym("setazodtype"), word(code_of("mmmm")));
-    EXPECT_EQ(code_of("mmmm"), x->azodtype);
-    EXPECT_EQ(code_of("mmmm"),
+    EXPECT_EQ(instrument, x->azodtype) << "only exactly one atom sets the type";
+    object_method(x, gensym("setazodtype"), word(midi));
+    EXPECT_EQ(midi, x->azodtype);
+    EXPECT_EQ(midi,
               reinterpret_cast<t_ptr_int>(object_method(x, gensym("getazodtype"))));
     EXPECT_EQ(0, project_isdevice(x)) << "a device type alone makes no device";
 }
