@@ -170,7 +170,13 @@ t_zol_err project_showdependencies_set(t_project *x, t_object *, int32_t ac,
 
 t_zol_err project_devpath_set(t_project *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
-    project_setdevpath(x, settings_given(ac, av) ? atom_getsym(av) : nullptr, 1);
+    t_symbol *value = settings_given(ac, av) ? atom_getsym(av) : nullptr;
+    if (value && std::strlen(value->s_name) >= ZOL_PATH_MAX) {
+        object_error(&x->ob, "devpath: a path of more than %d bytes cannot be set",
+                     ZOL_PATH_MAX - 1);
+        return ZOL_ERR_GENERIC;
+    }
+    project_setdevpath(x, value, 1);
     return ZOL_ERR_NONE;
 }
 

@@ -182,6 +182,11 @@ TEST_F(Settings, OutOfRangeValuesAreRefusedWithAMessage)
                                 "(absolute) can be set"))
         << console.joined();
     EXPECT_EQ(0, x->devpathtype);
+    const std::string huge(ZOL_PATH_MAX + 10, 'd');
+    object_attr_setsym(x, gensym("devpath"), gensym(("/" + huge).c_str()));
+    EXPECT_EQ(gensym("."), x->devpath);
+    EXPECT_EQ(1u, console.count("devpath: a path of more than 2047 bytes cannot be set"))
+        << console.joined();
 }
 
 TEST_F(Settings, ShowDependenciesOnTwiceDropsTheImplicitItemsOnce)
