@@ -270,7 +270,41 @@ void *zipext(ZolZlib *, const char *folder, const char *archive, const char *ext
             zip_discard(zip);
             return failed;
         }
-        return zip_close(zip) == 0 ? nullptr : failed;
+        if (zip_close(zip) == 0) return nullptr;
+        zip_discard(zip);  // a close that fails (the archive could not be written) keeps it
+        return failed;
+    } catch (...) {
+        return failed;
+    }
+}
+
+// A project archive: the project folder (full name) with its tree under its own name.
+void *zlib_zolzip(ZolZlib *x, const char *folder, const char *archive) noexcept
+{
+    return zipext(x, folder, archive, nullptr);
+}
+
+// An archive of one file (full name) under its own name.
+void *zlib_zipfile(ZolZlib *, const char *file, const char *archive) noexcept
+{
+    void *failed = reinterpret_cast<void *>(t_ptr_int{-1});
+    if (!file || !archive) return failed;
+    try {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error)) return failed;
+        int open_error = 0;
+        zip_t *z = zip_open(archive, ZIP_CREATE | ZIP_TRUNCATE, &open_error);
+        if (!z) return failed;
+        const std::string name = std::filesystem::path(file).filename().string();
+        zip_source_t *source = zip_source_file(z, file, 0, -1);
+        if (!source || zip_file_add(z, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
+            if (source) zip_source_free(source);
+            zip_discard(z);
+            return failed;
+        }
+        if (zip_close(z) == 0) return nullptr;
+        zip_discard(z);
+        return failed;
     } catch (...) {
         return failed;
     }
@@ -291,6 +325,8 @@ void make_class()
     class_addmethod(c, as_method(unzip), "unzip", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(zipext), "zipext", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(unzolzip), "unzolzip", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(zlib_zipfile), "zip", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(zlib_zolzip), "zolzip", ZOL_ARG_CANT, 0);
     class_register(gensym("nobox"), c);
     zolzlib_class = c;
 }

@@ -7,7 +7,10 @@
    extension) answers null when the archive was written; "unzolzip" (archive, destination
    folder, char name[2048], int16_t *path) unpacks like "unzip" and answers the archive's
    project file name and its folder (empty name and 0 when it holds none); it writes nothing
-   when a top-level name of the archive already exists in the destination. Main thread. */
+   when a top-level name of the archive already exists in the destination; "zolzip" (folder,
+   archive) writes the folder's tree under the folder's own name into the archive and "zip"
+   (file, archive) the one file under its name, each answering null when the archive was
+   written (all names full names). Main thread. */
 #pragma once
 
 #include "platform/internal_api.h"

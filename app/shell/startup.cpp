@@ -60,6 +60,7 @@
 #include "kernel/sched/systhread_internal.h"
 #include "kernel/sched/systimer_internal.h"
 #include "outside/pattr_internal.h"
+#include "outside/stageowner_internal.h"
 #include "outside/workspace_internal.h"
 #include "outside/yaml_internal.h"
 #include "outside/zolzlib_internal.h"
@@ -178,6 +179,7 @@ void early_kernel_classes()
     obfile_initclass();
     jsoundfile_initclass();
     workspace_initclass();
+    stageowner_initclass();
 }
 
 void early_appname_symbol()

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Adding to a project and keeping its folder organised, on real folders in the temporary
-   folder: a folder of 5,000 files added, 500 files dropped, an unforced scan of a 5,000-file
-   project with nothing to move, and the work a folder watcher's report starts (the search
-   path read again and the unforced scan). The watcher's own settling second is not counted. */
+/* Adding to a project, keeping its folder organised and gathering it, on real folders in the
+   temporary folder: a folder of 5,000 files added, 500 files dropped, an unforced scan of a
+   5,000-file project with nothing to move, the work a folder watcher's report starts (the
+   search path read again and the unforced scan; the watcher's own settling second is not
+   counted), a gather of 1,000 files of 10 KB lying loose in the project folder, and a
+   snapshot of that project. */
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -13,7 +15,12 @@
 
 #include "bench/support/bench_target.h"
 #include "browser/projects/projectadd_internal.h"
+#include "browser/projects/projectconsolidate_internal.h"
+#include "browser/projects/projectexport_internal.h"
+#include "browser/projects/projectfile_internal.h"
 #include "browser/projects/projectorganize_internal.h"
+#include "outside/zolzlib_internal.h"
+#include "tests/support/filedialog_standin.h"
 #include "zol_atom.h"
 #include "zol_path.h"
 
@@ -152,5 +159,59 @@ void BM_ProjectFolderChangeToRescan(benchmark::State &state)
 }
 ZOL_BENCH_TARGET(BM_ProjectFolderChangeToRescan, "< 1 s from the watcher's report");
 BENCHMARK(BM_ProjectFolderChangeToRescan)->Unit(benchmark::kMillisecond);
+
+// A project of 1,000 files of 10 KB, each an item, lying loose in the project folder.
+t_project *loose_project(const std::string &root, const char *name)
+{
+    fs::create_directories(root + "/" + name);
+    const std::string block(10 * 1024, 'x');
+    for (int i = 0; i < 1000; ++i)
+        std::ofstream(root + "/" + name + "/item" + std::to_string(i) + ".txt") << block;
+    t_project *x = new_project(root, name);
+    if (!x) return nullptr;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string item = "item" + std::to_string(i) + ".txt";
+        t_projectitem *made = projectitem_new(x, item.c_str(), "textfile", 1, 0, 0);
+        if (made && project_additem(x, made) != 0) projectitem_free(x, made);
+    }
+    return x;
+}
+
+void BM_ProjectGatherThousandFiles(benchmark::State &state)
+{
+    const std::string root = new_folder();
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        t_project *x = loose_project(root, ("Gather" + std::to_string(round++)).c_str());
+        state.ResumeTiming();
+        if (!x || project_consolidate(x, 1, 0) != 1) return state.SkipWithError("not gathered");
+        state.PauseTiming();
+        object_free(x);
+        state.ResumeTiming();
+    }
+    fs::remove_all(root);
+}
+ZOL_BENCH_TARGET(BM_ProjectGatherThousandFiles, "< 3 s for 1,000 files (10 MB)");
+BENCHMARK(BM_ProjectGatherThousandFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ProjectSnapshotThousandFiles(benchmark::State &state)
+{
+    zolzlib_initclass();
+    const std::string root = new_folder();
+    t_project *x = loose_project(root, "Shot");
+    if (!x || project_consolidate(x, 1, 0) != 1 || project_save(x) != ZOL_ERR_NONE)
+        return state.SkipWithError("no project");
+    FileDialogStandIn dialogs;
+    int round = 0;
+    for (auto _ : state) {
+        dialogs.chosen = root + "/shot" + std::to_string(round++);
+        if (project_consolidate(x, 1, 1) != 0) return state.SkipWithError("no snapshot");
+    }
+    object_free(x);
+    fs::remove_all(root);
+}
+ZOL_BENCH_TARGET(BM_ProjectSnapshotThousandFiles, "< 2 s for 1,000 files (10 MB)");
+BENCHMARK(BM_ProjectSnapshotThousandFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

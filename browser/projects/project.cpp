@@ -14,12 +14,15 @@
 #include "browser/projects/projectattributes_internal.h"
 #include "browser/projects/projectcontents_internal.h"
 #include "browser/projects/projectcontext_internal.h"
+#include "browser/projects/projectdevice_internal.h"
+#include "browser/projects/projectexport_internal.h"
 #include "browser/projects/projectfile_internal.h"
 #include "browser/projects/projectfolders_internal.h"
 #include "browser/projects/projectinterface_internal.h"
 #include "browser/projects/projectopen_internal.h"
 #include "browser/projects/projectorganize_internal.h"
 #include "browser/projects/projectsearchpaths_internal.h"
+#include "browser/projects/projectsettings_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/object/objects/liveobject_check.h"
 #include "zol_attr.h"
@@ -34,11 +37,6 @@ t_class *project_class = nullptr;
 void *word(t_atom_long value)
 {
     return reinterpret_cast<void *>(static_cast<t_ptr_int>(value));
-}
-
-void project_refreshview(t_project *x) noexcept
-{
-    if (x->view) object_method(x->view, gensym("refresh"));
 }
 
 t_symbol *normalised(t_symbol *name)
@@ -126,7 +124,11 @@ void *project_new(t_symbol *name, t_ptr_int folder, t_ptr_int flags) noexcept
     }
     if (!x->pathcache) project_rebuildsearchpath(x);
     x->searchpathsdirty = 0;
-    if (read_from_file(x)) project_applyautoorganize(x, 1);  // every file into its place
+    if (read_from_file(x)) {
+        project_applyautoorganize(x, 1);  // every file into its place
+    } else if (!x->unreadable) {
+        project_startwatchers(x);  // a new project: nothing to put in place yet, but to watch
+    }
     if (context) eventcontext_end();
     return x;
 }
@@ -164,10 +166,14 @@ void reload(t_project *x) noexcept
     }
 }
 
-void project_reload_method(t_project *x) noexcept
+void project_reload_command(t_project *x, t_symbol *, void *, void *, void *) noexcept
 {
     project_reload(x);
 }
+
+// The search bar of the project window's side bar is always on; the command itself does
+// nothing.
+void project_nothing_command(t_project *, t_symbol *, void *, void *, void *) noexcept {}
 
 // Accepted so that a caller may show a project; no project has a window of its own.
 void project_vis(t_project *) noexcept {}
@@ -241,25 +247,6 @@ void project_filechanged(t_project *x, char *name, t_ptr_int) noexcept
     if (x->refreshqelem) qelem_set(x->refreshqelem);
 }
 
-void *project_clone(t_project *x, t_symbol *name, t_ptr_int path) noexcept
-{
-    const auto destination = static_cast<int16_t>(path);
-    if (!name || !*name->s_name || !project_has_path(x) || !destination) return nullptr;
-    if (path_exists(destination, name->s_name)) {
-        object_error(&x->ob, "cannot copy the project to \"%s\": that name is taken", name->s_name);
-        return nullptr;
-    }
-    int16_t copied = 0;
-    const auto folder = static_cast<int16_t>(x->path);
-    if (path_copyfolder(folder, destination, name->s_name, 1, &copied) != 0) {
-        object_error(&x->ob, "could not copy the project to \"%s\"", name->s_name);
-        return nullptr;
-    }
-    return object_new(gensym("nobox"), gensym("project"), name,
-                      reinterpret_cast<void *>(static_cast<t_ptr_int>(copied)),
-                      reinterpret_cast<void *>(t_ptr_int{3}));
-}
-
 }  // namespace
 
 t_project *project_cast(t_object *x) noexcept
@@ -270,7 +257,21 @@ t_project *project_cast(t_object *x) noexcept
 
 int32_t project_isdevice(const t_project *x) noexcept
 {
-    return x && (x->devicepatcher || x->azodtype || x->path == ZOL_PROJECT_DEVICE_PATH) ? 1 : 0;
+    if (!x) return 0;
+    t_object *patcher = x->devicepatcher;
+    if (!patcher) return x->path == ZOL_PROJECT_DEVICE_PATH ? 1 : 0;
+    if (!liveobject_check(patcher)) return 0;
+    t_object *owner = nullptr;
+    if (object_obex_lookup(patcher, gensym("##plugdevice##"), &owner) == ZOL_ERR_NONE && owner &&
+        liveobject_check(owner) && object_classname(owner) == gensym("stageowner"))
+        return 1;
+    t_object *mark = nullptr;
+    return object_obex_lookup(patcher, gensym("##azod##"), &mark) == ZOL_ERR_NONE ? 1 : 0;
+}
+
+void project_refreshview(t_project *x) noexcept
+{
+    if (x && x->view) object_method(x->view, gensym("refresh"));
 }
 
 void project_reload(t_project *x) noexcept
@@ -292,21 +293,28 @@ void project_initclass(void) noexcept
     if (project_class) return;
     t_class *c = class_new("project", as_method(project_new), as_method(project_free),
                            sizeof(t_project), nullptr, ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(project_vis), "vis", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(project_vis), "unvis", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(project_getdefaultpath_method), "getdefaultpath", ZOL_ARG_CANT,
-                    0);
-    class_addmethod(c, as_method(project_getfoldername_method), "getfoldername", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(project_clone), "clone", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(project_getprojectpath), "getprojectpath", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(project_notify), "notify", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(project_filechanged), "filechanged", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(project_reload_method), "reloadproject", ZOL_ARG_CANT, 0);
-    project_addfilemethods(c);
-    project_addcontentmethods(c);
-    project_addsearchpathmethods(c);
-    project_addaddmethods(c);
-    project_addorganizemethods(c);
+    project_declaremethod("getprojectpath", as_method(project_getprojectpath), ZOL_ARG_CANT);
+    project_declaremethod("notify", as_method(project_notify), ZOL_ARG_CANT);
+    project_declaremethod("vis", as_method(project_vis), ZOL_ARG_CANT);
+    project_declaremethod("unvis", as_method(project_vis), ZOL_ARG_CANT);
+    project_declaremethod("filechanged", as_method(project_filechanged), ZOL_ARG_CANT);
+    project_declaremethod("getfoldername", as_method(project_getfoldername_method),
+                          ZOL_ARG_CANT);
+    project_declaremethod("getdefaultpath", as_method(project_getdefaultpath_method),
+                          ZOL_ARG_CANT);
+    project_declarecommand("reloadproject", as_method(project_reload_command),
+                           as_method(project_enabledwithfolder));
+    project_declarecommand("sidebarsearchbarenabler", as_method(project_nothing_command),
+                           as_method(project_alwaysenabled));
+    project_declarefilemethods();
+    project_declarecontentmethods();
+    project_declaresearchpathmethods();
+    project_declareaddmethods();
+    project_declareorganizemethods();
+    project_declaresettingmethods();
+    project_declaredevicemethods();
+    project_declareexportmethods();
+    project_addmethods(c);
     project_markmessages(c);
     project_addattributes(c);
     class_register(gensym("nobox"), c);

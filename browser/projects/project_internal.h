@@ -4,12 +4,14 @@
    dictionary per category in its contents (browser/projects/projectcontents_internal.h). Its
    folder is the one given (0 for none, 0x7fff for a device project not yet placed); its default
    folder is the one of its kind (browser/projects/projectfolders_internal.h). "clone" (new
-   name, folder path id) copies the project's folder there under the new name and answers a new
-   project for the copy, which the caller frees. "filewantsglobal" (file name) answers 1 when
+   name symbol, folder path id) copies the project's folder there under the new name and
+   answers a new project for the copy, which the caller frees
+   (browser/projects/projectexport_internal.h). "filewantsglobal" (file name) answers 1 when
    the item of that name, found ignoring case, uses its global copy; "setfilewantsglobal" (file
    name) makes it do so. A name with no item yet is remembered for those two, since the device
    collective tells its project before the project has items. No project has a window: "vis"
-   and "unvis" do nothing. Main thread. */
+   and "unvis" do nothing. A device project lives inside its device file
+   (browser/projects/projectdevice_internal.h). Main thread. */
 #pragma once
 
 #include "platform/internal_api.h"
@@ -67,6 +69,8 @@ typedef struct project {
     t_qelem *reloadqelem;      /* reopens the project from its file at idle time; owned */
     int16_t pluginvol;         /* folder of the plug-in volume the project came from, or 0 */
     t_object *watchers[6];     /* the organising scan's folder watchers; owned, null when none */
+    int16_t devicevol;         /* folder the device patcher was loaded from, or 0 */
+    int16_t devpathid;         /* the development folder once resolved, else 0 */
 } t_project;
 
 /* Bits of the constructor's flags. */
@@ -81,7 +85,11 @@ ZOL_INTERNAL void project_cleanupall(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void project_reload(t_project *x) ZOL_NOEXCEPT;
 /* x as a project when it is a live object of class "project", else null. */
 ZOL_INTERNAL t_project *project_cast(t_object *x) ZOL_NOEXCEPT;
-/* A device project: one with a device patcher, a device type or the unplaced device folder. */
+/* A device project: its device patcher is marked "##azod##" or is held by a device owner
+   (an object of class "stageowner" under "##plugdevice##"); before a patcher is attached, a
+   project made for the unplaced device folder. */
 ZOL_INTERNAL int32_t project_isdevice(const t_project *x) ZOL_NOEXCEPT;
+/* Refreshes the project's view now (nothing while it has none). */
+ZOL_INTERNAL void project_refreshview(t_project *x) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

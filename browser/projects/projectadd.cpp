@@ -14,6 +14,7 @@
 #include "browser/projects/projectcontext_internal.h"
 #include "browser/projects/projectfolders_internal.h"
 #include "browser/projects/projectignore_internal.h"
+#include "browser/projects/projectinterface_internal.h"
 #include "browser/projects/projectorganize_internal.h"
 #include "browser/projects/projectsearchpaths_internal.h"
 #include "kernel/object/classes/method_cast.h"
@@ -274,10 +275,6 @@ constexpr t_fourcc code(const char (&c)[5])
            static_cast<t_fourcc>(static_cast<unsigned char>(c[3]));
 }
 
-t_atom_long always_enabled(t_project *, t_symbol *) noexcept
-{
-    return 1;
-}
 
 void refresh(t_project *x)
 {
@@ -438,25 +435,21 @@ int32_t project_addfolder(t_project *x, int16_t path) noexcept
     return walk_folder(x, path, 0);
 }
 
-void project_addaddmethods(t_class *c) noexcept
+void project_declareaddmethods(void) noexcept
 {
-    class_addmethod(c, as_method(msg_add), "add", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(msg_addfolder), "addfolder", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(msg_update), "update", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(msg_getpathforfilekind), "getpathforfilekind", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(msg_candropfiles), "candropfiles", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(msg_dropfiles), "dropfiles", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(msg_addfile), "addfile", ZOL_ARG_LONG, ZOL_ARG_SYM, ZOL_ARG_LONG,
-                    0);
-    class_addmethod(c, as_method(msg_addfilename), "addfilename", ZOL_ARG_LONG, ZOL_ARG_SYM, 0);
-    class_addmethod(c, as_method(msg_addfile), "addfiletype", ZOL_ARG_LONG, ZOL_ARG_SYM,
-                    ZOL_ARG_LONG, 0);
-    class_addmethod(c, as_method(msg_ignoredls), "addpathname", ZOL_ARG_LONG, ZOL_ARG_SYM, 0);
-    class_addmethod(c, as_method(msg_ignored), "copyfolder", ZOL_ARG_SYM, ZOL_ARG_LONG, 0);
-    class_addmethod(c, as_method(msg_ignored1), "makefolder", ZOL_ARG_SYM, 0);
-    class_addmethod(c, as_method(msg_ignored2), "addpackage", ZOL_ARG_SYM, ZOL_ARG_SYM, 0);
-    class_addcommand(c, as_method(cmd_addnewfile), as_method(always_enabled), nullptr,
-                     "addnewfile");
-    class_addcommand(c, as_method(cmd_addexistingfile), as_method(always_enabled), nullptr,
-                     "addexistingfile");
+    project_declaremethod("add", as_method(msg_add), ZOL_ARG_CANT);
+    project_declaremethod("addfolder", as_method(msg_addfolder), ZOL_ARG_CANT);
+    project_declaremethod("update", as_method(msg_update), ZOL_ARG_CANT);
+    project_declaremethod("getpathforfilekind", as_method(msg_getpathforfilekind), ZOL_ARG_CANT);
+    project_declaremethod("candropfiles", as_method(msg_candropfiles), ZOL_ARG_CANT);
+    project_declaremethod("dropfiles", as_method(msg_dropfiles), ZOL_ARG_CANT);
+    project_declaremethod("addfile", as_method(msg_addfile), ZOL_ARG_LONG, ZOL_ARG_SYM, ZOL_ARG_LONG);
+    project_declaremethod("addfilename", as_method(msg_addfilename), ZOL_ARG_LONG, ZOL_ARG_SYM);
+    project_declaremethod("addfiletype", as_method(msg_addfile), ZOL_ARG_LONG, ZOL_ARG_SYM, ZOL_ARG_LONG);
+    project_declaremethod("addpathname", as_method(msg_ignoredls), ZOL_ARG_LONG, ZOL_ARG_SYM);
+    project_declaremethod("copyfolder", as_method(msg_ignored), ZOL_ARG_SYM, ZOL_ARG_LONG);
+    project_declaremethod("makefolder", as_method(msg_ignored1), ZOL_ARG_SYM);
+    project_declaremethod("addpackage", as_method(msg_ignored2), ZOL_ARG_SYM, ZOL_ARG_SYM);
+    project_declarecommand("addnewfile", as_method(cmd_addnewfile), as_method(project_alwaysenabled));
+    project_declarecommand("addexistingfile", as_method(cmd_addexistingfile), as_method(project_alwaysenabled));
 }

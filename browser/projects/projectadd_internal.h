@@ -35,8 +35,8 @@ ZOL_INTERNAL t_categoryref *project_categoryforfile(const char *name, int16_t pa
 typedef t_symbol *(*t_project_moduleproperty)(t_symbol *name, int16_t path, t_symbol *key);
 ZOL_INTERNAL extern t_project_moduleproperty project_moduleproperty;
 
-/* Adds the adding messages ("add", "addfolder", "dropfiles", "candropfiles", "addfile", ...)
-   to the project class. */
-ZOL_INTERNAL void project_addaddmethods(t_class *c) ZOL_NOEXCEPT;
+/* Declares the adding messages ("add", "addfolder", "dropfiles", "candropfiles", "addfile",
+   ...) and commands of the project class. */
+ZOL_INTERNAL void project_declareaddmethods(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

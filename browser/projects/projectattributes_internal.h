@@ -9,7 +9,8 @@
 
 ZOL_EXTERN_C_BEGIN
 
-/* Declares the attributes on the class; "filepath" must be declared already. */
+/* Declares the attributes on the class in the order of the class's table, their labels and
+   menu entries translated. */
 ZOL_INTERNAL void project_addattributes(t_class *c) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

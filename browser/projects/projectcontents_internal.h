@@ -49,7 +49,7 @@ ZOL_INTERNAL void project_freecontents(t_project *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_categoryref *project_categoryofitem(t_project *x,
                                                    const t_projectitem *item) ZOL_NOEXCEPT;
 
-/* Adds the category queries and item messages to the project class. */
-ZOL_INTERNAL void project_addcontentmethods(t_class *c) ZOL_NOEXCEPT;
+/* Declares the category queries and item messages of the project class. */
+ZOL_INTERNAL void project_declarecontentmethods(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -19,6 +19,7 @@
 #include "browser/projects/projectcontents_internal.h"
 #include "browser/projects/projectcontext_internal.h"
 #include "browser/projects/projectfolders_internal.h"
+#include "browser/projects/projectinterface_internal.h"
 #include "browser/projects/projectitem_internal.h"
 #include "browser/projects/projectsearchpaths_internal.h"
 #include "kernel/files/paths/relativepath.h"
@@ -298,7 +299,7 @@ void read_item(t_project *x, const std::string &name, t_dictionary *entry)
         return;
     }
     if (!x->noautoopen && item->toplevel && projectitem_ispatcher(item))
-        defer_low(x, as_method(open_deferred), item->name, 0, nullptr);
+        project_openitemlater(x, item);
 }
 
 void read_name(t_project *x, t_dictionary *d, std::string &stored)
@@ -336,6 +337,7 @@ void read_settings(t_project *x, t_dictionary *d)
                          devpath.size() < ZOL_PATH_MAX
                      ? gensym(devpath.c_str())
                      : gensym(".");
+    x->devpathid = 0;  // found again from the new path
 }
 
 void keep_unknown(t_project *x, t_dictionary *d)
@@ -350,19 +352,6 @@ void keep_unknown(t_project *x, t_dictionary *d)
         t_symbol *only[] = {keys.keys[i], nullptr};
         dictionary_copyentries(d, x->unknown, only);
     }
-}
-
-t_zol_err filepath_get(t_project *x, t_object *, int32_t *ac, t_atom **av) noexcept
-{
-    char alloc = 0;
-    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
-    char full[ZOL_PATH_MAX];
-    const t_zol_err result = project_getfilepath(x, full);
-    atom_setsym(*av, gensym(full));
-    *ac = 1;
-    // A device project is saved inside its device file: it has no file, and that is no fault.
-    if (project_isdevice(x)) return ZOL_ERR_NONE;
-    return result;
 }
 
 void *msg_serialize(t_project *x) noexcept
@@ -693,12 +682,15 @@ t_zol_err project_save(t_project *x) noexcept
     }
 }
 
-void project_addfilemethods(t_class *c) noexcept
+void project_openitemlater(t_project *x, t_projectitem *item) noexcept
 {
-    class_addmethod(c, as_method(msg_serialize), "serialize", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(msg_deserialize), "deserialize", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(msg_load), "load", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(msg_save), "save", ZOL_ARG_CANT, 0);
-    class_addattr(c, attr_offset_new("filepath", gensym("symbol"), ZOL_ATTR_NOT_WRITABLE,
-                                     as_method(filepath_get), nullptr, 0));
+    if (x && item) defer_low(x, as_method(open_deferred), item->name, 0, nullptr);
+}
+
+void project_declarefilemethods(void) noexcept
+{
+    project_declaremethod("serialize", as_method(msg_serialize), ZOL_ARG_CANT);
+    project_declaremethod("deserialize", as_method(msg_deserialize), ZOL_ARG_CANT);
+    project_declaremethod("load", as_method(msg_load), ZOL_ARG_CANT);
+    project_declaremethod("save", as_method(msg_save), ZOL_ARG_CANT);
 }

@@ -40,7 +40,9 @@ ZOL_INTERNAL t_zol_err project_getfilepath(t_project *x, char *out) ZOL_NOEXCEPT
 /* A new copy (sysmem_freeptr) of the text under key in NFC form, or null when the key is
    absent or holds no text. */
 ZOL_INTERNAL char *dictionary_getstring_nfc(t_dictionary *d, t_symbol *key) ZOL_NOEXCEPT;
-/* "serialize", "deserialize", "load", "save" and the read-only attribute "filepath". */
-ZOL_INTERNAL void project_addfilemethods(t_class *c) ZOL_NOEXCEPT;
+/* Opens the item (by its name, shown) at low priority, when the current work is done. */
+ZOL_INTERNAL void project_openitemlater(t_project *x, struct projectitem *item) ZOL_NOEXCEPT;
+/* Declares "serialize", "deserialize", "load" and "save". */
+ZOL_INTERNAL void project_declarefilemethods(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

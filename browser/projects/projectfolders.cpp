@@ -5,6 +5,7 @@
 #include "browser/projects/projectfolders_internal.h"
 
 #include "browser/projects/projectignore_internal.h"
+#include "browser/projects/projectsettings_internal.h"
 
 #include <cstring>
 #include <string>
@@ -141,6 +142,7 @@ void project_getfoldername(t_project *x, char *out) noexcept
     if (!out) return;
     *out = '\0';
     if (!valid_name(x)) return;
+    if (project_isdevice(x) && x->devpathtype > 0 && project_devpathid(x)) return;
     strncpy_zero(out, x->name->s_name, ZOL_PATH_MAX);
     if (!project_isdevice(x)) return;
     const size_t length = std::strlen(out);
@@ -276,7 +278,8 @@ int16_t project_getprojectfolder(t_project *x) noexcept
     if (x->path != 0 && x->path != ZOL_PROJECT_DEVICE_PATH) {
         answer = static_cast<int16_t>(x->path);
     } else {
-        const int16_t base = project_getdefaultpath(x);
+        const int16_t development = project_devpathid(x);
+        const int16_t base = development ? development : project_getdefaultpath(x);
         char name[ZOL_PATH_MAX];
         project_getfoldername(x, name);
         answer = !*name ? base : existing_subfolder(base, name);

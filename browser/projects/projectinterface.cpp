@@ -2,12 +2,18 @@
 /* The marks and symbols of the project class. */
 #include "browser/projects/projectinterface_internal.h"
 
+#include <cstring>
+#include <vector>
+
+#include "browser/projects/project_internal.h"
+#include "browser/projects/projectcontext_internal.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 
 namespace {
 
-// The messages other code sends a project: none of them belongs on a reference page.
+// The messages of the class in the order it declares them. All of them are for other code:
+// none belongs on a reference page.
 const char *const for_code[] = {
     "add", "addfolder", "update", "getprojectpath", "getplugdevice", "setfilewantsglobal",
     "filewantsglobal", "updatecommand", "getsearchpath", "exportazod_internal",
@@ -29,6 +35,46 @@ const char *const for_code[] = {
     "parentpatcher_changed", "releaseresources", "setazodtype", "getazodtype",
     "getdefaultpath", "getpathforfilekind", "clone"};
 
+// The window commands, then the two that come after them.
+const char *const commands[] = {
+    "showprojectfolder", "showprojectinspector", "projectsearchpaths", "showopenactions",
+    "consolidate", "snapshot", "deconsolidate", "savecoll", "dupeproject", "exportazod",
+    "projectviewmode", "addnewfile", "addexistingfile", "showitemdetails", "reloadproject",
+    "performsearch", "sidebarsearchbarenabler"};
+
+struct Declared {
+    const char *name;
+    method m;
+    method enabler;  // commands only
+    int32_t types[3];
+    bool command;
+    bool added;
+};
+
+std::vector<Declared> &declared()
+{
+    static std::vector<Declared> all;
+    return all;
+}
+
+void add_declared(t_class *c, Declared &d)
+{
+    if (d.added) return;
+    d.added = true;
+    if (d.command) {
+        class_addcommand(c, d.m, d.enabler, nullptr, d.name);
+    } else {
+        class_addmethod(c, d.m, d.name, d.types[0], d.types[1], d.types[2], 0);
+    }
+}
+
+void add_named(t_class *c, const char *name)
+{
+    for (Declared &d : declared()) {
+        if (std::strcmp(d.name, name) == 0) add_declared(c, d);
+    }
+}
+
 const char *const symbols[] = {
     "<none>", "project", ".", "patchers", "media", "code", "data", "externals", "other",
     "filtertext", "searchtext", "bootpath", "##azod##", "devpath", "##devicename##",
@@ -40,6 +86,41 @@ const char *const symbols[] = {
     "listener", "listenermessage", "linkaction"};
 
 }  // namespace
+
+void project_declaremethod(const char *name, method m, int32_t type0, int32_t type1,
+                           int32_t type2) noexcept
+{
+    try {
+        declared().push_back({name, m, nullptr, {type0, type1, type2}, false, false});
+    } catch (...) {
+    }
+}
+
+void project_declarecommand(const char *name, method command, method enabler) noexcept
+{
+    try {
+        declared().push_back({name, command, enabler, {0, 0, 0}, true, false});
+    } catch (...) {
+    }
+}
+
+void project_addmethods(t_class *c) noexcept
+{
+    for (const char *name : for_code) add_named(c, name);
+    for (const char *name : commands) add_named(c, name);
+    for (Declared &d : declared()) add_declared(c, d);
+    declared().clear();
+}
+
+t_atom_long project_alwaysenabled(t_object *, t_symbol *) noexcept
+{
+    return 1;
+}
+
+t_atom_long project_enabledwithfolder(t_object *x, t_symbol *) noexcept
+{
+    return project_has_path(reinterpret_cast<t_project *>(x)) ? 1 : 0;
+}
 
 void project_markmessages(t_class *c) noexcept
 {

@@ -11,6 +11,7 @@
 #include "browser/projects/projectcontents_internal.h"
 #include "browser/projects/projectfolders_internal.h"
 #include "browser/projects/projectignore_internal.h"
+#include "browser/projects/projectinterface_internal.h"
 #include "browser/projects/projectsearchpaths_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "zol_attr.h"
@@ -267,7 +268,7 @@ t_object *project_getwatcher(t_project *x, int32_t index) noexcept
     return x->watchers[index];
 }
 
-void project_addorganizemethods(t_class *c) noexcept
+void project_declareorganizemethods(void) noexcept
 {
-    class_addmethod(c, as_method(release_resources), "releaseresources", ZOL_ARG_CANT, 0);
+    project_declaremethod("releaseresources", as_method(release_resources), ZOL_ARG_CANT);
 }

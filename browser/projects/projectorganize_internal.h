@@ -30,7 +30,7 @@ ZOL_INTERNAL void project_freewatchers(t_project *x) ZOL_NOEXCEPT;
 /* The watcher of the project folder (index 0) or of a category folder, or null. */
 ZOL_INTERNAL t_object *project_getwatcher(t_project *x, int32_t index) ZOL_NOEXCEPT;
 
-/* Adds "releaseresources" to the project class. */
-ZOL_INTERNAL void project_addorganizemethods(t_class *c) ZOL_NOEXCEPT;
+/* Declares "releaseresources". */
+ZOL_INTERNAL void project_declareorganizemethods(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

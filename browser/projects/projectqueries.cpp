@@ -5,6 +5,7 @@
    are kernel memory the caller frees. */
 #include "browser/projects/projectcontents_internal.h"
 
+#include "browser/projects/projectinterface_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
@@ -194,7 +195,7 @@ void *deleteitem(t_project *x, t_categoryref *category, t_symbol *name) noexcept
 
 }  // namespace
 
-void project_addcontentmethods(t_class *c) noexcept
+void project_declarecontentmethods(void) noexcept
 {
     struct Entry {
         method m;
@@ -212,5 +213,5 @@ void project_addcontentmethods(t_class *c) noexcept
         {as_method(setfilewantsglobal), "setfilewantsglobal"},
         {as_method(deleteitem), "deleteitem"},
     };
-    for (const Entry &e : entries) class_addmethod(c, e.m, e.name, ZOL_ARG_CANT, 0);
+    for (const Entry &e : entries) project_declaremethod(e.name, e.m, ZOL_ARG_CANT);
 }

@@ -18,6 +18,7 @@
 #include "browser/projects/projectcontents_internal.h"
 #include "browser/projects/projectcontext_internal.h"
 #include "browser/projects/projectfolders_internal.h"
+#include "browser/projects/projectinterface_internal.h"
 #include "browser/projects/projectitem_internal.h"
 #include "kernel/files/paths/relativepath.h"
 #include "kernel/files/search/pathcache.h"
@@ -446,10 +447,6 @@ void *msg_getsearchpath(t_project *x, int32_t *count, int16_t **paths) noexcept
     return reinterpret_cast<void *>(static_cast<t_ptr_int>(*count));
 }
 
-t_atom_long always_enabled(t_project *, t_symbol *) noexcept
-{
-    return 1;
-}
 
 // The search-path editor of the file preferences, pointed at this project.
 void msg_projectsearchpaths(t_project *x, t_symbol *, void *, void *, void *) noexcept
@@ -622,22 +619,20 @@ int16_t project_cachelookup(t_project *x, char *name, int16_t *path, t_fourcc *t
     return 0;
 }
 
-void project_addsearchpathmethods(t_class *c) noexcept
+void project_declaresearchpathmethods(void) noexcept
 {
-    class_addmethod(c, as_method(msg_getprefsize), "pathslot_getprefsize", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(msg_getpath), "pathslot_getpath", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(msg_setpath), "pathslot_setpath", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(msg_getname), "pathslot_getname", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(msg_setname), "pathslot_setname", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(msg_getflags), "pathslot_getflags", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(msg_setflags), "pathslot_setflags", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(msg_isreadonly), "pathslot_isreadonly", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(msg_isreadonly), "pathslot_isincludedincollective",
-                    ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(msg_addslot), "pathslot_addslot", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(msg_removeslot), "pathslot_removeslot", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(msg_listpaths), "pathslot_listpaths", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(msg_getsearchpath), "getsearchpath", ZOL_ARG_CANT, 0);
-    class_addcommand(c, as_method(msg_projectsearchpaths), as_method(always_enabled), nullptr,
-                     "projectsearchpaths");
+    project_declaremethod("pathslot_getprefsize", as_method(msg_getprefsize), ZOL_ARG_CANT);
+    project_declaremethod("pathslot_getpath", as_method(msg_getpath), ZOL_ARG_CANT);
+    project_declaremethod("pathslot_setpath", as_method(msg_setpath), ZOL_ARG_CANT);
+    project_declaremethod("pathslot_getname", as_method(msg_getname), ZOL_ARG_CANT);
+    project_declaremethod("pathslot_setname", as_method(msg_setname), ZOL_ARG_CANT);
+    project_declaremethod("pathslot_getflags", as_method(msg_getflags), ZOL_ARG_CANT);
+    project_declaremethod("pathslot_setflags", as_method(msg_setflags), ZOL_ARG_CANT);
+    project_declaremethod("pathslot_isreadonly", as_method(msg_isreadonly), ZOL_ARG_CANT);
+    project_declaremethod("pathslot_isincludedincollective", as_method(msg_isreadonly), ZOL_ARG_CANT);
+    project_declaremethod("pathslot_addslot", as_method(msg_addslot), ZOL_ARG_CANT);
+    project_declaremethod("pathslot_removeslot", as_method(msg_removeslot), ZOL_ARG_CANT);
+    project_declaremethod("pathslot_listpaths", as_method(msg_listpaths), ZOL_ARG_CANT);
+    project_declaremethod("getsearchpath", as_method(msg_getsearchpath), ZOL_ARG_CANT);
+    project_declarecommand("projectsearchpaths", as_method(msg_projectsearchpaths), as_method(project_alwaysenabled));
 }

@@ -49,8 +49,8 @@ ZOL_INTERNAL void project_initsearchpaths(t_project *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL void project_endlookups(t_project *x) ZOL_NOEXCEPT;
 /* True while look-ups may enter x; asked inside a ProjectLookup, it never reads x. */
 ZOL_INTERNAL int32_t project_canlookup(const t_project *x) ZOL_NOEXCEPT;
-/* The slot messages, "getsearchpath" and the "projectsearchpaths" command. */
-ZOL_INTERNAL void project_addsearchpathmethods(t_class *c) ZOL_NOEXCEPT;
+/* Declares the slot messages, "getsearchpath" and the "projectsearchpaths" command. */
+ZOL_INTERNAL void project_declaresearchpathmethods(void) ZOL_NOEXCEPT;
 /* Finds name (ZOL_PATH_MAX bytes, rewritten to the name on disk) through the project's cache:
    0 with *path (and *type when given), else -1. Any thread, inside a ProjectLookup. */
 ZOL_INTERNAL int16_t project_cachelookup(t_project *x, char *name, int16_t *path,

@@ -99,6 +99,7 @@
 #include "zol_bitwrap.h"
 #include "zol_fileusage.h"
 #include "zol_moduleprops.h"
+#include "zol_project.h"
 
 #include <stddef.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The project object: its name and default folder (the user's projects folder, made when first
    asked for), and a clone that copies its folder under a new name, refusing a name already
-   taken. */
+   taken; without a folder the clone goes to the projects folder. */
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -36,6 +36,7 @@ protected:
         folder.addFolder("Demo/media");
         folder.addFile("Demo/main.zolpat", "patch");
         folder.addFile("Demo/media/sound.txt", "beep");
+        folder.addFile("Demo/Demo.zolproj", R"({"name":"Demo","autoorganize":0})");
         folder.addFolder("Taken");
         root = id_of(folder.path());
         project = static_cast<t_object *>(
@@ -83,6 +84,8 @@ TEST_F(Project, ACloneCopiesTheFolderUnderTheNewName)
     EXPECT_EQ("patch", read(folder.path() + "/Demo Copy/main.zolpat"));
     EXPECT_EQ("beep", read(folder.path() + "/Demo Copy/media/sound.txt"));
     EXPECT_EQ("patch", read(folder.path() + "/Demo/main.zolpat"));
+    EXPECT_TRUE(std::filesystem::exists(folder.path() + "/Demo Copy/Demo Copy.zolproj"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() + "/Demo Copy/Demo.zolproj"));
     const auto answer = static_cast<int16_t>(
         reinterpret_cast<t_ptr_int>(object_method(copy, gensym("getdefaultpath"))));
     EXPECT_EQ(id_of(projects_folder()), answer);
@@ -96,7 +99,7 @@ TEST_F(Project, ACloneOntoATakenOrEmptyNameIsRefused)
         int16_t path;
         size_t errors;
     };
-    const Case cases[] = {{"Taken", root, 1}, {"Demo", root, 1}, {"", root, 0}, {"Other", 0, 0}};
+    const Case cases[] = {{"Taken", root, 1}, {"Demo", root, 1}, {"", root, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ConsoleCapture console;
@@ -104,7 +107,15 @@ TEST_F(Project, ACloneOntoATakenOrEmptyNameIsRefused)
         EXPECT_EQ(c.errors, console.lines().size()) << console.joined();
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder.path() + "/Taken"));
-    EXPECT_FALSE(std::filesystem::exists(folder.path() + "/Other"));
+}
+
+TEST_F(Project, ACloneWithoutAFolderGoesToTheProjectsFolder)
+{
+    t_object *copy = clone("Other", 0);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ("patch", read(projects_folder() + "/Other/main.zolpat"));
+    EXPECT_TRUE(std::filesystem::exists(projects_folder() + "/Other/Other.zolproj"));
+    object_free(copy);
 }
 
 }  // namespace project_test

@@ -1,29 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The project class as other code sees it: its attributes, all in "Project", with their
    labels, styles and visibility; the device-type menu; "filepath" of a device project; "vis"
-   and "unvis", which change nothing; and the messages the class answers. */
+   and "unvis", which change nothing; the messages the class answers, in the order of its
+   table; and the labels and menus, which pass through the interface translations. */
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "app/prefs/translation/translation_internal.h"
+#include "browser/projects/projectattributes_internal.h"
 #include "browser/projects/projectcontents_internal.h"
+#include "support/class_attr_symbol.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
+#include "support/test_class.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
+#include "zol_fileformat.h"
 #include "zol_sysmem.h"
 
 namespace {
 namespace projectclass_test {
-
-t_atom_long fourcc(const char (&code)[5])
-{
-    return (t_atom_long(static_cast<unsigned char>(code[0])) << 24) |
-           (t_atom_long(static_cast<unsigned char>(code[1])) << 16) |
-           (t_atom_long(static_cast<unsigned char>(code[2])) << 8) |
-           t_atom_long(static_cast<unsigned char>(code[3]));
-}
 
 void *word(t_atom_long value)
 {
@@ -109,15 +109,15 @@ TEST_F(ProjectClass, ShownAttributesHaveTheirLabelsAndStyles)
 
 TEST_F(ProjectClass, TheDeviceTypeMenuMapsToTheDeviceCodes)
 {
-    const t_atom_long codes[] = {0, fourcc("aaaa"), fourcc("mmmm"), fourcc("iiii")};
+    const t_atom_long codes[] = {0, ZOL_FOURCC('a', 'a', 'a', 'a'), ZOL_FOURCC('m', 'm', 'm', 'm'),
+                                 ZOL_FOURCC('i', 'i', 'i', 'i')};
     for (t_atom_long index = 0; index < 4; ++index) {
         EXPECT_EQ(ZOL_ERR_NONE, object_attr_setlong(x, gensym("azodtype"), index));
         EXPECT_EQ(codes[index], x->azodtype) << index;
         EXPECT_EQ(index, object_attr_getlong(x, gensym("azodtype")));
     }
     object_attr_setlong(x, gensym("azodtype"), 7);
-    EXPECT_EQ(fourcc("iiii"), x->azodtype) << "an index out of the menu changes nothing";
-    object_attr_setlong(x, gensym("azodtype"), 0);
+    EXPECT_EQ(0, x->azodtype) << "an index out of the menu is no device type";
 }
 
 TEST_F(ProjectClass, AutoorganizeStoresZeroOrOne)
@@ -182,6 +182,123 @@ TEST_F(ProjectClass, TheAddingMessagesAreAnswered)
     atom_setlong(args + 1, 1);
     EXPECT_EQ(ZOL_ERR_NONE, object_method_typed(x, gensym("copyfolder"), 2, args, nullptr));
     EXPECT_EQ(ZOL_ERR_NONE, object_method_typed(x, gensym("makefolder"), 1, args, nullptr));
+}
+
+// The messages in the order of the class's table, then its commands; "undocumented" from
+// "add" to "clone".
+const char *const table_order[] = {
+    "add", "addfolder", "update", "getprojectpath", "getplugdevice", "setfilewantsglobal",
+    "filewantsglobal", "updatecommand", "getsearchpath", "exportazod_internal",
+    "exportazodenable_internal", "inspector_title", "inspector_customize", "inspector_rect",
+    "notify", "vis", "unvis", "buildtohandle", "filechanged", "deleteitem", "getfoldername",
+    "getnumcategories", "getcategoryreference", "getnumitemsforcategory",
+    "getitemsforcategory", "getexplicititemsforcategory", "getimplicititemsforcategoryitem",
+    "getitemincategory", "getcategoryheadername", "getcategoryheadericon",
+    "categoryitemclicked", "categoryitemdoubleclicked", "getitempathname", "candropfiles",
+    "dropfiles", "item_acceptsdrag", "item_dragdrop", "getdragdescription",
+    "getcontextualmenu", "contextualmenuresult", "getheadercontextualmenu",
+    "headercontextualmenuresult", "headeritemclicked", "headeritemselected",
+    "categoryitemselected", "regenerate_cacheselection", "regenerate_restoreselection",
+    "linkaction", "pathslot_getname", "pathslot_setname", "pathslot_getpath",
+    "pathslot_setpath", "pathslot_getflags", "pathslot_setflags", "pathslot_isreadonly",
+    "pathslot_isincludedincollective", "pathslot_getprefsize", "pathslot_addslot",
+    "pathslot_removeslot", "pathslot_listpaths", "addfile", "addfilename", "addfiletype",
+    "addpathname", "copyfolder", "makefolder", "addpackage", "serialize", "deserialize",
+    "parentpatcher_changed", "releaseresources", "setazodtype", "getazodtype",
+    "getdefaultpath", "getpathforfilekind", "clone",
+    // commands
+    "showprojectfolder", "showprojectinspector", "projectsearchpaths", "showopenactions",
+    "consolidate", "snapshot", "deconsolidate", "savecoll", "dupeproject", "exportazod",
+    "projectviewmode", "addnewfile", "addexistingfile", "showitemdetails", "reloadproject",
+    "performsearch", "sidebarsearchbarenabler"};
+
+TEST_F(ProjectClass, MessagesAndCommandsComeInTheOrderOfTheTable)
+{
+    std::vector<std::string> listed;
+    for (const t_messlist *m = x->ob.o_messlist; m->m_sym; ++m) listed.push_back(m->m_sym->s_name);
+    auto position = [&](const char *name) -> long {
+        for (size_t i = 0; i < listed.size(); ++i)
+            if (listed[i] == name) return static_cast<long>(i);
+        return -1;
+    };
+    long last = -1;
+    const char *last_name = "";
+    int present = 0;
+    for (const char *name : table_order) {
+        const long at = position(name);
+        if (at < 0) continue;
+        ++present;
+        EXPECT_GT(at, last) << name << " comes before " << last_name;
+        last = at;
+        last_name = name;
+    }
+    EXPECT_LE(60, present);
+    // What the class has of its own beyond the table comes after it.
+    for (const char *extra : {"load", "save"}) EXPECT_GT(position(extra), last) << extra;
+    t_class *c = object_class(&x->ob);
+    bool undocumented = true;
+    for (const char *name : table_order) {
+        t_object *method_object = class_getmethod_object(c, gensym(name));
+        if (method_object) {
+            EXPECT_EQ(undocumented ? 1 : 0,
+                      object_attr_getlong(method_object, gensym("undocumented")))
+                << name;
+        }
+        if (std::string(name) == "clone") undocumented = false;
+    }
+}
+
+TEST_F(ProjectClass, TheCommandsAndTheirEnablers)
+{
+    struct Row {
+        const char *name;
+        t_atom_long with_folder;
+        t_atom_long without;
+    };
+    const Row rows[] = {{"reloadproject", 1, 0}, {"sidebarsearchbarenabler", 1, 1},
+                        {"addnewfile", 1, 1},    {"addexistingfile", 1, 1},
+                        {"projectsearchpaths", 1, 1}};
+    auto *loose = static_cast<t_project *>(object_new(gensym("nobox"), gensym("project"),
+                                                      gensym("Loose"), word(0), nullptr));
+    ASSERT_NE(nullptr, loose);
+    for (const Row &r : rows) {
+        method command = nullptr;
+        EXPECT_EQ(ZOL_ERR_NONE, object_getcommand(x, gensym(r.name), &command)) << r.name;
+        EXPECT_EQ(r.with_folder, object_commandenabled(x, gensym(r.name))) << r.name;
+        EXPECT_EQ(r.without, object_commandenabled(loose, gensym(r.name))) << r.name;
+    }
+    object_handlecommand(x, gensym("sidebarsearchbarenabler"), nullptr, nullptr, nullptr);
+    EXPECT_EQ(gensym("Song"), x->name);
+    object_free(loose);
+}
+
+// Translations are read once at start-up, before the class is made: a class made afresh
+// while the table holds some takes them for its labels and menus, not for its category.
+TEST(ProjectClassTranslated, LabelsAndMenusPassThroughTheTranslations)
+{
+    const std::pair<const char *, const char *> table[] = {
+        {"Keep Project Folder Organized", "Projektordner ordentlich halten"},
+        {"Development Path", "Entwicklungspfad"},
+        {"Audio", "Klang"},
+        {"relative to device", "relativ zum Gerät"},
+        {"Descending", "Absteigend"},
+        {"Project", "Projekt"}};
+    for (const auto &[from, to] : table) translation_add(gensym(from), gensym(to));
+    OwnedClass c(class_new("projecttranslated", nullptr, nullptr, sizeof(t_project), nullptr,
+                           0));
+    project_addattributes(c.get());
+    for (const auto &[from, to] : table) translation_add(gensym(from), gensym(from));
+    auto first = [&](const char *name, const char *which, int32_t index = 0) {
+        return class_attr_symbol(c.get(), name, which, index);
+    };
+    EXPECT_EQ(gensym("Projektordner ordentlich halten"), first("autoorganize", "label"));
+    EXPECT_EQ(gensym("Entwicklungspfad"), first("devpath", "label"));
+    EXPECT_EQ(gensym("Annotation"), first("browsertext", "label")) << "no translation: as is";
+    EXPECT_EQ(gensym("Klang"), first("azodtype", "enumvals", 1));
+    EXPECT_EQ(gensym("None"), first("azodtype", "enumvals", 0));
+    EXPECT_EQ(gensym("relativ zum Gerät"), first("devpathtype", "enumvals", 1));
+    EXPECT_EQ(gensym("Absteigend"), first("sortmode", "enumvals", 2));
+    EXPECT_EQ(gensym("Project"), first("autoorganize", "category"));
 }
 
 }  // namespace projectclass_test

@@ -176,7 +176,10 @@ TEST_F(Items, AFileOnlyInsideACollectiveIsRefusedUnlessTheProjectIsADevice)
     xpcoll_reference(collective);
 
     EXPECT_EQ(nullptr, projectitem_create(x, "inside.txt", nullptr, 1, 0, 0));
-    x->azodtype = ZOL_FOURCC('a', 'a', 'a', 'a');  // an audio effect's project
+    t_object *device = patcher_new_empty();  // the device patcher, as the patcher layer marks it
+    ASSERT_NE(nullptr, device);
+    object_obex_storelong(device, gensym("##azod##"), 1);
+    x->devicepatcher = device;
     t_projectitem *item = projectitem_create(x, "inside.txt", nullptr, 1, 0, 0);
     ASSERT_NE(nullptr, item);
     EXPECT_EQ(0, item->missing);
@@ -184,7 +187,8 @@ TEST_F(Items, AFileOnlyInsideACollectiveIsRefusedUnlessTheProjectIsADevice)
     EXPECT_EQ(0, projectitem_locate(x, item, nullptr, &path, nullptr));
     EXPECT_GT(path, 0);  // a collective's volume
     projectitem_free(x, item);
-    x->azodtype = 0;
+    x->devicepatcher = nullptr;
+    object_free(device);
     xpcoll_closeall();
 }
 

@@ -316,7 +316,8 @@ TEST_F(ProjectLife, ReloadOpensTheFileAgain)
     write_file(folder.at("Life/Life.zolproj"),
                R"({"name":"Life","contents":{"data":{"notes.txt":{"kind":"textfile"}}}})");
     EXPECT_NE(0, project_finditembyname(life, "notes.txt", nullptr));
-    object_method(life, gensym("reloadproject"));
+    EXPECT_EQ(1, object_commandenabled(life, gensym("reloadproject")));
+    object_handlecommand(life, gensym("reloadproject"), nullptr, nullptr, nullptr);
     EXPECT_TRUE(alive());  // at idle time
     run_queue();
     EXPECT_FALSE(alive());

@@ -252,6 +252,36 @@ TEST_F(Organize, AFolderChangeRunsTheScanAgain)
     EXPECT_EQ((std::vector<std::string>{"Song.zolproj", "data/late.txt", "stray.txt"}), tree());
 }
 
+// A project made for a folder without a project file runs no scan, yet its watchers start,
+// so the first change on disk is put in order like any later one.
+TEST_F(Organize, ANewProjectWatchesWithoutAFirstScan)
+{
+    add({"notes.txt", "media/old.zolpat"});
+    open(false);
+    EXPECT_EQ((std::vector<std::string>{"media/old.zolpat", "notes.txt"}), tree());
+    t_object *root = project_getwatcher(x, 0);
+    ASSERT_NE(nullptr, root);
+    EXPECT_EQ(1, object_attr_getlong(root, gensym("started")));
+    ASSERT_NE(nullptr, project_getwatcher(x, 2)) << "media";
+    EXPECT_EQ(nullptr, project_getwatcher(x, 3)) << "no data folder";
+    own("late.txt", "textfile");
+    ASSERT_EQ(0, folderwatcher_flush());
+    folder.addFile("Song/late.txt", "late");
+    watch_clock::after(1100);
+    EXPECT_EQ((std::vector<std::string>{"data/late.txt", "media/old.zolpat", "notes.txt"}),
+              tree());
+    EXPECT_NE(nullptr, project_getwatcher(x, 3)) << "the new data folder is watched";
+}
+
+TEST_F(Organize, AProjectWithoutAFolderHasNoWatcher)
+{
+    auto *none = static_cast<t_project *>(object_new(gensym("nobox"), gensym("project"),
+                                                     gensym("Loose"), word(0), nullptr));
+    ASSERT_NE(nullptr, none);
+    EXPECT_EQ(nullptr, project_getwatcher(none, 0)) << "a project without a folder";
+    object_free(none);
+}
+
 TEST_F(Organize, AMoveThatFailsLeavesTheFileAndIsReported)
 {
     if (geteuid() == 0) GTEST_SKIP() << "a read-only folder does not stop the superuser";

@@ -17,6 +17,7 @@
 #include "patcher/boxes/box_fixture.h"
 #include "patcher/boxes/views/jbox_views.h"
 #include "patcher/document/views/jpatcher_window_internal.h"
+#include "support/class_attr_symbol.h"
 #include "support/console_capture.h"
 #include "support/test_class.h"
 #include "zol_jgraphics.h"
@@ -1302,15 +1303,7 @@ TEST_F(Box, LabelsAndChoicesPassThroughTheTranslations)
     jbox_initclass(c.get(), 0x800);
     for (const auto &[from, to] : table) translation_add(gensym(from), gensym(from));
     auto first = [&](const char *name, const char *which, int32_t index = 0) {
-        int32_t ac = 0;
-        t_atom *av = nullptr;
-        t_symbol *found = nullptr;
-        if (class_attr_attr_getvalueof(c.get(), gensym(name), gensym(which), &ac, &av) ==
-                ZOL_ERR_NONE &&
-            av && index < ac)
-            found = atom_getsym(&av[index]);
-        sysmem_freeptr(av);
-        return found;
+        return class_attr_symbol(c.get(), name, which, index);
     };
     EXPECT_EQ(gensym("Indice"), first("hint", "label"));
     EXPECT_EQ(gensym("Rectangle d'edition"), first("patching_rect", "label"));

@@ -40,14 +40,16 @@ TEST_F(Unfreeze, UnresolvedConflictRefusesAndWritesNothing)
     EXPECT_EQ(0, reinterpret_cast<Device *>(device)->cansave);
 }
 
-// A project whose folder the device chose ("devpathtype" above 0) unfreezes the same way.
+// A project whose folder the device chose ("devpathtype" above 0) unfreezes the same way. The
+// type is stored as a device's project file gives it: set by hand, a project that is no device
+// keeps 0.
 class UnfreezeByPathType : public Unfreeze, public testing::WithParamInterface<t_atom_long> {};
 
 TEST_P(UnfreezeByPathType, WritesIntoTheProjectFolder)
 {
     t_xpcoll *x = frozen();
     ASSERT_NE(nullptr, x);
-    ASSERT_EQ(ZOL_ERR_NONE, object_attr_setlong(project, gensym("devpathtype"), GetParam()));
+    reinterpret_cast<t_project *>(project)->devpathtype = GetParam();
     ASSERT_EQ(GetParam(), object_attr_getlong(project, gensym("devpathtype")));
     ConsoleCapture capture;
     EXPECT_EQ(0, xpcoll_unfreezedevice(as_object(x), device, project));

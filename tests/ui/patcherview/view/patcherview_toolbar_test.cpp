@@ -24,9 +24,12 @@ struct Plain {
     t_object ob;
 };
 
-// One object per class name for the whole run: a class name is registered once.
+// One object per class name for the whole run: a class name is registered once, and one the
+// runtime registers itself ("stageowner") is taken as it is.
 t_object *made_of(const char *classname)
 {
+    if (t_class *known = class_getifloaded(gensym("nobox"), gensym(classname)))
+        return static_cast<t_object *>(object_alloc(known));
     struct Kept {
         std::string name;
         t_class *c;
