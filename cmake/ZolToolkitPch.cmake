@@ -23,16 +23,13 @@ endfunction()
 
 # Gives target its own precompiled toolkit header. For a test program (TESTS) GoogleTest's
 # header comes first, as in its files: with the X headers the toolkit reads in some programs,
-# the X library's macros (None, Bool) would otherwise reach GoogleTest's names; for a benchmark
-# (BENCH) Google Benchmark's, for the same reason.
+# the X library's macros (None, Bool) would otherwise reach GoogleTest's names (and Google
+# Benchmark's, which the benchmarks' shared header puts first for the same reason).
 function(zol_toolkit_pch target)
-    cmake_parse_arguments(PARSE_ARGV 1 PCH "TESTS;BENCH" "" "")
+    cmake_parse_arguments(PARSE_ARGV 1 PCH "TESTS" "" "")
     set(headers ${ZOL_TOOLKIT_PCH_HEADERS})
     if(PCH_TESTS)
         list(PREPEND headers <gtest/gtest.h>)
-    endif()
-    if(PCH_BENCH)
-        list(PREPEND headers <benchmark/benchmark.h>)
     endif()
     zol_headers_pch(${target} ${headers})
 endfunction()
@@ -52,4 +49,19 @@ function(zol_toolkit_pch_reuse target from)
         set_source_files_properties(${sources} TARGET_DIRECTORY ${target} PROPERTIES
             SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
+endfunction()
+
+# Makes target name, a program of its own that does nothing, to hold a precompiled header of the
+# given headers for a family of programs to reuse. The compiler refuses a header made with a
+# definition its user lacks: made by one of the family, the header would be lost to the rest as
+# soon as that one took a definition of its own. Called in the folder of the family, whose
+# folder-wide options it shares; LINK names what gives the family its usage requirements,
+# OPTIONS compile options every member has.
+function(zol_pch_owner name)
+    cmake_parse_arguments(PARSE_ARGV 1 OWNER "" "" "LINK;OPTIONS;HEADERS")
+    add_executable(${name} ${CMAKE_SOURCE_DIR}/cmake/pch_owner.cpp)
+    target_link_libraries(${name} PRIVATE ${OWNER_LINK})
+    target_compile_options(${name} PRIVATE ${OWNER_OPTIONS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/pch)
+    zol_headers_pch(${name} ${OWNER_HEADERS})
 endfunction()
