@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "kernel/object/objects/liveobject_check.h"
+#include "params/attr_param_internal.h"
 #include "params/param_hub_internal.h"
 #include "params/param_object_flow.h"
 #include "params/param_object_internal.h"
@@ -120,19 +121,21 @@ t_zol_err valueof_set(t_object *x, t_object *attribute, int32_t ac, t_atom *av) 
 
 t_object *make_valueof(t_object *x, t_param_object *p)
 {
-    t_object *attribute =
-        attribute_new(S().valueof->s_name, gensym("float64"), 0, reinterpret_cast<method>(valueof_get),
-                      reinterpret_cast<method>(valueof_set));
+    t_object *attribute = attr_param_new(x, reinterpret_cast<method>(valueof_get),
+                                         reinterpret_cast<method>(valueof_set));
     if (!attribute) return nullptr;
     if (object_addattr(x, attribute) != ZOL_ERR_NONE) {
         object_free(attribute);
         return nullptr;
     }
     object_attach_byptr_register(x, attribute, gensym("nobox"));
+    object_attr_setchar(attribute, S().parameter_type_enable, p->parameter_type_enable);
+    object_attr_setchar(attribute, S().parameter_initial_editable, 1);
     p->value_attr = attribute;
     p->value_attr_cached = 1;
     if (zgetfn(x, gensym("parameter_attr_override")))
         object_method(x, gensym("parameter_attr_override"), attribute);
+    object_parameter_showattrs(x);
     return attribute;
 }
 
@@ -301,9 +304,16 @@ t_zol_err enable_set(t_object *x, t_object *, int32_t ac, t_atom *av) noexcept
         p->parameter_bogus = 0;
     }
     if (p->registered) return ZOL_ERR_NONE;
-    t_atom type;
-    atom_setlong(&type, p->parameter_type);
-    object_attr_setvalueof(p, S().parameter_type, 1, &type);
+    t_atom a;
+    atom_setlong(&a, p->parameter_type);
+    object_attr_setvalueof(p, S().parameter_type, 1, &a);
+    // The box gets a scripting name when it has none; the parameter keeps its long name.
+    t_object *valueof = object_attr_get(x, S().valueof);
+    object_attr_setvalueof(valueof, S().parameter_scriptname, 0, nullptr);
+    if (p->parameter_longname && p->parameter_longname != gensym("")) {
+        atom_setsym(&a, p->parameter_longname);
+        object_attr_setvalueof(valueof, S().parameter_longname, 1, &a);
+    }
     return ZOL_ERR_NONE;
 }
 
@@ -368,6 +378,7 @@ t_zol_err class_parameter_init(t_class *c) noexcept
     add_switch(c, "parameter_mappable", reinterpret_cast<method>(mappable_get),
                reinterpret_cast<method>(mappable_set), "Visible to Mapping", 10);
     add_number(c, "parameter_mappable", "default", 1);
+    class_parameter_addproxies(c);
     class_sticky_clear(c, gensym("sticky_attr"), gensym("category"));
     return ZOL_ERR_NONE;
 }
@@ -381,6 +392,13 @@ t_param_object *object_parameter_getobject(t_object *x, int32_t create) noexcept
         object_error(x, "%s: could not create parameter object", object_classname(x)->s_name);
         return nullptr;
     }
+    // A box class of its own hears of its parameter as the object; an object in a box makes
+    // its box hear of it too.
+    const uint32_t flags = class_getflags(object_class(x));
+    t_object *box = nullptr;
+    if ((flags & ZOL_CLASS_FLAG_BOX) && !(flags & ZOL_CLASS_FLAG_UI) &&
+        object_obex_lookup(x, gensym("#B"), &box) == ZOL_ERR_NONE && box && box != x)
+        object_attach_byptr_register(box, &p->ob, gensym("box"));
     p->mode_enabled = 1;
     object_obex_storeflags(x, S().ui_parameter, &p->ob, ZOL_OBJ_FLAG_REF);
     if (t_dictionary *settings = gather_settings(x)) {
@@ -431,7 +449,11 @@ t_zol_err object_parameter_init(t_object *x, t_atom_long type) noexcept
 t_zol_err object_parameter_free(t_object *x) noexcept
 {
     if (!x) return ZOL_ERR_INVALID_PTR;
+    object_parameter_hideattrs(x);
     if (t_param_object *p = record_of(x)) {
+        t_object *box = nullptr;
+        if (object_obex_lookup(x, gensym("#B"), &box) == ZOL_ERR_NONE && box && box != x)
+            object_detach_byptr(box, &p->ob);
         if (p->owner) object_detach_byptr(p, p->owner);
         p->hub = nullptr;
         p->hub_cached = 0;

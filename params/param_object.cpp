@@ -15,9 +15,12 @@
 #include "params/param_object_flow.h"
 #include "params/param_object_rules.h"
 #include "params/param_symbols_internal.h"
+#include "patcher/document/jpatcher_services.h"
+#include "patcher/document/uitext/uitext.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_linklist.h"
+#include "zol_patcher.h"
 #include "zol_patcheraccess.h"
 #include "zol_sysmem.h"
 
@@ -98,6 +101,28 @@ void destroy(t_param_object *x) noexcept
     x->units_format = nullptr;
 }
 
+// Whether the owner goes inside an edit that puts another object in its place (replacing,
+// making a prototype of it, encapsulating or de-encapsulating it): its successor keeps its own
+// settings then.
+bool transaction_is(t_object *patcher, std::initializer_list<const char *> keys)
+{
+    const char *open = patcher ? jpatcher_transactionname(patcher) : nullptr;
+    if (!open || !*open) return false;
+    for (const char *key : keys) {
+        const char *text = nullptr;
+        uitext_lookup(gensym("transactions"), gensym(key), &text);
+        if (text && *text && std::strstr(open, text)) return true;
+    }
+    return false;
+}
+
+bool param_stale_by_edit(t_object *patcher)
+{
+    if (!patcher || !jpatcher_is(patcher)) return false;
+    return transaction_is(patcher, {"replace", "Prototype", "Encapsulate"}) ||
+           transaction_is(jpatcher_get_parentpatcher(patcher), {"De-encapsulate"});
+}
+
 void owner_gone(t_param_object *x)
 {
     object_detach_byptr(x, x->owner);
@@ -138,6 +163,13 @@ void owner_attr_modified(t_param_object *x, t_object *attribute)
         x->parameter_annotation_name = object_attr_getsym(x->owner, name);
         if (!x->parameter_annotation_name) x->parameter_annotation_name = gensym("");
         object_attr_touch(x, S().parameter_annotation_name);
+    } else if (param_mappable_watches(x->owner, name)) {
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        if (object_attr_getvalueof(x->owner, S().hh_parameter_minmax, &ac, &av) == ZOL_ERR_NONE &&
+            ac >= 2 && av)
+            object_attr_setvalueof(x, S().parameter_range, 2, av);
+        if (av) sysmem_freeptr(av);
     } else if (x->registered && x->in_abstraction &&
                std::strncmp(name->s_name, "_parameter_", 11) == 0) {
         param_object_keepoverride(x, name);
@@ -251,11 +283,16 @@ void param_object_bogusify(t_param_object *x) noexcept
     t_object *owner = x->owner;
     keep_value(x, owner);
     t_object *box = nullptr;
-    if (object_obex_lookup(owner, gensym("#B"), &box) == ZOL_ERR_NONE && box)
+    if (object_obex_lookup(owner, gensym("#B"), &box) == ZOL_ERR_NONE && box) {
         x->saved_boxpath = jbox_get_boxpath(box);
+        if (box != owner) object_detach_byptr(box, x);
+    }
+    t_object *patcher = nullptr;
+    object_obex_lookup(owner, gensym("#P"), &patcher);
+    const bool replaced = param_stale_by_edit(patcher);
     object_detach_byptr(owner, x);
     owner_gone(x);
-    if (x->parameter_bogus != 3) x->parameter_bogus = 2;
+    x->parameter_bogus = replaced ? 3 : 2;
     x->device = nullptr;
     x->device_cached = 0;
     object_attr_touch(x, gensym("parameter_bogus"));

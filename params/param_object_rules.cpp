@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 
 #include "kernel/object/classes/method_cast.h"
 #include "params/param_symbols_internal.h"
@@ -372,11 +373,28 @@ t_zol_err range_set(t_param_object *x, t_object *, int32_t ac, t_atom *av)
 {
     if (ac < 2 || !av) return ZOL_ERR_NONE;
     const int32_t t = x->parameter_type;
-    if (t == PARAM_TYPE_ENUM) return enum_set(x, nullptr, ac, av);
+    if (t == PARAM_TYPE_ENUM) {
+        // The owner's own range may answer with the items it keeps instead.
+        int32_t count = ac;
+        t_atom *items = av;
+        if (x->owner)
+            object_parameter_range_to_owner(x->owner, t, nullptr, nullptr, ac, av, &count,
+                                            &items);
+        const t_zol_err result =
+            count > 0 && items ? enum_set(x, nullptr, count, items) : t_zol_err{ZOL_ERR_NONE};
+        if (items && items != av) sysmem_freeptr(items);
+        return result;
+    }
     if (t > PARAM_TYPE_ENUM || is_symbol(&av[0]) || is_symbol(&av[1])) return ZOL_ERR_NONE;
     double low = finite_or(atom_getfloat(&av[0]), x->parameter_mmin);
     double high = finite_or(atom_getfloat(&av[1]), x->parameter_mmax);
     if (high < low) std::swap(low, high);
+    if (x->owner) {
+        object_parameter_range_to_owner(x->owner, t, &low, &high, 0, nullptr, nullptr, nullptr);
+        low = finite_or(low, x->parameter_mmin);
+        high = finite_or(high, x->parameter_mmax);
+        if (high < low) std::swap(low, high);
+    }
     if (t == PARAM_TYPE_INT) {
         high = std::min(high, low + 255);
         x->parameter_mmin = low;
@@ -859,4 +877,62 @@ void object_parameter_current_to_initial(t_param_object *x) noexcept
     if (object_getvalueof(x->owner, &n, &value) == ZOL_ERR_NONE && n > 0)
         initial_set(x, nullptr, n, value);
     if (value) sysmem_freeptr(value);
+}
+
+namespace {
+
+bool applies_named_in(t_symbol *name, std::initializer_list<const char *> names)
+{
+    for (const char *n : names)
+        if (name == gensym(n)) return true;
+    return false;
+}
+
+// Whether the setting's first atom is an object (a dictionary or list held whole).
+bool applies_holds_object(t_param_object *x, t_symbol *name)
+{
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    const bool object = object_attr_getvalueof(x, name, &ac, &av) == ZOL_ERR_NONE && ac > 0 &&
+                        av && atom_gettype(av) == atomtype_obj;
+    if (av) sysmem_freeptr(av);
+    return object;
+}
+
+}  // namespace
+
+int32_t param_object_attribute_applies(t_param_object *x, t_symbol *name) noexcept
+{
+    if (!x || !name || x->parameter_bogus != 0 || name == S().parameter_mapping_index) return 0;
+    const int32_t t = x->parameter_type;
+    if (name == S().parameter_type)
+        return x->parameter_type_enable != 0 && x->parameter_type_enable != 3;
+    if (name == S().parameter_modmode) return t == PARAM_TYPE_FLOAT || t == PARAM_TYPE_INT;
+    if (name == S().parameter_info || name == S().parameter_annotation_name)
+        return t <= PARAM_TYPE_ENUM;
+    if (name == S().parameter_units)
+        return t == PARAM_TYPE_FLOAT || t == PARAM_TYPE_INT ||
+               (t == PARAM_TYPE_ENUM && x->parameter_unitstyle == PARAM_UNIT_CUSTOM);
+    if (t_object *va = value_attr(x)) {
+        if (t_object *setting = object_attr_get(va, name)) {
+            if (object_attr_getlong(setting, gensym("invisible")) ||
+                (object_attr_get(setting, gensym("inspector")) &&
+                 object_attr_getlong(setting, gensym("inspector")) == 0) ||
+                object_attr_getlong(setting, gensym("disabled")))
+                return 0;
+        }
+    }
+    if ((name == S().parameter_initial || name == S().parameter_zolval) && applies_holds_object(x, name))
+        return 0;
+    if (t <= PARAM_TYPE_ENUM) return 1;
+    if (t == PARAM_TYPE_BLOB)
+        return applies_named_in(name, {"parameter_shortname", "parameter_longname", "parameter_order",
+                               "parameter_linknames", "parameter_zolval", "parameter_invisible",
+                               "parameter_initial_enable", "parameter_path",
+                               "parameter_initial"});
+    if (t == PARAM_TYPE_FILE)
+        return applies_named_in(name, {"parameter_longname", "parameter_order", "parameter_linknames",
+                               "parameter_zolval", "parameter_initial_enable",
+                               "parameter_initial"});
+    return 0;
 }
