@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "params/param_object_internal.h"
 #include "params/param_object_rules.h"
@@ -187,11 +188,11 @@ t_symbol *ap_box_id(t_object *box)
 // The owner's path from the top patcher: the boxes' ids outward, "::" between them.
 t_symbol *ap_path(t_object *owner)
 {
-    char path[2048];
-    std::snprintf(path, sizeof path, "%s", ap_box_id(ap_box(owner))->s_name);
+    constexpr size_t most = 2047;
+    std::string path = ap_box_id(ap_box(owner))->s_name;
     t_object *patcher = nullptr;
     object_obex_lookup(owner, gensym("#P"), &patcher);
-    for (int32_t depth = 0; patcher && depth < 256; ++depth) {
+    for (int32_t depth = 0; patcher && depth < 256 && path.size() < most; ++depth) {
         t_object *box = jpatcher_get_box(patcher);
         t_object *assoc = nullptr;
         if (!box) {
@@ -204,20 +205,17 @@ t_symbol *ap_path(t_object *owner)
             object_error(owner, "error constructing path for parameter object");
             break;
         }
-        char next[2048];
         t_atom_long index = 0;
         if (assoc && zgetfn(assoc, gensym("getindex")))
             index = reinterpret_cast<t_atom_long>(
                 object_method(assoc, gensym("getindex"), assoc, patcher));
-        if (index >= 1)
-            std::snprintf(next, sizeof next, "%s.%ld::%s", id->s_name, static_cast<long>(index),
-                          path);
-        else
-            std::snprintf(next, sizeof next, "%s::%s", id->s_name, path);
-        std::memcpy(path, next, sizeof path);
+        std::string step = id->s_name;
+        if (index >= 1) step += "." + std::to_string(index);
+        path = step + "::" + path;
         patcher = jpatcher_get_parentpatcher(patcher);
     }
-    return gensym(path);
+    if (path.size() > most) path.resize(most);
+    return gensym(path.c_str());
 }
 
 t_symbol *ap_scriptname(t_object *owner)
@@ -280,13 +278,22 @@ t_zol_err ap_linknames_set(t_object *valueof, t_param_object *p, int32_t ac, t_a
 // An attribute of the attribute itself, as a class attribute's "label" or "save".
 void ap_mark(t_object *attribute, const char *name, t_atom_long value)
 {
-    if (t_object *held = object_attr_get(attribute, gensym(name))) {
-        object_attr_setlong(held, gensym(name), value);
+    if (object_attr_get(attribute, gensym(name))) {
+        object_attr_setlong(attribute, gensym(name), value);
         return;
     }
     t_atom a;
     atom_setlong(&a, value);
     object_addattr_atoms(attribute, name, gensym("long"), 0, 1, &a);
+}
+
+// The owner's own copy of its class's inspector attribute name, so that what is changed on it
+// (shown, disabled, its values) is the owner's alone; null when the owner has none.
+t_object *ap_local(t_object *owner, t_symbol *name)
+{
+    if (!owner || !object_attr_get(owner, name)) return nullptr;
+    object_attr_enforcelocal(owner, name);
+    return object_attr_get(owner, name);
 }
 
 bool ap_editable(int32_t state)
@@ -308,7 +315,7 @@ t_zol_err ap_type_enable_set(t_param_object *p, t_atom *av)
     const int32_t was = p->parameter_type_enable;
     t_object *owner = p->owner;
     t_symbol *inspector = APS().ui_parameter_type;
-    if (owner && object_attr_get(owner, inspector)) {
+    if (ap_local(owner, inspector)) {
         if (!ap_editable(now)) object_attr_setinvisible(owner, inspector, 1);
         t_atom names[4];
         int32_t n = 0;
@@ -362,7 +369,7 @@ t_zol_err ap_initial_editable_set(t_object *valueof, t_param_object *p, int32_t 
         ap_mark(initial, "inspector", v);
     t_object *owner = p->owner;
     t_symbol *inspector = APS().ui_parameter_initial;
-    if (!object_attr_get(owner, inspector)) return ZOL_ERR_NONE;
+    if (!ap_local(owner, inspector)) return ZOL_ERR_NONE;
     const bool hidden = object_attr_attr_getlong(owner, inspector, gensym("invisible")) != 0;
     if (v && hidden) object_attr_setinvisible(owner, inspector, 0);
     else if (!v && !hidden) object_attr_setinvisible(owner, inspector, 1);
@@ -650,7 +657,7 @@ void object_parameter_showattrs(t_object *x) noexcept
                     (type == PARAM_TYPE_FILE && file);
         if (show && object_attr_attr_getlong(valueof, name, k.showonlyinStage9))
             show = object_parameter_is_in_Stage(x) != 0;
-        if (show) object_attr_setinvisible(x, proxy, 0);
+        if (show && ap_local(x, proxy)) object_attr_setinvisible(x, proxy, 0);
     }
 }
 
@@ -662,7 +669,7 @@ void object_parameter_hideattrs(t_object *x) noexcept
     if (object_attr_getnames(x, &count, &names) != ZOL_ERR_NONE || !names) return;
     for (t_atom_long i = 0; i < count; ++i)
         if (ap_is_proxy(names[i]) &&
-            !object_attr_attr_getlong(x, names[i], gensym("invisible")))
+            !object_attr_attr_getlong(x, names[i], gensym("invisible")) && ap_local(x, names[i]))
             object_attr_setinvisible(x, names[i], 1);
     sysmem_freeptr(names);
 }

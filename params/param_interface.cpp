@@ -392,13 +392,13 @@ t_param_object *object_parameter_getobject(t_object *x, int32_t create) noexcept
         object_error(x, "%s: could not create parameter object", object_classname(x)->s_name);
         return nullptr;
     }
-    // A box class of its own hears of its parameter as the object; an object in a box makes
-    // its box hear of it too.
+    // The parameter of an object in an object box hears of its box too (its scripting name);
+    // a user-interface box is the object itself.
     const uint32_t flags = class_getflags(object_class(x));
     t_object *box = nullptr;
     if ((flags & ZOL_CLASS_FLAG_BOX) && !(flags & ZOL_CLASS_FLAG_UI) &&
         object_obex_lookup(x, gensym("#B"), &box) == ZOL_ERR_NONE && box && box != x)
-        object_attach_byptr_register(box, &p->ob, gensym("box"));
+        object_attach_byptr_register(&p->ob, box, gensym("box"));
     p->mode_enabled = 1;
     object_obex_storeflags(x, S().ui_parameter, &p->ob, ZOL_OBJ_FLAG_REF);
     if (t_dictionary *settings = gather_settings(x)) {
@@ -453,7 +453,7 @@ t_zol_err object_parameter_free(t_object *x) noexcept
     if (t_param_object *p = record_of(x)) {
         t_object *box = nullptr;
         if (object_obex_lookup(x, gensym("#B"), &box) == ZOL_ERR_NONE && box && box != x)
-            object_detach_byptr(box, &p->ob);
+            object_detach_byptr(&p->ob, box);
         if (p->owner) object_detach_byptr(p, p->owner);
         p->hub = nullptr;
         p->hub_cached = 0;

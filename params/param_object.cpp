@@ -68,6 +68,14 @@ void free_atoms(t_atom *&atoms, int32_t &count)
     count = 0;
 }
 
+t_object *owner_box(t_param_object *x)
+{
+    t_object *box = nullptr;
+    if (!x->owner || object_obex_lookup(x->owner, gensym("#B"), &box) != ZOL_ERR_NONE)
+        return nullptr;
+    return box;
+}
+
 void destroy(t_param_object *x) noexcept
 {
     if (x->rate_clock) object_free(x->rate_clock);
@@ -75,6 +83,8 @@ void destroy(t_param_object *x) noexcept
     x->rate_clock = nullptr;
     x->defer_qelem = nullptr;
     if (x->owner) {
+        t_object *box = owner_box(x);
+        if (box && box != x->owner) object_detach_byptr(x, box);
         object_detach_byptr(x, x->owner);
         object_detach_byptr(x->owner, x);
         object_obex_chuck(x->owner, S().ui_parameter);
@@ -146,15 +156,24 @@ void keep_value(t_param_object *x, t_object *owner)
     x->saved_value_count = ac;
 }
 
+void linked_varname(t_param_object *x, t_symbol *varname)
+{
+    if (x->parameter_linknames && !x->renaming_box && varname && varname != gensym(""))
+        param_object_setlongname_linked(x, varname);
+}
+
+void box_attr_modified(t_param_object *x, t_object *box, t_object *attribute)
+{
+    auto *name = static_cast<t_symbol *>(object_method(attribute, gensym("getname")));
+    if (name == gensym("varname")) linked_varname(x, object_attr_getsym(box, name));
+}
+
 void owner_attr_modified(t_param_object *x, t_object *attribute)
 {
     auto *name = static_cast<t_symbol *>(object_method(attribute, gensym("getname")));
     if (!name) return;
     if (name == gensym("varname")) {
-        if (x->parameter_linknames && !x->renaming_box) {
-            t_symbol *varname = object_attr_getsym(x->owner, gensym("varname"));
-            if (varname && varname != gensym("")) param_object_setlongname_linked(x, varname);
-        }
+        linked_varname(x, object_attr_getsym(x->owner, gensym("varname")));
     } else if (name == gensym("annotation")) {
         x->parameter_info = object_attr_getsym(x->owner, name);
         if (!x->parameter_info) x->parameter_info = gensym("");
@@ -202,7 +221,13 @@ void *notify(t_param_object *x, t_symbol *, t_symbol *message, t_object *sender,
         param_object_loadfn(x);
         return nullptr;
     }
-    if (!sender || sender != x->owner) return nullptr;
+    if (!sender) return nullptr;
+    if (sender != x->owner) {
+        // The object box of the owner: its scripting name.
+        if (message == attr_modified && data && x->owner && sender == owner_box(x))
+            box_attr_modified(x, sender, static_cast<t_object *>(data));
+        return nullptr;
+    }
     if (message == attr_modified && data) owner_attr_modified(x, static_cast<t_object *>(data));
     else if (message == modified || message == setvalueof) param_object_ownerchanged(x);
     return nullptr;
@@ -285,7 +310,7 @@ void param_object_bogusify(t_param_object *x) noexcept
     t_object *box = nullptr;
     if (object_obex_lookup(owner, gensym("#B"), &box) == ZOL_ERR_NONE && box) {
         x->saved_boxpath = jbox_get_boxpath(box);
-        if (box != owner) object_detach_byptr(box, x);
+        if (box != owner) object_detach_byptr(x, box);
     }
     t_object *patcher = nullptr;
     object_obex_lookup(owner, gensym("#P"), &patcher);

@@ -12,6 +12,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "params/param_symbols_internal.h"
 #include "zol_attr.h"
+#include "zol_eventcontext.h"
 #include "zol_patcheraccess.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
@@ -123,7 +124,10 @@ void pair_disabled(t_param_object *x, t_symbol *name, t_symbol *inspector, bool 
         (object_attr_getdisabled(x->owner, inspector) != 0) == disabled)
         return;
     if (t_object *va = value_attr(x)) object_attr_setdisabled(va, name, want);
-    if (object_attr_get(x->owner, inspector)) object_attr_setdisabled(x->owner, inspector, want);
+    // The owner's own copy: the class's attribute is every object's.
+    if (object_attr_get(x->owner, inspector) &&
+        object_attr_enforcelocal(x->owner, inspector) == ZOL_ERR_NONE)
+        object_attr_setdisabled(x->owner, inspector, want);
 }
 
 void set_enumenabled(t_param_object *x, t_symbol *name, t_symbol *inspector, const char *flags)
@@ -135,7 +139,9 @@ void set_enumenabled(t_param_object *x, t_symbol *name, t_symbol *inspector, con
     t_object *va = value_attr(x);
     if (!va) return;
     if (object_attr_get(va, name)) object_attr_attr_setvalueof(va, name, S().enumenabled, n, atoms);
-    if (t_object *attr = object_attr_get(x->owner, inspector)) {
+    if (object_attr_get(x->owner, inspector) &&
+        object_attr_enforcelocal(x->owner, inspector) == ZOL_ERR_NONE) {
+        t_object *attr = object_attr_get(x->owner, inspector);
         object_attr_attr_setvalueof(x->owner, inspector, S().enumenabled, n, atoms);
         object_notify(x->owner, gensym("attr_modified"), attr);
     }
@@ -355,13 +361,24 @@ t_zol_err range_get(t_param_object *x, t_object *, int32_t *ac, t_atom **av)
     case PARAM_TYPE_ENUM: return enum_get(x, nullptr, ac, av);
     case PARAM_TYPE_FLOAT:
     case PARAM_TYPE_INT: {
+        // An owner that keeps its own range answers with it.
+        double low = x->parameter_mmin, high = x->parameter_mmax;
+        int32_t n = 0;
+        t_atom *own = nullptr;
+        if (x->owner && object_attr_get(x->owner, S().hh_parameter_minmax) &&
+            object_attr_getvalueof(x->owner, S().hh_parameter_minmax, &n, &own) == ZOL_ERR_NONE &&
+            n >= 2 && own) {
+            low = atom_getfloat(own);
+            high = atom_getfloat(own + 1);
+        }
+        if (own) sysmem_freeptr(own);
         t_atom pair[2];
         if (x->parameter_type == PARAM_TYPE_FLOAT) {
-            atom_setfloat(&pair[0], x->parameter_mmin);
-            atom_setfloat(&pair[1], x->parameter_mmax);
+            atom_setfloat(&pair[0], low);
+            atom_setfloat(&pair[1], high);
         } else {
-            atom_setlong(&pair[0], static_cast<t_atom_long>(x->parameter_mmin));
-            atom_setlong(&pair[1], static_cast<t_atom_long>(x->parameter_mmax));
+            atom_setlong(&pair[0], static_cast<t_atom_long>(low));
+            atom_setlong(&pair[1], static_cast<t_atom_long>(high));
         }
         return give_atoms(ac, av, 2, pair);
     }
@@ -584,6 +601,11 @@ t_zol_err longname_set(t_param_object *x, t_object *, int32_t ac, t_atom *av)
         x->renaming_box = 1;
         jbox_set_varname(box, name);
         x->renaming_box = 0;
+    }
+    // Outside a load the new name is entered at once; a load registers its records itself.
+    if (!eventcontext_isloading()) {
+        x->registered = 0;
+        param_object_loadfn(x);
     }
     return ZOL_ERR_NONE;
 }

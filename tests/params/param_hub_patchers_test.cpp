@@ -380,6 +380,9 @@ TEST_F(HubBoxes, ParameterModeNamesTheBoxAndLinksTheNames)
     t_symbol *path = object_attr_getsym(valueof, gensym("parameter_path"));
     ASSERT_NE(nullptr, path);
     EXPECT_EQ(jbox_get_id(box1), path);
+    // The records are their owners' to free, as a class in parameter mode frees them.
+    object_free(record_of(a));
+    object_free(record_of(b));
 }
 
 // The owner removed inside an edit that puts something in its place leaves a stale record

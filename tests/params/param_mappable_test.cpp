@@ -144,7 +144,7 @@ TEST(ParamMappable, AClassThatIsNotAnAutomaticParameterClassGetsNothing)
 // The range from the "low" and "high" attributes while the object says it has one.
 t_param_mappable ranged_bounds()
 {
-    t_param_mappable d = style(3, 1, gensym("low"), gensym("high"),
+    t_param_mappable d = style(16, 1, gensym("low"), gensym("high"),
                                const_cast<char *>(&no_request));
     d.hasminmax_get = ranged;
     return d;
@@ -238,7 +238,7 @@ TEST(ParamMappable, TheClassesRangeAttributesReachTheParameter)
         SCOPED_TRACE(c.label);
         Object o(sized);
         o.box()->size = 4;
-        object_parameter_init(o.x, c.type);
+        object_parameter_init_flags(o.x, c.type, 1);  // the type is fixed
         t_param_object *p = o.enable();
         ASSERT_NE(nullptr, p);
         object_attr_setlong(o.x, gensym("size"), c.size);

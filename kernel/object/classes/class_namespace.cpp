@@ -242,9 +242,15 @@ namespace {
 
 // A class that shows its value through "getvalueof" and "setvalueof" takes part in the
 // parameter system unless it declared its own parameter mode.
+bool registers_value_method(t_class *c, const char *selector)
+{
+    const t_messlist *entry = class_findmess(c, gensym(selector));
+    return entry && entry->m_fun;
+}
+
 void add_parameter_attributes(t_class *c)
 {
-    if (!class_method(c, gensym("getvalueof")) || !class_method(c, gensym("setvalueof")) ||
+    if (!registers_value_method(c, "getvalueof") || !registers_value_method(c, "setvalueof") ||
         class_attr_get(c, gensym("parameter_enable")))
         return;
     c->c_flags |= ZOL_CLASS_FLAG_PARAMETER;
