@@ -317,13 +317,15 @@ t_zol_err enable_set(t_object *x, t_object *, int32_t ac, t_atom *av) noexcept
     return ZOL_ERR_NONE;
 }
 
+// Never set reads as the default, 1, as the mapping code takes an object without the entry
+// for mappable: a saved box then writes nothing, and does not come back unmappable.
 t_zol_err mappable_get(t_object *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
     t_object *stored = nullptr;
     const t_atom_long v =
         object_obex_lookup(x, S().parameter_mappable, &stored) == ZOL_ERR_NONE
             ? reinterpret_cast<t_atom_long>(stored)
-            : 0;
+            : 1;
     return param_answer_long(ac, av, v);
 }
 

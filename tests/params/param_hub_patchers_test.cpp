@@ -420,6 +420,56 @@ TEST_F(HubBoxes, TheEditRemovingTheOwnerDecidesTheStaleState)
     }
 }
 
+t_dictionary *inner(t_dictionary *d, const char *key)
+{
+    t_object *found = nullptr;
+    if (!d || dictionary_getdictionary(d, gensym(key), &found) != ZOL_ERR_NONE) return nullptr;
+    return reinterpret_cast<t_dictionary *>(found);
+}
+
+// A value-showing box saves its parameter switch (its mapping switch only when off), and in
+// parameter mode its settings as the saved attributes of "valueof".
+TEST_F(HubBoxes, AValueBoxSavesItsParameterSwitchAndSettings)
+{
+    value_box_class();
+    t_object *top = patcher();
+    t_object *box = make_box(top, "zpvaluebox");
+    ASSERT_NE(nullptr, box);
+    t_object *object = jbox_get_object(box);
+    {
+        t_dictionary *d = dictionary_new();
+        object_method(box, gensym("appendtodictionary"), d);
+        t_dictionary *saved = inner(d, "saved_object_attributes");
+        ASSERT_NE(nullptr, saved);
+        t_atom_long enable = -1;
+        EXPECT_EQ(ZOL_ERR_NONE, dictionary_getlong(saved, gensym("parameter_enable"), &enable));
+        EXPECT_EQ(0, enable);
+        EXPECT_FALSE(dictionary_hasentry(saved, gensym("parameter_mappable")));
+        EXPECT_EQ(nullptr, inner(d, "saved_attribute_attributes"));
+        object_free(d);
+    }
+    object_parameter_init(object, 0);
+    object_attr_setlong(object, gensym("parameter_enable"), 1);
+    t_object *valueof = object_attr_get(object, gensym("valueof"));
+    ASSERT_NE(nullptr, valueof);
+    object_attr_setsym(valueof, gensym("parameter_longname"), gensym("drive"));
+    object_attr_setlong(valueof, gensym("parameter_steps"), 9);
+    t_dictionary *d = dictionary_new();
+    object_method(box, gensym("appendtodictionary"), d);
+    t_dictionary *settings = inner(inner(d, "saved_attribute_attributes"), "valueof");
+    ASSERT_NE(nullptr, settings);
+    t_symbol *longname = nullptr;
+    dictionary_getsym(settings, gensym("parameter_longname"), &longname);
+    EXPECT_EQ(gensym("drive"), longname);
+    t_atom_long steps = 0;
+    dictionary_getlong(settings, gensym("parameter_steps"), &steps);
+    EXPECT_EQ(9, steps);
+    EXPECT_FALSE(dictionary_hasentry(settings, gensym("parameter_exponent")));  // at default
+    EXPECT_FALSE(dictionary_hasentry(d, gensym("valueof")));  // the value is not saved
+    object_free(d);
+    object_free(record_of(object));
+}
+
 // Loading is told per thread, and for a patcher only by a load of its own top patcher.
 TEST_F(HubBoxes, LoadingIsToldForThePatchersBeingLoaded)
 {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <iterator>
 #include <string>
 
 #include "kernel/object/classes/method_cast.h"
@@ -125,19 +126,26 @@ TEST(ParamInterface, BoxRegistrationGivesValueShowingClassesTheParameterAttribut
         {"zpifreggetonly", "box", true, false, false, false},
         {"zpifregown", "box", true, true, true, false},
     };
-    for (const Case &k : cases) {
+    static t_class *made[std::size(cases)] = {};  // registered once, whatever the repeat
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &k = cases[i];
         SCOPED_TRACE(k.name);
-        t_class *c = class_new(k.name, nullptr, nullptr, sizeof(Box), nullptr, 0);
-        if (k.getter)
-            class_addmethod(c, as_method(value_owner::getvalueof<Box>), "getvalueof",
-                            ZOL_ARG_CANT, 0);
-        if (k.setter)
-            class_addmethod(c, as_method(value_owner::setvalueof<Box>), "setvalueof",
-                            ZOL_ARG_CANT, 0);
-        if (k.own_enable)
-            class_addattr(c, attr_offset_new("parameter_enable", gensym("char"), 0, nullptr,
-                                             nullptr, static_cast<int32_t>(offsetof(Box, value))));
-        ASSERT_EQ(ZOL_ERR_NONE, class_register(gensym(k.name_space), c));
+        if (!made[i]) {
+            t_class *c = class_new(k.name, nullptr, nullptr, sizeof(Box), nullptr, 0);
+            if (k.getter)
+                class_addmethod(c, as_method(value_owner::getvalueof<Box>), "getvalueof",
+                                ZOL_ARG_CANT, 0);
+            if (k.setter)
+                class_addmethod(c, as_method(value_owner::setvalueof<Box>), "setvalueof",
+                                ZOL_ARG_CANT, 0);
+            if (k.own_enable)
+                class_addattr(c, attr_offset_new("parameter_enable", gensym("char"), 0, nullptr,
+                                                 nullptr,
+                                                 static_cast<int32_t>(offsetof(Box, value))));
+            ASSERT_EQ(ZOL_ERR_NONE, class_register(gensym(k.name_space), c));
+            made[i] = c;
+        }
+        t_class *c = made[i];
         EXPECT_EQ(k.automatic, (class_getflags(c) & ZOL_CLASS_FLAG_PARAMETER) != 0);
         EXPECT_EQ(k.automatic, class_attr_get(c, gensym("parameter_mappable")) != nullptr);
         EXPECT_EQ(k.automatic, class_attr_get(c, gensym("_parameter_longname")) != nullptr);
