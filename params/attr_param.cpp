@@ -459,20 +459,6 @@ t_zol_err ap_set(t_object *valueof, t_object *attribute, int32_t ac, t_atom *av)
 
 // ---- declaring ----
 
-void ap_class_mark(t_class *c, const char *attribute, const char *name, t_atom_long value)
-{
-    t_atom a;
-    atom_setlong(&a, value);
-    class_attr_addattr_atoms(c, attribute, name, gensym("long"), 0, 1, &a);
-}
-
-void ap_class_text(t_class *c, const char *attribute, const char *name, t_symbol *value)
-{
-    t_atom a;
-    atom_setsym(&a, value);
-    class_attr_addattr_atoms(c, attribute, name, gensym("symbol"), 0, 1, &a);
-}
-
 void ap_declare(t_class *c, const ap_setting &s)
 {
     t_symbol *type = gensym(s.type);
@@ -490,10 +476,11 @@ void ap_declare(t_class *c, const ap_setting &s)
     if (s.label) {
         t_symbol *label = symbol_tr(gensym(s.label));
         if (label != ap_empty() || ap_label_always_set(s.label))
-            ap_class_text(c, s.name, "label", label != ap_empty() ? label : gensym(s.label));
-        if (!(s.marks & AP_NO_DISABLED)) ap_class_mark(c, s.name, "disabled", 0);
+            attr_param_classtext(c, s.name, "label",
+                                 label != ap_empty() ? label : gensym(s.label));
+        if (!(s.marks & AP_NO_DISABLED)) attr_param_classmark(c, s.name, "disabled", 0);
     }
-    if (s.order >= 0) ap_class_mark(c, s.name, "order", s.order);
+    if (s.order >= 0) attr_param_classmark(c, s.name, "order", s.order);
     const struct {
         uint32_t mark;
         const char *name;
@@ -504,9 +491,9 @@ void ap_declare(t_class *c, const ap_setting &s)
                  {AP_STAGE, "showonlyinStage9", 1}, {AP_DISABLED, "disabled", 1},
                  {AP_INSPECTOR_OFF, "inspector", 0}};
     for (const auto &m : marks)
-        if (s.marks & m.mark) ap_class_mark(c, s.name, m.name, m.value);
-    if (s.marks & AP_ONOFF) ap_class_text(c, s.name, "style", gensym("onoff"));
-    if (s.marks & AP_ENUMINDEX) ap_class_text(c, s.name, "style", gensym("enumindex"));
+        if (s.marks & m.mark) attr_param_classmark(c, s.name, m.name, m.value);
+    if (s.marks & AP_ONOFF) attr_param_classtext(c, s.name, "style", gensym("onoff"));
+    if (s.marks & AP_ENUMINDEX) attr_param_classtext(c, s.name, "style", gensym("enumindex"));
     if (s.enumvals) {
         t_atom *av = nullptr;
         int32_t ac = 0;
@@ -580,8 +567,8 @@ void ap_addproxy(t_class *c, t_symbol *name)
         return;
     }
     for (const char *mark : {"invisible", "hidefromquickref", "nofreeze", "dragdisabled"})
-        ap_class_mark(c, proxyname, mark, 1);
-    ap_class_text(c, proxyname, "category", symbol_tr(gensym("Parameter")));
+        attr_param_classmark(c, proxyname, mark, 1);
+    attr_param_classtext(c, proxyname, "category", symbol_tr(gensym("Parameter")));
 }
 
 }  // namespace
@@ -672,4 +659,20 @@ void object_parameter_hideattrs(t_object *x) noexcept
             !object_attr_attr_getlong(x, names[i], gensym("invisible")) && ap_local(x, names[i]))
             object_attr_setinvisible(x, names[i], 1);
     sysmem_freeptr(names);
+}
+
+void attr_param_classmark(t_class *c, const char *attribute, const char *name,
+                          t_atom_long value) noexcept
+{
+    t_atom a;
+    atom_setlong(&a, value);
+    class_attr_addattr_atoms(c, attribute, name, gensym("long"), 0, 1, &a);
+}
+
+void attr_param_classtext(t_class *c, const char *attribute, const char *name,
+                          t_symbol *value) noexcept
+{
+    t_atom a;
+    atom_setsym(&a, value);
+    class_attr_addattr_atoms(c, attribute, name, gensym("symbol"), 0, 1, &a);
 }

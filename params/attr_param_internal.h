@@ -27,4 +27,10 @@ ZOL_INTERNAL t_zol_err class_parameter_addproxies(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void object_parameter_showattrs(t_object *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL void object_parameter_hideattrs(t_object *x) ZOL_NOEXCEPT;
 
+/* An attribute of class c's attribute: a number, or a symbol. */
+ZOL_INTERNAL void attr_param_classmark(t_class *c, const char *attribute, const char *name,
+                                       t_atom_long value) ZOL_NOEXCEPT;
+ZOL_INTERNAL void attr_param_classtext(t_class *c, const char *attribute, const char *name,
+                                       t_symbol *value) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

@@ -337,20 +337,6 @@ t_zol_err mappable_set(t_object *x, t_object *, int32_t ac, t_atom *av) noexcept
     return ZOL_ERR_NONE;
 }
 
-void add_property(t_class *c, const char *name, const char *property, t_symbol *value)
-{
-    t_atom a;
-    atom_setsym(&a, value);
-    class_attr_addattr_atoms(c, name, property, gensym("symbol"), 0, 1, &a);
-}
-
-void add_number(t_class *c, const char *name, const char *property, t_atom_long value)
-{
-    t_atom a;
-    atom_setlong(&a, value);
-    class_attr_addattr_atoms(c, name, property, gensym("long"), 0, 1, &a);
-}
-
 void add_switch(t_class *c, const char *name, method getter, method setter, const char *label,
                 t_atom_long order)
 {
@@ -359,10 +345,10 @@ void add_switch(t_class *c, const char *name, method getter, method setter, cons
         if (attribute) object_free(attribute);
         return;
     }
-    add_property(c, name, "style", gensym("onoff"));
-    add_property(c, name, "label", symbol_tr(gensym(label)));
-    add_number(c, name, "order", order);
-    add_number(c, name, "save", 1);
+    attr_param_classtext(c, name, "style", gensym("onoff"));
+    attr_param_classtext(c, name, "label", symbol_tr(gensym(label)));
+    attr_param_classmark(c, name, "order", order);
+    attr_param_classmark(c, name, "save", 1);
 }
 
 }  // namespace
@@ -379,7 +365,7 @@ t_zol_err class_parameter_init(t_class *c) noexcept
                reinterpret_cast<method>(enable_set), "Parameter Mode Enable", 5);
     add_switch(c, "parameter_mappable", reinterpret_cast<method>(mappable_get),
                reinterpret_cast<method>(mappable_set), "Visible to Mapping", 10);
-    add_number(c, "parameter_mappable", "default", 1);
+    attr_param_classmark(c, "parameter_mappable", "default", 1);
     class_parameter_addproxies(c);
     class_sticky_clear(c, gensym("sticky_attr"), gensym("category"));
     return ZOL_ERR_NONE;

@@ -78,6 +78,14 @@ struct Object {
     t_object *x;
 };
 
+// The object switched into parameter mode with a Float parameter.
+t_param_object *float_parameter(Object &o)
+{
+    object_parameter_init(o.x, PARAM_TYPE_FLOAT);
+    object_attr_setlong(o.x, gensym("parameter_enable"), 1);
+    return record_of(o.x);
+}
+
 t_symbol *attr_property(t_class *c, const char *name, const char *property)
 {
     int32_t ac = 0;
@@ -276,9 +284,7 @@ TEST(ParamInterface, InspectorAttributesFollowParameterMode)
 TEST(ParamInterface, SettingsApplyByTypeAndState)
 {
     Object o(value_class());
-    object_parameter_init(o.x, PARAM_TYPE_FLOAT);
-    object_attr_setlong(o.x, gensym("parameter_enable"), 1);
-    t_param_object *p = record_of(o.x);
+    t_param_object *p = float_parameter(o);
     ASSERT_NE(nullptr, p);
     struct Case {
         int32_t type;
@@ -443,9 +449,7 @@ TEST(ParamInterface, ConstructorHintsAreWrittenOnlyBeforeARecordExists)
 TEST(ParamInterface, SettingsByIdentifier)
 {
     Object o(value_class());
-    object_parameter_init(o.x, PARAM_TYPE_FLOAT);
-    object_attr_setlong(o.x, gensym("parameter_enable"), 1);
-    t_param_object *p = record_of(o.x);
+    t_param_object *p = float_parameter(o);
     ASSERT_NE(nullptr, p);
     ASSERT_EQ(PARAM_TYPE_FLOAT, p->parameter_type);
     p->parameter_mmin = 0;
@@ -489,9 +493,7 @@ TEST(ParamInterface, SettingsByIdentifier)
 TEST(ParamInterface, NotificationsOfTheParameterBecomeInformation)
 {
     Object o(value_class());
-    object_parameter_init(o.x, PARAM_TYPE_FLOAT);
-    object_attr_setlong(o.x, gensym("parameter_enable"), 1);
-    t_param_object *p = record_of(o.x);
+    t_param_object *p = float_parameter(o);
     ASSERT_NE(nullptr, p);
     p->parameter_mmax = 90;
     t_param_notify_info info{};
@@ -517,9 +519,7 @@ TEST(ParamInterface, NotificationsOfTheParameterBecomeInformation)
 TEST(ParamInterface, TheObjectsOwnValueReachesItsParameter)
 {
     Object o(value_class());
-    object_parameter_init(o.x, PARAM_TYPE_FLOAT);
-    object_attr_setlong(o.x, gensym("parameter_enable"), 1);
-    t_param_object *p = record_of(o.x);
+    t_param_object *p = float_parameter(o);
     ASSERT_NE(nullptr, p);
     t_atom a;
     atom_setfloat(&a, 33);
