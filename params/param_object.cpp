@@ -204,7 +204,12 @@ void *notify(t_param_object *x, t_symbol *, t_symbol *message, t_object *sender,
     static t_symbol *const modified = gensym("modified");
     static t_symbol *const setvalueof = gensym("setvalueof");
     if (message == free_message) {
-        if (sender == x->owner && x->owner) owner_gone(x);
+        // The owner goes: a record of a hub keeps its value, box path and the kind of edit
+        // that removed it, for the record that comes in its place.
+        if (sender == x->owner && x->owner) {
+            if (x->hub_holder) param_object_bogusify(x);
+            else owner_gone(x);
+        }
         else if (sender == x->hub_holder && x->hub_holder) {
             object_detach_byptr(x, x->hub_holder);
             x->hub_holder = nullptr;

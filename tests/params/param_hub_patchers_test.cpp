@@ -420,13 +420,6 @@ TEST_F(HubBoxes, TheEditRemovingTheOwnerDecidesTheStaleState)
     }
 }
 
-t_dictionary *inner(t_dictionary *d, const char *key)
-{
-    t_object *found = nullptr;
-    if (!d || dictionary_getdictionary(d, gensym(key), &found) != ZOL_ERR_NONE) return nullptr;
-    return reinterpret_cast<t_dictionary *>(found);
-}
-
 // A value-showing box saves its parameter switch (its mapping switch only when off), and in
 // parameter mode its settings as the saved attributes of "valueof".
 TEST_F(HubBoxes, AValueBoxSavesItsParameterSwitchAndSettings)
