@@ -70,5 +70,7 @@ ZOL_API void eventcontext_forget(t_object *x) ZOL_NOEXCEPT;
    entry (kept as a reference, not owned); null gives up the claim. 0 outside such a load. */
 ZOL_API t_dictionary *eventcontext_getdeviceload(void) ZOL_NOEXCEPT;
 ZOL_API int32_t eventcontext_isdeviceload(t_object *patcher) ZOL_NOEXCEPT;
+/* Whether a loading context (ZOL_EVENT_LOADING, any variant) is open on the calling thread. */
+ZOL_API int32_t eventcontext_isloading(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The parameter layer's prototype scan, its information box class and quit step, given to
-   the application shell below it, and its hub and snapshot list getters, its registry of colour defaults, its named colours
-   and its object prototypes, given to the patcher document.
+/* The parameter attributes class registration gives value-showing box classes, given to the
+   kernel; the parameter layer's prototype scan, its information box class and quit step, given
+   to the application shell below it; and its hub and snapshot list getters, its registry of
+   colour defaults, its named colours and its object prototypes, given to the patcher document.
    Installed when the library loads, before start-up runs. */
 #include "app/shell/quit_hooks.h"
 #include "app/shell/startup_hooks.h"
+#include "kernel/object/hooks/parameter_hooks.h"
 #include "params/param_api_internal.h"
 #include "params/param_global_internal.h"
 #include "params/param_hub_internal.h"
@@ -20,6 +22,7 @@ namespace {
 
 [[maybe_unused]] const bool installed = [] {
     quit_hooks.parameter_settings_free = parameter_settings_free;
+    parameter_hooks.class_init = class_parameter_init;
     startup_hooks.proto_init = proto_init;
     startup_hooks.param_api_initclass = param_api_initclass;
     static const t_jpatcher_paramhooks patcher_hooks = [] {

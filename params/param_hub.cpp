@@ -1086,9 +1086,7 @@ void param_hub_dropsubhubs(t_param_hub *x) noexcept
 
 bool loading()
 {
-    for (t_eventcontext *e = eventcontext_get(); e; e = e->parent)
-        if (e->kind == ZOL_EVENT_LOADING) return true;
-    return false;
+    return eventcontext_isloading() != 0;
 }
 
 // ---- notifications ----

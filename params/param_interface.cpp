@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "kernel/object/objects/liveobject_check.h"
+#include "params/attr_param_internal.h"
 #include "params/param_hub_internal.h"
 #include "params/param_object_flow.h"
 #include "params/param_object_internal.h"
@@ -120,19 +121,21 @@ t_zol_err valueof_set(t_object *x, t_object *attribute, int32_t ac, t_atom *av) 
 
 t_object *make_valueof(t_object *x, t_param_object *p)
 {
-    t_object *attribute =
-        attribute_new(S().valueof->s_name, gensym("float64"), 0, reinterpret_cast<method>(valueof_get),
-                      reinterpret_cast<method>(valueof_set));
+    t_object *attribute = attr_param_new(x, reinterpret_cast<method>(valueof_get),
+                                         reinterpret_cast<method>(valueof_set));
     if (!attribute) return nullptr;
     if (object_addattr(x, attribute) != ZOL_ERR_NONE) {
         object_free(attribute);
         return nullptr;
     }
     object_attach_byptr_register(x, attribute, gensym("nobox"));
+    object_attr_setchar(attribute, S().parameter_type_enable, p->parameter_type_enable);
+    object_attr_setchar(attribute, S().parameter_initial_editable, 1);
     p->value_attr = attribute;
     p->value_attr_cached = 1;
     if (zgetfn(x, gensym("parameter_attr_override")))
         object_method(x, gensym("parameter_attr_override"), attribute);
+    object_parameter_showattrs(x);
     return attribute;
 }
 
@@ -301,19 +304,28 @@ t_zol_err enable_set(t_object *x, t_object *, int32_t ac, t_atom *av) noexcept
         p->parameter_bogus = 0;
     }
     if (p->registered) return ZOL_ERR_NONE;
-    t_atom type;
-    atom_setlong(&type, p->parameter_type);
-    object_attr_setvalueof(p, S().parameter_type, 1, &type);
+    t_atom a;
+    atom_setlong(&a, p->parameter_type);
+    object_attr_setvalueof(p, S().parameter_type, 1, &a);
+    // The box gets a scripting name when it has none; the parameter keeps its long name.
+    t_object *valueof = object_attr_get(x, S().valueof);
+    object_attr_setvalueof(valueof, S().parameter_scriptname, 0, nullptr);
+    if (p->parameter_longname && p->parameter_longname != gensym("")) {
+        atom_setsym(&a, p->parameter_longname);
+        object_attr_setvalueof(valueof, S().parameter_longname, 1, &a);
+    }
     return ZOL_ERR_NONE;
 }
 
+// Never set reads as the default, 1, as the mapping code takes an object without the entry
+// for mappable: a saved box then writes nothing, and does not come back unmappable.
 t_zol_err mappable_get(t_object *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
     t_object *stored = nullptr;
     const t_atom_long v =
         object_obex_lookup(x, S().parameter_mappable, &stored) == ZOL_ERR_NONE
             ? reinterpret_cast<t_atom_long>(stored)
-            : 0;
+            : 1;
     return param_answer_long(ac, av, v);
 }
 
@@ -325,20 +337,6 @@ t_zol_err mappable_set(t_object *x, t_object *, int32_t ac, t_atom *av) noexcept
     return ZOL_ERR_NONE;
 }
 
-void add_property(t_class *c, const char *name, const char *property, t_symbol *value)
-{
-    t_atom a;
-    atom_setsym(&a, value);
-    class_attr_addattr_atoms(c, name, property, gensym("symbol"), 0, 1, &a);
-}
-
-void add_number(t_class *c, const char *name, const char *property, t_atom_long value)
-{
-    t_atom a;
-    atom_setlong(&a, value);
-    class_attr_addattr_atoms(c, name, property, gensym("long"), 0, 1, &a);
-}
-
 void add_switch(t_class *c, const char *name, method getter, method setter, const char *label,
                 t_atom_long order)
 {
@@ -347,10 +345,10 @@ void add_switch(t_class *c, const char *name, method getter, method setter, cons
         if (attribute) object_free(attribute);
         return;
     }
-    add_property(c, name, "style", gensym("onoff"));
-    add_property(c, name, "label", symbol_tr(gensym(label)));
-    add_number(c, name, "order", order);
-    add_number(c, name, "save", 1);
+    attr_param_classtext(c, name, "style", gensym("onoff"));
+    attr_param_classtext(c, name, "label", symbol_tr(gensym(label)));
+    attr_param_classmark(c, name, "order", order);
+    attr_param_classmark(c, name, "save", 1);
 }
 
 }  // namespace
@@ -367,7 +365,8 @@ t_zol_err class_parameter_init(t_class *c) noexcept
                reinterpret_cast<method>(enable_set), "Parameter Mode Enable", 5);
     add_switch(c, "parameter_mappable", reinterpret_cast<method>(mappable_get),
                reinterpret_cast<method>(mappable_set), "Visible to Mapping", 10);
-    add_number(c, "parameter_mappable", "default", 1);
+    attr_param_classmark(c, "parameter_mappable", "default", 1);
+    class_parameter_addproxies(c);
     class_sticky_clear(c, gensym("sticky_attr"), gensym("category"));
     return ZOL_ERR_NONE;
 }
@@ -381,6 +380,13 @@ t_param_object *object_parameter_getobject(t_object *x, int32_t create) noexcept
         object_error(x, "%s: could not create parameter object", object_classname(x)->s_name);
         return nullptr;
     }
+    // The parameter of an object in an object box hears of its box too (its scripting name);
+    // a user-interface box is the object itself.
+    const uint32_t flags = class_getflags(object_class(x));
+    t_object *box = nullptr;
+    if ((flags & ZOL_CLASS_FLAG_BOX) && !(flags & ZOL_CLASS_FLAG_UI) &&
+        object_obex_lookup(x, gensym("#B"), &box) == ZOL_ERR_NONE && box && box != x)
+        object_attach_byptr_register(&p->ob, box, gensym("box"));
     p->mode_enabled = 1;
     object_obex_storeflags(x, S().ui_parameter, &p->ob, ZOL_OBJ_FLAG_REF);
     if (t_dictionary *settings = gather_settings(x)) {
@@ -431,7 +437,11 @@ t_zol_err object_parameter_init(t_object *x, t_atom_long type) noexcept
 t_zol_err object_parameter_free(t_object *x) noexcept
 {
     if (!x) return ZOL_ERR_INVALID_PTR;
+    object_parameter_hideattrs(x);
     if (t_param_object *p = record_of(x)) {
+        t_object *box = nullptr;
+        if (object_obex_lookup(x, gensym("#B"), &box) == ZOL_ERR_NONE && box && box != x)
+            object_detach_byptr(&p->ob, box);
         if (p->owner) object_detach_byptr(p, p->owner);
         p->hub = nullptr;
         p->hub_cached = 0;

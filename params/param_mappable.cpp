@@ -5,6 +5,7 @@
    ranged instead of a Blob. Each class's description is kept once, keyed by class, and read by
    the two invisible attributes "##parameter_hasminmax##" and "##parameter_minmax##". Main
    thread. */
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -29,6 +30,12 @@ constexpr int32_t override_bit = 16;
 struct Description {
     t_param_mappable d{};
     bool readonly = true;
+    // The setters of the class's own range attributes, called by the wrappers put in their
+    // place, and the attribute whose changes bring a new range.
+    method previous_minimum = nullptr;
+    method previous_maximum = nullptr;
+    method previous_size = nullptr;
+    t_symbol *watch = nullptr;
 };
 
 std::mutex &descriptions_lock()
@@ -163,6 +170,115 @@ t_zol_err minmax_set(t_object *x, t_object *, int32_t ac, t_atom *av) noexcept
     return ZOL_ERR_GENERIC;
 }
 
+constexpr int32_t most_atoms = 256;
+
+t_zol_err call_previous(method previous, t_object *x, t_object *attribute, int32_t ac,
+                        t_atom *av)
+{
+    if (!previous) return ZOL_ERR_GENERIC;
+    return reinterpret_cast<t_attr_setter>(previous)(x, attribute, std::min(ac, most_atoms), av);
+}
+
+// A bound of the class's own comes into the parameter as its minimum (6) or maximum (7).
+t_zol_err bound_wrapper(t_object *x, t_object *attribute, int32_t ac, t_atom *av, bool maximum)
+{
+    Description found;
+    if (!description_of(x, &found)) return ZOL_ERR_GENERIC;
+    const method previous = maximum ? found.previous_maximum : found.previous_minimum;
+    const t_zol_err result = call_previous(previous, x, attribute, ac, av);
+    if (previous && ac > 0 && av)
+        object_parameter_setinfo(x, maximum ? 7 : 6, std::min(ac, most_atoms), av);
+    return result;
+}
+
+t_zol_err minimum_wrapper(t_object *x, t_object *attribute, int32_t ac, t_atom *av) noexcept
+{
+    return bound_wrapper(x, attribute, ac, av, false);
+}
+
+t_zol_err maximum_wrapper(t_object *x, t_object *attribute, int32_t ac, t_atom *av) noexcept
+{
+    return bound_wrapper(x, attribute, ac, av, true);
+}
+
+// A size becomes the range 0 to size - 1, or for an Enum parameter its items.
+t_zol_err size_wrapper(t_object *x, t_object *attribute, int32_t ac, t_atom *av) noexcept
+{
+    Description found;
+    if (!description_of(x, &found) || !found.previous_size) return ZOL_ERR_GENERIC;
+    const bool given = ac > 0 && av;
+    t_atom size;
+    if (given) atom_setfloat(&size, atom_getfloat(av));
+    const t_zol_err result =
+        call_previous(found.previous_size, x, attribute, given ? 1 : 0, given ? &size : nullptr);
+    double n = given ? atom_getfloat(av) : 1.0;
+    if (!(n >= 1.0)) n = 1.0;
+    if (n > 65536.0) n = 65536.0;  // a hostile size: no enumeration of billions of items
+    t_param_object *p = record_of(x);
+    if (!p) return result;
+    if (p->parameter_type == PARAM_TYPE_ENUM) {
+        if (!given) return result;
+        int32_t count = 0;
+        t_atom *items = nullptr;
+        if (!param_mappable_enumeration(x, &count, &items)) {
+            if (items) sysmem_freeptr(items);
+            count = static_cast<int32_t>(n);
+            items = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * count));
+            if (!items) return result;
+            for (int32_t i = 0; i < count; ++i) atom_setlong(items + i, i);
+        }
+        object_parameter_setinfo(x, 39, count, items);
+        sysmem_freeptr(items);
+        return result;
+    }
+    if (!p->mode_enabled || object_attr_attr_getlong(p, S().parameter_range, gensym("readonly")))
+        return result;
+    t_atom pair[2];
+    atom_setfloat(pair, 0.0);
+    atom_setfloat(pair + 1, n - 1);
+    object_attr_setvalueof(p, S().parameter_range, 2, pair);
+    return result;
+}
+
+t_attr_setter as_setter(t_zol_err (*wrapper)(t_object *, t_object *, int32_t, t_atom *) noexcept)
+{
+    return reinterpret_cast<t_attr_setter>(wrapper);
+}
+
+// Puts wrapper in place of the setter of c's attribute name; the setter it had, or null.
+method wrap_setter(t_class *c, void *name, t_attr_setter wrapper)
+{
+    t_object *attribute = class_attr_get(c, as_symbol(name));
+    if (!attribute) return nullptr;
+    auto previous = reinterpret_cast<method>(object_method(attribute, gensym("getmethod"),
+                                                           gensym("set")));
+    if (!previous) return nullptr;
+    object_method(attribute, gensym("setmethod"), gensym("set"), reinterpret_cast<method>(wrapper));
+    return previous;
+}
+
+void install_overrides(t_class *c, Description &made)
+{
+    const t_param_mappable &d = made.d;
+    if (!(d.flags & override_bit)) return;
+    switch (d.override_kind) {
+    case 1:
+        if (d.a && d.b && class_attr_get(c, as_symbol(d.a)) && class_attr_get(c, as_symbol(d.b))) {
+            made.previous_minimum = wrap_setter(c, d.a, as_setter(minimum_wrapper));
+            made.previous_maximum = wrap_setter(c, d.b, as_setter(maximum_wrapper));
+        }
+        break;
+    case 2:
+        if (d.a) made.previous_size = wrap_setter(c, d.a, as_setter(size_wrapper));
+        break;
+    case 3:
+        if (d.c && class_attr_get(c, as_symbol(d.c))) made.watch = as_symbol(d.c);
+        break;
+    default:
+        break;
+    }
+}
+
 void add_invisible(t_class *c, t_object *attribute, const char *name)
 {
     if (!attribute || class_addattr(c, attribute) != ZOL_ERR_NONE) {
@@ -265,8 +381,15 @@ void class_parameter_mappable(t_class *c, const t_param_mappable *description) n
         class_attr_addattr_atoms(c, S().hh_parameter_minmax->s_name, "readonly", gensym("long"),
                                  0, 1, &one);
     }
+    install_overrides(c, made);
     std::scoped_lock lock(descriptions_lock());
     descriptions()[c] = made;
+}
+
+int32_t param_mappable_watches(t_object *x, t_symbol *name) noexcept
+{
+    Description found;
+    return x && name && description_of(x, &found) && found.watch == name;
 }
 
 int32_t param_mappable_enumeration(t_object *x, int32_t *ac, t_atom **av) noexcept

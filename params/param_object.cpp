@@ -15,9 +15,12 @@
 #include "params/param_object_flow.h"
 #include "params/param_object_rules.h"
 #include "params/param_symbols_internal.h"
+#include "patcher/document/jpatcher_services.h"
+#include "patcher/document/uitext/uitext.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_linklist.h"
+#include "zol_patcher.h"
 #include "zol_patcheraccess.h"
 #include "zol_sysmem.h"
 
@@ -65,6 +68,14 @@ void free_atoms(t_atom *&atoms, int32_t &count)
     count = 0;
 }
 
+t_object *owner_box(t_param_object *x)
+{
+    t_object *box = nullptr;
+    if (!x->owner || object_obex_lookup(x->owner, gensym("#B"), &box) != ZOL_ERR_NONE)
+        return nullptr;
+    return box;
+}
+
 void destroy(t_param_object *x) noexcept
 {
     if (x->rate_clock) object_free(x->rate_clock);
@@ -72,6 +83,8 @@ void destroy(t_param_object *x) noexcept
     x->rate_clock = nullptr;
     x->defer_qelem = nullptr;
     if (x->owner) {
+        t_object *box = owner_box(x);
+        if (box && box != x->owner) object_detach_byptr(x, box);
         object_detach_byptr(x, x->owner);
         object_detach_byptr(x->owner, x);
         object_obex_chuck(x->owner, S().ui_parameter);
@@ -98,6 +111,28 @@ void destroy(t_param_object *x) noexcept
     x->units_format = nullptr;
 }
 
+// Whether the owner goes inside an edit that puts another object in its place (replacing,
+// making a prototype of it, encapsulating or de-encapsulating it): its successor keeps its own
+// settings then.
+bool transaction_is(t_object *patcher, std::initializer_list<const char *> keys)
+{
+    const char *open = patcher ? jpatcher_transactionname(patcher) : nullptr;
+    if (!open || !*open) return false;
+    for (const char *key : keys) {
+        const char *text = nullptr;
+        uitext_lookup(gensym("transactions"), gensym(key), &text);
+        if (text && *text && std::strstr(open, text)) return true;
+    }
+    return false;
+}
+
+bool param_stale_by_edit(t_object *patcher)
+{
+    if (!patcher || !jpatcher_is(patcher)) return false;
+    return transaction_is(patcher, {"replace", "Prototype", "Encapsulate"}) ||
+           transaction_is(jpatcher_get_parentpatcher(patcher), {"De-encapsulate"});
+}
+
 void owner_gone(t_param_object *x)
 {
     object_detach_byptr(x, x->owner);
@@ -121,15 +156,24 @@ void keep_value(t_param_object *x, t_object *owner)
     x->saved_value_count = ac;
 }
 
+void linked_varname(t_param_object *x, t_symbol *varname)
+{
+    if (x->parameter_linknames && !x->renaming_box && varname && varname != gensym(""))
+        param_object_setlongname_linked(x, varname);
+}
+
+void box_attr_modified(t_param_object *x, t_object *box, t_object *attribute)
+{
+    auto *name = static_cast<t_symbol *>(object_method(attribute, gensym("getname")));
+    if (name == gensym("varname")) linked_varname(x, object_attr_getsym(box, name));
+}
+
 void owner_attr_modified(t_param_object *x, t_object *attribute)
 {
     auto *name = static_cast<t_symbol *>(object_method(attribute, gensym("getname")));
     if (!name) return;
     if (name == gensym("varname")) {
-        if (x->parameter_linknames && !x->renaming_box) {
-            t_symbol *varname = object_attr_getsym(x->owner, gensym("varname"));
-            if (varname && varname != gensym("")) param_object_setlongname_linked(x, varname);
-        }
+        linked_varname(x, object_attr_getsym(x->owner, gensym("varname")));
     } else if (name == gensym("annotation")) {
         x->parameter_info = object_attr_getsym(x->owner, name);
         if (!x->parameter_info) x->parameter_info = gensym("");
@@ -138,6 +182,13 @@ void owner_attr_modified(t_param_object *x, t_object *attribute)
         x->parameter_annotation_name = object_attr_getsym(x->owner, name);
         if (!x->parameter_annotation_name) x->parameter_annotation_name = gensym("");
         object_attr_touch(x, S().parameter_annotation_name);
+    } else if (param_mappable_watches(x->owner, name)) {
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        if (object_attr_getvalueof(x->owner, S().hh_parameter_minmax, &ac, &av) == ZOL_ERR_NONE &&
+            ac >= 2 && av)
+            object_attr_setvalueof(x, S().parameter_range, 2, av);
+        if (av) sysmem_freeptr(av);
     } else if (x->registered && x->in_abstraction &&
                std::strncmp(name->s_name, "_parameter_", 11) == 0) {
         param_object_keepoverride(x, name);
@@ -153,7 +204,12 @@ void *notify(t_param_object *x, t_symbol *, t_symbol *message, t_object *sender,
     static t_symbol *const modified = gensym("modified");
     static t_symbol *const setvalueof = gensym("setvalueof");
     if (message == free_message) {
-        if (sender == x->owner && x->owner) owner_gone(x);
+        // The owner goes: a record of a hub keeps its value, box path and the kind of edit
+        // that removed it, for the record that comes in its place.
+        if (sender == x->owner && x->owner) {
+            if (x->hub_holder) param_object_bogusify(x);
+            else owner_gone(x);
+        }
         else if (sender == x->hub_holder && x->hub_holder) {
             object_detach_byptr(x, x->hub_holder);
             x->hub_holder = nullptr;
@@ -170,7 +226,13 @@ void *notify(t_param_object *x, t_symbol *, t_symbol *message, t_object *sender,
         param_object_loadfn(x);
         return nullptr;
     }
-    if (!sender || sender != x->owner) return nullptr;
+    if (!sender) return nullptr;
+    if (sender != x->owner) {
+        // The object box of the owner: its scripting name.
+        if (message == attr_modified && data && x->owner && sender == owner_box(x))
+            box_attr_modified(x, sender, static_cast<t_object *>(data));
+        return nullptr;
+    }
     if (message == attr_modified && data) owner_attr_modified(x, static_cast<t_object *>(data));
     else if (message == modified || message == setvalueof) param_object_ownerchanged(x);
     return nullptr;
@@ -251,11 +313,16 @@ void param_object_bogusify(t_param_object *x) noexcept
     t_object *owner = x->owner;
     keep_value(x, owner);
     t_object *box = nullptr;
-    if (object_obex_lookup(owner, gensym("#B"), &box) == ZOL_ERR_NONE && box)
+    if (object_obex_lookup(owner, gensym("#B"), &box) == ZOL_ERR_NONE && box) {
         x->saved_boxpath = jbox_get_boxpath(box);
+        if (box != owner) object_detach_byptr(x, box);
+    }
+    t_object *patcher = nullptr;
+    object_obex_lookup(owner, gensym("#P"), &patcher);
+    const bool replaced = param_stale_by_edit(patcher);
     object_detach_byptr(owner, x);
     owner_gone(x);
-    if (x->parameter_bogus != 3) x->parameter_bogus = 2;
+    x->parameter_bogus = replaced ? 3 : 2;
     x->device = nullptr;
     x->device_cached = 0;
     object_attr_touch(x, gensym("parameter_bogus"));

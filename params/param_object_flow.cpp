@@ -202,10 +202,15 @@ int32_t param_object_pushvalue(t_param_object *x, double v) noexcept
     return 1;
 }
 
+void param_hub_value_changed(t_object *hub, t_param_object *x) noexcept
+{
+    if (hub && x) param_hub_valuemodified(hub, &x->ob);
+}
+
 void param_object_hubupdate(t_param_object *x) noexcept
 {
     if (apply_depth(x) > 0 || !x->hub) return;
-    param_hub_valuemodified(x->hub, &x->ob);
+    param_hub_value_changed(x->hub, x);
 }
 
 double param_object_combine(const t_param_object *x, double a, double m) noexcept
@@ -429,7 +434,7 @@ t_zol_err object_parameter_value_set(t_object *object, int32_t kind, double *nor
         }
         e = *value;
         if (source == 4) {
-            if (normalized) *normalized = param_object_normalize_uncurved(x, e);
+            if (normalized) *normalized = normalize_uncurved(x, e);
             result = ZOL_ERR_GENERIC;
         }
         break;
@@ -437,7 +442,7 @@ t_zol_err object_parameter_value_set(t_object *object, int32_t kind, double *nor
         double v = 0;
         if (owner_value(x, &v)) {
             if (value) *value = v;
-            if (normalized) *normalized = param_object_normalize_uncurved(x, v);
+            if (normalized) *normalized = normalize_uncurved(x, v);
         }
         eventcontext_end();
         return ZOL_ERR_NONE;

@@ -166,6 +166,14 @@ ZOL_INTERNAL t_zol_err object_parameter_range_to_owner(t_object *x, int32_t type
 ZOL_INTERNAL int32_t param_mappable_enumeration(t_object *x, int32_t *ac,
                                                 t_atom **av) ZOL_NOEXCEPT;
 
+/* Whether the setting name applies to the record as it is now (the parameters window shows
+   only those): none of a stale record or a record switched off, the rest by type, and none
+   whose value attribute's setting is hidden or disabled. */
+ZOL_INTERNAL int32_t param_object_attribute_applies(t_param_object *x,
+                                                    t_symbol *name) ZOL_NOEXCEPT;
+/* Whether name is the attribute of x whose changes give its mappable class a new range. */
+ZOL_INTERNAL int32_t param_mappable_watches(t_object *x, t_symbol *name) ZOL_NOEXCEPT;
+
 /* Turns the record into a placeholder: it keeps its owner's value and box path, lets the
    owner go and reads "parameter_bogus" 2. Nothing without an owner. */
 ZOL_INTERNAL void param_object_bogusify(t_param_object *x) ZOL_NOEXCEPT;
@@ -181,8 +189,7 @@ ZOL_INTERNAL double param_object_high(const t_param_object *p) ZOL_NOEXCEPT;
 ZOL_INTERNAL double param_object_curve(const t_param_object *p, double x) ZOL_NOEXCEPT;
 ZOL_INTERNAL double param_object_uncurve(const t_param_object *p, double x) ZOL_NOEXCEPT;
 ZOL_INTERNAL double param_object_normalize(const t_param_object *p, double x) ZOL_NOEXCEPT;
-ZOL_INTERNAL double param_object_normalize_uncurved(const t_param_object *p,
-                                                    double x) ZOL_NOEXCEPT;
+ZOL_INTERNAL double normalize_uncurved(const t_param_object *p, double x) ZOL_NOEXCEPT;
 ZOL_INTERNAL double param_object_denormalize(const t_param_object *p, double t) ZOL_NOEXCEPT;
 /* uncurve(x), rounded half away from zero when round is set. */
 ZOL_INTERNAL double param_object_uncurve_rounded(const t_param_object *p, double x,
@@ -190,8 +197,8 @@ ZOL_INTERNAL double param_object_uncurve_rounded(const t_param_object *p, double
 
 /* Texts of the linear value x into text (PARAM_TEXT_SIZE bytes): with units, and as offered
    for editing. */
-ZOL_INTERNAL void param_object_display_text(t_param_object *p, double x, char *text) ZOL_NOEXCEPT;
-ZOL_INTERNAL void param_object_edit_text(t_param_object *p, double x, char *text) ZOL_NOEXCEPT;
+ZOL_INTERNAL void display_text(t_param_object *p, double x, char *text) ZOL_NOEXCEPT;
+ZOL_INTERNAL void edit_text(t_param_object *p, double x, char *text) ZOL_NOEXCEPT;
 /* Text to value into *x. The text is read, never changed; text that means nothing gives 0
    (-1 for an Enum item that is not there). */
 ZOL_INTERNAL void param_object_parse_text(t_param_object *p, double *x,
@@ -211,7 +218,7 @@ ZOL_INTERNAL double param_object_editstringtovalue(t_param_object *p,
 /* MIDI note names: 60 is "C3"; "-" below 0, "+" above 127. text holds at least 8 bytes. */
 ZOL_INTERNAL void param_note_name(t_atom_long n, char *text, size_t size) ZOL_NOEXCEPT;
 /* A note name's number, -1 without a match. */
-ZOL_INTERNAL t_atom_long param_note_number(const char *text) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_atom_long note_number(const char *text) ZOL_NOEXCEPT;
 
 /* Registration with the hub of the record's hub holder (the top patcher): the hub is made when
    absent, the long name falls back to the owner's scripting name or a unique name and is made
@@ -256,6 +263,9 @@ ZOL_INTERNAL int32_t param_object_contextmenu_items(t_object *object, int32_t ro
                                                     t_symbol **labels, t_symbol **shortcuts,
                                                     char *ticks) ZOL_NOEXCEPT;
 ZOL_INTERNAL void param_object_contextmenu_action(t_object *object, int32_t index) ZOL_NOEXCEPT;
+/* The hub hears that the record's value changed: its clients are told the long name, it is
+   marked dirty unless the parameter is hidden, and mapped parameters send their MIDI. */
+ZOL_INTERNAL void param_hub_value_changed(t_object *hub, t_param_object *x) ZOL_NOEXCEPT;
 /* The record's file path changed: its hub tells the host device. */
 ZOL_INTERNAL void param_object_filerefchanged(t_param_object *x) ZOL_NOEXCEPT;
 ZOL_EXTERN_C_END

@@ -96,13 +96,6 @@ void table_remove_own(t_hashtab *names, t_hashtab *reverse, t_param_object *x)
     if (t_symbol *old = reverse_name(reverse, x)) table_remove(names, reverse, old, x);
 }
 
-bool loading_on_this_thread()
-{
-    for (t_eventcontext *e = eventcontext_get(); e; e = e->parent)
-        if (e->kind == ZOL_EVENT_LOADING) return true;
-    return false;
-}
-
 t_atom *copy_atoms(const t_atom *atoms, int32_t count)
 {
     if (!atoms || count <= 0) return nullptr;
@@ -321,7 +314,7 @@ void take_over(t_param_object *x, t_param_object *old, t_symbol *candidate, t_ha
                t_hashtab *reverse)
 {
     table_remove_own(names, reverse, x);
-    if (old->parameter_bogus == 2 && !loading_on_this_thread()) copy_settings(x, old);
+    if (old->parameter_bogus == 2 && !eventcontext_isloading()) copy_settings(x, old);
     x->parameter_bogus = 0;
     table_remove(names, reverse, candidate, old);
     old->registry_key = empty();
@@ -370,7 +363,7 @@ void initial_value(t_param_object *x, t_object *holder, t_object *hub, Cached &c
     t_atom_long inside_device = 0;
     if (holder && jpatcher_is(holder))
         inside_device = reinterpret_cast<t_atom_long>(object_method(holder, gensym("isinzoltilde")));
-    const bool fresh = !loading_on_this_thread() && !inside_device;
+    const bool fresh = !(holder && jpatcher_isloading(holder)) && !inside_device;
     if (!fresh && !(hub && object_method(hub, gensym("has_gathered")))) return;
     t_atom_long n = 0;
     t_atom *av = nullptr;

@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 
 #include "kernel/object/classes/method_cast.h"
 #include "params/param_symbols_internal.h"
 #include "zol_attr.h"
+#include "zol_eventcontext.h"
 #include "zol_patcheraccess.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
@@ -122,7 +124,10 @@ void pair_disabled(t_param_object *x, t_symbol *name, t_symbol *inspector, bool 
         (object_attr_getdisabled(x->owner, inspector) != 0) == disabled)
         return;
     if (t_object *va = value_attr(x)) object_attr_setdisabled(va, name, want);
-    if (object_attr_get(x->owner, inspector)) object_attr_setdisabled(x->owner, inspector, want);
+    // The owner's own copy: the class's attribute is every object's.
+    if (object_attr_get(x->owner, inspector) &&
+        object_attr_enforcelocal(x->owner, inspector) == ZOL_ERR_NONE)
+        object_attr_setdisabled(x->owner, inspector, want);
 }
 
 void set_enumenabled(t_param_object *x, t_symbol *name, t_symbol *inspector, const char *flags)
@@ -134,7 +139,9 @@ void set_enumenabled(t_param_object *x, t_symbol *name, t_symbol *inspector, con
     t_object *va = value_attr(x);
     if (!va) return;
     if (object_attr_get(va, name)) object_attr_attr_setvalueof(va, name, S().enumenabled, n, atoms);
-    if (t_object *attr = object_attr_get(x->owner, inspector)) {
+    if (object_attr_get(x->owner, inspector) &&
+        object_attr_enforcelocal(x->owner, inspector) == ZOL_ERR_NONE) {
+        t_object *attr = object_attr_get(x->owner, inspector);
         object_attr_attr_setvalueof(x->owner, inspector, S().enumenabled, n, atoms);
         object_notify(x->owner, gensym("attr_modified"), attr);
     }
@@ -354,13 +361,24 @@ t_zol_err range_get(t_param_object *x, t_object *, int32_t *ac, t_atom **av)
     case PARAM_TYPE_ENUM: return enum_get(x, nullptr, ac, av);
     case PARAM_TYPE_FLOAT:
     case PARAM_TYPE_INT: {
+        // An owner that keeps its own range answers with it.
+        double low = x->parameter_mmin, high = x->parameter_mmax;
+        int32_t n = 0;
+        t_atom *own = nullptr;
+        if (x->owner && object_attr_get(x->owner, S().hh_parameter_minmax) &&
+            object_attr_getvalueof(x->owner, S().hh_parameter_minmax, &n, &own) == ZOL_ERR_NONE &&
+            n >= 2 && own) {
+            low = atom_getfloat(own);
+            high = atom_getfloat(own + 1);
+        }
+        if (own) sysmem_freeptr(own);
         t_atom pair[2];
         if (x->parameter_type == PARAM_TYPE_FLOAT) {
-            atom_setfloat(&pair[0], x->parameter_mmin);
-            atom_setfloat(&pair[1], x->parameter_mmax);
+            atom_setfloat(&pair[0], low);
+            atom_setfloat(&pair[1], high);
         } else {
-            atom_setlong(&pair[0], static_cast<t_atom_long>(x->parameter_mmin));
-            atom_setlong(&pair[1], static_cast<t_atom_long>(x->parameter_mmax));
+            atom_setlong(&pair[0], static_cast<t_atom_long>(low));
+            atom_setlong(&pair[1], static_cast<t_atom_long>(high));
         }
         return give_atoms(ac, av, 2, pair);
     }
@@ -372,11 +390,28 @@ t_zol_err range_set(t_param_object *x, t_object *, int32_t ac, t_atom *av)
 {
     if (ac < 2 || !av) return ZOL_ERR_NONE;
     const int32_t t = x->parameter_type;
-    if (t == PARAM_TYPE_ENUM) return enum_set(x, nullptr, ac, av);
+    if (t == PARAM_TYPE_ENUM) {
+        // The owner's own range may answer with the items it keeps instead.
+        int32_t count = ac;
+        t_atom *items = av;
+        if (x->owner)
+            object_parameter_range_to_owner(x->owner, t, nullptr, nullptr, ac, av, &count,
+                                            &items);
+        const t_zol_err result =
+            count > 0 && items ? enum_set(x, nullptr, count, items) : t_zol_err{ZOL_ERR_NONE};
+        if (items && items != av) sysmem_freeptr(items);
+        return result;
+    }
     if (t > PARAM_TYPE_ENUM || is_symbol(&av[0]) || is_symbol(&av[1])) return ZOL_ERR_NONE;
     double low = finite_or(atom_getfloat(&av[0]), x->parameter_mmin);
     double high = finite_or(atom_getfloat(&av[1]), x->parameter_mmax);
     if (high < low) std::swap(low, high);
+    if (x->owner) {
+        object_parameter_range_to_owner(x->owner, t, &low, &high, 0, nullptr, nullptr, nullptr);
+        low = finite_or(low, x->parameter_mmin);
+        high = finite_or(high, x->parameter_mmax);
+        if (high < low) std::swap(low, high);
+    }
     if (t == PARAM_TYPE_INT) {
         high = std::min(high, low + 255);
         x->parameter_mmin = low;
@@ -566,6 +601,11 @@ t_zol_err longname_set(t_param_object *x, t_object *, int32_t ac, t_atom *av)
         x->renaming_box = 1;
         jbox_set_varname(box, name);
         x->renaming_box = 0;
+    }
+    // Outside a load the new name is entered at once; a load registers its records itself.
+    if (!eventcontext_isloading()) {
+        x->registered = 0;
+        param_object_loadfn(x);
     }
     return ZOL_ERR_NONE;
 }
@@ -859,4 +899,62 @@ void object_parameter_current_to_initial(t_param_object *x) noexcept
     if (object_getvalueof(x->owner, &n, &value) == ZOL_ERR_NONE && n > 0)
         initial_set(x, nullptr, n, value);
     if (value) sysmem_freeptr(value);
+}
+
+namespace {
+
+bool applies_named_in(t_symbol *name, std::initializer_list<const char *> names)
+{
+    for (const char *n : names)
+        if (name == gensym(n)) return true;
+    return false;
+}
+
+// Whether the setting's first atom is an object (a dictionary or list held whole).
+bool applies_holds_object(t_param_object *x, t_symbol *name)
+{
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    const bool object = object_attr_getvalueof(x, name, &ac, &av) == ZOL_ERR_NONE && ac > 0 &&
+                        av && atom_gettype(av) == atomtype_obj;
+    if (av) sysmem_freeptr(av);
+    return object;
+}
+
+}  // namespace
+
+int32_t param_object_attribute_applies(t_param_object *x, t_symbol *name) noexcept
+{
+    if (!x || !name || x->parameter_bogus != 0 || name == S().parameter_mapping_index) return 0;
+    const int32_t t = x->parameter_type;
+    if (name == S().parameter_type)
+        return x->parameter_type_enable != 0 && x->parameter_type_enable != 3;
+    if (name == S().parameter_modmode) return t == PARAM_TYPE_FLOAT || t == PARAM_TYPE_INT;
+    if (name == S().parameter_info || name == S().parameter_annotation_name)
+        return t <= PARAM_TYPE_ENUM;
+    if (name == S().parameter_units)
+        return t == PARAM_TYPE_FLOAT || t == PARAM_TYPE_INT ||
+               (t == PARAM_TYPE_ENUM && x->parameter_unitstyle == PARAM_UNIT_CUSTOM);
+    if (t_object *va = value_attr(x)) {
+        if (t_object *setting = object_attr_get(va, name)) {
+            if (object_attr_getlong(setting, gensym("invisible")) ||
+                (object_attr_get(setting, gensym("inspector")) &&
+                 object_attr_getlong(setting, gensym("inspector")) == 0) ||
+                object_attr_getlong(setting, gensym("disabled")))
+                return 0;
+        }
+    }
+    if ((name == S().parameter_initial || name == S().parameter_zolval) && applies_holds_object(x, name))
+        return 0;
+    if (t <= PARAM_TYPE_ENUM) return 1;
+    if (t == PARAM_TYPE_BLOB)
+        return applies_named_in(name, {"parameter_shortname", "parameter_longname", "parameter_order",
+                               "parameter_linknames", "parameter_zolval", "parameter_invisible",
+                               "parameter_initial_enable", "parameter_path",
+                               "parameter_initial"});
+    if (t == PARAM_TYPE_FILE)
+        return applies_named_in(name, {"parameter_longname", "parameter_order", "parameter_linknames",
+                               "parameter_zolval", "parameter_initial_enable",
+                               "parameter_initial"});
+    return 0;
 }

@@ -272,7 +272,7 @@ double param_object_normalize(const t_param_object *p, double x) noexcept
     return (clamp(p, x) - low) / (high - low);
 }
 
-double param_object_normalize_uncurved(const t_param_object *p, double x) noexcept
+double normalize_uncurved(const t_param_object *p, double x) noexcept
 {
     const double low = param_object_low(p), high = param_object_high(p);
     if (high == low) return 0.0;
@@ -288,7 +288,7 @@ double param_object_denormalize(const t_param_object *p, double t) noexcept
     return p->parameter_type == PARAM_TYPE_FLOAT ? v : round_away(v);
 }
 
-void param_object_display_text(t_param_object *p, double x, char *text) noexcept
+void display_text(t_param_object *p, double x, char *text) noexcept
 {
     if (!p || !text) return;
     const double v = param_object_curve(p, x);
@@ -298,7 +298,7 @@ void param_object_display_text(t_param_object *p, double x, char *text) noexcept
         custom_text(p, v, text);
 }
 
-void param_object_edit_text(t_param_object *p, double x, char *text) noexcept
+void edit_text(t_param_object *p, double x, char *text) noexcept
 {
     if (!p || !text) return;
     const double v = param_object_curve(p, x);
@@ -341,7 +341,7 @@ void param_object_parse_text(t_param_object *p, double *x, const char *text) noe
     if (!text) text = "";
     const int32_t style = effective_style(p);
     if (style == PARAM_UNIT_MIDI) {
-        *x = static_cast<double>(param_note_number(text));
+        *x = static_cast<double>(note_number(text));
         return;
     }
     std::string upper;
@@ -399,7 +399,7 @@ void param_note_name(t_atom_long n, char *text, size_t size) noexcept
     else std::snprintf(text, size, "%s%d", note_names[n % 12], static_cast<int>(n / 12 - 2));
 }
 
-t_atom_long param_note_number(const char *text) noexcept
+t_atom_long note_number(const char *text) noexcept
 {
     if (!text) return -1;
     t_atomarray *matches = nullptr;
@@ -465,7 +465,7 @@ const char *param_object_valuetostring(t_param_object *p, double value) noexcept
     if (!p->owner) return p->text_buffer;
     if (auto fn = owner_method<t_valuetostring_fn>(p, "valuetostring"))
         return owner_text(p, fn, value);
-    param_object_display_text(p, value, p->text_buffer);
+    display_text(p, value, p->text_buffer);
     return p->text_buffer;
 }
 
@@ -476,7 +476,7 @@ const char *param_object_valuetoeditstring(t_param_object *p, double value) noex
     if (!p->owner) return p->text_buffer;
     if (auto fn = owner_method<t_valuetostring_fn>(p, "valuetoeditstring"))
         return owner_text(p, fn, value);
-    param_object_edit_text(p, value, p->text_buffer);
+    edit_text(p, value, p->text_buffer);
     return p->text_buffer;
 }
 

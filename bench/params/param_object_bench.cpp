@@ -76,7 +76,7 @@ void BM_ParamDisplayTextBuiltIn(benchmark::State &state)
     char text[PARAM_TEXT_SIZE];
     double v = 0;
     for (auto _ : state) {
-        param_object_display_text(h.p, v, text);
+        display_text(h.p, v, text);
         v = v < 15000 ? v + 7.25 : -100;
         benchmark::DoNotOptimize(text);
     }
@@ -91,7 +91,7 @@ void BM_ParamDisplayTextCustom(benchmark::State &state)
     char text[PARAM_TEXT_SIZE];
     double v = 0;
     for (auto _ : state) {
-        param_object_display_text(h.p, v, text);
+        display_text(h.p, v, text);
         v = v < 1000 ? v + 1.5 : 0;
         benchmark::DoNotOptimize(text);
     }

@@ -36,9 +36,7 @@ bool is_type_name(t_symbol *s)
 
 bool inside_file_load()
 {
-    for (t_eventcontext *c = eventcontext_get(); c; c = c->parent)
-        if (c->kind == ZOL_EVENT_LOADING) return true;
-    return false;
+    return eventcontext_isloading() != 0;
 }
 
 void attach_to(t_autostate *x, t_object *server)

@@ -299,9 +299,7 @@ void redraw_routine(t_jpatcher *x, void *) noexcept
 
 bool has_loading_context()
 {
-    for (t_eventcontext *c = eventcontext_get(); c; c = c->parent)
-        if (c->kind == ZOL_EVENT_LOADING) return true;
-    return false;
+    return eventcontext_isloading() != 0;
 }
 
 void *patcher_new(t_symbol *, int32_t ac, t_atom *av) noexcept
@@ -1100,4 +1098,16 @@ t_linklist *jpatcher_cordlist(t_object *patcher) noexcept
 {
     t_jpatcher *x = as_patcher(patcher);
     return x ? x->cordlist : nullptr;
+}
+
+int32_t jpatcher_isloading(t_object *patcher) noexcept
+{
+    t_object *top = jpatcher_is(patcher) ? jpatcher_get_toppatcher(patcher) : nullptr;
+    if (!top) return 0;
+    for (t_eventcontext *c = eventcontext_get(); c; c = c->parent) {
+        if (c->kind != ZOL_EVENT_LOADING || !c->data) continue;
+        if (c->data == top || (jpatcher_is(c->data) && jpatcher_get_toppatcher(c->data) == top))
+            return 1;
+    }
+    return 0;
 }

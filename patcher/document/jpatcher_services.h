@@ -34,6 +34,11 @@ ZOL_INTERNAL t_linklist *jpatcher_boxlisteners(t_object *patcher) ZOL_NOEXCEPT;
 /* The box, cord or patcher a reference dictionary names; any other object as given. */
 ZOL_INTERNAL t_object *jpatcher_reference_fromdictionary(t_object *patcher,
                                                          t_object *thing) ZOL_NOEXCEPT;
+/* Whether patcher's top patcher is being loaded: a loading context naming a patcher of the same
+   top patcher is open on this thread. */
+ZOL_INTERNAL int32_t jpatcher_isloading(t_object *patcher) ZOL_NOEXCEPT;
+/* The name of the edit transaction open in patcher's edit controller; null when none is. */
+ZOL_INTERNAL const char *jpatcher_transactionname(t_object *patcher) ZOL_NOEXCEPT;
 /* The object forwarding a message to its patcher on this thread (a patcher-control object),
    whose first outlet carries the replies of windows and views; null when none is. */
 ZOL_INTERNAL t_object *jpatcher_getforwarder(void) ZOL_NOEXCEPT;

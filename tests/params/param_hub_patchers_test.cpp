@@ -12,6 +12,7 @@
 
 #include "kernel/object/classes/method_cast.h"
 #include "params/fake_owner.h"
+#include "tests/params/value_owner.h"
 #include "params/host_doubles.h"
 #include "params/param_hub_internal.h"
 #include "params/param_object_internal.h"
@@ -19,11 +20,14 @@
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/parameters/jpatcher_parameter_lookup.h"
 #include "patcher/document/patcher_fixture.h"
+#include "patcher/document/uitext/uitext.h"
+#include "support/owned_object.h"
 #include "support/queue_fixture.h"
 #include "zol_eventcontext.h"
 #include "zol_attr.h"
 #include "zol_hashtab.h"
 #include "zol_jbox.h"
+#include "zol_patcheraccess.h"
 
 namespace {
 namespace param_hub_patchers_test {
@@ -307,6 +311,175 @@ TEST_F(HubBoxes, TheHostDeviceAddsItsItemsToAnAutomatedParametersMenu)
     records.clear();
     owners.clear();
     object_obex_storeflags(top, gensym("##plugdevice##"), nullptr, ZOL_OBJ_FLAG_REF);
+}
+
+// A box class that shows its value: registered in "box", it becomes a parameter class.
+struct ValueBox {
+    t_object ob;
+    double value;
+};
+
+t_class *value_box_class();
+
+void *value_box_new(t_symbol *, int32_t, t_atom *) noexcept
+{
+    return object_alloc(value_box_class());
+}
+
+t_class *value_box_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zpvaluebox", as_method(value_box_new), nullptr,
+                                  sizeof(ValueBox), nullptr, ZOL_ARG_GIMME, 0);
+        class_addmethod(made, as_method(value_owner::getvalueof<ValueBox>), "getvalueof",
+                        ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(value_owner::setvalueof<ValueBox>), "setvalueof",
+                        ZOL_ARG_CANT, 0);
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+
+// Switched into parameter mode, a box without a scripting name gets a unique one; with the
+// names linked the long name follows it, and the parameter registers under it.
+TEST_F(HubBoxes, ParameterModeNamesTheBoxAndLinksTheNames)
+{
+    value_box_class();
+    t_object *top = patcher();
+    t_object *box1 = make_box(top, "zpvaluebox");
+    t_object *box2 = make_box(top, "zpvaluebox");
+    ASSERT_NE(nullptr, box1);
+    ASSERT_NE(nullptr, box2);
+    t_object *a = jbox_get_object(box1);
+    t_object *b = jbox_get_object(box2);
+    object_attr_setlong(a, gensym("parameter_enable"), 1);
+    object_attr_setlong(b, gensym("parameter_enable"), 1);
+    t_symbol *name_a = jbox_get_varname(box1);
+    t_symbol *name_b = jbox_get_varname(box2);
+    ASSERT_NE(nullptr, name_a);
+    ASSERT_NE(nullptr, name_b);
+    EXPECT_EQ(0, std::string(name_a->s_name).rfind("zpvaluebox", 0));
+    EXPECT_NE(name_a, name_b);
+    t_object *valueof = object_attr_get(a, gensym("valueof"));
+    ASSERT_NE(nullptr, valueof);
+    EXPECT_EQ(name_a, object_attr_getsym(valueof, gensym("parameter_scriptname")));
+    object_attr_setlong(valueof, gensym("parameter_linknames"), 1);
+    t_param_object *p = record_of(a);
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(name_a, p->parameter_longname);
+    EXPECT_TRUE(p->registered);
+    EXPECT_TRUE(named(param_hub_get(top, 0), name_a->s_name));
+    // A new scripting name is the box's; the linked long name follows it.
+    t_atom a_name;
+    atom_setsym(&a_name, gensym("cutoff"));
+    object_attr_setvalueof(valueof, gensym("parameter_scriptname"), 1, &a_name);
+    EXPECT_EQ(gensym("cutoff"), jbox_get_varname(box1));
+    EXPECT_EQ(gensym("cutoff"), p->parameter_longname);
+    // The path of a box in the top patcher is its id.
+    t_symbol *path = object_attr_getsym(valueof, gensym("parameter_path"));
+    ASSERT_NE(nullptr, path);
+    EXPECT_EQ(jbox_get_id(box1), path);
+    // The records are their owners' to free, as a class in parameter mode frees them.
+    object_free(record_of(a));
+    object_free(record_of(b));
+}
+
+// The owner removed inside an edit that puts something in its place leaves a stale record
+// that keeps its own settings (3); any other removal one whose settings are taken over (2).
+TEST_F(HubBoxes, TheEditRemovingTheOwnerDecidesTheStaleState)
+{
+    struct Case {
+        const char *key;
+        bool in_parent;
+        int32_t want;
+    };
+    const Case cases[] = {{nullptr, false, 2},       {"replace", false, 3},
+                          {"Encapsulate", false, 3}, {"De-encapsulate", true, 3},
+                          {"De-encapsulate", false, 2}, {"Prototype", false, 3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key ? c.key : "none");
+        t_object *top = patcher();
+        t_object *sub = jbox_get_object(make_box(top, "zpsub"));
+        ASSERT_TRUE(jpatcher_is(sub));
+        t_object *object = param_box(sub, "gain", 1);
+        ASSERT_NE(nullptr, object);
+        t_param_object *p = record_of(object);
+        t_object *edited = c.in_parent ? top : sub;
+        t_object *controller = jpatcher_get_controller(edited);
+        ASSERT_NE(nullptr, controller);
+        if (c.key) {
+            const char *text = nullptr;
+            uitext_lookup(gensym("transactions"), gensym(c.key), &text);
+            const std::string name = std::string("Edit ") + (text ? text : c.key);
+            object_method(controller, gensym("begintransaction"), name.c_str());
+        }
+        param_object_bogusify(p);
+        if (c.key) object_method(controller, gensym("canceltransaction"), nullptr);
+        EXPECT_EQ(c.want, p->parameter_bogus);  // the object's table frees it
+    }
+}
+
+// A value-showing box saves its parameter switch (its mapping switch only when off), and in
+// parameter mode its settings as the saved attributes of "valueof".
+TEST_F(HubBoxes, AValueBoxSavesItsParameterSwitchAndSettings)
+{
+    value_box_class();
+    t_object *top = patcher();
+    t_object *box = make_box(top, "zpvaluebox");
+    ASSERT_NE(nullptr, box);
+    t_object *object = jbox_get_object(box);
+    {
+        t_dictionary *d = dictionary_new();
+        object_method(box, gensym("appendtodictionary"), d);
+        t_dictionary *saved = inner(d, "saved_object_attributes");
+        ASSERT_NE(nullptr, saved);
+        t_atom_long enable = -1;
+        EXPECT_EQ(ZOL_ERR_NONE, dictionary_getlong(saved, gensym("parameter_enable"), &enable));
+        EXPECT_EQ(0, enable);
+        EXPECT_FALSE(dictionary_hasentry(saved, gensym("parameter_mappable")));
+        EXPECT_EQ(nullptr, inner(d, "saved_attribute_attributes"));
+        object_free(d);
+    }
+    object_parameter_init(object, 0);
+    object_attr_setlong(object, gensym("parameter_enable"), 1);
+    t_object *valueof = object_attr_get(object, gensym("valueof"));
+    ASSERT_NE(nullptr, valueof);
+    object_attr_setsym(valueof, gensym("parameter_longname"), gensym("drive"));
+    object_attr_setlong(valueof, gensym("parameter_steps"), 9);
+    t_dictionary *d = dictionary_new();
+    object_method(box, gensym("appendtodictionary"), d);
+    t_dictionary *settings = inner(inner(d, "saved_attribute_attributes"), "valueof");
+    ASSERT_NE(nullptr, settings);
+    t_symbol *longname = nullptr;
+    dictionary_getsym(settings, gensym("parameter_longname"), &longname);
+    EXPECT_EQ(gensym("drive"), longname);
+    t_atom_long steps = 0;
+    dictionary_getlong(settings, gensym("parameter_steps"), &steps);
+    EXPECT_EQ(9, steps);
+    EXPECT_FALSE(dictionary_hasentry(settings, gensym("parameter_exponent")));  // at default
+    EXPECT_FALSE(dictionary_hasentry(d, gensym("valueof")));  // the value is not saved
+    object_free(d);
+    object_free(record_of(object));
+}
+
+// Loading is told per thread, and for a patcher only by a load of its own top patcher.
+TEST_F(HubBoxes, LoadingIsToldForThePatchersBeingLoaded)
+{
+    t_object *top = patcher();
+    t_object *sub = jbox_get_object(make_box(top, "zpsub"));
+    t_object *other = patcher();
+    EXPECT_FALSE(eventcontext_isloading());
+    EXPECT_FALSE(jpatcher_isloading(top));
+    eventcontext_begin(ZOL_EVENT_LOADING, 0, 0, top);
+    EXPECT_TRUE(eventcontext_isloading());
+    EXPECT_TRUE(jpatcher_isloading(top));
+    EXPECT_TRUE(jpatcher_isloading(sub));
+    EXPECT_FALSE(jpatcher_isloading(other));
+    EXPECT_FALSE(jpatcher_isloading(nullptr));
+    eventcontext_end();
+    EXPECT_FALSE(eventcontext_isloading());
+    EXPECT_FALSE(jpatcher_isloading(sub));
 }
 
 }  // namespace param_hub_patchers_test

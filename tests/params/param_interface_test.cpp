@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <iterator>
+#include <string>
 
 #include "kernel/object/classes/method_cast.h"
 #include "tests/params/value_owner.h"
@@ -13,6 +15,7 @@
 #include "zol_attr.h"
 #include "zol_classflags.h"
 #include "zol_dictionary.h"
+#include "zol_eventcontext.h"
 #include "zol_parameter.h"
 #include "zol_sysmem.h"
 
@@ -75,6 +78,14 @@ struct Object {
     t_object *x;
 };
 
+// The object switched into parameter mode with a Float parameter.
+t_param_object *float_parameter(Object &o)
+{
+    object_parameter_init(o.x, PARAM_TYPE_FLOAT);
+    object_attr_setlong(o.x, gensym("parameter_enable"), 1);
+    return record_of(o.x);
+}
+
 t_symbol *attr_property(t_class *c, const char *name, const char *property)
 {
     int32_t ac = 0;
@@ -105,6 +116,211 @@ TEST(ParamInterface, AClassGetsTheParameterAttributesInTheirCategory)
         EXPECT_EQ(k.automatic, (class_getflags(k.c) & ZOL_CLASS_FLAG_PARAMETER) != 0);
     }
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, class_parameter_init(nullptr));
+}
+
+// Registered in "box" with "getvalueof" and "setvalueof", a class becomes an automatic
+// parameter class with its switches and hidden inspector attributes; any other class does not.
+TEST(ParamInterface, BoxRegistrationGivesValueShowingClassesTheParameterAttributes)
+{
+    param_object_initclass();
+    struct Case {
+        const char *name;
+        const char *name_space;
+        bool getter, setter, own_enable, automatic;
+    };
+    const Case cases[] = {
+        {"zpifregvalue", "box", true, true, false, true},
+        {"zpifregnobox", "nobox", true, true, false, false},
+        {"zpifreggetonly", "box", true, false, false, false},
+        {"zpifregown", "box", true, true, true, false},
+    };
+    static t_class *made[std::size(cases)] = {};  // registered once, whatever the repeat
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &k = cases[i];
+        SCOPED_TRACE(k.name);
+        if (!made[i]) {
+            t_class *c = class_new(k.name, nullptr, nullptr, sizeof(Box), nullptr, 0);
+            if (k.getter)
+                class_addmethod(c, as_method(value_owner::getvalueof<Box>), "getvalueof",
+                                ZOL_ARG_CANT, 0);
+            if (k.setter)
+                class_addmethod(c, as_method(value_owner::setvalueof<Box>), "setvalueof",
+                                ZOL_ARG_CANT, 0);
+            if (k.own_enable)
+                class_addattr(c, attr_offset_new("parameter_enable", gensym("char"), 0, nullptr,
+                                                 nullptr,
+                                                 static_cast<int32_t>(offsetof(Box, value))));
+            ASSERT_EQ(ZOL_ERR_NONE, class_register(gensym(k.name_space), c));
+            made[i] = c;
+        }
+        t_class *c = made[i];
+        EXPECT_EQ(k.automatic, (class_getflags(c) & ZOL_CLASS_FLAG_PARAMETER) != 0);
+        EXPECT_EQ(k.automatic, class_attr_get(c, gensym("parameter_mappable")) != nullptr);
+        EXPECT_EQ(k.automatic, class_attr_get(c, gensym("_parameter_longname")) != nullptr);
+        if (!k.automatic) continue;
+        EXPECT_EQ(gensym("Parameter"), attr_property(c, "parameter_enable", "category"));
+        // Saved and shown settings get one; hidden ones and the automapping index none.
+        for (const char *shown : {"_parameter_range", "_parameter_modrange", "_parameter_initial",
+                                  "_parameter_unitstyle", "_parameter_invisible"})
+            EXPECT_NE(nullptr, class_attr_get(c, gensym(shown))) << shown;
+        for (const char *hidden : {"_parameter_mmin", "_parameter_enum", "_parameter_info",
+                                   "_parameter_mapping_index", "_parameter_liveval"})
+            EXPECT_EQ(nullptr, class_attr_get(c, gensym(hidden))) << hidden;
+        t_object *proxy = class_attr_get(c, gensym("_parameter_longname"));
+        EXPECT_EQ(1, object_attr_getlong(proxy, gensym("invisible")));
+        EXPECT_EQ(nullptr, object_attr_get(proxy, gensym("save")));  // never saved
+        EXPECT_EQ(gensym("Long Name"), attr_property(c, "_parameter_longname", "label"));
+        EXPECT_EQ(gensym("Parameter"), attr_property(c, "_parameter_longname", "category"));
+    }
+}
+
+// The "valueof" attribute of an object in parameter mode: its settings read and write the
+// record; the value attribute itself is neither shown nor saved, its settings are.
+TEST(ParamInterface, ValueofCarriesTheRecordsSettings)
+{
+    Object o(value_class());
+    object_attr_setlong(o.x, gensym("parameter_enable"), 1);
+    t_param_object *p = record_of(o.x);
+    ASSERT_NE(nullptr, p);
+    t_object *valueof = object_attr_get(o.x, gensym("valueof"));
+    ASSERT_NE(nullptr, valueof);
+    EXPECT_EQ(0, object_attr_attr_getlong(o.x, gensym("valueof"), gensym("save")));
+    EXPECT_EQ(1, object_attr_attr_getlong(o.x, gensym("valueof"), gensym("attr_attr_save")));
+    EXPECT_EQ(1, object_attr_attr_getlong(o.x, gensym("valueof"), gensym("invisible")));
+    EXPECT_EQ(10, object_attr_getlong(valueof, gensym("parameter_unitstyle")));
+    EXPECT_EQ(1, object_attr_getlong(valueof, gensym("parameter_initial_editable")));
+    EXPECT_EQ(1, object_attr_attr_getlong(valueof, gensym("parameter_longname"), gensym("save")));
+    object_attr_setsym(valueof, gensym("parameter_shortname"), gensym("Cut"));
+    EXPECT_EQ(gensym("Cut"), p->parameter_shortname);
+    object_attr_setlong(valueof, gensym("parameter_steps"), 5);
+    EXPECT_EQ(5, p->parameter_steps);
+    p->parameter_liveval = 12.5;
+    EXPECT_EQ(12.5, object_attr_getfloat(valueof, gensym("parameter_liveval")));
+    EXPECT_EQ(12.5, object_attr_getfloat(p, gensym("parameter_liveval")));  // through valueof
+
+    // The type is written only while the type-enable state lets the user choose it.
+    struct TypeCase {
+        t_atom_long state, type;
+        int32_t want;
+    };
+    const TypeCase types[] = {{0, PARAM_TYPE_INT, PARAM_TYPE_FLOAT},
+                              {1, PARAM_TYPE_INT, PARAM_TYPE_INT},
+                              {1, PARAM_TYPE_BLOB, PARAM_TYPE_FLOAT},
+                              {2, PARAM_TYPE_BLOB, PARAM_TYPE_BLOB},
+                              {3, PARAM_TYPE_INT, PARAM_TYPE_FLOAT}};
+    for (const TypeCase &t : types) {
+        SCOPED_TRACE(t.state * 10 + t.type);
+        p->parameter_type = PARAM_TYPE_FLOAT;
+        object_attr_setlong(valueof, gensym("parameter_type_enable"), t.state);
+        EXPECT_EQ(t.state, p->parameter_type_enable);
+        object_attr_setlong(valueof, gensym("parameter_type"), t.type);
+        EXPECT_EQ(t.want, p->parameter_type);
+    }
+    object_attr_setlong(valueof, gensym("parameter_type_enable"), 9);
+    EXPECT_EQ(3, p->parameter_type_enable);
+
+    // An initial value switches its use on, clearing it switches it off.
+    t_atom a;
+    atom_setfloat(&a, 4);
+    p->parameter_type = PARAM_TYPE_FLOAT;
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(valueof, gensym("parameter_initial"), 1, &a));
+    EXPECT_EQ(1, p->parameter_initial_enable);
+    ASSERT_EQ(ZOL_ERR_NONE,
+              object_attr_setvalueof(valueof, gensym("parameter_initial"), 0, nullptr));
+    EXPECT_EQ(0, p->parameter_initial_enable);
+    EXPECT_EQ(nullptr, p->parameter_initial);
+    object_attr_setlong(valueof, gensym("parameter_initial_editable"), 0);
+    EXPECT_EQ(0, object_attr_getlong(valueof, gensym("parameter_initial_editable")));
+    EXPECT_EQ(1, object_attr_attr_getlong(o.x, gensym("_parameter_initial"), gensym("invisible")));
+    object_attr_setlong(valueof, gensym("parameter_initial_editable"), 1);
+    EXPECT_EQ(0, object_attr_attr_getlong(o.x, gensym("_parameter_initial"), gensym("invisible")));
+    // Without a box the object has no scripting name, and none can be given.
+    EXPECT_EQ(gensym(""), object_attr_getsym(valueof, gensym("parameter_scriptname")));
+    atom_setsym(&a, gensym("osc"));
+    EXPECT_EQ(ZOL_ERR_GENERIC,
+              object_attr_setvalueof(valueof, gensym("parameter_scriptname"), 1, &a));
+}
+
+// The inspector attributes show while the object is in parameter mode, forward to its
+// settings, and mark a user's change dirty for an automated parameter.
+TEST(ParamInterface, InspectorAttributesFollowParameterMode)
+{
+    Object o(value_class());
+    auto hidden = [&](const char *name) {
+        return object_attr_attr_getlong(o.x, gensym(name), gensym("invisible")) != 0;
+    };
+    EXPECT_TRUE(hidden("_parameter_longname"));
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    EXPECT_EQ(ZOL_ERR_GENERIC,
+              object_attr_getvalueof(o.x, gensym("_parameter_longname"), &ac, &av));
+    if (av) sysmem_freeptr(av);
+    object_parameter_init(o.x, PARAM_TYPE_FLOAT);
+    object_attr_setlong(o.x, gensym("parameter_enable"), 1);
+    t_param_object *p = record_of(o.x);
+    ASSERT_NE(nullptr, p);
+    for (const char *name : {"_parameter_longname", "_parameter_shortname", "_parameter_range",
+                             "_parameter_unitstyle", "_parameter_steps"})
+        EXPECT_FALSE(hidden(name)) << name;
+    p->parameter_index = 2;
+    p->parameter_dirty = 0;
+    object_attr_setlong(o.x, gensym("_parameter_steps"), 3);
+    EXPECT_EQ(3, p->parameter_steps);
+    EXPECT_EQ(1, p->parameter_dirty);
+    EXPECT_EQ(3, object_attr_getlong(o.x, gensym("_parameter_steps")));
+    // Inside a load the change is not the user's.
+    p->parameter_dirty = 0;
+    eventcontext_begin(ZOL_EVENT_LOADING, 0, 0, nullptr);
+    object_attr_setlong(o.x, gensym("_parameter_steps"), 4);
+    eventcontext_end();
+    EXPECT_EQ(4, p->parameter_steps);
+    EXPECT_EQ(0, p->parameter_dirty);
+    object_attr_setlong(o.x, gensym("parameter_enable"), 0);
+    for (const char *name : {"_parameter_longname", "_parameter_range", "_parameter_steps"})
+        EXPECT_TRUE(hidden(name)) << name;
+}
+
+// Which settings apply to a record, by its type and state.
+TEST(ParamInterface, SettingsApplyByTypeAndState)
+{
+    Object o(value_class());
+    t_param_object *p = float_parameter(o);
+    ASSERT_NE(nullptr, p);
+    struct Case {
+        int32_t type;
+        char type_enable;
+        int32_t unitstyle, bogus;
+        const char *name;
+        bool applies;
+    };
+    const Case cases[] = {
+        {PARAM_TYPE_FLOAT, 1, 10, 0, "parameter_exponent", true},
+        {PARAM_TYPE_FLOAT, 1, 10, 1, "parameter_exponent", false},
+        {PARAM_TYPE_FLOAT, 1, 10, 0, "parameter_mapping_index", false},
+        {PARAM_TYPE_FLOAT, 0, 10, 0, "parameter_type", false},
+        {PARAM_TYPE_FLOAT, 3, 10, 0, "parameter_type", false},
+        {PARAM_TYPE_FLOAT, 2, 10, 0, "parameter_type", true},
+        {PARAM_TYPE_INT, 1, 10, 0, "parameter_modmode", true},
+        {PARAM_TYPE_ENUM, 1, 10, 0, "parameter_modmode", false},
+        {PARAM_TYPE_ENUM, 1, 10, 0, "parameter_info", true},
+        {PARAM_TYPE_BLOB, 1, 10, 0, "parameter_info", false},
+        {PARAM_TYPE_ENUM, 1, 9, 0, "parameter_units", true},
+        {PARAM_TYPE_ENUM, 1, 10, 0, "parameter_units", false},
+        {PARAM_TYPE_FLOAT, 1, 10, 0, "parameter_mmin", false},  // hidden setting
+        {PARAM_TYPE_BLOB, 1, 10, 0, "parameter_longname", true},
+        {PARAM_TYPE_BLOB, 1, 10, 0, "parameter_steps", false},
+        {PARAM_TYPE_FILE, 1, 10, 0, "parameter_shortname", false},
+        {PARAM_TYPE_FILE, 1, 10, 0, "parameter_order", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " type " + std::to_string(c.type));
+        p->parameter_type = c.type;
+        p->parameter_type_enable = c.type_enable;
+        p->parameter_unitstyle = c.unitstyle;
+        p->parameter_bogus = c.bogus;
+        EXPECT_EQ(c.applies, param_object_attribute_applies(p, gensym(c.name)) != 0);
+    }
+    p->parameter_bogus = 0;
 }
 
 TEST(ParamInterface, ModeOffKeepsTheRecordAndModeOnReattachesIt)
@@ -233,9 +449,7 @@ TEST(ParamInterface, ConstructorHintsAreWrittenOnlyBeforeARecordExists)
 TEST(ParamInterface, SettingsByIdentifier)
 {
     Object o(value_class());
-    object_parameter_init(o.x, PARAM_TYPE_FLOAT);
-    object_attr_setlong(o.x, gensym("parameter_enable"), 1);
-    t_param_object *p = record_of(o.x);
+    t_param_object *p = float_parameter(o);
     ASSERT_NE(nullptr, p);
     ASSERT_EQ(PARAM_TYPE_FLOAT, p->parameter_type);
     p->parameter_mmin = 0;
@@ -279,9 +493,7 @@ TEST(ParamInterface, SettingsByIdentifier)
 TEST(ParamInterface, NotificationsOfTheParameterBecomeInformation)
 {
     Object o(value_class());
-    object_parameter_init(o.x, PARAM_TYPE_FLOAT);
-    object_attr_setlong(o.x, gensym("parameter_enable"), 1);
-    t_param_object *p = record_of(o.x);
+    t_param_object *p = float_parameter(o);
     ASSERT_NE(nullptr, p);
     p->parameter_mmax = 90;
     t_param_notify_info info{};
@@ -307,9 +519,7 @@ TEST(ParamInterface, NotificationsOfTheParameterBecomeInformation)
 TEST(ParamInterface, TheObjectsOwnValueReachesItsParameter)
 {
     Object o(value_class());
-    object_parameter_init(o.x, PARAM_TYPE_FLOAT);
-    object_attr_setlong(o.x, gensym("parameter_enable"), 1);
-    t_param_object *p = record_of(o.x);
+    t_param_object *p = float_parameter(o);
     ASSERT_NE(nullptr, p);
     t_atom a;
     atom_setfloat(&a, 33);

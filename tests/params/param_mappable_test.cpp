@@ -141,12 +141,18 @@ TEST(ParamMappable, AClassThatIsNotAnAutomaticParameterClassGetsNothing)
     EXPECT_EQ(ZOL_ERR_GENERIC, class_parameter_getinfo(c, 1, &ac, &av));
 }
 
-TEST(ParamMappable, MinimumAndMaximumAttributesAnswerOnlyWithARange)
+// The range from the "low" and "high" attributes while the object says it has one.
+t_param_mappable ranged_bounds()
 {
-    t_param_mappable d = style(3, 1, gensym("low"), gensym("high"),
+    t_param_mappable d = style(16, 1, gensym("low"), gensym("high"),
                                const_cast<char *>(&no_request));
     d.hasminmax_get = ranged;
-    static t_class *c = described("zpmapminmax", d);
+    return d;
+}
+
+TEST(ParamMappable, MinimumAndMaximumAttributesAnswerOnlyWithARange)
+{
+    static t_class *c = described("zpmapminmax", ranged_bounds());
     Object o(c);
     o.box()->low = 2;
     o.box()->high = 9;
@@ -196,6 +202,103 @@ TEST(ParamMappable, ARangeGoesToTheOwnerOrComesBackFromIt)
                                                             nullptr, nullptr, nullptr));
     EXPECT_EQ(8.0, o.box()->size);
     object_obex_chuck(o.x, gensym("##parameter_minmax_setting##"));
+}
+
+// The class's own range attributes keep working and bring their change into the parameter.
+TEST(ParamMappable, TheClassesRangeAttributesReachTheParameter)
+{
+    static t_class *bounds = described("zpmapwrapminmax", ranged_bounds());
+    {
+        Object o(bounds);
+        o.box()->ranged = 1;
+        o.box()->high = 50;
+        object_parameter_init(o.x, PARAM_TYPE_FLOAT);
+        t_param_object *p = o.enable();
+        ASSERT_NE(nullptr, p);
+        object_attr_setfloat(o.x, gensym("low"), 4);
+        object_attr_setfloat(o.x, gensym("high"), 40);
+        EXPECT_EQ(4.0, o.box()->low);  // the class's own setter still ran
+        EXPECT_EQ(40.0, o.box()->high);
+        EXPECT_EQ(4.0, p->parameter_mmin);
+        EXPECT_EQ(40.0, p->parameter_mmax);
+    }
+    static t_class *sized = described("zpmapwrapsize",
+                                      style(6, 2, gensym("size"), const_cast<char *>(&no_request)));
+    struct Case {
+        const char *label;
+        int32_t type;
+        t_atom_long size;
+        double want_size, want_high;
+        int32_t want_items;
+    };
+    const Case cases[] = {{"Int", PARAM_TYPE_INT, 8, 8, 7, 0},
+                          {"Enum", PARAM_TYPE_ENUM, 8, 8, 7, 8},
+                          {"a size below 1 counts as 1", PARAM_TYPE_INT, -5, 1, 0, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        Object o(sized);
+        o.box()->size = 4;
+        object_parameter_init_flags(o.x, c.type, 1);  // the type is fixed
+        t_param_object *p = o.enable();
+        ASSERT_NE(nullptr, p);
+        object_attr_setlong(o.x, gensym("size"), c.size);
+        EXPECT_EQ(c.want_size, o.box()->size);
+        EXPECT_EQ(c.want_high, param_object_high(p));
+        if (c.want_items) {
+            ASSERT_EQ(c.want_items, p->enum_count);
+            EXPECT_EQ(gensym("7"), atom_getsym(p->parameter_enum + 7));
+        }
+    }
+}
+
+t_zol_err watched_range(t_object *x, double *low, double *high)
+{
+    *low = 0;
+    *high = reinterpret_cast<Box *>(x)->size;
+    return 0;
+}
+
+void watched_set(t_object *x, double, double high)
+{
+    reinterpret_cast<Box *>(x)->size = high;
+}
+
+// A watched attribute's change makes the parameter read its range again; a range given to
+// the parameter goes to the owner, or, where the owner's range is fixed, is replaced by it.
+TEST(ParamMappable, RangesFollowTheOwnerBothWays)
+{
+    static t_class *watching = described(
+        "zpmapwatch", style(6, 3, reinterpret_cast<void *>(watched_range),
+                            reinterpret_cast<void *>(watched_set), gensym("size")));
+    {
+        Object o(watching);
+        o.box()->size = 10;
+        object_parameter_init(o.x, PARAM_TYPE_INT);
+        t_param_object *p = o.enable();
+        ASSERT_NE(nullptr, p);
+        object_attr_setfloat(o.x, gensym("size"), 20);
+        EXPECT_EQ(20.0, p->parameter_mmax);
+        t_atom pair[2];
+        atom_setlong(pair, 0);
+        atom_setlong(pair + 1, 30);
+        object_attr_setvalueof(p, gensym("parameter_range"), 2, pair);
+        EXPECT_EQ(30.0, o.box()->size);  // through the class's range setter
+        EXPECT_EQ(30.0, p->parameter_mmax);
+    }
+    static t_class *fixed = described(
+        "zpmapfixedrange", style(6, 2, gensym("size"), const_cast<char *>(&readonly_request)));
+    Object o(fixed);
+    o.box()->size = 8;
+    object_parameter_init(o.x, PARAM_TYPE_INT);
+    t_param_object *p = o.enable();
+    ASSERT_NE(nullptr, p);
+    t_atom pair[2];
+    atom_setlong(pair, 2);
+    atom_setlong(pair + 1, 90);
+    object_attr_setvalueof(p, gensym("parameter_range"), 2, pair);
+    EXPECT_EQ(0.0, p->parameter_mmin);
+    EXPECT_EQ(7.0, p->parameter_mmax);
+    EXPECT_EQ(8.0, o.box()->size);
 }
 
 }  // namespace param_mappable_test

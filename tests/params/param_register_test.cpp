@@ -79,6 +79,27 @@ TEST(ParamRegister, AnEmptyNameComesFromTheOwner)
     EXPECT_EQ(p->parameter_longname, p->parameter_shortname);
 }
 
+// An owner freed leaves its record in the hub as a stale one with the owner's last value, and
+// the record made in its place takes the name and the settings.
+TEST(ParamRegister, AFreedOwnerLeavesAStaleRecordWithItsValue)
+{
+    Holder h;
+    t_param_object *old = h.add({"cutoff"});
+    ASSERT_NE(nullptr, old);
+    old->parameter_steps = 7;
+    reinterpret_cast<fake_owner::Owner *>(old->owner)->value = 42;
+    h.owners.back().reset();  // its owner goes
+    EXPECT_EQ(nullptr, old->owner);
+    EXPECT_EQ(2, old->parameter_bogus);
+    ASSERT_EQ(1, old->saved_value_count);
+    EXPECT_EQ(42.0, atom_getfloat(old->saved_value));
+    EXPECT_EQ(&old->ob, named(h, "cutoff"));
+    t_param_object *made = h.add({"cutoff"});
+    ASSERT_NE(nullptr, made);
+    EXPECT_EQ(&made->ob, named(h, "cutoff"));
+    EXPECT_EQ(7, made->parameter_steps);
+}
+
 // A record whose owner went away keeps its name for the record made in its place: after a
 // plain delete with its settings, after a replacing edit without them.
 TEST(ParamRegister, AStaleRecordGivesItsNameAndAfterADeleteItsSettings)
@@ -97,8 +118,9 @@ TEST(ParamRegister, AStaleRecordGivesItsNameAndAfterADeleteItsSettings)
         old->parameter_exponent = 3.0;
         old->parameter_steps = 5;
         old->parameter_units = gensym("dB");
-        if (c.stale_state == 3) old->parameter_bogus = 3;
         param_object_bogusify(old);
+        // As a replacing edit leaves it (the edits themselves are tested in real patchers).
+        if (c.stale_state == 3) old->parameter_bogus = 3;
         ASSERT_EQ(c.stale_state, old->parameter_bogus);
         t_param_object *made = h.add({"gain"});
         ASSERT_NE(nullptr, made);

@@ -42,7 +42,7 @@ TEST(ParamValueText, TheCurveClampsAndShapes)
     EXPECT_DOUBLE_EQ(25.0, param_object_curve(r.p.get(), 50));
     EXPECT_DOUBLE_EQ(50.0, param_object_uncurve(r.p.get(), 25));
     EXPECT_DOUBLE_EQ(0.25, param_object_normalize(r.p.get(), 25));
-    EXPECT_DOUBLE_EQ(0.5, param_object_normalize_uncurved(r.p.get(), 25));
+    EXPECT_DOUBLE_EQ(0.5, normalize_uncurved(r.p.get(), 25));
     EXPECT_DOUBLE_EQ(25.0, param_object_denormalize(r.p.get(), 0.5));
     EXPECT_DOUBLE_EQ(100.0, param_object_denormalize(r.p.get(), 7));
     r.p->parameter_type = PARAM_TYPE_INT;
@@ -83,9 +83,9 @@ TEST(ParamValueText, DisplayAndEditTextsByStyle)
         SCOPED_TRACE(std::to_string(c.style) + " " + std::to_string(c.value));
         Record r(c.type, c.style, -20000, 20000);
         char text[PARAM_TEXT_SIZE];
-        param_object_display_text(r.p.get(), c.value, text);
+        display_text(r.p.get(), c.value, text);
         EXPECT_STREQ(c.display, text);
-        param_object_edit_text(r.p.get(), c.value, text);
+        edit_text(r.p.get(), c.value, text);
         EXPECT_STREQ(c.edit, text);
     }
 }
@@ -99,10 +99,10 @@ TEST(ParamValueText, EnumItemsAsTextAndBack)
     object_attr_setvalueof(r.p.get(), gensym("parameter_enum"), 2, items);
     object_attr_setlong(r.p.get(), gensym("parameter_type"), 2);
     char text[PARAM_TEXT_SIZE];
-    param_object_display_text(r.p.get(), 1, text);
+    display_text(r.p.get(), 1, text);
     EXPECT_STREQ("on", text);
     r.p->parameter_mmin = -5;  // an index outside the items: the clamp reads 0 .. count - 1
-    param_object_display_text(r.p.get(), 7, text);
+    display_text(r.p.get(), 7, text);
     EXPECT_STREQ("on", text);
     struct Case {
         const char *text;
@@ -174,9 +174,9 @@ TEST(ParamValueText, NoteNames)
         param_note_name(c.number, text, sizeof text);
         EXPECT_STREQ(c.name, text);
     }
-    EXPECT_EQ(61, param_note_number("C#3"));
-    EXPECT_EQ(0, param_note_number("C-2"));
-    EXPECT_EQ(-1, param_note_number(nullptr));
+    EXPECT_EQ(61, note_number("C#3"));
+    EXPECT_EQ(0, note_number("C-2"));
+    EXPECT_EQ(-1, note_number(nullptr));
 }
 
 TEST(ParamValueText, CustomUnitsAreAFormatOfTheirOwn)
@@ -196,9 +196,9 @@ TEST(ParamValueText, CustomUnitsAreAFormatOfTheirOwn)
         Record r(PARAM_TYPE_FLOAT, PARAM_UNIT_CUSTOM, 0, 10);
         r.p->parameter_units = gensym(c.units);
         char text[PARAM_TEXT_SIZE];
-        param_object_display_text(r.p.get(), 2.5, text);
+        display_text(r.p.get(), 2.5, text);
         EXPECT_STREQ(c.display, text);
-        param_object_display_text(r.p.get(), 2.5, text);  // the formatter is kept
+        display_text(r.p.get(), 2.5, text);  // the formatter is kept
         EXPECT_STREQ(c.display, text);
     }
 }
@@ -285,7 +285,7 @@ TEST(ParamValueText, WithoutOwnMethodsTheRecordConverts)
     }
     Record r(PARAM_TYPE_INT, PARAM_UNIT_INT, 0, 100);
     char display[PARAM_TEXT_SIZE];
-    param_object_display_text(r.p.get(), 42, display);
+    display_text(r.p.get(), 42, display);
     EXPECT_STREQ(display, param_object_valuetostring(r.p.get(), 42));
     double parsed = -1;
     param_object_parse_text(r.p.get(), &parsed, "64");

@@ -17,6 +17,7 @@
 #include "kernel/object/classes/classbuilder_internal.h"
 #include "kernel/object/classes/creator_internal.h"
 #include "kernel/object/hooks/loader_hooks.h"
+#include "kernel/object/hooks/parameter_hooks.h"
 #include "kernel/object/objects/object_dictionary_internal.h"
 #include "kernel/object/objects/object_internal.h"
 #include "kernel/object/console/post_internal.h"
@@ -237,6 +238,27 @@ void class_namespace_forget(t_class *c) noexcept
     sysmem_freeptr(spaces);
 }
 
+namespace {
+
+// A class that shows its value through "getvalueof" and "setvalueof" takes part in the
+// parameter system unless it declared its own parameter mode.
+bool registers_value_method(t_class *c, const char *selector)
+{
+    const t_messlist *entry = class_findmess(c, gensym(selector));
+    return entry && entry->m_fun;
+}
+
+void add_parameter_attributes(t_class *c)
+{
+    if (!registers_value_method(c, "getvalueof") || !registers_value_method(c, "setvalueof") ||
+        class_attr_get(c, gensym("parameter_enable")))
+        return;
+    c->c_flags |= ZOL_CLASS_FLAG_PARAMETER;
+    parameter_hooks.class_init(c);
+}
+
+}  // namespace
+
 t_zol_err class_register(t_symbol *name_space, t_class *c) noexcept
 {
     if (!c) return ZOL_ERR_INVALID_PTR;
@@ -251,6 +273,7 @@ t_zol_err class_register(t_symbol *name_space, t_class *c) noexcept
     }
     if (name_space == gensym("box")) {
         copy_creator_codes(c);
+        add_parameter_attributes(c);
         // Added before the tables freeze so the method table holds it too.
         class_addmethod(c, reinterpret_cast<method>(object_sendbox), "sendbox", ZOL_ARG_GIMME, 0);
     }

@@ -169,6 +169,13 @@ t_dictionary *eventcontext_getdeviceload(void) noexcept
     return innermost_deviceload();
 }
 
+int32_t eventcontext_isloading(void) noexcept
+{
+    for (t_eventcontext *context = current(); context; context = context->parent)
+        if (context->kind == ZOL_EVENT_LOADING) return 1;
+    return 0;
+}
+
 int32_t eventcontext_isdeviceload(t_object *patcher) noexcept
 {
     t_dictionary *load = innermost_deviceload();

@@ -296,6 +296,12 @@ int32_t jpatchercontroller_isrestoring(t_object *controller) noexcept
     return x ? undomanager_isrestoring(x->undomanager) : 0;
 }
 
+const char *jpatcher_transactionname(t_object *patcher) noexcept
+{
+    t_jpatchercontroller *x = patcher ? as_controller(jpatcher_get_controller(patcher)) : nullptr;
+    return x && x->openstep ? undoable_command_getname(x->openstep) : nullptr;
+}
+
 const char *jpatchercontroller_transactionname(const char *key) noexcept
 {
     const char *name = nullptr;

@@ -206,7 +206,11 @@ TEST_F(AutostateBinding, GreedyExposesUserAttributesOfIncludedBoxes)
     t_object *x = object_with_id(p, "a");
     ASSERT_NE(nullptr, x);
     object_attr_setlong(x, gensym("greedy"), 1);
-    EXPECT_EQ(std::vector<std::string>{"attributes s1 s1::size"}, attributes(x));
+    // A class that shows its value has the parameter switches as user attributes too; its
+    // hidden parameter attributes are not bound.
+    EXPECT_EQ(std::vector<std::string>{"attributes s1 s1::parameter_enable "
+                                       "s1::parameter_mappable s1::size"},
+              attributes(x));
     send_text(x, "s1::size 7");
     EXPECT_EQ(7, value_of(p, "s1")->size);
     object_attr_setlong(x, gensym("greedy"), 0);
