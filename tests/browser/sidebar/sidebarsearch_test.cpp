@@ -21,12 +21,17 @@
 #include "kernel/object/classes/method_cast.h"
 #include "script_standin.h"
 #include "support/class_standin.h"
+#include "support/console_capture.h"
 #include "support/gui/wait_for.h"
 #include "support/gui/window_manager_names.h"
 #include "support/message_fixture.h"
 #include "support/method_standin.h"
+#include "support/patcher_text.h"
 #include "support/queue_fixture.h"
+#include "support/temp_folder.h"
 #include "support/test_class.h"
+#include "ui/windows/frames/ZolTopLevelWindow.h"
+#include "ui/windows/frames/jwind_internal.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_patcher.h"
@@ -286,6 +291,65 @@ TEST_F(SidebarSearch, ThePagesCommands)
     t_object *pman = unibrowser_page_instance(gensym("pman"));
     ASSERT_NE(nullptr, pman);
     EXPECT_EQ(std::string("#/store/packages/Foo"), unibrowser_location(pman)->s_name);
+}
+
+// Without the application receiver, its commands say where they went.
+TEST_F(SidebarSearch, CommandsForAMissingReceiverAreWarned)
+{
+    fileScript();
+    t_object *x = tab();
+    ASSERT_TRUE(x && sidebarsearch_handler(x));
+    t_symbol *zol = gensym("zol");
+    t_object *before = zol->s_thing;
+    zol->s_thing = nullptr;
+    struct Case {
+        std::vector<const char *> words;
+        const char *warned;
+    };
+    const Case cases[] = {
+        {{"opendoc", "patcher"}, "method showdoc called on invalid object"},
+        {{"openurl", "https://example.org/"}, "method launchbrowser called on invalid object"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.words[0]);
+        ConsoleCapture console;
+        send_list(sidebarsearch_handler(x), c.words);
+        EXPECT_EQ(1u, console.count(c.warned)) << console.joined();
+    }
+    zol->s_thing = before;
+}
+
+juce::Component *window_named(const juce::String &part)
+{
+    auto &desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (desktop.getComponent(i)->getName().contains(part)) return desktop.getComponent(i);
+    return nullptr;
+}
+
+TEST_F(SidebarSearch, OpenFileOfAFileFoundOpensIt)
+{
+    fileScript();
+    t_object *x = tab();
+    ASSERT_TRUE(x && sidebarsearch_handler(x));
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    jwind_initclass();  // as a windowed run's start-up makes it
+    folder.addFile("zp_sidebar_found.zolpat", patcher_with_boxes({}));
+    const std::string name = folder.at("zp_sidebar_found.zolpat");
+    ConsoleCapture console;
+    send_list(sidebarsearch_handler(x), {"openfile", name.c_str()});
+    EXPECT_EQ(1u, console.debugCount("searchhandler_openfile: [" + name + "]\n"))
+        << console.joined();
+    juce::Component *opened = nullptr;
+    const bool shown = gui_wait::waitFor([&] {
+        return (opened = window_named("zp_sidebar_found")) != nullptr && opened->isShowing();
+    });
+    ASSERT_TRUE(shown) << console.joined();
+    auto *w = dynamic_cast<ZolTopLevelWindow *>(opened);
+    ASSERT_NE(nullptr, w);
+    w->closeButtonPressed();
+    EXPECT_TRUE(gui_wait::waitFor([] { return window_named("zp_sidebar_found") == nullptr; }));
 }
 
 TEST_F(SidebarSearch, CloseSidebarGoesToThePatchersFirstView)
