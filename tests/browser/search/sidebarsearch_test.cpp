@@ -2,9 +2,8 @@
 /* The search sidebar on a real display: the tab's hidden patcher with its hidden page and
    handler, one shared server whose script starts once and whose reported port reaches every
    tab's page, the page shown only once loaded, the page's commands, and the tab built without
-   the web class or the script class. The script runner is a recording stand-in. A program of
-   its own: in one process with the browser windows' tests, the web views both start and free
-   trip a toolkit assertion in its run loop. */
+   the web class or the script class, a found file opened and a missing receiver warned. The
+   script runner is a recording stand-in. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include <gtest/gtest.h>
