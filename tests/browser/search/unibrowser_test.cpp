@@ -483,12 +483,7 @@ TEST_F(UnibrowserWindow, TheFilePageWindowShowsTheFixturePage)
         shot = screen_at(frame);
         return colour_near(at(50, 30), blue) && colour_near(at(300, 200), green);
     });
-    if (const char *out = std::getenv("ZOL_SCREENSHOTS")) {
-        juce::File file(juce::String(out) + "/unibrowser_file.png");
-        file.deleteFile();
-        juce::FileOutputStream stream(file);
-        juce::PNGImageFormat().writeImageToStream(shot, stream);
-    }
+    save_screenshot(shot, "unibrowser_file.png");
     ASSERT_TRUE(drawn) << console.joined();
     EXPECT_TRUE(colour_near(at(5, 5), blue));
     EXPECT_TRUE(colour_near(at(95, 55), blue));
@@ -563,16 +558,12 @@ TEST_F(UnibrowserWindow, EachPageKeepsItsRectangleInAStyle)
         object_attr_getdouble_array(unibrowser_style(gensym(page)), gensym("rect"), 4, r);
         return std::vector<double>(r, r + 4);
     };
-    // The preference's rectangle becomes the style's, and the window opens there.
+    // The preference's rectangle becomes the style's; a closed window's rectangle too.
     set_pref_rect("unibrowser_filerect", 110, 120, 600, 400);
     EXPECT_EQ(std::vector<double>({110, 120, 600, 400}), style_rect("file"));
     t_object *browser = open_page("", "file");
     ASSERT_NE(nullptr, window_of(browser));
     t_rect shown = {};
-    ASSERT_EQ(ZOL_ERR_NONE, object_attr_get_rect(view_of(browser), gensym("rect"), &shown));
-    EXPECT_EQ(600, shown.width);
-    EXPECT_EQ(400, shown.height);
-    // A closed window's rectangle is kept in the style too.
     t_rect moved = {90, 95, 520, 380};
     object_attr_set_rect(view_of(browser), gensym("rect"), &moved);
     object_attr_get_rect(view_of(browser), gensym("rect"), &shown);

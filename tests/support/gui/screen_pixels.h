@@ -31,6 +31,18 @@ inline juce::Image screen_at(juce::Rectangle<int> area)
     return picture;
 }
 
+/* With ZOL_SCREENSHOTS set to a folder, writes the picture there as a PNG file of that name,
+   to be looked at. */
+inline void save_screenshot(const juce::Image &picture, const char *name)
+{
+    const char *folder = std::getenv("ZOL_SCREENSHOTS");
+    if (!folder || !folder[0]) return;
+    juce::File file(juce::String(folder) + "/" + name);
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    if (stream.openedOk()) juce::PNGImageFormat().writeImageToStream(picture, stream);
+}
+
 /* Whether two colours are the same but for a browser's rounding. */
 inline bool colour_near(juce::Colour a, juce::Colour b)
 {
