@@ -55,7 +55,9 @@ endforeach()
 # compiled in place of Debian's (only their unity files; every other user keeps Debian's
 # identical headers), with one more for juce_gui_basics: a window's hit test passes over the
 # peers of other kinds in front of it (the stand-in peer of a clipped component's holder) where
-# JUCE asserts every peer is an X window's. Copied and patched once per version of the patches.
+# JUCE asserts every peer is an X window's; and one for juce_gui_extra whose web browser hands a
+# script to the page its child shows (juce_webBrowserRunScript, which JUCE 7 has no call for on
+# Linux). Copied and patched once per version of the patches.
 set(zol_juce_patched_modules juce_events juce_gui_basics juce_gui_extra)
 set(zol_juce_patched "${CMAKE_BINARY_DIR}/juce-patched")
 set(zol_juce_patches "${CMAKE_SOURCE_DIR}/third_party/juce-patches/eventcontext.patch"
@@ -63,7 +65,8 @@ set(zol_juce_patches "${CMAKE_SOURCE_DIR}/third_party/juce-patches/eventcontext.
     "${CMAKE_SOURCE_DIR}/third_party/juce-patches/sidewayswheel.patch"
     "${CMAKE_SOURCE_DIR}/third_party/juce-patches/capslockstate.patch"
     "${CMAKE_SOURCE_DIR}/third_party/juce-patches/webchild.patch"
-    "${CMAKE_SOURCE_DIR}/third_party/juce-patches/foreignpeer.patch")
+    "${CMAKE_SOURCE_DIR}/third_party/juce-patches/foreignpeer.patch"
+    "${CMAKE_SOURCE_DIR}/third_party/juce-patches/webscript.patch")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${zol_juce_patches})
 set(zol_juce_patch_hashes "")
 foreach(zol_juce_patch IN LISTS zol_juce_patches)

@@ -165,10 +165,10 @@ t_symbol *arg_of(int32_t ac, t_atom *av, int32_t index)
                                                                   : gensym("");
 }
 
+// Without the receiver the kernel warns that the message met no object.
 void tell_application(const char *message, t_symbol *argument)
 {
     t_object *app = gensym("zol")->s_thing;
-    if (!app) return;
     t_atom a;
     atom_setsym(&a, argument);
     object_method_typed(app, gensym(message), 1, &a, nullptr);

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The unified browser window: one window per page, a web box showing the page's home URL and
-   route, its commands, and the rectangle and open state each page keeps as preferences. */
+   route, its commands, and the rectangle and open state each page keeps as preferences. The
+   window's page is told the port of the search server, the port source every window shares
+   (browser/search/sidebarsearch.h), when the page loads and whenever the port changes. Each
+   page's window rectangle is also kept in a style of the page ("unistyle"). */
 #include "browser/search/unibrowser.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
 
+#include "browser/search/sidebarsearch.h"
 #include "browser/search/unibrowserpages.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/windows/frames/windowpatcher.h"
@@ -25,6 +30,7 @@ struct unibrowser {
     t_object *view;
     t_object *webbox;  // the web box's object, or null without the web class
     t_object *box;     // the web box itself
+    t_object *port;    // the port source: the search server, or null
     t_symbol *url;
     t_symbol *page;
     double rect[4];
@@ -32,6 +38,100 @@ struct unibrowser {
 
 t_class *browser_class = nullptr;
 t_object *last_opened = nullptr;  // main thread
+
+// A page's window rectangle as a style: made but not registered, one per page in the table.
+struct unistyle {
+    t_object ob;
+    t_symbol *page;
+    double rect[4];         // the current rectangle, copied from the page's
+    double *pagerect;       // the page's rectangle
+    double defaultrect[4];  // 100 100 800 600
+};
+
+t_class *style_class = nullptr;
+
+// Kept to the end of the process, past its static objects: the styles go with the quit.
+std::map<t_symbol *, unistyle *> &style_table()
+{
+    static auto *const styles = new std::map<t_symbol *, unistyle *>();
+    return *styles;
+}
+
+void style_free(unistyle *x) noexcept
+{
+    auto &styles = style_table();
+    auto found = styles.find(x->page);
+    if (found != styles.end() && found->second == x) styles.erase(found);
+}
+
+void free_styles(void *) noexcept
+{
+    auto &styles = style_table();
+    while (!styles.empty()) {
+        unistyle *style = styles.begin()->second;
+        styles.erase(styles.begin());
+        object_free(style);
+    }
+}
+
+void make_styles()
+{
+    t_class *c = class_new("unistyle", nullptr, as_method(style_free), sizeof(unistyle), nullptr,
+                           0);
+    if (!c) return;
+    class_addattr(c, attr_offset_array_new("rect", gensym("float64"), 4, 0, nullptr, nullptr, 0,
+                                           offsetof(unistyle, rect)));
+    class_addattr(c, attr_offset_array_new("defaultrect", gensym("float64"), 4, 0, nullptr,
+                                           nullptr, 0, offsetof(unistyle, defaultrect)));
+    class_addattr(c, attr_offset_new("page", gensym("symbol"), 0, nullptr, nullptr,
+                                     offsetof(unistyle, page)));
+    style_class = c;
+    for (int i = 0; i < unibrowser_page_count; ++i) {
+        unibrowser_page &page = unibrowser_page_at(i);
+        auto *style = static_cast<unistyle *>(object_alloc(c));
+        if (!style) continue;
+        style->page = gensym(page.name);
+        style->pagerect = page.rect;
+        const double defaults[4] = {100, 100, 800, 600};
+        for (int k = 0; k < 4; ++k) {
+            style->rect[k] = page.rect[k];
+            style->defaultrect[k] = defaults[k];
+        }
+        try {
+            style_table()[style->page] = style;
+        } catch (...) {
+            object_free(style);
+        }
+    }
+    quittask_install(as_method(free_styles), nullptr);
+}
+
+// The style of a page name; the "docs" style for a name without one.
+unistyle *style_named(t_symbol *page)
+{
+    auto &styles = style_table();
+    auto found = styles.find(page);
+    if (found == styles.end()) found = styles.find(gensym("docs"));
+    return found == styles.end() ? nullptr : found->second;
+}
+
+// The page's rectangle becomes its style's.
+void copy_into_style(const unibrowser_page &page)
+{
+    auto &styles = style_table();
+    auto found = styles.find(gensym(page.name));
+    if (found == styles.end()) return;
+    for (int i = 0; i < 4; ++i) found->second->rect[i] = page.rect[i];
+}
+
+// The page hears the port source's port.
+void send_port(unibrowser *x)
+{
+    if (!x->webbox || !x->port) return;
+    t_atom a;
+    atom_setlong(&a, object_attr_getlong(x->port, gensym("port")));
+    object_method_typed(x->webbox, gensym("port"), 1, &a, nullptr);
+}
 
 unibrowser_page &page_of(unibrowser *x)
 {
@@ -59,30 +159,38 @@ t_symbol *symbol_of(int32_t ac, t_atom *av, int32_t index)
 
 void make_window(unibrowser *x, unibrowser_page &page)
 {
+    const unistyle *style = style_named(gensym(page.name));
+    const double *r = style ? style->rect : page.rect;
     char text[512];
     std::snprintf(text, sizeof text,
-                  "@defrect %.6f %.6f %.6f %.6f @presentation 0 @noedit 1 @toolbarid \"\"",
-                  page.rect[0], page.rect[1], page.rect[2], page.rect[3]);
+                  "@defrect %.6f %.6f %.6f %.6f @presentation 0 @noedit 1 @toolbarid \"\"", r[0],
+                  r[1], r[2], r[3]);
     x->patcher = windowpatcher_new(text, gensym(page.title));
     if (!x->patcher) return;
     object_attach_byptr_register(x, x->patcher, gensym("nobox"));
     if (class_findbyname(gensym("box"), gensym("jweb"))) {
         t_object *box = newobject_strformat(
-            x->patcher, "@zolclass jweb @patching_rect 0. 0. %.6f %.6f @presentation_rect 0. 0. "
-                        "%.6f %.6f",
+            x->patcher, "@zolclass jweb @enablefind 1 @patching_rect 0. 0. %.6f %.6f "
+                        "@presentation_rect 0. 0. %.6f %.6f",
             page.rect[2], page.rect[3], page.rect[2], page.rect[3]);
         x->box = box;
         x->webbox = box ? jbox_get_object(box) : nullptr;
     }
-    if (x->webbox) {
-        object_attach_byptr_register(x, x->webbox, gensym("box"));
-        t_atom a;
-        atom_setsym(&a, x->url);
-        object_method_typed(x->webbox, gensym("read"), 1, &a, nullptr);
-    }
+    if (x->webbox) object_attach_byptr_register(x, x->webbox, gensym("box"));
     object_method(x->patcher, gensym("vis"));
     x->view = first_view(x->patcher);
     if (x->view) object_attach_byptr_register(x, x->view, gensym("nobox"));
+    if (!x->webbox) return;
+    // Read once the window shows it: the page loads at once in the view made for it.
+    t_atom a;
+    atom_setsym(&a, x->url);
+    object_method_typed(x->webbox, gensym("read"), 1, &a, nullptr);
+    // The pages search through the search server: it is started for them too.
+    x->port = sidebarsearchserver_get();
+    if (!x->port) return;
+    object_attach_byptr_register(x, x->port, gensym("nobox"));
+    sidebarsearchserver_start(x->port);
+    send_port(x);
 }
 
 void *browser_new(t_symbol *, int32_t ac, t_atom *av) noexcept
@@ -121,10 +229,13 @@ void keep_rect(unibrowser *x)
     }
     unibrowser_page &page = page_of(x);
     for (int i = 0; i < 4; ++i) page.rect[i] = x->rect[i];
+    copy_into_style(page);
 }
 
 void detach_all(unibrowser *x)
 {
+    if (x->port) object_detach_byptr(x, x->port);
+    x->port = nullptr;
     if (x->webbox) object_detach_byptr(x, x->webbox);
     if (x->view) object_detach_byptr(x, x->view);
     if (x->patcher) object_detach_byptr(x, x->patcher);
@@ -157,7 +268,13 @@ void *browser_notify(unibrowser *x, t_symbol *, t_symbol *msg, void *sender, voi
         detach_all(x);
         x->patcher = nullptr;  // the patcher goes by itself
         object_free(x);
-    } else if (msg == gensym("attr_modified") && sender == x->view) {
+    } else if (msg == gensym("onloadend")) {
+        send_port(x);
+    } else if (msg == gensym("attr_modified") && sender != x->view) {
+        t_symbol *name =
+            data ? static_cast<t_symbol *>(object_method(data, gensym("getname"))) : nullptr;
+        if (name == gensym("port")) send_port(x);
+    } else if (msg == gensym("attr_modified")) {
         t_symbol *name = static_cast<t_symbol *>(
             object_method(data, gensym("getname")));
         t_rect shown = {};
@@ -229,7 +346,7 @@ t_atom_long enabled_always(unibrowser *, t_symbol *) noexcept
 }
 t_atom_long enabled_finding(unibrowser *x, t_symbol *) noexcept
 {
-    return x->view && object_attr_getlong(x->view, gensym("find_active")) != 0;
+    return x->view && object_method(x->view, gensym("find_active")) != nullptr;
 }
 t_atom_long enabled_home(unibrowser *x, t_symbol *) noexcept
 {
@@ -287,6 +404,7 @@ t_zol_err rect_set(void *, t_object *attr, int32_t ac, t_atom *av) noexcept
     unibrowser_page *page = page_of_pref(attr, false);
     if (!page || ac < 4 || !av) return ZOL_ERR_NONE;
     for (int i = 0; i < 4; ++i) page->rect[i] = atom_getfloat(av + i);
+    copy_into_style(*page);
     return ZOL_ERR_NONE;
 }
 
@@ -351,6 +469,7 @@ void unibrowser_initclass(void) noexcept
     class_addattr(c, attribute_new("view", gensym("object"), 0, as_method(view_get), nullptr));
     if (class_register(gensym("nobox"), c) != ZOL_ERR_NONE) return;
     browser_class = c;
+    make_styles();
     define_prefs();
 }
 
@@ -403,6 +522,12 @@ void unibrowser_gohome(t_object *browser) noexcept
     atom_setobj(&a, d);
     object_method_typed(bound, gensym("goto_url"), 1, &a, nullptr);
     object_free(d);
+}
+
+t_object *unibrowser_style(t_symbol *page) noexcept
+{
+    unistyle *style = page ? style_named(page) : nullptr;
+    return style ? &style->ob : nullptr;
 }
 
 void unibrowser_close(void) noexcept

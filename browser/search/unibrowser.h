@@ -22,5 +22,9 @@ ZOL_INTERNAL t_object *unibrowser_webbox(t_object *browser) noexcept;
    with H and the page's symbol is bound, "goto_url" with {"url": the rest after H} to the
    bound page object. */
 ZOL_INTERNAL void unibrowser_gohome(t_object *browser) noexcept;
+/* The style of a page ("unistyle": attributes "page", "rect", the page's rectangle as last
+   kept, and "defaultrect", 100 100 800 600); the "docs" style for another name. Null before
+   the class is set up. */
+ZOL_INTERNAL t_object *unibrowser_style(t_symbol *page) noexcept;
 /* Closes every open browser. */
 ZOL_INTERNAL void unibrowser_close(void) noexcept;

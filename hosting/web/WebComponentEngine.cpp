@@ -51,6 +51,11 @@ bool WebComponentEngine::find(const std::string &text, bool forward)
     return c && c->findText(text.c_str(), forward);
 }
 
+void WebComponentEngine::runScript(const std::string &script)
+{
+    if (MyWebComponent *c = component.getComponent()) c->runScript(script.c_str());
+}
+
 bool WebComponentEngine::execCommand(int command)
 {
     MyWebComponent *c = component.getComponent();

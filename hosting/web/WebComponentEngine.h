@@ -2,8 +2,9 @@
 /* The web box's adapter over the web view component of one patcher view. The toolkit's
    browser runs WebKit in a child process and tells only that a page is about to load, has
    finished, or failed: so every finished page counts as the top document, a failure has no
-   status code of its own (web_status_unknown), and the title, the text search and the edit
-   commands do what the component offers (nothing; false). The view owns the component; the
+   status code of its own (web_status_unknown), the title and the edit commands do what the
+   component offers (nothing; false), and a text search is asked of the page, which does not
+   tell whether it found a match. The view owns the component; the
    adapter holds a safe pointer and does nothing once the component is gone. Main thread. */
 #pragma once
 
@@ -25,6 +26,7 @@ public:
     void goBack() override;
     void goForward() override;
     bool find(const std::string &text, bool forward) override;
+    void runScript(const std::string &script) override;
     bool execCommand(int command) override;
     bool queryCommandEnabled(int command) const override;
 

@@ -9,7 +9,9 @@
    allow-list, only from pages of the installed documentation; "zolmessage:" out of the
    outlet; the documentation's search link reads its page again with the search asked for),
    finished pages for the history, and failures. With enablefind on, the find bar of the view
-   that shows the box searches the pages of every view. */
+   that shows the box searches the pages of every view. A port given to the box ("port") is
+   told to every page, and again to each page that finishes loading: the page's "zolport"
+   becomes the number and the page's window hears a "port" event with it as its detail. */
 #include "hosting/web/jweb.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -87,6 +89,9 @@ struct t_jweb {
     char patcher_title;             /* page titles become the patcher's title */
     char res_report;                /* kept; nothing reads it yet */
     char enablefind;                /* the box serves its view's find bar */
+    char rendermode;                /* kept; the one browser here renders one way */
+    char hasport;                   /* a port was given */
+    t_atom_long port;               /* the port told to every page */
     t_symbol *url;                  /* the address shown; never null once made */
     t_symbol *title;                /* the page's title; never null once made */
     t_symbol *previousurl;          /* put back when a navigation fails */
@@ -102,6 +107,23 @@ struct t_jweb {
 };
 
 t_class *web_class = nullptr;
+
+constexpr t_atom_long highest_port = 65535;
+
+// What a page is told of its port.
+std::string port_script(t_atom_long port)
+{
+    const std::string n = std::to_string(port);
+    return "window.zolport = " + n + "; window.dispatchEvent(new CustomEvent(\"port\", "
+           "{detail: " + n + "}));";
+}
+
+void tell_port(t_jweb *x)
+{
+    if (!x->hasport) return;
+    const std::string script = port_script(x->port);
+    for (WebEngine *engine : x->web->all()) engine->runScript(script);
+}
 
 void WebBox::add(WebEngine *engine)
 {
@@ -257,6 +279,26 @@ void jweb_forward(t_jweb *x) noexcept
 {
     try {
         step(x, false);
+    } catch (...) {
+    }
+}
+
+// A number from 0 to 65535; anything else is refused with a message and changes nothing.
+void jweb_port(t_jweb *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    const long type = ac > 0 && av ? atom_gettype(av) : atomtype_nothing;
+    const double asked = type == atomtype_float  ? atom_getfloat(av)
+                         : type == atomtype_long ? static_cast<double>(atom_getlong(av))
+                                                 : -1.0;
+    if (!(asked >= 0.0 && asked <= static_cast<double>(highest_port))) {
+        object_error(&x->box.b_ob, "port needs a number from 0 to %lld",
+                     static_cast<long long>(highest_port));
+        return;
+    }
+    x->port = static_cast<t_atom_long>(asked);
+    x->hasport = 1;
+    try {
+        tell_port(x);
     } catch (...) {
     }
 }
@@ -733,6 +775,7 @@ void WebBox::documentComplete(const std::string &url, bool top)
         history.add(url, x->title->s_name, static_cast<t_atom_long>(systime_seconds()));
         x->url = gensym(url.c_str());
     }
+    tell_port(x);  // a page loaded afresh knows nothing of it
     t_atom a;
     atom_setsym(&a, x->url);
     outlet_anything(x->outlet, gensym("url"), 1, &a);
@@ -814,10 +857,12 @@ void add_attributes(t_class *c)
     add_attribute(c, "res_report", "char", offsetof(t_jweb, res_report));
     add_switch(c, "res_report", "\"Report Resource Loading\"", false);
     add_attribute(c, "enablefind", "char", offsetof(t_jweb, enablefind));
+    add_attribute(c, "rendermode", "char", offsetof(t_jweb, rendermode));
+    class_attr_addattr_parse(c, "rendermode", "save", gensym("long"), 0, "1");
     add_attribute(c, "url", "symbol", offsetof(t_jweb, url), as_method(url_set));
     describe(c, "url", "\"Current URL\"", true);
     for (const char *hidden :
-         {"patcher_title", "patcher_title_prefix", "enablefind", "ignoreclick"})
+         {"patcher_title", "patcher_title_prefix", "enablefind", "rendermode", "ignoreclick"})
         class_attr_addattr_parse(c, hidden, "invisible", gensym("long"), 0, "1");
 }
 
@@ -846,6 +891,7 @@ void jweb_initclass(void) noexcept
     class_addmethod(c, as_method(jweb_back), "back", 0);
     class_addmethod(c, as_method(jweb_forward), "forward", 0);
     class_addmethod(c, as_method(jweb_reload), "reload", 0);
+    class_addmethod(c, as_method(jweb_port), "port", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(jweb_gethistory), "gethistory", 0);
     class_addmethod(c, as_method(jweb_writehistory), "writehistory", ZOL_ARG_GIMME, 0);
     class_addcodemethod(c, as_method(jweb_canback), "canback");

@@ -31,8 +31,11 @@ public:
     virtual void refresh() = 0;
     virtual void goBack() = 0;
     virtual void goForward() = 0;
-    /* Selects the next (or previous) match of text; false when none was found. */
+    /* Selects the next (or previous) match of text; false when none was found, or when the
+       search could not be asked for. */
     virtual bool find(const std::string &text, bool forward) = 0;
+    /* Runs the script in the page shown, not waiting for its answer. */
+    virtual void runScript(const std::string &script) = 0;
     virtual bool execCommand(int command) = 0;
     virtual bool queryCommandEnabled(int command) const = 0;
 

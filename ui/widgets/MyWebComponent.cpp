@@ -27,6 +27,12 @@
 #error "this file is built with the toolkit's browser on (zol_juce_web_browser)"
 #endif
 
+namespace juce {
+// The patched toolkit's (third_party/juce-patches/webscript.patch): hands the script to the
+// page the browser shows; false when its child does not run.
+bool juce_webBrowserRunScript(WebBrowserComponent &browser, const String &script);
+}  // namespace juce
+
 namespace {
 
 // What the toolkit's browser (patched, third_party/juce-patches/webchild.patch) says as its
@@ -194,9 +200,20 @@ void MyWebComponent::navigate(const char *address)
     if (browser) browser->goToURL(url);
 }
 
-bool MyWebComponent::findText(const char *, bool)
+bool MyWebComponent::runScript(const char *script)
 {
-    return false;
+    if (!browser || !script || !script[0]) return false;
+    return juce::juce_webBrowserRunScript(*browser, juce::String::fromUTF8(script));
+}
+
+// The page's own search: the next match from the selection on, round the end.
+bool MyWebComponent::findText(const char *text, bool forward)
+{
+    if (!text || !text[0]) return false;
+    const juce::String quoted = juce::JSON::toString(juce::var(juce::String::fromUTF8(text)));
+    const juce::String script = "window.find(" + quoted + ", false, " +
+                                (forward ? "false" : "true") + ", true);";
+    return runScript(script.toRawUTF8());
 }
 
 bool MyWebComponent::execCommand(int)

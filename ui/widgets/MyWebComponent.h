@@ -5,8 +5,8 @@
    that dies before it shows anything) the component holds no browser and says so once on the
    console, as it does when the child ends later. It follows the view it sits in: its box's
    rectangle when the box sizes itself, the top view it listens to, and shown only while that
-   view is locked. The browser offers no text search and no edit commands: those answer false
-   and do nothing. Pages may load only what the box asked for, the web (http, https) and the
+   view is locked. Scripts run in the page, and the text search is the page's own; the browser
+   offers no edit commands: those answer false and do nothing. Pages may load only what the box asked for, the web (http, https) and the
    installed documentation. This header does not read the toolkit's browser class, so it is
    included with the browser off. Main thread. */
 #pragma once
@@ -32,9 +32,15 @@ public:
     /* Makes the browser first when there is none, remembers the address and asks for it. An
        absolute file path is asked for as a file address. Null or empty does nothing. */
     void navigate(const char *url);
-    /* The page's text search and edit commands (copy 15, cut 16, paste 26, select all 31):
-       the browser offers none of them, so each answers false and changes nothing. */
+    /* Hands the script to the page shown, not waiting for its answer; false without a browser
+       (or an empty script). */
+    bool runScript(const char *script);
+    /* Asks the page to select its next (or previous) match of text, from the selection on and
+       round the end; false when it could not be asked. Which match, if any, the page does not
+       tell. */
     bool findText(const char *text, bool forward);
+    /* The edit commands (copy 15, cut 16, paste 26, select all 31): the browser offers none of
+       them, so each answers false and changes nothing. */
     bool execCommand(int command);
     bool queryCommandEnabled(int command) const;
     /* Follows the top view of the view: the box's rectangle when it sizes itself (80 x 60 at

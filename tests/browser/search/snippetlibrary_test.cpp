@@ -3,6 +3,7 @@
    class namespace its type is made for, found by full path or by name through the search, and
    dropping one pastes its boxes at the drop point. */
 #include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
 
 #include <string>
 #include <vector>
@@ -29,6 +30,11 @@ std::string snippet_file(const char *type)
 
 class SnippetLibrary : public ::testing::Test {
 protected:
+    // Measuring a box's text makes the toolkit's desktop and its display connection: made
+    // while the toolkit runs, the connection joins the run loop, which it leaves as the
+    // toolkit stops (made without it, a later test's toolkit would drop a connection it never
+    // had).
+    juce::ScopedJuceInitialiser_GUI toolkit;
     void SetUp() override
     {
         ASSERT_FALSE(folder.path().empty());

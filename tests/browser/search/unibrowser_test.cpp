@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The unified browser's windows on a real display: one window per page on its home URL and
    route, replaced when the page is opened again, the open state kept only through a quit, the
-   rectangle and open-state preferences, going home and the command state. The "file" page is
-   a fixture page in the user's "Updates" folder. */
+   rectangle and open-state preferences and each page's style, going home, the command state,
+   the find bar the page serves, and the search server's port told to the page. The "file"
+   page is a fixture page in the user's "Updates" folder, seen on the screen at named pixels
+   (the browser draws it in a window of its own, which a component's snapshot does not hold);
+   with ZOL_SCREENSHOTS set, that screen is written there as "unibrowser_file.png". */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include <gtest/gtest.h>
@@ -11,20 +14,27 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "browser/search/sidebarsearch.h"
 #include "browser/search/unibrowser.h"
 #include "browser/search/unibrowserpages.h"
 #include "hosting/web/jweb.h"
 #include "kernel/object/classes/method_cast.h"
+#include "support/console_capture.h"
+#include "support/gui/screen_pixels.h"
 #include "support/gui/wait_for.h"
+#include "support/gui/web_views.h"
 #include "support/gui/window_manager_names.h"
 #include "support/method_standin.h"
 #include "support/queue_fixture.h"
+#include "support/scoped_env.h"
 #include "support/test_class.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
+#include "ui/widgets/MyWebComponent.h"
 #include "ui/windows/frames/ZolTopLevelWindow.h"
 #include "ui/windows/frames/jwind_internal.h"
 #include "zol_attr.h"
@@ -161,8 +171,10 @@ protected:
         const std::filesystem::path at = updates() / "unibrowser" / "file";
         std::filesystem::create_directories(at);
         write(at / "info.json", R"({"version":"1.0.0"})");
+        // Green, with a blue block at the top left.
         write(at / "index.html",
-              "<html><body style=\"background:#00ff00\"><h1>Files</h1></body></html>");
+              "<!DOCTYPE html><html><body style=\"margin:0;background:#00ff00\">"
+              "<div style=\"width:100px;height:60px;background:#0000ff\"></div></body></html>");
     }
     void removeFilePage()
     {
@@ -446,20 +458,140 @@ TEST_F(UnibrowserWindow, CommandsGoToTheWebBoxOrTheView)
 TEST_F(UnibrowserWindow, TheFilePageWindowShowsTheFixturePage)
 {
     addFilePage();
+    // The browser finds the kinds of files where the system keeps them, which the test
+    // program's own shared-data folder does not hold.
+    ScopedEnv data("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+    ConsoleCapture console;
     t_object *browser = open_page("", "file");
     ASSERT_NE(nullptr, browser);
     ZolTopLevelWindow *w = window_of(browser);
     ASSERT_NE(nullptr, w);
     EXPECT_EQ(0u, std::string(unibrowser_location(browser)->s_name).rfind("file:///", 0));
-    EXPECT_TRUE(gui_wait::waitFor([w] { return w->isShowing(); }));
-    juce::Image picture = w->createComponentSnapshot(w->getLocalBounds(), true, 1.0f);
-    EXPECT_EQ(w->getWidth(), picture.getWidth());
-    if (const char *out = std::getenv("ZOL_SCREENSHOTS")) {
-        juce::File file(juce::String(out) + "/unibrowser_file.png");
-        file.deleteFile();
-        juce::FileOutputStream stream(file);
-        juce::PNGImageFormat().writeImageToStream(picture, stream);
+    juce::Component::SafePointer<ZolTopLevelWindow> window(w);
+    MyWebComponent *web = nullptr;
+    ASSERT_TRUE(waitLong([&] { return window && (web = web_component_in(window)) != nullptr; }));
+    juce::Component::SafePointer<MyWebComponent> kept(web);
+    // Named pixels of the page, once it is drawn: blue at the top left, green elsewhere.
+    const juce::Colour green(0xff00ff00), blue(0xff0000ff);
+    juce::Image shot;
+    juce::Point<int> page;
+    auto at = [&](int x, int y) { return shot.getPixelAt(page.x + x, page.y + y); };
+    const bool drawn = waitLong([&] {
+        if (!kept || !window) return false;
+        const juce::Rectangle<int> frame = window->getScreenBounds();
+        page = kept->getScreenPosition() - frame.getPosition();
+        shot = screen_at(frame);
+        return colour_near(at(50, 30), blue) && colour_near(at(300, 200), green);
+    });
+    save_screenshot(shot, "unibrowser_file.png");
+    ASSERT_TRUE(drawn) << console.joined();
+    EXPECT_TRUE(colour_near(at(5, 5), blue));
+    EXPECT_TRUE(colour_near(at(95, 55), blue));
+    EXPECT_TRUE(colour_near(at(105, 30), green));
+    EXPECT_TRUE(colour_near(at(50, 65), green));
+    EXPECT_TRUE(colour_near(at(kept->getWidth() - 5, kept->getHeight() - 5), green));
+}
+
+// The web box's "port", recorded by box.
+std::vector<std::pair<t_object *, t_atom_long>> &ports_told()
+{
+    static std::vector<std::pair<t_object *, t_atom_long>> kept;
+    return kept;
+}
+
+void *record_port(t_object *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    ports_told().emplace_back(x, ac > 0 ? atom_getlong(av) : -1);
+    return nullptr;
+}
+
+std::vector<t_atom_long> ports_of(t_object *box)
+{
+    std::vector<t_atom_long> got;
+    for (const auto &[to, port] : ports_told())
+        if (to == box) got.push_back(port);
+    return got;
+}
+
+TEST_F(UnibrowserWindow, ThePageHearsTheSearchServersPort)
+{
+    t_class *web = class_findbyname(gensym("box"), gensym("jweb"));
+    ASSERT_NE(nullptr, web);
+    ports_told().clear();
+    MethodStandIn port(web, "port", as_method(record_port), ZOL_ARG_GIMME);
+    t_object *server = sidebarsearchserver_get();
+    ASSERT_NE(nullptr, server);
+    const t_atom_long before = object_attr_getlong(server, gensym("port"));
+    t_object *browser = open_page("", "docs");
+    ASSERT_NE(nullptr, browser);
+    t_object *box = unibrowser_webbox(browser);
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(std::vector<t_atom_long>({before}), ports_of(box));  // from the start
+    object_attr_setlong(server, gensym("port"), 9002);
+    EXPECT_EQ(std::vector<t_atom_long>({before, 9002}), ports_of(box));
+    object_notify(box, gensym("onloadend"), nullptr);  // a page loaded: told again
+    EXPECT_EQ(std::vector<t_atom_long>({before, 9002, 9002}), ports_of(box));
+    closeAll();
+    object_attr_setlong(server, gensym("port"), before);  // a closed window hears nothing
+    EXPECT_EQ(3u, ports_told().size());
+}
+
+TEST_F(UnibrowserWindow, EachPageKeepsItsRectangleInAStyle)
+{
+    struct Case {
+        const char *asked, *style;
+    };
+    for (const Case &c : {Case{"docs", "docs"}, Case{"file", "file"}, Case{"pman", "pman"},
+                          Case{"zpnosuchpage", "docs"}}) {
+        SCOPED_TRACE(c.asked);
+        t_object *style = unibrowser_style(gensym(c.asked));
+        ASSERT_NE(nullptr, style);
+        EXPECT_EQ(gensym("unistyle"), object_classname(style));
+        EXPECT_EQ(gensym(c.style), object_attr_getsym(style, gensym("page")));
+        double d[4] = {};
+        ASSERT_EQ(4, object_attr_getdouble_array(style, gensym("defaultrect"), 4, d));
+        EXPECT_EQ(std::vector<double>({100, 100, 800, 600}),
+                  std::vector<double>(d, d + 4));
     }
+    auto style_rect = [](const char *page) {
+        double r[4] = {};
+        object_attr_getdouble_array(unibrowser_style(gensym(page)), gensym("rect"), 4, r);
+        return std::vector<double>(r, r + 4);
+    };
+    // The preference's rectangle becomes the style's; a closed window's rectangle too.
+    set_pref_rect("unibrowser_filerect", 110, 120, 600, 400);
+    EXPECT_EQ(std::vector<double>({110, 120, 600, 400}), style_rect("file"));
+    t_object *browser = open_page("", "file");
+    ASSERT_NE(nullptr, window_of(browser));
+    t_rect shown = {};
+    t_rect moved = {90, 95, 520, 380};
+    object_attr_set_rect(view_of(browser), gensym("rect"), &moved);
+    object_attr_get_rect(view_of(browser), gensym("rect"), &shown);
+    closeAll();
+    EXPECT_EQ(std::vector<double>({shown.x, shown.y, shown.width, shown.height}),
+              style_rect("file"));
+    EXPECT_EQ(pref_rect("unibrowser_filerect"), style_rect("file"));
+}
+
+// "find" shows the window's find bar, which the page's web box serves.
+TEST_F(UnibrowserWindow, FindShowsTheFindBarThePageServes)
+{
+    t_object *browser = open_page("", "docs");
+    ASSERT_TRUE(browser && view_of(browser) && unibrowser_webbox(browser));
+    t_object *view = view_of(browser);
+    EXPECT_TRUE(gui_wait::waitFor([view] {
+        return object_attr_getobj(view, gensym("findmaster")) != nullptr;
+    }));
+    EXPECT_EQ(unibrowser_webbox(browser), object_attr_getobj(view, gensym("findmaster")));
+    int32_t passon = 0;
+    EXPECT_EQ(nullptr, object_method(browser, gensym("updatecommand"), gensym("findnext"),
+                                     &passon));
+    run_command(browser, "find");
+    EXPECT_NE(nullptr, object_method(view, gensym("find_active")));
+    EXPECT_NE(nullptr, object_method(browser, gensym("updatecommand"), gensym("findnext"),
+                                     &passon));
+    object_method(view, gensym("finddoneclicked"));
+    EXPECT_EQ(nullptr, object_method(view, gensym("find_active")));
 }
 
 }  // namespace unibrowser_test

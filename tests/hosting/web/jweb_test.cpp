@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
@@ -755,6 +757,67 @@ TEST_F(WebBoxTest, AFreedBoxLeavesTheFindBarOfItsView)
     object_free(v);
 }
 
+constexpr const char port_9001[] = "script window.zolport = 9001; window.dispatchEvent(new "
+                                   "CustomEvent(\"port\", {detail: 9001}));";
+
+// Every page is told the port, and again each page that finishes loading; nothing before a
+// port was given.
+TEST_F(WebBoxTest, EveryPageIsToldThePortAndAgainWhenItLoads)
+{
+    RecordingEngine &a = view();
+    a.load("http://example.org/a");
+    EXPECT_TRUE(a.calls.empty()) << "no port yet";
+    t_atom port;
+    atom_setlong(&port, 9001);
+    object_method_typed(box, gensym("port"), 1, &port, nullptr);
+    RecordingEngine &b = view();  // a view made later hears it once its page loads
+    EXPECT_EQ(std::vector<std::string>({port_9001}), a.calls);
+    EXPECT_TRUE(b.calls.empty());
+    b.load("http://example.org/b");
+    EXPECT_EQ(std::vector<std::string>({port_9001}), b.calls);
+    EXPECT_EQ(2u, a.calls.size());
+    a.complete("http://example.org/frame", false);  // a frame is no new page
+    EXPECT_EQ(2u, a.calls.size());
+}
+
+TEST_F(WebBoxTest, APortThatIsNoPortNumberIsRefusedAndSaysSo)
+{
+    RecordingEngine &a = view();
+    struct Case {
+        const char *what;
+        std::vector<t_atom> atoms;
+    };
+    auto one = [](auto set) {
+        std::vector<t_atom> v(1);
+        set(&v[0]);
+        return v;
+    };
+    const Case cases[] = {
+        {"nothing", {}},
+        {"a word", one([](t_atom *x) { atom_setsym(x, gensym("eighty")); })},
+        {"negative", one([](t_atom *x) { atom_setlong(x, -1); })},
+        {"too high", one([](t_atom *x) { atom_setlong(x, 65536); })},
+        {"huge", one([](t_atom *x) { atom_setlong(x, INT64_MAX); })},
+        {"not a number", one([](t_atom *x) { atom_setfloat(x, std::nan("")); })},
+        {"infinite", one([](t_atom *x) { atom_setfloat(x, INFINITY); })},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ConsoleCapture console;
+        object_method_typed(box, gensym("port"), static_cast<int32_t>(c.atoms.size()),
+                            c.atoms.empty() ? nullptr : const_cast<t_atom *>(c.atoms.data()),
+                            nullptr);
+        EXPECT_EQ(1u, console.count("port needs a number from 0 to 65535")) << console.joined();
+    }
+    a.load("http://example.org/a");
+    EXPECT_TRUE(a.calls.empty()) << "no port was taken";
+    t_atom edge;
+    atom_setfloat(&edge, 65535.0);
+    object_method_typed(box, gensym("port"), 1, &edge, nullptr);
+    ASSERT_EQ(1u, a.calls.size());
+    EXPECT_NE(std::string::npos, a.calls[0].find("window.zolport = 65535;"));
+}
+
 TEST_F(WebBoxTest, AttributesAreLabelledForTheInspector)
 {
     struct Case {
@@ -770,6 +833,7 @@ TEST_F(WebBoxTest, AttributesAreLabelledForTheInspector)
         {"patcher_title_prefix", nullptr, "Appearance", false, false, false, true},
         {"res_report", "Report Resource Loading", nullptr, true, false, true, false},
         {"enablefind", nullptr, nullptr, false, false, false, true},
+        {"rendermode", nullptr, nullptr, false, false, true, true},
         {"url", "Current URL", nullptr, false, true, true, false},
     };
     auto text = [this](const char *name, const char *what) {

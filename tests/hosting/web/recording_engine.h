@@ -19,6 +19,7 @@ public:
         calls.push_back(std::string(forward ? "find " : "find back ") + text);
         return false;
     }
+    void runScript(const std::string &script) override { calls.push_back("script " + script); }
     bool execCommand(int command) override
     {
         calls.push_back("exec " + std::to_string(command));

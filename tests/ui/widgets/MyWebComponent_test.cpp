@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The web view component and its box. Off the page: a view's component follows a stand-in
    view (the box's rectangle when it sizes itself, 80 x 60 at least; the top view the box
-   listens to; shown only while that view is locked), offers no search or edit command, and
-   pages load only what it may load. On the display: a locked patcher window with a web box
-   shows a page from a file of a temporary folder (never the network), announced by the
-   page-loaded callback, then seen on the screen at named pixels; unlocking hides it and locking
-   shows it again. Where WebKit cannot start (no display, or a child that ends before it shows
-   anything), or its child ends later, the component holds no browser and says so once. With
-   ZOL_WEBVIEW_SCREENSHOT_FILE set, the screen under the window is written to that PNG file.
-   In edit mode an empty box paints its name on grey. */
+   listens to; shown only while that view is locked), offers no edit command (nor, without a
+   browser, a search or a script), and pages load only what it may load. On the display: a
+   locked patcher window with a web box shows a page from a file of a temporary folder (never
+   the network), announced by the page-loaded callback, then seen on the screen at named
+   pixels; unlocking hides it and locking shows it again; the page hears the box's port and
+   searches its own text. Where WebKit cannot start (no display, or a child that ends before
+   it shows anything), or its child ends later, the component holds no browser and says so
+   once. With ZOL_WEBVIEW_SCREENSHOT_FILE set, the screen under the window is written to that
+   PNG file. In edit mode an empty box paints its name on grey. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -29,6 +30,8 @@
 #include "kernel/object/classes/method_cast.h"
 #include "support/console_capture.h"
 #include "support/message_fixture.h"
+#include "support/gui/screen_pixels.h"
+#include "support/gui/web_views.h"
 #include "support/gui/window_manager_names.h"
 #include "support/patcher_new.h"
 #include "support/scoped_env.h"
@@ -43,17 +46,6 @@
 #include "zol_patcher.h"
 
 namespace mywebcomponent_test {
-
-// A browser is another process: its start and first page get a long guard against a hang.
-bool waitLong(const std::function<bool()> &done)
-{
-    const juce::uint32 end = juce::Time::getMillisecondCounter() + 120000;
-    while (!done()) {
-        if (juce::Time::getMillisecondCounter() > end) return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
 
 // What a web view asks of the view it sits in; the components handed to it go into a host
 // component of the test's, which owns them as a view would.
@@ -101,15 +93,6 @@ void rect_of(t_object *box, const char *name, double out[4])
 {
     for (int i = 0; i < 4; ++i) out[i] = -1.0;
     object_attr_getdouble_array(box, gensym(name), 4, out);
-}
-
-MyWebComponent *web_component_in(juce::Component *c)
-{
-    if (!c) return nullptr;
-    if (auto *web = dynamic_cast<MyWebComponent *>(c)) return web;
-    for (juce::Component *child : c->getChildren())
-        if (MyWebComponent *web = web_component_in(child)) return web;
-    return nullptr;
 }
 
 // On the display, with the toolkit running: web boxes of a patcher and stand-in views.
@@ -308,7 +291,7 @@ TEST_F(WebView, ShownOnlyWhileItsTopViewIsLockedAndFollowsANewTopView)
     EXPECT_EQ(&second->ob, c->getAttachedView());
 }
 
-TEST_F(WebView, OffersNoSearchAndNoEditCommand)
+TEST_F(WebView, WithoutABrowserOffersNoSearchScriptOrEditCommand)
 {
     const double rect[4] = {0, 0, 100, 100};
     t_object *b = box(rect, false);
@@ -323,6 +306,7 @@ TEST_F(WebView, OffersNoSearchAndNoEditCommand)
     }
     EXPECT_FALSE(c->findText("word", true));
     EXPECT_FALSE(c->findText("word", false));
+    EXPECT_FALSE(c->runScript("window.zolport = 1;"));
     EXPECT_FALSE(c->hasBrowser());
     EXPECT_TRUE(c->getURL().isEmpty());
 }
@@ -391,35 +375,6 @@ TEST_F(WebView, WithoutWebKitTheViewHoldsNoBrowserAndSaysSoOnce)
         EXPECT_EQ(2u, console.lines().size()) << console.joined();
         EXPECT_EQ("file:///nowhere/page.html", web->getURL());
     }
-}
-
-// The screen at area, as the display shows it: the browser draws in a window of its own,
-// which a component's snapshot does not hold.
-juce::Image screen_at(juce::Rectangle<int> area)
-{
-    juce::Image picture(juce::Image::RGB, area.getWidth(), area.getHeight(), true);
-    juce::X11Symbols *x = juce::X11Symbols::getInstance();
-    ::Display *display = juce::XWindowSystem::getInstance()->getDisplay();
-    if (!display) return picture;
-    XImage *shot = x->xGetImage(display, x->xDefaultRootWindow(display), area.getX(),
-                                area.getY(), static_cast<unsigned>(area.getWidth()),
-                                static_cast<unsigned>(area.getHeight()), AllPlanes, ZPixmap);
-    if (!shot) return picture;
-    for (int py = 0; py < area.getHeight(); ++py)
-        for (int px = 0; px < area.getWidth(); ++px) {
-            const unsigned long pixel = shot->f.get_pixel(shot, px, py);
-            picture.setPixelAt(px, py, juce::Colour(static_cast<juce::uint8>(pixel >> 16),
-                                                    static_cast<juce::uint8>(pixel >> 8),
-                                                    static_cast<juce::uint8>(pixel)));
-        }
-    x->xDestroyImage(shot);
-    return picture;
-}
-
-bool near(juce::Colour a, juce::Colour b)
-{
-    return std::abs(a.getRed() - b.getRed()) <= 8 && std::abs(a.getGreen() - b.getGreen()) <= 8 &&
-           std::abs(a.getBlue() - b.getBlue()) <= 8;
 }
 
 // The browser children of this process: programs it started with the toolkit's child flag.
@@ -508,7 +463,7 @@ TEST_F(WebView, ShowsALocalPageInALockedPatcherWindow)
         const juce::Rectangle<int> frame = kept->getTopLevelComponent()->getScreenBounds();
         page = kept->getScreenPosition() - frame.getPosition();
         shot = screen_at(frame);
-        return near(at(60, 40), blue) && near(at(230, 170), green) && near(at(330, 250), red);
+        return colour_near(at(60, 40), blue) && colour_near(at(230, 170), green) && colour_near(at(330, 250), red);
     });
     if (const char *file = std::getenv("ZOL_WEBVIEW_SCREENSHOT_FILE")) {
         juce::File out(file);
@@ -517,12 +472,12 @@ TEST_F(WebView, ShowsALocalPageInALockedPatcherWindow)
         if (stream.openedOk()) juce::PNGImageFormat().writeImageToStream(shot, stream);
     }
     ASSERT_TRUE(drawn);
-    EXPECT_TRUE(near(at(5, 5), blue));
-    EXPECT_TRUE(near(at(125, 40), red));
-    EXPECT_TRUE(near(at(60, 85), red));
-    EXPECT_TRUE(near(at(205, 155), green));
-    EXPECT_TRUE(near(at(265, 170), red));
-    EXPECT_TRUE(near(at(395, 295), red));
+    EXPECT_TRUE(colour_near(at(5, 5), blue));
+    EXPECT_TRUE(colour_near(at(125, 40), red));
+    EXPECT_TRUE(colour_near(at(60, 85), red));
+    EXPECT_TRUE(colour_near(at(205, 155), green));
+    EXPECT_TRUE(colour_near(at(265, 170), red));
+    EXPECT_TRUE(colour_near(at(395, 295), red));
 
     // Unlocking the patcher hides the page; locking shows it again.
     ASSERT_TRUE(kept);
@@ -625,6 +580,81 @@ TEST_F(WebView, TheBoxHearsTheRealBrowser)
     EXPECT_EQ(0u, console.lines().size()) << console.joined();
 }
 
+// A page that says, through links of the box's own, the port it is told and what the page's
+// search selects.
+constexpr const char telling_page[] =
+    "<!DOCTYPE html><html><head><title>Port</title></head><body>"
+    "<p>hay hay needle hay</p><script>"
+    "window.addEventListener('port', function (e) {"
+    " location.href = 'zolmessage:port/' + e.detail + '/' + window.zolport; });"
+    "document.addEventListener('selectionchange', function () {"
+    " var s = String(window.getSelection()); if (s) location.href = 'zolmessage:found/' + s; });"
+    "</script></body></html>";
+
+// The box's port reaches the real page, now and again when it loads afresh, and the find bar's
+// text is searched in the page, which selects the match.
+TEST_F(WebView, ThePageHearsItsPortAndSearchesItsText)
+{
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    folder.addFile("port.html", telling_page);
+    const std::string address =
+        juce::URL(juce::File(folder.at("port.html"))).toString(false).toStdString();
+    t_dictionary *frame = dictionary_new();
+    t_atom rect[4];
+    const double where[4] = {40, 40, 420, 320};
+    for (int i = 0; i < 4; ++i) atom_setfloat(&rect[i], where[i]);
+    dictionary_appendatoms(frame, gensym("defrect"), 4, rect);
+    window = patcher_new_from(reinterpret_cast<t_object *>(frame));
+    object_free(frame);
+    ASSERT_NE(nullptr, window);
+    object_attr_setlong(window, gensym("locked"), 1);
+    const double boxrect[4] = {0, 0, 400, 300};
+    t_object *b = box(boxrect, false, window);
+    ASSERT_NE(nullptr, b);
+    message_fixture::Listener listener;
+    listener.listen(b);
+    ConsoleCapture console;
+    ScopedEnv data("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+    object_method(window, gensym("vis"));
+    auto *view = static_cast<t_object *>(
+        object_method(window, gensym("getnthview"), reinterpret_cast<void *>(t_ptr_int{0})));
+    ASSERT_NE(nullptr, view);
+    auto *canvas = static_cast<juce::Component *>(object_method(view, gensym("patchercomponent")));
+    MyWebComponent *web = nullptr;
+    ASSERT_TRUE(waitLong([&] { return (web = web_component_in(canvas)) != nullptr; }));
+    ASSERT_TRUE(web->hasBrowser()) << console.joined();
+    juce::Component::SafePointer<MyWebComponent> kept(web);
+
+    std::vector<std::string> heard;
+    auto hear = [&](const std::string &line) {
+        std::vector<std::string> got = listener.take();
+        heard.insert(heard.end(), got.begin(), got.end());
+        return std::count(heard.begin(), heard.end(), line);
+    };
+    object_attr_setsym(b, gensym("url"), gensym(address.c_str()));
+    ASSERT_TRUE(waitLong([&] { return hear("0: url " + address) == 1; })) << console.joined();
+    EXPECT_EQ(0, hear("0: zolmessage port 9001 9001")) << "no port yet";
+
+    t_atom port;
+    atom_setlong(&port, 9001);
+    object_method_typed(b, gensym("port"), 1, &port, nullptr);
+    ASSERT_TRUE(waitLong([&] { return hear("0: zolmessage port 9001 9001") == 1; }))
+        << console.joined();
+    // A page loaded afresh knows nothing of it: the box tells it again.
+    object_method(b, gensym("reload"));
+    ASSERT_TRUE(waitLong([&] { return hear("0: zolmessage port 9001 9001") == 2; }))
+        << console.joined();
+
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->findText("", true));
+    EXPECT_TRUE(kept->findText("needle", true));
+    ASSERT_TRUE(waitLong([&] { return hear("0: zolmessage found needle") == 1; }))
+        << console.joined();
+    EXPECT_EQ(address, object_attr_getsym(b, gensym("url"))->s_name);  // the links never load
+    EXPECT_EQ(0u, console.lines().size()) << console.joined();
+}
+
 // In edit mode the box paints where the page goes: "jweb" across the middle of its first
 // line, on grey, when it has no address yet.
 TEST_F(WebView, AnEmptyBoxInEditModeShowsItsNameOnGrey)
@@ -653,7 +683,7 @@ TEST_F(WebView, AnEmptyBoxInEditModeShowsItsNameOnGrey)
     auto at = [&](int x, int y) { return shot.getPixelAt(20 + x, 30 + y); };
     ASSERT_TRUE(waitLong([&] {
         shot = canvas->createComponentSnapshot(canvas->getLocalBounds());
-        return near(at(5, 60), grey) && near(at(195, 95), grey);
+        return colour_near(at(5, 60), grey) && colour_near(at(195, 95), grey);
     }));
     // The name's strokes: dark pixels in the middle of the first line, none at its ends or
     // on the title's line below.
@@ -662,9 +692,9 @@ TEST_F(WebView, AnEmptyBoxInEditModeShowsItsNameOnGrey)
         for (int x = 80; x < 120; ++x)
             if (at(x, y).getBrightness() < 0.5f) ++dark;
     EXPECT_GT(dark, 5);
-    EXPECT_TRUE(near(at(5, 20), grey));
-    EXPECT_TRUE(near(at(195, 20), grey));
-    EXPECT_TRUE(near(at(100, 70), grey));
+    EXPECT_TRUE(colour_near(at(5, 20), grey));
+    EXPECT_TRUE(colour_near(at(195, 20), grey));
+    EXPECT_TRUE(colour_near(at(100, 70), grey));
 }
 
 TEST_F(WebView, AChildThatEndsLeavesNoBrowserAndSaysSoOnce)

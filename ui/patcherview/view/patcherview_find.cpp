@@ -205,6 +205,16 @@ void *view_executefind(PatcherView *x, const char *text) noexcept
     return nullptr;
 }
 
+// The find of a window that holds a page, which its find master searches: only the bar
+// shows, asked of the find master when locked; the patcher's own search follows unlocked.
+void *view_rawfind(PatcherView *x) noexcept
+{
+    if (!find_bar(x)) return nullptr;
+    patcherview_showfindbar(x);
+    if (!x->locked) patcherview_schedulefind(x);
+    return nullptr;
+}
+
 void *view_finddoneclicked(PatcherView *x) noexcept
 {
     PatcherFrameComponent *frame = patcherview_frame(x);
@@ -338,6 +348,7 @@ void patcherview_showfindbar(PatcherView *x) noexcept
 void patcherview_addfindmessages(t_class *c) noexcept
 {
     class_addcodemethod(c, as_method(view_executefind), "executefind");
+    class_addcodemethod(c, as_method(view_rawfind), "rawfind");
     class_addcodemethod(c, as_method(view_updatefind), "updatefind");
     class_addcodemethod(c, as_method(view_updatefind), "findtextchanged");
     class_addcodemethod(c, as_method(view_findnextclicked), "findnextclicked");

@@ -2,14 +2,16 @@
 /* The search sidebar on a real display: the tab's hidden patcher with its hidden page and
    handler, one shared server whose script starts once and whose reported port reaches every
    tab's page, the page shown only once loaded, the page's commands, and the tab built without
-   the web class or the script class. The script runner is a recording stand-in. A program of
-   its own: in one process with the browser windows' tests, the web views both start and free
-   trip a toolkit assertion in its run loop. */
+   the web class or the script class, a found file opened and a missing receiver warned, and
+   the tab in a patcher window's drawer showing its page, seen on the screen at named pixels
+   (with ZOL_SCREENSHOTS set, written there as "sidebar_search.png"). The script runner is a
+   recording stand-in. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -21,16 +23,30 @@
 #include "kernel/object/classes/method_cast.h"
 #include "script_standin.h"
 #include "support/class_standin.h"
+#include "support/gui/screen_pixels.h"
+#include "support/gui/web_views.h"
+#include "support/patcher_new.h"
+#include "support/scoped_env.h"
+#include "support/console_capture.h"
 #include "support/gui/wait_for.h"
 #include "support/gui/window_manager_names.h"
 #include "support/message_fixture.h"
 #include "support/method_standin.h"
+#include "support/patcher_text.h"
 #include "support/queue_fixture.h"
+#include "support/temp_folder.h"
 #include "support/test_class.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/view/patcherview_object.h"
+#include "ui/windows/frames/PatcherFrameComponent.h"
+#include "ui/windows/frames/ZolTopLevelWindow.h"
+#include "ui/windows/frames/jwind_internal.h"
 #include "zol_attr.h"
+#include "zol_dictionary.h"
 #include "zol_jbox.h"
 #include "zol_patcher.h"
 #include "zol_patcheraccess.h"
+#include "zol_path.h"
 
 namespace {
 namespace sidebarsearch_test {
@@ -286,6 +302,138 @@ TEST_F(SidebarSearch, ThePagesCommands)
     t_object *pman = unibrowser_page_instance(gensym("pman"));
     ASSERT_NE(nullptr, pman);
     EXPECT_EQ(std::string("#/store/packages/Foo"), unibrowser_location(pman)->s_name);
+}
+
+// Without the application receiver, its commands say where they went.
+TEST_F(SidebarSearch, CommandsForAMissingReceiverAreWarned)
+{
+    fileScript();
+    t_object *x = tab();
+    ASSERT_TRUE(x && sidebarsearch_handler(x));
+    t_symbol *zol = gensym("zol");
+    t_object *before = zol->s_thing;
+    zol->s_thing = nullptr;
+    struct Case {
+        std::vector<const char *> words;
+        const char *warned;
+    };
+    const Case cases[] = {
+        {{"opendoc", "patcher"}, "method showdoc called on invalid object"},
+        {{"openurl", "https://example.org/"}, "method launchbrowser called on invalid object"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.words[0]);
+        ConsoleCapture console;
+        send_list(sidebarsearch_handler(x), c.words);
+        EXPECT_EQ(1u, console.count(c.warned)) << console.joined();
+    }
+    zol->s_thing = before;
+}
+
+juce::Component *window_named(const juce::String &part)
+{
+    auto &desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (desktop.getComponent(i)->getName().contains(part)) return desktop.getComponent(i);
+    return nullptr;
+}
+
+TEST_F(SidebarSearch, OpenFileOfAFileFoundOpensIt)
+{
+    fileScript();
+    t_object *x = tab();
+    ASSERT_TRUE(x && sidebarsearch_handler(x));
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    jwind_initclass();  // as a windowed run's start-up makes it
+    folder.addFile("zp_sidebar_found.zolpat", patcher_with_boxes({}));
+    const std::string name = folder.at("zp_sidebar_found.zolpat");
+    ConsoleCapture console;
+    send_list(sidebarsearch_handler(x), {"openfile", name.c_str()});
+    EXPECT_EQ(1u, console.debugCount("searchhandler_openfile: [" + name + "]\n"))
+        << console.joined();
+    juce::Component *opened = nullptr;
+    const bool shown = gui_wait::waitFor([&] {
+        return (opened = window_named("zp_sidebar_found")) != nullptr && opened->isShowing();
+    });
+    ASSERT_TRUE(shown) << console.joined();
+    auto *w = dynamic_cast<ZolTopLevelWindow *>(opened);
+    ASSERT_NE(nullptr, w);
+    w->closeButtonPressed();
+    EXPECT_TRUE(gui_wait::waitFor([] { return window_named("zp_sidebar_found") == nullptr; }));
+}
+
+// The search page of the tab, found by name along the search path: magenta, with a yellow
+// block at its top left.
+constexpr const char search_page[] =
+    "<!DOCTYPE html><html><body style=\"margin:0;background:#ff00ff\">"
+    "<div style=\"width:60px;height:40px;background:#ffff00\"></div></body></html>";
+
+TEST_F(SidebarSearch, TheTabInAPatcherWindowsDrawerShowsItsPageOnceLoaded)
+{
+    fileScript();
+    jwind_initclass();  // as a windowed run's start-up makes it
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    folder.addFile("q58search.client.html", search_page);
+    ASSERT_EQ(0, path_addnamed(1, (folder.path() + "/").c_str(), 0));
+    ScopedEnv data("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+    t_dictionary *frame = dictionary_new();
+    t_atom rect[4];
+    const double where[4] = {40, 40, 700, 480};
+    for (int i = 0; i < 4; ++i) atom_setfloat(&rect[i], where[i]);
+    dictionary_appendatoms(frame, gensym("defrect"), 4, rect);
+    t_object *window = patcher_new_from(reinterpret_cast<t_object *>(frame));
+    object_free(frame);
+    ASSERT_NE(nullptr, window);
+    object_method(window, gensym("vis"));
+    auto *view = static_cast<t_object *>(
+        object_method(window, gensym("getnthview"), reinterpret_cast<void *>(t_ptr_int{0})));
+    ASSERT_NE(nullptr, view);
+
+    t_object *x = tab();
+    ASSERT_TRUE(x && sidebarsearch_view(x) && sidebarsearch_handler(x));
+    object_method(view, gensym("opendrawerwithpatcherview"), sidebarsearch_view(x));
+    PatcherView *tabview = patcherview_cast(sidebarsearch_view(x));
+    ASSERT_NE(nullptr, tabview);
+    MyWebComponent *web = nullptr;
+    ASSERT_TRUE(waitLong([&] { return (web = web_component_in(tabview->canvas)) != nullptr; }));
+    juce::Component::SafePointer<MyWebComponent> kept(web);
+    // The page asked for before the view existed waits on the scheduler's clock, which this
+    // program does not run: it is asked for again, now that the view shows the box.
+    t_atom name;
+    atom_setsym(&name, gensym("q58search.client.html"));
+    object_method_typed(sidebarsearch_webbox(x), gensym("readfile"), 1, &name, nullptr);
+    EXPECT_TRUE(waitLong([&] { return kept && kept->getURL().endsWith("q58search.client.html"); }));
+    EXPECT_EQ(1, object_attr_getlong(box_of(sidebarsearch_webbox(x)), gensym("hidden")));
+    object_method_typed(sidebarsearch_handler(x), gensym("onloadend"), 0, nullptr, nullptr);
+
+    const juce::Colour magenta(0xffff00ff), yellow(0xffffff00);
+    juce::Image shot;
+    juce::Point<int> page;
+    juce::Rectangle<int> whole;
+    auto at = [&](int px, int py) { return shot.getPixelAt(page.x + px, page.y + py); };
+    const bool drawn = waitLong([&] {
+        if (!kept || !kept->isShowing() || kept->getWidth() < 100 || kept->getHeight() < 100)
+            return false;
+        whole = kept->getTopLevelComponent()->getScreenBounds();
+        page = kept->getScreenPosition() - whole.getPosition();
+        shot = screen_at(whole);
+        return colour_near(at(30, 20), yellow) && colour_near(at(80, 80), magenta);
+    });
+    save_screenshot(shot, "sidebar_search.png");
+    EXPECT_TRUE(drawn);
+    if (drawn) {
+        EXPECT_TRUE(colour_near(at(5, 5), yellow));
+        EXPECT_TRUE(colour_near(at(65, 20), magenta));
+        EXPECT_TRUE(colour_near(at(kept->getWidth() - 5, kept->getHeight() - 5), magenta));
+        // The page lies in the window's drawer, beside the patcher.
+        EXPECT_GT(page.x, 0);
+    }
+    if (PatcherView *v = patcherview_cast(view))
+        if (v->patcherframe) v->patcherframe->closeDrawer();
+    object_free(window);
+    path_removenamed((folder.path() + "/").c_str());
 }
 
 TEST_F(SidebarSearch, CloseSidebarGoesToThePatchersFirstView)
