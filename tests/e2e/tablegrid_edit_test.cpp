@@ -80,8 +80,9 @@ TEST(Desktop, ACellOfAGridIsTypedInPlaceScrolledAndSaved)
     }, &chosen));
     ASSERT_TRUE(s.step("click the field over it", s.click(target.getCentre() + juce::Point<int>(1, 0))));
     ASSERT_TRUE(s.step("type the cell's atoms", s.type("1 2")));
+    // More than the caret: the glyphs of "1 2".
     ASSERT_TRUE(s.until("the typed text shows", [&](const juce::Image &shown) {
-        return e2e::changed_pixels(shown, chosen, inside(target) + s.canvasOrigin) > 6;
+        return e2e::changed_pixels(shown, chosen, inside(target) + s.canvasOrigin) > 30;
     }));
     ASSERT_TRUE(s.step("Return stores it", s.key("Return")));
     // Another cell: the grid draws the stored text where the field was.

@@ -319,6 +319,22 @@ TEST_F(TablegridRepeat, AHeldArrowStepsAtOnceThenEvery200ThenEvery100Ms)
     EXPECT_EQ(back, hold(x, r, {190, 8}, 250));
 }
 
+TEST_F(TablegridRepeat, AQuickClickOnAnArrowStepsOnce)
+{
+    tablegrid *x = shown(200, 189, {{"rows", 400}});
+    ASSERT_NE(nullptr, x);
+    tablegrid_view *r = record(x);
+    ASSERT_NE(nullptr, r);
+    // Released before the scheduler ticks at all, as a click's two events come together.
+    pointer(x, "mousedown", 190, 164);
+    pointer(x, "mouseup", 190, 164);
+    run_queue();
+    EXPECT_EQ(1, r->firstrow);
+    run_for(500);
+    run_queue();
+    EXPECT_EQ(1, r->firstrow) << "no repeat after the release";
+}
+
 TEST_F(TablegridRepeat, AHeldTrackPagesUntilTheThumbReachesThePoint)
 {
     tablegrid *x = shown(200, 189, {{"rows", 40}});
