@@ -275,8 +275,15 @@ protected:
     }
     /* Presses at the point and holds for the time, a millisecond at a time: the times since
        the press at which the first row changed, and the rows it changed to. */
-    std::vector<std::pair<int32_t, int32_t>> hold(tablegrid *x, tablegrid_view *r, t_pt at,
-                                                  double ms)
+    /* A grid 200 by 189 with the rows: its record, with the vertical bar 18 wide at x 182 and
+       172 high, its arrows its first and last 16 pixels; null without the bar. */
+    tablegrid_view *barred(t_atom_long rows)
+    {
+        x = shown(200, 189, {{"rows", rows}});
+        tablegrid_view *r = x ? record(x) : nullptr;
+        return r && r->vbar ? r : nullptr;
+    }
+    std::vector<std::pair<int32_t, int32_t>> hold(tablegrid_view *r, t_pt at, double ms)
     {
         std::vector<std::pair<int32_t, int32_t>> steps;
         const double pressed = elapsed();
@@ -295,35 +302,30 @@ protected:
         pointer(x, "mouseup", at.x, at.y);
         return steps;
     }
+    tablegrid *x = nullptr;
 };
 
 TEST_F(TablegridRepeat, AHeldArrowStepsAtOnceThenEvery200ThenEvery100Ms)
 {
-    // The vertical bar: 18 wide at x 182, 172 high; its down arrow the last 16 pixels.
-    tablegrid *x = shown(200, 189, {{"rows", 400}});
-    ASSERT_NE(nullptr, x);
-    tablegrid_view *r = record(x);
+    tablegrid_view *r = barred(400);
     ASSERT_NE(nullptr, r);
-    ASSERT_NE(nullptr, r->vbar);
     const t_pt arrow = {190, 164};
     ASSERT_EQ(TABLEGRID_PART_ARROW2, tablegrid_scrollbar_hitpart(r->vbar, arrow.x, arrow.y));
     const std::vector<std::pair<int32_t, int32_t>> want = {
         {0, 1}, {200, 2}, {400, 3}, {600, 4}, {800, 5}, {900, 6}, {1000, 7}, {1100, 8}};
-    EXPECT_EQ(want, hold(x, r, arrow, 1150));
+    EXPECT_EQ(want, hold(r, arrow, 1150));
     // Released: the clock is stopped.
     run_for(500);
     run_queue();
     EXPECT_EQ(8, r->firstrow);
     // The up arrow the same way back.
     const std::vector<std::pair<int32_t, int32_t>> back = {{0, 7}, {200, 6}};
-    EXPECT_EQ(back, hold(x, r, {190, 8}, 250));
+    EXPECT_EQ(back, hold(r, {190, 8}, 250));
 }
 
 TEST_F(TablegridRepeat, AQuickClickOnAnArrowStepsOnce)
 {
-    tablegrid *x = shown(200, 189, {{"rows", 400}});
-    ASSERT_NE(nullptr, x);
-    tablegrid_view *r = record(x);
+    tablegrid_view *r = barred(400);
     ASSERT_NE(nullptr, r);
     // Released before the scheduler ticks at all, as a click's two events come together.
     pointer(x, "mousedown", 190, 164);
@@ -337,14 +339,11 @@ TEST_F(TablegridRepeat, AQuickClickOnAnArrowStepsOnce)
 
 TEST_F(TablegridRepeat, AHeldTrackPagesUntilTheThumbReachesThePoint)
 {
-    tablegrid *x = shown(200, 189, {{"rows", 40}});
-    ASSERT_NE(nullptr, x);
-    tablegrid_view *r = record(x);
+    tablegrid_view *r = barred(40);
     ASSERT_NE(nullptr, r);
-    ASSERT_NE(nullptr, r->vbar);
     const t_pt track = {190, 90};
     ASSERT_EQ(TABLEGRID_PART_AFTER, tablegrid_scrollbar_hitpart(r->vbar, track.x, track.y));
-    auto steps = hold(x, r, track, 3000);
+    auto steps = hold(r, track, 3000);
     ASSERT_FALSE(steps.empty());
     // A page is the rows shown less one; the first at once, the next 200 ms later.
     const int32_t page = steps[0].second;

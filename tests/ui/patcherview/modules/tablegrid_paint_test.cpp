@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,16 @@ protected:
         EXPECT_NEAR(got.getRed(), got.getGreen(), 2);
         EXPECT_NEAR(got.getRed(), got.getBlue(), 2);
         EXPECT_LT(got.getRed(), 250);
+    }
+    /* A grid box with the attributes and the messages sent to it, drawn afresh; b is null and
+       the picture invalid when the box was not made. */
+    juce::Image drawn(t_object *&b, std::vector<std::pair<const char *, t_atom_long>> attributes,
+                      std::initializer_list<const char *> messages)
+    {
+        b = gridBox(std::move(attributes));
+        if (!b) return {};
+        for (const char *m : messages) send(b, m);
+        return snapshot(b);
     }
     /* The pixels of a rectangle of the box's (box coordinates). */
     juce::Image part(t_object *b, const juce::Image &image, juce::Rectangle<int> area)
@@ -189,12 +200,10 @@ TEST_F(TablegridPaint, TheScrollBarsAreDrawnAtTheSides)
 
 TEST_F(TablegridPaint, ACellDefinitionsLabelIsShownInsteadOfTheData)
 {
-    t_object *b = gridBox(plainGridWith({{"selmode", 0}}));
-    ASSERT_NE(nullptr, b);
-    for (const char *m : {"set 1 1 12345", "cell 1 1 label abc", "set 1 2 abc", "set 1 3 12345",
-                          "cell 2 1 label abc", "set 2 2 abc"})
-        send(b, m);
-    juce::Image image = snapshot(b);
+    t_object *b = nullptr;
+    juce::Image image = drawn(b, plainGridWith({{"selmode", 0}}),
+                              {"set 1 1 12345", "cell 1 1 label abc", "set 1 2 abc",
+                               "set 1 3 12345", "cell 2 1 label abc", "set 2 2 abc"});
     ASSERT_TRUE(image.isValid());
     // The same column draws the same text alike: the label's pixels are those of its text.
     juce::Image labelled = part(b, image, gridCell(1, 1));
@@ -220,12 +229,10 @@ TEST_F(TablegridPaint, TheTextColourBlendsTheColumnsAndTheRows)
     const Case cases[] = {{25, 0.75, 0.25}, {0, 1.0, 0.0}, {100, 0.0, 1.0}, {50, 0.5, 0.5}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fblend);
-        t_object *b = gridBox(plainGridWith({{"selmode", 0}, {"fblend", c.fblend}}));
-        ASSERT_NE(nullptr, b);
-        for (const char *m : {"bgcolor 0. 0. 0. 1.", "fontsize 16.", "col 1 frgb 255 0 0",
-                              "row 1 frgb 0 0 255", "set 1 1 WWWW", "set 1 2 WWWW"})
-            send(b, m);
-        juce::Image image = snapshot(b);
+        t_object *b = nullptr;
+        juce::Image image = drawn(b, plainGridWith({{"selmode", 0}, {"fblend", c.fblend}}),
+                                  {"bgcolor 0. 0. 0. 1.", "fontsize 16.", "col 1 frgb 255 0 0",
+                                   "row 1 frgb 0 0 255", "set 1 1 WWWW", "set 1 2 WWWW"});
         ASSERT_TRUE(image.isValid());
         juce::Colour text = farthest(part(b, image, gridCell(1, 1)), juce::Colours::black);
         double covered = std::max(text.getRed(), text.getBlue()) / 255.0 /
@@ -242,12 +249,10 @@ TEST_F(TablegridPaint, TheTextColourBlendsTheColumnsAndTheRows)
 
 TEST_F(TablegridPaint, HeaderCellsTakeTheHeaderColoursUnlessTheCellDefinesItsBackground)
 {
-    t_object *b = gridBox(plainGridWith({{"selmode", 0}, {"rowhead", 1}}));
-    ASSERT_NE(nullptr, b);
-    for (const char *m : {"textcolor 0. 1. 0. 1.", "fontsize 16.", "cell 0 1 brgb 255 0 0",
-                          "cell 0 2 frgb 255 0 0", "set 0 2 WWWW", "set 1 2 WWWW"})
-        send(b, m);
-    juce::Image image = snapshot(b);
+    t_object *b = nullptr;
+    juce::Image image = drawn(b, plainGridWith({{"selmode", 0}, {"rowhead", 1}}),
+                              {"textcolor 0. 1. 0. 1.", "fontsize 16.", "cell 0 1 brgb 255 0 0",
+                               "cell 0 2 frgb 255 0 0", "set 0 2 WWWW", "set 1 2 WWWW"});
     ASSERT_TRUE(image.isValid());
     near(juce::Colours::red, at(b, image, 25, 30), "the cell definition's background");
     near(grey(0.7), at(b, image, 25, 70), "the header colour");
@@ -264,10 +269,9 @@ TEST_F(TablegridPaint, WithGridLinesACellIsFilledOnePixelShortOfItsSize)
 {
     for (t_atom_long grid : {1, 0}) {
         SCOPED_TRACE(grid);
-        t_object *b = gridBox(plainGridWith({{"selmode", 0}, {"grid", grid}}));
-        ASSERT_NE(nullptr, b);
-        send(b, "cell 0 1 brgb 255 0 0");
-        juce::Image image = snapshot(b);
+        t_object *b = nullptr;
+        juce::Image image = drawn(b, plainGridWith({{"selmode", 0}, {"grid", grid}}),
+                                  {"cell 0 1 brgb 255 0 0"});
         ASSERT_TRUE(image.isValid());
         // Cell (0, 1): 50 wide from x 0, 20 high from y 20.
         near(juce::Colours::red, at(b, image, 47, 30), "inside");
@@ -285,12 +289,10 @@ TEST_F(TablegridPaint, WithGridLinesACellIsFilledOnePixelShortOfItsSize)
 
 TEST_F(TablegridPaint, AFivePixelColumnShowsItsBackgroundButNoText)
 {
-    t_object *b = gridBox(plainGridWith({{"selmode", 5}}));
-    ASSERT_NE(nullptr, b);
-    for (const char *m : {"col 1 width 5", "col 1 brgb 255 0 0", "col 2 brgb 255 0 0",
-                          "set 1 1 WWWW", "set 2 1 WWWW"})
-        send(b, m);
-    juce::Image image = snapshot(b);
+    t_object *b = nullptr;
+    juce::Image image = drawn(b, plainGridWith({{"selmode", 5}}),
+                              {"col 1 width 5", "col 1 brgb 255 0 0", "col 2 brgb 255 0 0",
+                               "set 1 1 WWWW", "set 2 1 WWWW"});
     ASSERT_TRUE(image.isValid());
     // Column 1 from x 50, 5 wide (4 filled); column 2 from x 55.
     juce::Image narrow = part(b, image, {50, 20, 3, 18});
@@ -309,12 +311,10 @@ TEST_F(TablegridPaint, AFivePixelColumnShowsItsBackgroundButNoText)
 
 TEST_F(TablegridPaint, AHalfTransparentSelectionShowsTheBackgroundThrough)
 {
-    t_object *b = gridBox(plainGridWith({}));
-    ASSERT_NE(nullptr, b);
-    for (const char *m : {"hcellcolor 0. 0. 1. 0.5", "cell 1 1 brgb 255 0 0",
-                          "cell 1 2 brgb 255 0 0", "select 1 1"})
-        send(b, m);
-    juce::Image image = snapshot(b);
+    t_object *b = nullptr;
+    juce::Image image = drawn(b, plainGridWith({}),
+                              {"hcellcolor 0. 0. 1. 0.5", "cell 1 1 brgb 255 0 0",
+                               "cell 1 2 brgb 255 0 0", "select 1 1"});
     ASSERT_TRUE(image.isValid());
     near(juce::Colour(128, 0, 127), at(b, image, 75, 30), "blue over red, half and half");
     near(juce::Colours::red, at(b, image, 75, 50), "an unselected cell");
