@@ -78,7 +78,9 @@ TEST(Desktop, ACellOfAGridIsTypedInPlaceScrolledAndSaved)
     ASSERT_TRUE(s.until("the cell shows as chosen", [&](const juce::Image &shown) {
         return e2e::changed_pixels(shown, empty, inside(target) + s.canvasOrigin) > 100;
     }, &chosen));
-    ASSERT_TRUE(s.step("click the field over it", s.click(target.getCentre() + juce::Point<int>(1, 0))));
+    // A pixel apart: a pointer already where it is told to go never reports the move.
+    ASSERT_TRUE(s.step("click the field over it",
+                       s.click(target.getCentre() + juce::Point<int>(1, 0))));
     ASSERT_TRUE(s.step("type the cell's atoms", s.type("1 2")));
     // More than the caret: the glyphs of "1 2".
     ASSERT_TRUE(s.until("the typed text shows", [&](const juce::Image &shown) {
