@@ -45,6 +45,16 @@ int32_t part_under(tablegrid *x, const Repeat &r, t_pt point)
     return tablegrid_scrollbar_hitpart(bar_of(x, r), point.x, point.y);
 }
 
+void tick(tablegrid *x, const Repeat &r)
+{
+    if (part_under(x, r, x->lastpoint) != x->*r.part) return;
+    if (x->*r.clock) clock_delay(x->*r.clock, x->*r.count <= 3 ? 200 : 100);
+    ++(x->*r.count);
+    if (x->*r.qelem) qelem_set(x->*r.qelem);
+}
+
+/* The first step is taken here rather than by the clock at delay 0: a quick click's release
+   comes before the scheduler's next tick and would stop that clock unrun, scrolling nothing. */
 void start_repeat(tablegrid *x, const Repeat &r, t_object *patcherview, t_pt point, bool held)
 {
     x->*r.view = patcherview;
@@ -53,20 +63,12 @@ void start_repeat(tablegrid *x, const Repeat &r, t_object *patcherview, t_pt poi
         if (x->*r.on) return;
         x->*r.on = 1;
         x->*r.count = 0;
-        if (x->*r.clock) clock_delay(x->*r.clock, 0);
+        tick(x, r);
         return;
     }
     x->*r.on = 0;
     if (x->*r.clock) clock_unset(x->*r.clock);
     tablegrid_redraw(x);
-}
-
-void tick(tablegrid *x, const Repeat &r)
-{
-    if (part_under(x, r, x->lastpoint) != x->*r.part) return;
-    if (x->*r.clock) clock_delay(x->*r.clock, x->*r.count <= 3 ? 200 : 100);
-    ++(x->*r.count);
-    if (x->*r.qelem) qelem_set(x->*r.qelem);
 }
 
 void repeat_scroll(tablegrid *x, const Repeat &r)

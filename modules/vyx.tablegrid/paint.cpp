@@ -4,6 +4,8 @@
 #include "paint.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "cellcolours.h"
 #include "editor.h"
@@ -25,11 +27,12 @@ t_object *box_of(tablegrid *x)
     return reinterpret_cast<t_object *>(x);
 }
 
+/* Every rectangle filled here lies on whole pixels: the fast fill gives the same pixels without
+   building a path and its edge table, which cost most of a frame of cells. */
 void fill(t_jgraphics *g, const t_jrgba &c, double x, double y, double w, double h)
 {
     jgraphics_set_source_jrgba(g, &c);
-    jgraphics_rectangle(g, x, y, w, h);
-    jgraphics_fill(g);
+    jgraphics_rectangle_fill_fast(g, x, y, w, h);
 }
 
 void outline(t_jgraphics *g, const t_jrgba &c, double width, double x, double y, double w,
@@ -111,12 +114,20 @@ bool shown(const tablegrid_view *r, int32_t col, int32_t row)
     return col >= r->firstcol && col <= r->lastcol && row >= r->firstrow && row <= r->lastrow;
 }
 
+/* Grid lines: the bottom and right edges of a cell, a line of width 0.5 from (x, y + h - 1)
+   to (x + w - 1, y + h - 1) to (x + w - 1, y). */
+void add_grid_lines(t_jgraphics *g, const double c[4])
+{
+    jgraphics_move_to(g, c[0], c[1] + c[3] - 1);
+    jgraphics_line_to(g, c[0] + c[2] - 1, c[1] + c[3] - 1);
+    jgraphics_line_to(g, c[0] + c[2] - 1, c[1]);
+}
+
+/* Paints the cell; c is its rectangle in the area, for its grid lines. */
 void paint_cell(tablegrid_views *v, tablegrid_view *r, t_jgraphics *g, t_jfont *font,
-                int32_t col, int32_t row)
+                int32_t col, int32_t row, double c[4])
 {
     tablegrid *x = v->owner;
-    if (!shown(r, col, row)) return;
-    double c[4];
     tablegrid_view_cellrect(v, r, col, row, c);
     bool current = col == v->col && row == v->row;
     bool edited = v->editing && current && !tablegrid_cellreadonly(x, col, row);
@@ -132,14 +143,6 @@ void paint_cell(tablegrid_views *v, tablegrid_view *r, t_jgraphics *g, t_jfont *
     double w = x->grid ? c[2] - 1 : c[2], h = x->grid ? c[3] - 1 : c[3];
     fill(g, style.background, c[0], c[1], w, h);
     if (selected) fill(g, x->hcellcolor, c[0], c[1], w, h);
-    if (x->grid) {
-        jgraphics_set_source_jrgba(g, &x->gridlinecolor);
-        jgraphics_set_line_width(g, 0.5);
-        jgraphics_move_to(g, c[0], c[1] + c[3] - 1);
-        jgraphics_line_to(g, c[0] + c[2] - 1, c[1] + c[3] - 1);
-        jgraphics_line_to(g, c[0] + c[2] - 1, c[1]);
-        jgraphics_stroke(g);
-    }
     if ((!data && !defined) || edited) return;
     if (tablegrid_colwidth(v, r, col) < textless || tablegrid_rowheight(v, r, row) < textless)
         return;
@@ -172,9 +175,32 @@ void paint_grid(tablegrid_views *v, tablegrid_view *r)
     t_jfont *font = jfont_create(family ? family->s_name : "", slant, weight,
                                  jbox_get_fontsize(box));
     if (t_jgraphics *g = jbox_start_layer(box, r->patcherview, layer, w, h)) {
+        // The cells' grid lines go into one path stroked once after the cells: they overlap no
+        // other cell's fill, and one stroke of them all costs a small part of one per cell.
+        std::vector<std::array<double, 4>> &lines = v->gridlines;
+        lines.clear();
+        bool grid = x->grid != 0;
+        const size_t across = static_cast<size_t>(std::max(r->lastcol - r->firstcol + 1, 0));
+        const size_t down = static_cast<size_t>(std::max(r->lastrow - r->firstrow + 1, 0));
+        try {
+            if (grid) lines.reserve(across * down);
+        } catch (...) {
+            grid = false;  // no room: the cells without their lines
+        }
         for (int32_t col = r->firstcol; col <= r->lastcol; ++col)
-            for (int32_t row = r->firstrow; row <= r->lastrow; ++row)
-                paint_cell(v, r, g, font, col, row);
+            for (int32_t row = r->firstrow; row <= r->lastrow; ++row) {
+                if (!shown(r, col, row)) continue;
+                std::array<double, 4> c;
+                paint_cell(v, r, g, font, col, row, c.data());
+                if (grid && lines.size() < lines.capacity()) lines.push_back(c);  // no growth
+            }
+        if (!lines.empty()) {
+            jgraphics_new_path(g);
+            for (const auto &c : lines) add_grid_lines(g, c.data());
+            jgraphics_set_source_jrgba(g, &x->gridlinecolor);
+            jgraphics_set_line_width(g, 0.5);
+            jgraphics_stroke(g);
+        }
         jbox_end_layer(box, r->patcherview, layer);
     }
     double at = x->border ? 1 : 0;

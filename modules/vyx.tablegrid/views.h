@@ -6,6 +6,7 @@
    doubles become integers by truncation. Main thread. */
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -41,6 +42,9 @@ struct tablegrid_views {
     std::vector<std::unique_ptr<tablegrid_view>> views;
     int32_t col = 0, row = 0;  /* the current cell */
     int32_t editing = 0;       /* 1 while a cell is edited in place */
+    /* The shown cells' rectangles while their grid lines are drawn: kept from paint to paint so
+       that painting allocates only when more cells are shown. */
+    std::vector<std::array<double, 4>> gridlines;
 };
 
 tablegrid_views *tablegrid_views_new(tablegrid *owner) noexcept;

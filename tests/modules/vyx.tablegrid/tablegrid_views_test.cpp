@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The grid box in a patcher view (a stand-in view object; nothing is painted): the cell area
    and the lines it shows, the scroll limits, the keys, clicks and drags that choose cells and
-   scroll, and the thumb dragged. */
+   scroll, the thumb dragged, and a held arrow or track repeating in logical time. */
+#include "support/test_time.h"
 #include "tablegrid_grid.h"
 
 namespace tablegrid_views_test {
@@ -259,6 +260,104 @@ TEST_F(TablegridViews, TheThumbDragsTheRows)
     Log got = heard.take();
     ASSERT_FALSE(got.empty());
     EXPECT_EQ("2: sync click 1 " + std::to_string(r->firstrow) + " 1 0", got.back());
+}
+
+/* The scroll bars' repeats run on the box's clocks: time here is the test's own. */
+class TablegridRepeat : public TablegridViews, protected TestTime {
+protected:
+    void SetUp() override
+    {
+        TablegridViews::SetUp();
+        start_time();
+    }
+    void TearDown() override
+    {
+        TablegridViews::TearDown();
+        stop_time();
+    }
+    /* Presses at the point and holds for the time, a millisecond at a time: the times since
+       the press at which the first row changed, and the rows it changed to. */
+    /* A grid 200 by 189 with the rows: its record, with the vertical bar 18 wide at x 182 and
+       172 high, its arrows its first and last 16 pixels; null without the bar. */
+    tablegrid_view *barred(t_atom_long rows)
+    {
+        x = shown(200, 189, {{"rows", rows}});
+        tablegrid_view *r = x ? record(x) : nullptr;
+        return r && r->vbar ? r : nullptr;
+    }
+    std::vector<std::pair<int32_t, int32_t>> hold(tablegrid_view *r, t_pt at, double ms)
+    {
+        std::vector<std::pair<int32_t, int32_t>> steps;
+        const double pressed = elapsed();
+        int32_t row = r->firstrow;
+        pointer(x, "mousedown", at.x, at.y);
+        tick_now();
+        do {
+            run_queue();
+            if (r->firstrow != row) {
+                row = r->firstrow;
+                steps.emplace_back(static_cast<int32_t>(elapsed() - pressed), row);
+            }
+            if (elapsed() - pressed >= ms) break;
+            run_for(1);
+        } while (true);
+        pointer(x, "mouseup", at.x, at.y);
+        return steps;
+    }
+    tablegrid *x = nullptr;
+};
+
+TEST_F(TablegridRepeat, AHeldArrowStepsAtOnceThenEvery200ThenEvery100Ms)
+{
+    tablegrid_view *r = barred(400);
+    ASSERT_NE(nullptr, r);
+    const t_pt arrow = {190, 164};
+    ASSERT_EQ(TABLEGRID_PART_ARROW2, tablegrid_scrollbar_hitpart(r->vbar, arrow.x, arrow.y));
+    const std::vector<std::pair<int32_t, int32_t>> want = {
+        {0, 1}, {200, 2}, {400, 3}, {600, 4}, {800, 5}, {900, 6}, {1000, 7}, {1100, 8}};
+    EXPECT_EQ(want, hold(r, arrow, 1150));
+    // Released: the clock is stopped.
+    run_for(500);
+    run_queue();
+    EXPECT_EQ(8, r->firstrow);
+    // The up arrow the same way back.
+    const std::vector<std::pair<int32_t, int32_t>> back = {{0, 7}, {200, 6}};
+    EXPECT_EQ(back, hold(r, {190, 8}, 250));
+}
+
+TEST_F(TablegridRepeat, AQuickClickOnAnArrowStepsOnce)
+{
+    tablegrid_view *r = barred(400);
+    ASSERT_NE(nullptr, r);
+    // Released before the scheduler ticks at all, as a click's two events come together.
+    pointer(x, "mousedown", 190, 164);
+    pointer(x, "mouseup", 190, 164);
+    run_queue();
+    EXPECT_EQ(1, r->firstrow);
+    run_for(500);
+    run_queue();
+    EXPECT_EQ(1, r->firstrow) << "no repeat after the release";
+}
+
+TEST_F(TablegridRepeat, AHeldTrackPagesUntilTheThumbReachesThePoint)
+{
+    tablegrid_view *r = barred(40);
+    ASSERT_NE(nullptr, r);
+    const t_pt track = {190, 90};
+    ASSERT_EQ(TABLEGRID_PART_AFTER, tablegrid_scrollbar_hitpart(r->vbar, track.x, track.y));
+    auto steps = hold(r, track, 3000);
+    ASSERT_FALSE(steps.empty());
+    // A page is the rows shown less one; the first at once, the next 200 ms later.
+    const int32_t page = steps[0].second;
+    EXPECT_EQ(r->lastrow - r->firstrow - 1, page);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(static_cast<int32_t>(i) * 200, steps[i].first);
+        EXPECT_EQ(static_cast<int32_t>(i + 1) * page, steps[i].second);
+    }
+    EXPECT_LT(r->firstrow, r->greatestrow) << "it stopped before the end";
+    EXPECT_EQ(TABLEGRID_PART_THUMB, tablegrid_scrollbar_hitpart(r->vbar, track.x, track.y))
+        << "the thumb lies under the point";
 }
 
 }  // namespace

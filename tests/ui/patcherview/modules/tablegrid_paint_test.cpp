@@ -1,11 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The cell grid box (the shipped module, loaded by class name) painted in a real patcher view:
-   the pixels of its backgrounds, grid lines, header and selection overlay, and of its scroll
-   bars, read from a snapshot of its box component. */
+   the pixels of its backgrounds, grid lines, header and selection overlay, of its cells' text
+   and colour blends and of its scroll bars, read from a snapshot of its box component; and the
+   in-place editor, the box's own text field component, laid over the current cell, typed into
+   with the toolkit's key events and committed with Return. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
+#include "support/gui/mouse_events.h"
+#include "support/gui/same_pixels.h"
 #include "tests/ui/patcherview/textedit/textfield_fixture.h"
 #include "zol_dictionary.h"
 #include "zol_jbox.h"
@@ -62,6 +70,62 @@ protected:
         EXPECT_NEAR(got.getRed(), got.getBlue(), 2);
         EXPECT_LT(got.getRed(), 250);
     }
+    /* A grid box with the attributes and the messages sent to it, drawn afresh; b is null and
+       the picture invalid when the box was not made. */
+    juce::Image drawn(t_object *&b, std::vector<std::pair<const char *, t_atom_long>> attributes,
+                      std::initializer_list<const char *> messages)
+    {
+        b = gridBox(std::move(attributes));
+        if (!b) return {};
+        for (const char *m : messages) send(b, m);
+        return snapshot(b);
+    }
+    /* The pixels of a rectangle of the box's (box coordinates). */
+    juce::Image part(t_object *b, const juce::Image &image, juce::Rectangle<int> area)
+    {
+        BoxComponent *c = comp(b);
+        int margin = c ? c->marginPixels() : 0;
+        return image.getClippedImage(area.translated(margin, margin)).createCopy();
+    }
+    /* The pixel of the area that lies farthest from the colour: where text covers most. */
+    static juce::Colour farthest(const juce::Image &image, juce::Colour from)
+    {
+        juce::Colour found = from;
+        int most = -1;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x) {
+                juce::Colour c = image.getPixelAt(x, y);
+                int d = std::abs(c.getRed() - from.getRed()) +
+                        std::abs(c.getGreen() - from.getGreen()) +
+                        std::abs(c.getBlue() - from.getBlue());
+                if (d > most) {
+                    most = d;
+                    found = c;
+                }
+            }
+        return found;
+    }
+    /* How many pixels of the area differ from the colour by more than rounding. */
+    static int unlike(const juce::Image &image, juce::Colour colour)
+    {
+        int n = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x) {
+                juce::Colour c = image.getPixelAt(x, y);
+                if (std::abs(c.getRed() - colour.getRed()) > 3 ||
+                    std::abs(c.getGreen() - colour.getGreen()) > 3 ||
+                    std::abs(c.getBlue() - colour.getBlue()) > 3)
+                    ++n;
+            }
+        return n;
+    }
+    static t_object *textfield(t_object *b) { return jbox_get_textfield(b); }
+    static std::vector<double> margins(t_object *b)
+    {
+        double m[4] = {0, 0, 0, 0};
+        object_attr_getdouble_array(textfield(b), gensym("textmargins"), 4, m);
+        return {m[0], m[1], m[2], m[3]};
+    }
     static void near(juce::Colour want, juce::Colour got, const char *what)
     {
         SCOPED_TRACE(what);
@@ -70,6 +134,23 @@ protected:
         EXPECT_NEAR(want.getBlue(), got.getBlue(), 3);
     }
 };
+
+/* Cells of 50 by 20 from the box's corner, no bars: cell (c, r) lies at (50 c, 20 r). */
+const std::vector<std::pair<const char *, t_atom_long>> plainGrid = {
+    {"border", 0}, {"colwidth", 50}, {"rowheight", 20}, {"vscroll", 0}, {"hscroll", 0}};
+
+std::vector<std::pair<const char *, t_atom_long>> plainGridWith(
+    std::vector<std::pair<const char *, t_atom_long>> more)
+{
+    std::vector<std::pair<const char *, t_atom_long>> all = plainGrid;
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+}
+
+juce::Rectangle<int> gridCell(int col, int row)
+{
+    return {50 * col, 20 * row, 50, 20};
+}
 
 juce::Colour grey(double level)
 {
@@ -115,6 +196,221 @@ TEST_F(TablegridPaint, TheScrollBarsAreDrawnAtTheSides)
     // the top of the track in the thumb colour.
     near(juce::Colour(245, 245, 250), at(b, image, 190, 100), "the vertical bar's gutter");
     near(juce::Colour(204, 204, 230), at(b, image, 190, 22), "its thumb at the top");
+}
+
+TEST_F(TablegridPaint, ACellDefinitionsLabelIsShownInsteadOfTheData)
+{
+    t_object *b = nullptr;
+    juce::Image image = drawn(b, plainGridWith({{"selmode", 0}}),
+                              {"set 1 1 12345", "cell 1 1 label abc", "set 1 2 abc",
+                               "set 1 3 12345", "cell 2 1 label abc", "set 2 2 abc"});
+    ASSERT_TRUE(image.isValid());
+    // The same column draws the same text alike: the label's pixels are those of its text.
+    juce::Image labelled = part(b, image, gridCell(1, 1));
+    EXPECT_TRUE(same_pixels(labelled, part(b, image, gridCell(1, 2)))) << "the label";
+    EXPECT_FALSE(same_pixels(labelled, part(b, image, gridCell(1, 3)))) << "not the data";
+    juce::Image onlyLabel = part(b, image, gridCell(2, 1));
+    EXPECT_TRUE(same_pixels(onlyLabel, part(b, image, gridCell(2, 2))))
+        << "a label without data is shown too";
+    EXPECT_FALSE(same_pixels(onlyLabel, part(b, image, gridCell(2, 3)))) << "an empty cell";
+    EXPECT_GT(unlike(part(b, image, gridCell(1, 3)).getClippedImage({2, 1, 46, 17}),
+                     juce::Colours::white),
+              10)
+        << "the data's text is drawn";
+}
+
+TEST_F(TablegridPaint, TheTextColourBlendsTheColumnsAndTheRows)
+{
+    // Over black, the most covered pixel of the text is its colour scaled: column red, row blue.
+    struct Case {
+        t_atom_long fblend;
+        double red, blue;  // of the text colour
+    };
+    const Case cases[] = {{25, 0.75, 0.25}, {0, 1.0, 0.0}, {100, 0.0, 1.0}, {50, 0.5, 0.5}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fblend);
+        t_object *b = nullptr;
+        juce::Image image = drawn(b, plainGridWith({{"selmode", 0}, {"fblend", c.fblend}}),
+                                  {"bgcolor 0. 0. 0. 1.", "fontsize 16.", "col 1 frgb 255 0 0",
+                                   "row 1 frgb 0 0 255", "set 1 1 WWWW", "set 1 2 WWWW"});
+        ASSERT_TRUE(image.isValid());
+        juce::Colour text = farthest(part(b, image, gridCell(1, 1)), juce::Colours::black);
+        double covered = std::max(text.getRed(), text.getBlue()) / 255.0 /
+                         std::max(c.red, c.blue);
+        EXPECT_GT(covered, 0.5) << "the text is drawn";
+        EXPECT_NEAR(c.red * covered * 255, text.getRed(), 8);
+        EXPECT_NEAR(c.blue * covered * 255, text.getBlue(), 8);
+        EXPECT_LE(text.getGreen(), 3);
+        juce::Colour columnOnly = farthest(part(b, image, gridCell(1, 2)), juce::Colours::black);
+        EXPECT_GT(columnOnly.getRed(), 128) << "without a row colour the column's";
+        EXPECT_LE(columnOnly.getBlue(), 3);
+    }
+}
+
+TEST_F(TablegridPaint, HeaderCellsTakeTheHeaderColoursUnlessTheCellDefinesItsBackground)
+{
+    t_object *b = nullptr;
+    juce::Image image = drawn(b, plainGridWith({{"selmode", 0}, {"rowhead", 1}}),
+                              {"textcolor 0. 1. 0. 1.", "fontsize 16.", "cell 0 1 brgb 255 0 0",
+                               "cell 0 2 frgb 255 0 0", "set 0 2 WWWW", "set 1 2 WWWW"});
+    ASSERT_TRUE(image.isValid());
+    near(juce::Colours::red, at(b, image, 25, 30), "the cell definition's background");
+    near(grey(0.7), at(b, image, 25, 70), "the header colour");
+    // The header cell's text is green (the header text colour), not its definition's red.
+    juce::Colour header = farthest(part(b, image, gridCell(0, 2)), grey(0.7));
+    EXPECT_GT(header.getGreen(), header.getRed() + 40);
+    EXPECT_NEAR(header.getRed(), header.getBlue(), 3);
+    juce::Colour plainText = farthest(part(b, image, gridCell(1, 2)), juce::Colours::white);
+    EXPECT_LT(plainText.getRed(), 100) << "other cells in the default black";
+    EXPECT_NEAR(plainText.getRed(), plainText.getGreen(), 3);
+}
+
+TEST_F(TablegridPaint, WithGridLinesACellIsFilledOnePixelShortOfItsSize)
+{
+    for (t_atom_long grid : {1, 0}) {
+        SCOPED_TRACE(grid);
+        t_object *b = nullptr;
+        juce::Image image = drawn(b, plainGridWith({{"selmode", 0}, {"grid", grid}}),
+                                  {"cell 0 1 brgb 255 0 0"});
+        ASSERT_TRUE(image.isValid());
+        // Cell (0, 1): 50 wide from x 0, 20 high from y 20.
+        near(juce::Colours::red, at(b, image, 47, 30), "inside");
+        near(juce::Colours::red, at(b, image, 25, 37), "inside, near the bottom");
+        near(juce::Colours::white, at(b, image, 51, 30), "the next cell");
+        if (grid) {
+            greyish(at(b, image, 49, 30), "the right grid line at x + 49");
+            greyish(at(b, image, 25, 39), "the bottom grid line at y + 19");
+        } else {
+            near(juce::Colours::red, at(b, image, 49, 30), "filled to its right edge");
+            near(juce::Colours::red, at(b, image, 25, 39), "and to its bottom");
+        }
+    }
+}
+
+TEST_F(TablegridPaint, AFivePixelColumnShowsItsBackgroundButNoText)
+{
+    t_object *b = nullptr;
+    juce::Image image = drawn(b, plainGridWith({{"selmode", 5}}),
+                              {"col 1 width 5", "col 1 brgb 255 0 0", "col 2 brgb 255 0 0",
+                               "set 1 1 WWWW", "set 2 1 WWWW"});
+    ASSERT_TRUE(image.isValid());
+    // Column 1 from x 50, 5 wide (4 filled); column 2 from x 55.
+    juce::Image narrow = part(b, image, {50, 20, 3, 18});
+    EXPECT_EQ(0, unlike(narrow, juce::Colours::red)) << "the background, and no text";
+    EXPECT_GT(unlike(part(b, image, {57, 21, 46, 17}), juce::Colours::red), 10)
+        << "a wider column shows the same text";
+    // In inline edit mode with the focus, the editor opens on column 2 but not on column 1.
+    object_method(jbox_get_object(b), gensym("focusgained"), view);
+    for (const auto &[col, opened] : {std::pair{1, 0}, std::pair{2, 1}}) {
+        SCOPED_TRACE(col);
+        send(b, "select " + std::to_string(col) + " 1");
+        snapshot(b);
+        EXPECT_EQ(opened, object_attr_getlong(textfield(b), gensym("visible")));
+    }
+}
+
+TEST_F(TablegridPaint, AHalfTransparentSelectionShowsTheBackgroundThrough)
+{
+    t_object *b = nullptr;
+    juce::Image image = drawn(b, plainGridWith({}),
+                              {"hcellcolor 0. 0. 1. 0.5", "cell 1 1 brgb 255 0 0",
+                               "cell 1 2 brgb 255 0 0", "select 1 1"});
+    ASSERT_TRUE(image.isValid());
+    near(juce::Colour(128, 0, 127), at(b, image, 75, 30), "blue over red, half and half");
+    near(juce::Colours::red, at(b, image, 75, 50), "an unselected cell");
+    send(b, "select 0 1");
+    image = snapshot(b);
+    near(juce::Colour(128, 128, 255), at(b, image, 25, 30), "blue over white");
+    near(juce::Colours::red, at(b, image, 75, 30), "the red cell, no longer selected");
+}
+
+TEST_F(TablegridPaint, TheEditorsMarginsPlaceItOverTheCurrentCell)
+{
+    // Left x + 2 (+ 3 with the border), top y - 2 (y with the border), right the box's width
+    // less the cell's right edge, bottom the box's height less its bottom edge, less 2.
+    struct Case {
+        t_atom_long border;
+        int col, row;
+        std::vector<double> want;
+    };
+    const Case cases[] = {
+        {0, 1, 1, {52, 18, 100, 108}},
+        {0, 2, 3, {102, 58, 50, 68}},
+        {1, 1, 1, {53, 20, 100, 108}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.border) + " " + std::to_string(c.col) + " " +
+                     std::to_string(c.row));
+        t_object *b = gridBox({{"border", c.border}, {"colwidth", 50}, {"rowheight", 20},
+                               {"vscroll", 0}, {"hscroll", 0}, {"selmode", 5}});
+        ASSERT_NE(nullptr, b);
+        object_method(jbox_get_object(b), gensym("focusgained"), view);
+        send(b, "select " + std::to_string(c.col) + " " + std::to_string(c.row));
+        snapshot(b);
+        EXPECT_EQ(c.want, margins(b));
+        ASSERT_NE(nullptr, field(b));
+        ASSERT_EQ(1, object_attr_getlong(textfield(b), gensym("visible")));
+        // The field's component covers the cell's text box.
+        const int margin = comp(b)->marginPixels();
+        const juce::Rectangle<int> text =
+            gridCell(c.col, c.row).translated(c.border + margin, c.border + margin).reduced(2, 1);
+        EXPECT_TRUE(field(b)->getBounds().contains(text))
+            << field(b)->getBounds().toString() << " over " << text.toString();
+    }
+    // Without the focus an open editor still follows the current cell with its margins when
+    // the view scrolls under it (a new selection closes it until the focus comes back).
+    t_object *b = gridBox(plainGridWith({{"selmode", 5}, {"rows", 40}, {"vscroll", 1}}));
+    ASSERT_NE(nullptr, b);
+    object_method(jbox_get_object(b), gensym("focusgained"), view);
+    send(b, "select 1 3");
+    snapshot(b);
+    EXPECT_EQ((std::vector<double>{52, 58, 100, 68}), margins(b));
+    object_method(jbox_get_object(b), gensym("focuslost"), view);
+    using Wheel = void (*)(t_object *, t_object *, t_pt, long, double, double);
+    auto wheel = reinterpret_cast<Wheel>(zgetfn(jbox_get_object(b), gensym("mousewheel")));
+    ASSERT_NE(nullptr, wheel);
+    wheel(jbox_get_object(b), view, t_pt{5, 5}, 0, 0, -1);  // one row on
+    snapshot(b);
+    EXPECT_EQ((std::vector<double>{52, 38, 100, 88}), margins(b));
+    EXPECT_EQ(1, object_attr_getlong(textfield(b), gensym("visible")));
+}
+
+TEST_F(TablegridPaint, TypingInTheEditorAndReturnStoreTheCell)
+{
+    lock(true);
+    t_object *b = gridBox(plainGridWith({{"selmode", 5}}));
+    ASSERT_NE(nullptr, b);
+    object_method(jbox_get_object(b), gensym("focusgained"), view);
+    send(b, "select 1 1");
+    juce::Image before = snapshot(b);
+    TextfieldComponent *tf = field(b);
+    ASSERT_NE(nullptr, tf);
+    ASSERT_EQ(1, object_attr_getlong(textfield(b), gensym("visible")));
+    tf->mouseDown(gui_events::still_event(tf, {4, 4}, {}, 1.0f, juce::Time::getCurrentTime(), 1));
+    tf->mouseUp(gui_events::still_event(tf, {4, 4}, {}, 0.0f, juce::Time::getCurrentTime(), 1));
+    ASSERT_NE(nullptr, editorOf(b)) << "a click on the field starts the edit";
+    type(b, "1 2 three");
+    ASSERT_NE(nullptr, editorOf(b));
+    editorOf(b)->keyPressed(textfield_fixture::returnKey());
+    EXPECT_EQ(nullptr, editorOf(b)) << "Return ends the edit";
+    EXPECT_EQ(1, object_attr_getlong(textfield(b), gensym("visible"))) << "the field stays";
+    // Another cell, then back: the field shows what the cell holds now. A click on the box
+    // gives it the focus again as it chooses the cell.
+    object_method(jbox_get_object(b), gensym("focusgained"), view);
+    send(b, "select 2 1");
+    snapshot(b);
+    EXPECT_EQ("", textOf(b));
+    juce::Image away = snapshot(b);
+    EXPECT_GT(unlike(part(b, away, gridCell(1, 1)).getClippedImage({2, 1, 46, 17}),
+                     juce::Colours::white),
+              10)
+        << "the grid draws the stored text";
+    EXPECT_EQ(0, unlike(part(b, before, gridCell(1, 1)).getClippedImage({2, 1, 46, 17}),
+                        juce::Colour(209, 209, 230)))
+        << "where the chosen cell showed none";
+    send(b, "select 1 1");
+    snapshot(b);
+    EXPECT_EQ("1 2 three", textOf(b));
 }
 
 }  // namespace
