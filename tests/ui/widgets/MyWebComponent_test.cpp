@@ -132,6 +132,30 @@ protected:
         object_free(d);
         return made;
     }
+    // A window of 420 x 320 at 40 40, locked or not, holding a web box at rect.
+    t_object *windowWithBox(bool locked, const double rect[4])
+    {
+        t_dictionary *frame = dictionary_new();
+        t_atom where[4];
+        const double frame_rect[4] = {40, 40, 420, 320};
+        for (int i = 0; i < 4; ++i) atom_setfloat(&where[i], frame_rect[i]);
+        dictionary_appendatoms(frame, gensym("defrect"), 4, where);
+        window = patcher_new_from(reinterpret_cast<t_object *>(frame));
+        object_free(frame);
+        if (!window) return nullptr;
+        object_attr_setlong(window, gensym("locked"), locked ? 1 : 0);
+        return box(rect, false, window);
+    }
+    // Shows the window: the canvas of its first view (and the view, when asked).
+    juce::Component *showWindow(t_object **shown = nullptr)
+    {
+        object_method(window, gensym("vis"));
+        auto *view = static_cast<t_object *>(
+            object_method(window, gensym("getnthview"), reinterpret_cast<void *>(t_ptr_int{0})));
+        if (shown) *shown = view;
+        if (!view) return nullptr;
+        return static_cast<juce::Component *>(object_method(view, gensym("patchercomponent")));
+    }
     StandInView *view(t_rect canvas)
     {
         hosts.push_back(std::make_unique<juce::Component>());
@@ -416,28 +440,17 @@ TEST_F(WebView, ShowsALocalPageInALockedPatcherWindow)
     const juce::String address = juce::URL(juce::File(folder.at("page.html"))).toString(false);
 
     // A locked window of 420 x 320 with a web box of 400 x 300 and no address yet.
-    t_dictionary *frame = dictionary_new();
-    t_atom rect[4];
-    const double where[4] = {40, 40, 420, 320};
-    for (int i = 0; i < 4; ++i) atom_setfloat(&rect[i], where[i]);
-    dictionary_appendatoms(frame, gensym("defrect"), 4, rect);
-    window = patcher_new_from(reinterpret_cast<t_object *>(frame));
-    object_free(frame);
-    ASSERT_NE(nullptr, window);
-    object_attr_setlong(window, gensym("locked"), 1);
     const double boxrect[4] = {0, 0, 400, 300};
-    t_object *b = box(boxrect, false, window);
+    t_object *b = windowWithBox(true, boxrect);
     ASSERT_NE(nullptr, b);
 
     ConsoleCapture console;
     // The browser finds the kinds of files where the system keeps them, which the test
     // program's own shared-data folder does not hold.
     ScopedEnv data("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
-    object_method(window, gensym("vis"));
-    auto *view = static_cast<t_object *>(
-        object_method(window, gensym("getnthview"), reinterpret_cast<void *>(t_ptr_int{0})));
-    ASSERT_NE(nullptr, view);
-    auto *canvas = static_cast<juce::Component *>(object_method(view, gensym("patchercomponent")));
+    t_object *view = nullptr;
+    juce::Component *canvas = showWindow(&view);
+    ASSERT_NE(nullptr, canvas);
     MyWebComponent *web = nullptr;
     ASSERT_TRUE(waitLong([&] { return (web = web_component_in(canvas)) != nullptr; }));
     ASSERT_TRUE(web->hasBrowser()) << console.joined();
@@ -530,28 +543,16 @@ TEST_F(WebView, TheBoxHearsTheRealBrowser)
     const std::string address =
         juce::URL(juce::File(folder.at("links.html"))).toString(false).toStdString();
 
-    t_dictionary *frame = dictionary_new();
-    t_atom rect[4];
-    const double where[4] = {40, 40, 420, 320};
-    for (int i = 0; i < 4; ++i) atom_setfloat(&rect[i], where[i]);
-    dictionary_appendatoms(frame, gensym("defrect"), 4, rect);
-    window = patcher_new_from(reinterpret_cast<t_object *>(frame));
-    object_free(frame);
-    ASSERT_NE(nullptr, window);
-    object_attr_setlong(window, gensym("locked"), 1);
     const double boxrect[4] = {0, 0, 400, 300};
-    t_object *b = box(boxrect, false, window);
+    t_object *b = windowWithBox(true, boxrect);
     ASSERT_NE(nullptr, b);
     message_fixture::Listener listener;
     listener.listen(b);
 
     ConsoleCapture console;
     ScopedEnv data("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
-    object_method(window, gensym("vis"));
-    auto *view = static_cast<t_object *>(
-        object_method(window, gensym("getnthview"), reinterpret_cast<void *>(t_ptr_int{0})));
-    ASSERT_NE(nullptr, view);
-    auto *canvas = static_cast<juce::Component *>(object_method(view, gensym("patchercomponent")));
+    juce::Component *canvas = showWindow();
+    ASSERT_NE(nullptr, canvas);
     MyWebComponent *web = nullptr;
     ASSERT_TRUE(waitLong([&] { return (web = web_component_in(canvas)) != nullptr; }));
     ASSERT_TRUE(web->hasBrowser()) << console.joined();
@@ -600,27 +601,15 @@ TEST_F(WebView, ThePageHearsItsPortAndSearchesItsText)
     folder.addFile("port.html", telling_page);
     const std::string address =
         juce::URL(juce::File(folder.at("port.html"))).toString(false).toStdString();
-    t_dictionary *frame = dictionary_new();
-    t_atom rect[4];
-    const double where[4] = {40, 40, 420, 320};
-    for (int i = 0; i < 4; ++i) atom_setfloat(&rect[i], where[i]);
-    dictionary_appendatoms(frame, gensym("defrect"), 4, rect);
-    window = patcher_new_from(reinterpret_cast<t_object *>(frame));
-    object_free(frame);
-    ASSERT_NE(nullptr, window);
-    object_attr_setlong(window, gensym("locked"), 1);
     const double boxrect[4] = {0, 0, 400, 300};
-    t_object *b = box(boxrect, false, window);
+    t_object *b = windowWithBox(true, boxrect);
     ASSERT_NE(nullptr, b);
     message_fixture::Listener listener;
     listener.listen(b);
     ConsoleCapture console;
     ScopedEnv data("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
-    object_method(window, gensym("vis"));
-    auto *view = static_cast<t_object *>(
-        object_method(window, gensym("getnthview"), reinterpret_cast<void *>(t_ptr_int{0})));
-    ASSERT_NE(nullptr, view);
-    auto *canvas = static_cast<juce::Component *>(object_method(view, gensym("patchercomponent")));
+    juce::Component *canvas = showWindow();
+    ASSERT_NE(nullptr, canvas);
     MyWebComponent *web = nullptr;
     ASSERT_TRUE(waitLong([&] { return (web = web_component_in(canvas)) != nullptr; }));
     ASSERT_TRUE(web->hasBrowser()) << console.joined();
@@ -659,23 +648,10 @@ TEST_F(WebView, ThePageHearsItsPortAndSearchesItsText)
 // line, on grey, when it has no address yet.
 TEST_F(WebView, AnEmptyBoxInEditModeShowsItsNameOnGrey)
 {
-    t_dictionary *frame = dictionary_new();
-    t_atom rect[4];
-    const double where[4] = {40, 40, 420, 320};
-    for (int i = 0; i < 4; ++i) atom_setfloat(&rect[i], where[i]);
-    dictionary_appendatoms(frame, gensym("defrect"), 4, rect);
-    window = patcher_new_from(reinterpret_cast<t_object *>(frame));
-    object_free(frame);
-    ASSERT_NE(nullptr, window);
-    object_attr_setlong(window, gensym("locked"), 0);
     const double boxrect[4] = {20, 30, 200, 100};
-    ASSERT_NE(nullptr, box(boxrect, false, window));
+    ASSERT_NE(nullptr, windowWithBox(false, boxrect));
     ScopedEnv data("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
-    object_method(window, gensym("vis"));
-    auto *view = static_cast<t_object *>(
-        object_method(window, gensym("getnthview"), reinterpret_cast<void *>(t_ptr_int{0})));
-    ASSERT_NE(nullptr, view);
-    auto *canvas = static_cast<juce::Component *>(object_method(view, gensym("patchercomponent")));
+    juce::Component *canvas = showWindow();
     ASSERT_NE(nullptr, canvas);
 
     const juce::Colour grey(0xffdddddd);
