@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "app/shell/mainpump.h"
@@ -195,6 +196,12 @@ TEST_F(PumpTest, WithoutOverdriveADueClockIsTickedOnTheMainThread)
     object_free(c);
 }
 
+// A clock freed however its test ends, a skip or a failed assertion too.
+struct ClockFree {
+    void operator()(t_clock *c) const { object_free(c); }
+};
+using OwnedClock = std::unique_ptr<t_clock, ClockFree>;
+
 TEST_F(PumpTest, NothingDueWakesNothing)
 {
     run_real_passes = true;
@@ -206,6 +213,7 @@ TEST_F(PumpTest, NothingDueWakesNothing)
     Fired fired;
     t_clock *later = clock_new_withscheduler(&fired, reinterpret_cast<method>(note_fired),
                                              scheduler_global());
+    const OwnedClock owned(later);
     clock_fset(later, systimer_getticktime() + 60000.0);  // pending, not due
     runFor(300);  // hundreds of timer periods
     EXPECT_EQ(before[SCHED_WAKE_QUEUE], passes_run[SCHED_WAKE_QUEUE]);
@@ -213,7 +221,6 @@ TEST_F(PumpTest, NothingDueWakesNothing)
     EXPECT_EQ(before[SCHED_WAKE_SCHEDULER], passes_run[SCHED_WAKE_SCHEDULER]);
     EXPECT_TRUE(pump.isIdle());
     EXPECT_EQ(0, fired.count.load(std::memory_order_acquire));
-    object_free(later);
 }
 
 TEST_F(PumpTest, WithOverdriveTheTimerThreadTicks)
@@ -285,6 +292,7 @@ TEST_F(PumpTest, TheLastClockStoppedElsewhereWakesThePumpOnce)
     Fired fired;
     t_clock *later = clock_new_withscheduler(&fired, reinterpret_cast<method>(note_fired),
                                              scheduler_global());
+    const OwnedClock owned(later);
     clock_fset(later, systimer_getticktime() + 60000.0);
     // Two of the timer's periods run after the set: it has seen the clock.
     const uint64_t periods = systimer_wakes() - systimer_earlywakes();
@@ -310,7 +318,6 @@ TEST_F(PumpTest, TheLastClockStoppedElsewhereWakesThePumpOnce)
     runFor(50);
     EXPECT_EQ(1, idle_passes);
     EXPECT_EQ(0, fired.count.load(std::memory_order_acquire));
-    object_free(later);
 }
 
 }  // namespace mainpump_test
