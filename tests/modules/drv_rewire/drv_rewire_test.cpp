@@ -223,6 +223,17 @@ protected:
         t_object *d = driver();
         return d && object_classname(d) == gensym("drv_rewire") ? d : nullptr;
     }
+    // The driver, with the box made from source playing into the first output at 512 frames a
+    // vector; null when a box or the driver is not made.
+    t_object *rewire_driver_playing(const char *source)
+    {
+        t_object *from = object_from(p, source);
+        t_object *out = object_from(p, "soundout~ 1");
+        if (!from || !out) return nullptr;
+        connect(from, 0, out, 0);
+        send(&dsp()->d_ob, "vs 512");
+        return rewire_driver();
+    }
     // The host opens the device at rate and calls it from its thread.
     void host(int32_t rate = 48000)
     {
@@ -678,13 +689,7 @@ void *counter_new(t_symbol *, int32_t, t_atom *) noexcept
 TEST_F(Rewire, EngineAudioAndMidiReachTheHostVectorByVector)
 {
     counter_class();
-    t_object *count = object_from(p, "rwtest_count");
-    t_object *out = object_from(p, "soundout~ 1");
-    ASSERT_NE(count, nullptr);
-    ASSERT_NE(out, nullptr);
-    connect(count, 0, out, 0);
-    send(&dsp()->d_ob, "vs 512");
-    t_object *d = rewire_driver();
+    t_object *d = rewire_driver_playing("rwtest_count");
     ASSERT_NE(d, nullptr);
     host();
     host_->change([](rewire_host::Transport &t) {
@@ -987,13 +992,7 @@ std::array<unsigned char, 24> host_note(int32_t offset, int16_t channel, int16_t
 
 TEST_F(RewireMidi, HostMidiIsQueuedByTheSchedulerAtItsFrameOffset)
 {
-    t_object *tone = object_from(p, "zaconst 0.5 a");
-    t_object *out = object_from(p, "soundout~ 1");
-    ASSERT_NE(tone, nullptr);
-    ASSERT_NE(out, nullptr);
-    connect(tone, 0, out, 0);
-    send(&dsp()->d_ob, "vs 512");
-    t_object *d = rewire_driver();
+    t_object *d = rewire_driver_playing("zaconst 0.5 a");
     ASSERT_NE(d, nullptr);
     typed(d, "nummidiports 2");
     host();
