@@ -32,6 +32,11 @@ t_object *port_rewire_driver(const t_sysmidi_port *port)
     return d && !object_isnogood(d) ? d : nullptr;
 }
 
+void *rewire_midi_word(int32_t v)
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(v));
+}
+
 // Only channel messages fit a ReWire MIDI event (three bytes, a status among them); system
 // bytes have no place there and are dropped.
 void rewire_midi_send(t_object *, t_sysmidi_port *port, int32_t count, int32_t status,
@@ -41,9 +46,8 @@ void rewire_midi_send(t_object *, t_sysmidi_port *port, int32_t count, int32_t s
     t_object *d = port_rewire_driver(port);
     if (!d) return;
     static t_symbol *const sendbytes = gensym("sendbytes");
-    object_method(d, sendbytes, port, nullptr, reinterpret_cast<void *>(static_cast<t_ptr_int>(status)),
-                  reinterpret_cast<void *>(static_cast<t_ptr_int>(data1 & 0x7F)),
-                  reinterpret_cast<void *>(static_cast<t_ptr_int>(count > 2 ? data2 & 0x7F : 0)));
+    object_method(d, sendbytes, port, nullptr, rewire_midi_word(status),
+                  rewire_midi_word(data1 & 0x7F), rewire_midi_word(count > 2 ? data2 & 0x7F : 0));
 }
 
 void *rewire_midi_info(t_midi_drvrewire *x) noexcept

@@ -862,7 +862,8 @@ protected:
     {
         t_sysmidi_packetheader header;
         t_sysmidi_packet packet;
-        while (sysmidi_hasinput() && sysmidi_readpacket(&header, &packet, sysmidi_getinstance()) == 0)
+        while (sysmidi_hasinput() &&
+               sysmidi_readpacket(&header, &packet, sysmidi_getinstance()) == 0)
             if (packet.block) sysmem_freeptr(packet.block);
     }
     static t_sysmidi_port *port(const char *name, bool input)
@@ -1028,7 +1029,8 @@ TEST_F(RewireMidi, HostMidiIsQueuedByTheSchedulerAtItsFrameOffset)
         while (sysmidi_hasinput() &&
                sysmidi_readpacket(&header, &packet, sysmidi_getinstance()) == 0) {
             const unsigned char *b = packet.block ? packet.block : packet.inplace;
-            got.push_back({header.port, header.time, std::vector<unsigned char>(b, b + header.length)});
+            got.push_back({header.port, header.time,
+                           std::vector<unsigned char>(b, b + header.length)});
             if (packet.block) sysmem_freeptr(packet.block);
         }
         return got.size() >= 3;
