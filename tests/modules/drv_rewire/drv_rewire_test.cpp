@@ -5,13 +5,19 @@
    on its own thread. Registration once, the ReWire system missing, the driver's answers, MIDI
    port pairs through a MIDI registry double, transport requests reaching the host, the host's
    transport reaching the clock source, audio from the engine in the host's buffers, silence
-   without a driver, and a host that goes quiet and comes back. */
+   without a driver, a host that goes quiet and comes back, a start without a host, and the
+   ReWire ports' MIDI driver in the real MIDI registry, both ways. */
 #include <sys/stat.h>
 
 #include <list>
 #include <filesystem>
 
 #include "kernel/sched/queue_internal.h"
+#include "kernel/sched/sysmidi_internal.h"
+#include "kernel/sched/systimer_internal.h"
+#include "patcher/objects/midi/sysmidi_ports_internal.h"
+#include "patcher/objects/midi/sysmidi_registry_internal.h"
+#include "support/sure_tick.h"
 #include "modules/drv_rewire/rewire_host.h"
 #include "rewire_channel/rewire_channel.h"
 #include "outside/zolaudio/audio_fixture.h"
@@ -53,6 +59,8 @@ struct Installed {
         fs::copy_file(ZOL_REWIRE_MODULE, folder + "/drv_rewire.zxt64", e);
         fs::copy_file(ZOL_REWIRE_BRIDGE, folder + "/RewireBridge.so", e);
         fs::copy_file(ZOL_REWIRE_BRIDGE, lone + "/RewireBridge.so", e);
+        fs::create_directory(midi_folder(), e);
+        fs::copy_file(ZOL_REWIRE_MIDI_DRIVER, midi_folder() + "/midi_drvrewire.zxt64", e);
         write_file(config(), "name=\"" + name + "\"\r\nchannels=16\r\n");
         if (!lone_bridge.load(lone + "/RewireBridge.so")) return;
         void *module = dlopen((folder + "/drv_rewire.zxt64").c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -70,6 +78,8 @@ struct Installed {
         if (!lone.empty()) std::filesystem::remove_all(lone, e);
     }
     std::string config() const { return folder + "/vek_rewire.config"; }
+    // The ReWire ports' MIDI driver, alone in a drivers folder of its own.
+    std::string midi_folder() const { return folder + "/mididrivers"; }
 };
 
 Installed &installed()
@@ -212,6 +222,17 @@ protected:
         send(&dsp()->d_ob, "driver drv_rewire");
         t_object *d = driver();
         return d && object_classname(d) == gensym("drv_rewire") ? d : nullptr;
+    }
+    // The driver, with the box made from source playing into the first output at 512 frames a
+    // vector; null when a box or the driver is not made.
+    t_object *rewire_driver_playing(const char *source)
+    {
+        t_object *from = object_from(p, source);
+        t_object *out = object_from(p, "soundout~ 1");
+        if (!from || !out) return nullptr;
+        connect(from, 0, out, 0);
+        send(&dsp()->d_ob, "vs 512");
+        return rewire_driver();
     }
     // The host opens the device at rate and calls it from its thread.
     void host(int32_t rate = 48000)
@@ -668,13 +689,7 @@ void *counter_new(t_symbol *, int32_t, t_atom *) noexcept
 TEST_F(Rewire, EngineAudioAndMidiReachTheHostVectorByVector)
 {
     counter_class();
-    t_object *count = object_from(p, "rwtest_count");
-    t_object *out = object_from(p, "soundout~ 1");
-    ASSERT_NE(count, nullptr);
-    ASSERT_NE(out, nullptr);
-    connect(count, 0, out, 0);
-    send(&dsp()->d_ob, "vs 512");
-    t_object *d = rewire_driver();
+    t_object *d = rewire_driver_playing("rwtest_count");
     ASSERT_NE(d, nullptr);
     host();
     host_->change([](rewire_host::Transport &t) {
@@ -803,6 +818,236 @@ TEST_F(Rewire, AHostSilentForFourSecondsStopsTheEngineAndReconnectsLater)
     // The engine was asked to stop, at low priority.
     sched_dequeue();
     EXPECT_EQ(sys_getdspstate(), 0);
+}
+
+TEST_F(Rewire, AStartWithoutAHostStopsTheEngineLater)
+{
+    t_object *d = rewire_driver();
+    ASSERT_NE(d, nullptr);
+    ConsoleCapture console;
+    send(&dsp()->d_ob, "start");
+    EXPECT_EQ(console.count("drv_rewire: error starting audio.  Is ReWire mixer running?"), 1u)
+        << console.joined();
+    // The stop waits at low priority: the engine still runs until the queue is served.
+    EXPECT_EQ(sys_getdspstate(), 1);
+    sched_dequeue();
+    EXPECT_EQ(sys_getdspstate(), 0);
+}
+
+// ---------------------------------------------------------------- the ReWire ports' MIDI driver
+
+// The real MIDI registry, made afresh with only the ReWire ports' driver loaded.
+class RewireMidi : public Rewire {
+protected:
+    void SetUp() override
+    {
+        Rewire::SetUp();
+        if (t_object *old = sysmidi_registry()) object_free(old);
+        sysmidi_init();
+        ASSERT_NE(sysmidi_registry(), nullptr);
+        saved_sm_ = sysmidi_registry();
+        int16_t folder = 0;
+        ASSERT_EQ(path_frompathname(installed().midi_folder().c_str(), &folder, nullptr), 0);
+        sysmidi_loadfolder(folder);
+        drop_packets();
+    }
+    void TearDown() override
+    {
+        Rewire::TearDown();
+        drop_packets();
+        if (t_object *r = sysmidi_registry()) object_free(r);
+        sysmidi_init();
+    }
+    static void drop_packets()
+    {
+        t_sysmidi_packetheader header;
+        t_sysmidi_packet packet;
+        while (sysmidi_hasinput() &&
+               sysmidi_readpacket(&header, &packet, sysmidi_getinstance()) == 0)
+            if (packet.block) sysmem_freeptr(packet.block);
+    }
+    static t_sysmidi_port *port(const char *name, bool input)
+    {
+        return sysmidi_nametoport(gensym(name), input ? 1 : 0);
+    }
+    static void ask_registry(const char *selector, const char *name)
+    {
+        t_atom av[2];
+        atom_setsym(av, gensym(name));
+        atom_setsym(av + 1, gensym("midi_drvrewire"));
+        typedmess(sysmidi_registry(), gensym(selector), 2, av);
+    }
+    static int32_t slots(t_object *d)
+    {
+        int32_t item = -1;
+        object_method(d, gensym("getoption"), reinterpret_cast<void *>(0), &item);
+        return item;
+    }
+};
+
+TEST_F(RewireMidi, PortsExistOnlyWhileTheReWireDriverAsksForThem)
+{
+    t_object *midi = sysmidi_driverbyname(gensym("midi_drvrewire"));
+    ASSERT_NE(midi, nullptr) << "loaded from the drivers folder and usable";
+    // Without a ReWire driver the MIDI driver makes nothing, and says why when asked.
+    EXPECT_EQ(port("ReWire 1", true), nullptr);
+    EXPECT_EQ(port("ReWire 1", false), nullptr);
+    {
+        ConsoleCapture console;
+        ask_registry("createinport", "ReWire 9");
+        EXPECT_EQ(console.count("midi_drvrewire: no ReWire driver running, port ReWire 9 not made"),
+                  1u)
+            << console.joined();
+        EXPECT_EQ(port("ReWire 9", true), nullptr);
+    }
+    t_object *d = rewire_driver();
+    ASSERT_NE(d, nullptr);
+    for (bool input : {true, false}) {
+        t_sysmidi_port *p = port("ReWire 1", input);
+        ASSERT_NE(p, nullptr) << input;
+        EXPECT_EQ(p->driver, midi);
+        EXPECT_EQ(p->drivervalue, 0) << "the slot the ReWire driver gave it";
+        EXPECT_TRUE(p->enabled);
+    }
+    EXPECT_EQ(slots(d), 1);
+    struct Step {
+        int32_t wanted;
+        int32_t slots;
+        const char *last_present;
+        const char *first_absent;
+    } steps[] = {{3, 3, "ReWire 3", "ReWire 4"},
+                 {1, 1, "ReWire 1", "ReWire 2"},
+                 {300, 256, "ReWire 256", "ReWire 257"},
+                 {0, 0, nullptr, "ReWire 1"}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.wanted);
+        typed(d, ("nummidiports " + std::to_string(step.wanted)).c_str());
+        EXPECT_EQ(slots(d), step.slots);
+        for (bool input : {true, false}) {
+            if (step.last_present) {
+                EXPECT_NE(port(step.last_present, input), nullptr) << input;
+            }
+            EXPECT_EQ(port(step.first_absent, input), nullptr) << input;
+        }
+    }
+    // Every slot taken: a port more is refused and not kept.
+    typed(d, "nummidiports 256");
+    {
+        ConsoleCapture console;
+        ask_registry("createoutport", "extra");
+        EXPECT_EQ(console.count("midi_drvrewire: no ReWire slot for port extra"), 1u)
+            << console.joined();
+        EXPECT_EQ(port("extra", false), nullptr);
+    }
+    // The ReWire driver going takes its ports with it.
+    send(&dsp()->d_ob, "driver drv_null");
+    EXPECT_EQ(port("ReWire 1", true), nullptr);
+    EXPECT_EQ(port("ReWire 256", false), nullptr);
+    EXPECT_EQ(sysmidi_driverbyname(gensym("midi_drvrewire")), midi);
+}
+
+TEST_F(RewireMidi, ANoteSentOnAReWirePortReachesTheHost)
+{
+    t_object *d = rewire_driver();
+    ASSERT_NE(d, nullptr);
+    typed(d, "nummidiports 2");
+    host();
+    ASSERT_TRUE(connected());
+    t_sysmidi_port *out = port("ReWire 2", false);
+    ASSERT_NE(out, nullptr);
+    int64_t mark = host_->calls();
+    sysmidi_sendbytes(out, 1, 0xF8, 0, 0);   // a clock byte: no ReWire event carries it
+    sysmidi_sendbytes(out, 1, 0xF0, 0, 0);   // nor a system-exclusive byte
+    sysmidi_sendbytes(out, 3, 0x91, 60, 100);
+    const HostEvent *e = event_after(rwdef_ev_midi, mark);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->a, 0) << "frame offset";
+    EXPECT_EQ(get_at<int16_t>(e->bytes.data(), 12), 0) << "bus of slot 1";
+    EXPECT_EQ(get_at<int16_t>(e->bytes.data(), 14), 1) << "channel of slot 1";
+    EXPECT_EQ(get_at<int16_t>(e->bytes.data(), 16), 0x90);
+    EXPECT_EQ(get_at<int16_t>(e->bytes.data(), 18), 60);
+    EXPECT_EQ(get_at<int16_t>(e->bytes.data(), 20), 100);
+    int64_t seen = host_->calls();
+    ASSERT_TRUE(host_->until([&] { return host_->calls() > seen + 3; }));
+    host_->main_thread([&] {
+        int32_t midi = 0;
+        for (const HostEvent &h : host_->events()) midi += h.type == rwdef_ev_midi && h.call > mark;
+        EXPECT_EQ(midi, 1) << "the system bytes were dropped";
+        return 0;
+    });
+}
+
+std::array<unsigned char, 24> host_note(int32_t offset, int16_t channel, int16_t status,
+                                        int16_t first, int16_t second)
+{
+    std::array<unsigned char, 24> e {};
+    put_at<int16_t>(e.data(), 0, rwdef_ev_midi);
+    put_at<int32_t>(e.data(), 4, offset);
+    put_at<int16_t>(e.data(), 12, 0);
+    put_at<int16_t>(e.data(), 14, channel);
+    put_at<int16_t>(e.data(), 16, status);
+    put_at<int16_t>(e.data(), 18, first);
+    put_at<int16_t>(e.data(), 20, second);
+    return e;
+}
+
+TEST_F(RewireMidi, HostMidiIsQueuedByTheSchedulerAtItsFrameOffset)
+{
+    t_object *d = rewire_driver_playing("zaconst 0.5 a");
+    ASSERT_NE(d, nullptr);
+    typed(d, "nummidiports 2");
+    host();
+    ASSERT_TRUE(connected());
+    send(&dsp()->d_ob, "start");
+    int64_t mark = host_->calls();
+    ASSERT_TRUE(host_->until([&] { return host_->calls() > mark + 3 && host_->served(0); }));
+    double rate = reinterpret_cast<t_drv_header *>(d)->d_samplerate;
+    ASSERT_GT(rate, 0);
+    // Two notes 2400 frames apart on the second port, a program change 2400 frames later, and
+    // an event for a port that does not exist. The first lies far enough ahead (200 ms at
+    // 48 kHz) that the vector's base time is not yet past when the three are scheduled.
+    host_->change([](rewire_host::Transport &t) {
+        t.events.push_back(host_note(9600, 1, 0x90, 61, 11));
+        t.events.push_back(host_note(12000, 1, 0x90, 62, 12));
+        t.events.push_back(host_note(14400, 1, 0xC0, 5, 0));
+        t.events.push_back(host_note(0, 9, 0x90, 63, 13));
+    });
+    struct Got {
+        t_sysmidi_port *port;
+        double time;
+        std::vector<unsigned char> bytes;
+    };
+    std::vector<Got> got;
+    t_sysmidi_port *in = port("ReWire 2", true);
+    ASSERT_NE(in, nullptr);
+    // The deliveries wait on the scheduler: it is ticked here between host calls, which also
+    // pace the wait, until the three packets are queued.
+    ASSERT_TRUE(host_->until([&] {
+        if (!sysmidi_hasinput()) sure_tick(systimer_gettime());
+        t_sysmidi_packetheader header;
+        t_sysmidi_packet packet;
+        while (sysmidi_hasinput() &&
+               sysmidi_readpacket(&header, &packet, sysmidi_getinstance()) == 0) {
+            const unsigned char *b = packet.block ? packet.block : packet.inplace;
+            got.push_back({header.port, header.time,
+                           std::vector<unsigned char>(b, b + header.length)});
+            if (packet.block) sysmem_freeptr(packet.block);
+        }
+        return got.size() >= 3;
+    }));
+    ASSERT_EQ(got.size(), 3u);
+    for (const Got &g : got) {
+        EXPECT_EQ(g.port, in);
+        EXPECT_EQ(g.time, std::floor(g.time)) << "at whole milliseconds";
+    }
+    EXPECT_EQ(got[0].bytes, (std::vector<unsigned char> {0x90, 61, 11}));
+    EXPECT_EQ(got[1].bytes, (std::vector<unsigned char> {0x90, 62, 12}));
+    EXPECT_EQ(got[2].bytes, (std::vector<unsigned char> {0xC0, 5}));
+    // Stamped with the time each was scheduled for: the frame offsets apart, in milliseconds.
+    double apart = 2400 * 1000.0 / rate;
+    EXPECT_NEAR(got[1].time - got[0].time, apart, 1.0);
+    EXPECT_NEAR(got[2].time - got[1].time, apart, 1.0);
+    send(&dsp()->d_ob, "stop");
 }
 
 }  // namespace drv_rewire_test

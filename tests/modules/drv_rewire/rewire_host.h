@@ -82,6 +82,7 @@ struct HostEvent {
     int32_t a;  // byte 4
     int32_t b;  // byte 8
     int64_t call;
+    std::array<unsigned char, 24> bytes;  // the whole event
 };
 
 // What the host plays and sends; the test changes it between calls.
@@ -188,7 +189,7 @@ private:
         int32_t n = get_at<int32_t>(out.data(), rwdef_out_event_count);
         for (int32_t i = 0; i < n && i < 64; ++i)
             events_.push_back({get_at<int16_t>(got[i].data(), 0), get_at<int32_t>(got[i].data(), 4),
-                               get_at<int32_t>(got[i].data(), 8), calls_});
+                               get_at<int32_t>(got[i].data(), 8), calls_, got[i]});
         std::memcpy(served_, out.data() + rwdef_out_served, sizeof served_);
         launched = x_.launched();
         x_.idle();

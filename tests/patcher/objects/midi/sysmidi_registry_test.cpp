@@ -358,7 +358,12 @@ TEST_F(SysmidiRegistry, WithoutDriversCountsAnswerOneAndSixteen)
     ASSERT_EQ(1u, lines.size()) << console.joined();
     EXPECT_EQ("MIDI is off: no ALSA sequencer was found", lines[0].text);
     EXPECT_EQ(POST_KIND_POST, lines[0].kind);
-    EXPECT_EQ(nullptr, driver());
+    // Only the ReWire ports' driver stays, and it makes no port until a ReWire driver asks.
+    ASSERT_NE(nullptr, driver());
+    EXPECT_EQ(gensym("midi_drvrewire"), object_classname(driver()));
+    EXPECT_EQ(nullptr, driver(1));
+    EXPECT_EQ(0, sysmidi_portcount(1));
+    EXPECT_EQ(0, sysmidi_portcount(0));
 }
 
 TEST_F(SysmidiRegistry, UnfitDriversAreFreedAndLoadingGoesOn)
