@@ -25,6 +25,7 @@
 #include "kernel/files/paths/specialfolders.h"
 #include "kernel/sched/queue_internal.h"
 #include "outside/zolzlib_internal.h"
+#include "patcher/document/jpatcher_services.h"
 #include "support/console_capture.h"
 #include "support/dialog_standin.h"
 #include "support/filedialog_standin.h"
@@ -35,6 +36,8 @@
 #include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
+#include "zol_patcher.h"
+#include "zol_patcheraccess.h"
 #include "zol_path.h"
 #include "zol_project.h"
 #include "zol_string.h"
@@ -131,6 +134,55 @@ void stubborn_setup(t_class *c)
 {
     class_addmethod(c, reinterpret_cast<method>(+[](Stubborn *) -> void * { return nullptr; }),
                     "wclose", ZOL_ARG_NOTHING, 0);
+}
+
+// A view of the device patcher that counts the saves it is asked for.
+struct RawView {
+    t_object ob;
+    long saves;
+};
+
+void rawview_setup(t_class *c)
+{
+    class_addmethod(c, reinterpret_cast<method>(+[](RawView *x) -> void * {
+                        ++x->saves;
+                        return nullptr;
+                    }),
+                    "rawsave", ZOL_ARG_NOTHING, 0);
+}
+
+// A box that keeps a file of its own: it counts the times it is told to look it up again.
+struct PathProbe {
+    t_object ob;
+};
+
+long &pathprobe_updates()
+{
+    static long n = 0;
+    return n;
+}
+
+t_class *pathprobe_class();
+
+void *pathprobe_new(t_symbol *, int32_t, t_atom *) noexcept
+{
+    return object_alloc(pathprobe_class());
+}
+
+t_class *pathprobe_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("projpathprobe", reinterpret_cast<method>(pathprobe_new),
+                                  nullptr, sizeof(PathProbe), nullptr, ZOL_ARG_GIMME, 0);
+        class_addmethod(made, reinterpret_cast<method>(+[](PathProbe *) -> void * {
+                            ++pathprobe_updates();
+                            return nullptr;
+                        }),
+                        "updatepath", ZOL_ARG_NOTHING, 0);
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
 }
 
 class Consolidate : public testing::Test {
@@ -336,6 +388,40 @@ TEST_F(Consolidate, ALeftoverThatCannotBeSetAsideKeepsTheTempFolder)
         << console.joined();
     EXPECT_EQ("loose", contents_of(folder.at("Song/_ConsolidateTemp/loose.txt")));
     EXPECT_TRUE(fs::exists(folder.at("Song/patchers/main.zolpat")));
+}
+
+// The device's own patcher stays open through a gather: saved first when it was changed, and
+// its boxes look their files up again afterwards.
+TEST_F(Consolidate, ADevicePatcherStaysOpenIsSavedWhenChangedAndUpdatesItsPaths)
+{
+    folder.addFolder("Dev Project");
+    t_object *patcher = device_patcher(0);
+    ASSERT_NE(nullptr, patcher);
+    pathprobe_class();
+    ASSERT_NE(nullptr, newobject_fromboxtext(patcher, "projpathprobe"));
+    static t_class *views = test_class_new("projrawview", sizeof(RawView), rawview_setup);
+    auto *view = static_cast<RawView *>(object_alloc(views));
+    ASSERT_NE(nullptr, view);
+    view->saves = 0;
+    ASSERT_EQ(ZOL_ERR_NONE, jpatcher_addview(patcher, &view->ob));
+    auto *device = reinterpret_cast<t_project *>(
+        project_newfromdevicepatcher(gensym("Dev.azod"), patcher));
+    ASSERT_NE(nullptr, device);
+    device->path = id_of(folder.at("Dev Project"));
+    t_projectitem *own = nullptr;
+    ASSERT_EQ(0, project_finditembyname(device, "Dev.azod", &own));
+    for (const int8_t changed : {int8_t{0}, int8_t{1}}) {
+        jpatcher_set_dirty(patcher, changed);
+        view->saves = 0;
+        pathprobe_updates() = 0;
+        EXPECT_EQ(1, project_consolidate(device, 1, 0)) << int{changed};
+        EXPECT_EQ(changed, view->saves);
+        EXPECT_EQ(1, pathprobe_updates()) << int{changed};
+        EXPECT_EQ(patcher, own->document);
+    }
+    jpatcher_removeview(patcher, &view->ob);
+    object_free(view);
+    object_free(patcher);
 }
 
 TEST_F(Consolidate, ARefusedCloseStopsItBeforeAnyFileMoves)
