@@ -118,6 +118,16 @@ protected:
             word(t_atom_long(paths.size())), paths.empty() ? nullptr : atoms.data()));
     }
 
+    // An object reporting a file it uses, as the file-usage calls send it.
+    void report(const char *selector, t_atom_long flags, const char *name, t_atom_long path)
+    {
+        t_atom args[3];
+        atom_setlong(args, flags);
+        atom_setsym(args + 1, gensym(name));
+        atom_setlong(args + 2, path);
+        object_method_typed(&x->ob, gensym(selector), 3, args, nullptr);
+    }
+
     TempFolder folder;
     int16_t song = 0;
     int16_t outside = 0;
@@ -297,21 +307,14 @@ TEST_F(Adding, TheFileUsageReceiverCopiesOnlyReadableFilesAndBitZeroChangesNothi
     folder.addFile("Outside/used.txt", "used");
     folder.addFolder("Outside/afolder.txt");
     ConsoleCapture console;
-    t_atom args[3];
-    atom_setlong(args, 1);
-    atom_setsym(args + 1, gensym("used.txt"));
-    atom_setlong(args + 2, outside);
-    object_method_typed(&x->ob, gensym("addfile"), 3, args, nullptr);
+    report("addfile", 1, "used.txt", outside);
     EXPECT_EQ(std::vector<std::string>{}, tree()) << "bit 0 set";
-    atom_setlong(args, 0);
-    object_method_typed(&x->ob, gensym("addfile"), 3, args, nullptr);
+    report("addfile", 0, "used.txt", outside);
     EXPECT_EQ("used", file_contents(folder.at("Song/data/used.txt")));
     EXPECT_EQ(std::vector<std::string>{}, keys("data")) << "no item is made by this road";
     EXPECT_EQ(1, console.count("copied used.txt into data")) << console.joined();
-    atom_setsym(args + 1, gensym("afolder.txt"));
-    object_method_typed(&x->ob, gensym("addfiletype"), 3, args, nullptr);
-    atom_setsym(args + 1, gensym("../Outside/used.txt"));
-    object_method_typed(&x->ob, gensym("addfile"), 3, args, nullptr);
+    report("addfiletype", 0, "afolder.txt", outside);
+    report("addfile", 0, "../Outside/used.txt", outside);
     EXPECT_EQ((std::vector<std::string>{"data", "data/used.txt"}), tree());
 }
 
@@ -321,11 +324,7 @@ TEST_F(Adding, TheFileUsageReceiverRefusesAFileItCannotRead)
     folder.addFile("Outside/secret.txt", "secret");
     fs::permissions(folder.at("Outside/secret.txt"), fs::perms::none);
     ConsoleCapture console;
-    t_atom args[3];
-    atom_setlong(args, 0);
-    atom_setsym(args + 1, gensym("secret.txt"));
-    atom_setlong(args + 2, outside);
-    object_method_typed(&x->ob, gensym("addfile"), 3, args, nullptr);
+    report("addfile", 0, "secret.txt", outside);
     fs::permissions(folder.at("Outside/secret.txt"), fs::perms::owner_all);
     EXPECT_FALSE(fs::exists(folder.at("Song/data/secret.txt")));
     EXPECT_EQ(0u, console.count("copied secret.txt into data")) << console.joined();

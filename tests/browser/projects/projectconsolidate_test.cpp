@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A project moved as a whole, on a fixture tree compared before and after: gathering (outside
    files copied in, loose files set aside in "_DeletedItems" under names of their own, the
-   project's own files left), releasing to the copies on the global search path, a refused
-   close that stops it all, a failed move that puts everything back, snapshot names from a
-   fixed date, device snapshots and their chunk limit, copies under a new name, and export with
+   project's own files left), releasing to the copies on the global search path, closed
+   patchers opened again, a device's own patcher kept open, a refused close that stops it all,
+   a failed move or copy that puts everything back, snapshot names from a fixed clock, device
+   snapshots and their chunk limit, failed snapshots, copies under a new name, and export with
    its top-level patcher rule. */
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -530,7 +531,7 @@ TEST_F(Consolidate, TheSnapshotCommandOfADeviceZipsItsFileOrSaysItCouldNot)
     fs::remove(folder.at("Devices/Dev.azod"));
     dialogs.chosen = folder.at("Shots/Again");
     ConsoleCapture console;
-    EXPECT_NE(0, project_consolidate(device, 1, 1));
+    object_handlecommand(device, gensym("snapshot"), nullptr, nullptr, nullptr);
     EXPECT_EQ(1u, console.count("Dev.azod: could not create device project snapshot"))
         << console.joined();
     EXPECT_FALSE(fs::exists(folder.at("Shots/Again.zip")));
