@@ -259,8 +259,7 @@ int32_t project_isdevice(const t_project *x) noexcept
 {
     if (!x) return 0;
     t_object *patcher = x->devicepatcher;
-    if (!patcher) return x->path == ZOL_PROJECT_DEVICE_PATH ? 1 : 0;
-    if (!liveobject_check(patcher)) return 0;
+    if (!patcher || !liveobject_check(patcher)) return 0;
     t_object *owner = nullptr;
     if (object_obex_lookup(patcher, gensym("##plugdevice##"), &owner) == ZOL_ERR_NONE && owner &&
         liveobject_check(owner) && object_classname(owner) == gensym("stageowner"))

@@ -390,8 +390,11 @@ int16_t project_getcategoryfolder(t_project *x, const t_categoryref *category) n
     if (path_isfolder(root, category->name->s_name, 1) &&
         path_subfolder(root, category->name->s_name, &folder) == 0)
         return folder;
-    if (path_createfolder_flags(root, category->name->s_name, &folder, 0) != 0) return 0;
-    return folder;
+    // The watchers would take the new folder for a change to organise.
+    project_stopwatchers(x);
+    const int16_t made = path_createfolder_flags(root, category->name->s_name, &folder, 0);
+    project_startwatchers(x);
+    return made == 0 ? folder : 0;
 }
 
 int32_t project_addfile(t_project *x, const char *name, int16_t path, t_symbol *position,

@@ -110,7 +110,7 @@ void project_addattributes(t_class *c) noexcept
     set_long(c, "browsertext", "save", 1);
     class_addattr(c, field("name", "symbol", offsetof(t_project, name), nullptr, hidden));
     invisible(c, "name");
-    class_addattr(c, attr_offset_new("filepath", gensym("symbol"), ZOL_ATTR_NOT_WRITABLE,
+    class_addattr(c, attr_offset_new("filepath", gensym("symbol"), hidden,
                                      as_method(filepath_get), nullptr, 0));
     invisible(c, "filepath");
     declare(c,

@@ -146,6 +146,7 @@ int32_t gather_collect_closed(t_project *, t_projectitem *item, t_categoryref *,
     item->reopen = 1;
     --x->openitems;
     g->closed.push_back(item);
+    if (x->autoorganize) project_applyautoorganize(x, 0);  // it waited for the document
     project_forgetitem(x, item);
     return 0;
 }

@@ -106,12 +106,13 @@ int32_t export_snapshot_of(t_project *x, int16_t folder, const char *chosen,
                         object_method(zlib, gensym("zolzip"), folder_full.c_str(),
                                       archive_full.c_str()) == nullptr;
     if (zlib) object_free(zlib);
-    path_deletetree(temp, base.c_str());
     if (!zipped) {
-        object_error(&x->ob, "%s: could not write the snapshot %s", x->name->s_name,
-                     name.c_str());
+        // The gathered copy is kept for the user: it may be the only whole one.
+        object_error(&x->ob, "%s: could not write the snapshot %s; the gathered copy stays in %s",
+                     x->name->s_name, name.c_str(), folder_full.c_str());
         return -1;
     }
+    path_deletetree(temp, base.c_str());
     return 0;
 }
 
@@ -190,7 +191,14 @@ void *msg_clone(t_project *x, t_symbol *name, t_ptr_int path) noexcept
     return project_clone(x, name ? name->s_name : nullptr, static_cast<int16_t>(path));
 }
 
+void export_clock(t_sysdatetime *now) noexcept
+{
+    systime_secondstodate(systime_seconds(), now);
+}
+
 }  // namespace
+
+t_project_snapshotclock project_snapshotclock = export_clock;
 
 void project_snapshotnames(t_project *x, const t_sysdatetime *when, char *archive,
                            char *inner) noexcept
@@ -219,7 +227,7 @@ int32_t project_consolidate(t_project *x, int32_t gather, int32_t snapshot) noex
     if (!snapshot) return project_gather(x, gather);
     try {
         t_sysdatetime now = {};
-        systime_secondstodate(systime_seconds(), &now);
+        project_snapshotclock(&now);
         char suggested[ZOL_PATH_MAX], inner[ZOL_PATH_MAX];
         project_snapshotnames(x, &now, suggested, inner);
         const bool device = project_isdevice(x) != 0;

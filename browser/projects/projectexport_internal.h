@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A project as a whole: zipped snapshots with time-stamped names, copies under a new name,
    devices exported from a project, and the commands that reach them with gathering and
-   releasing. A failure is reported and answered as one: a snapshot or copy that could not be
-   made leaves nothing half made behind. Main thread. */
+   releasing. A failure is reported and answered as one: a copy that could not be made leaves
+   nothing half made behind; a snapshot whose archive could not be written keeps the gathered
+   copy in the temporary folder (emptied at the next start) and says where. Main thread. */
 #pragma once
 
 #include "browser/projects/project_internal.h"
@@ -15,6 +16,9 @@ ZOL_EXTERN_C_BEGIN
    for a device project the inner device file's (empty for any other project). */
 ZOL_INTERNAL void project_snapshotnames(t_project *x, const t_sysdatetime *when,
                                         char *archive, char *inner) ZOL_NOEXCEPT;
+/* The local date and time a snapshot is named after: now. Tests put a clock in its place. */
+typedef void (*t_project_snapshotclock)(t_sysdatetime *now);
+ZOL_INTERNAL extern t_project_snapshotclock project_snapshotclock;
 /* Gather (gather 1, snapshot 0), release (0, 0) or a snapshot (1, 1): for a gather or release
    1 when done; for a snapshot 0 when the archive was made or the dialog cancelled, else -1. */
 ZOL_INTERNAL int32_t project_consolidate(t_project *x, int32_t gather,

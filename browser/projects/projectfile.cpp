@@ -302,8 +302,21 @@ void read_item(t_project *x, const std::string &name, t_dictionary *entry)
         project_openitemlater(x, item);
 }
 
+// A device project is named after its device; a folder project after its file, the stored
+// name only compared.
 void read_name(t_project *x, t_dictionary *d, std::string &stored)
 {
+    if (project_isdevice(x)) {
+        t_symbol *name = nullptr;
+        if (object_obex_lookupsym(x->devicepatcher, gensym("##devicename##"), &name) !=
+                ZOL_ERR_NONE ||
+            !name || !*name->s_name) {
+            object_warn(&x->ob, "missing device name");
+            name = gensym("");
+        }
+        x->name = name;
+        return;
+    }
     if (!d || !dictionary_hasentry(d, key("name"))) return;
     stored = nfc_text(d, "name");
     if (!stored.empty() && x->name && stored != x->name->s_name)
@@ -577,7 +590,10 @@ void project_deserialize(t_project *x, t_dictionary *d) noexcept
             object_warn(&x->ob, "project %s created with a newer version of Zol",
                         stored.empty() ? x->name->s_name : stored.c_str());
         read_settings(x, d);
-        if (project_isdevice(x)) x->path = project_getprojectfolder(x);
+        const bool device = project_isdevice(x) != 0;
+        object_attr_setdisabled(x, gensym("devpathtype"), !device);
+        object_attr_setdisabled(x, gensym("devpath"), !device || x->devpathtype == 0);
+        if (device) x->path = project_getprojectfolder(x);
         read_flag(d, "autoorganize", x->autoorganize);
         x->savedautoorganize = x->autoorganize;
         project_freesearchpaths(x);

@@ -3,6 +3,7 @@
    patcher, refused modules, copies into category folders, dropped trees and the insert
    position, the drop test, the file-usage receiver and hostile names. */
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -115,6 +116,16 @@ protected:
             &x->ob, gensym("candropfiles"),
             category ? project_categorynamed(gensym(category)) : nullptr, gensym(name),
             word(t_atom_long(paths.size())), paths.empty() ? nullptr : atoms.data()));
+    }
+
+    // An object reporting a file it uses, as the file-usage calls send it.
+    void report(const char *selector, t_atom_long flags, const char *name, t_atom_long path)
+    {
+        t_atom args[3];
+        atom_setlong(args, flags);
+        atom_setsym(args + 1, gensym(name));
+        atom_setlong(args + 2, path);
+        object_method_typed(&x->ob, gensym(selector), 3, args, nullptr);
     }
 
     TempFolder folder;
@@ -296,22 +307,47 @@ TEST_F(Adding, TheFileUsageReceiverCopiesOnlyReadableFilesAndBitZeroChangesNothi
     folder.addFile("Outside/used.txt", "used");
     folder.addFolder("Outside/afolder.txt");
     ConsoleCapture console;
-    t_atom args[3];
-    atom_setlong(args, 1);
-    atom_setsym(args + 1, gensym("used.txt"));
-    atom_setlong(args + 2, outside);
-    object_method_typed(&x->ob, gensym("addfile"), 3, args, nullptr);
+    report("addfile", 1, "used.txt", outside);
     EXPECT_EQ(std::vector<std::string>{}, tree()) << "bit 0 set";
-    atom_setlong(args, 0);
-    object_method_typed(&x->ob, gensym("addfile"), 3, args, nullptr);
+    report("addfile", 0, "used.txt", outside);
     EXPECT_EQ("used", file_contents(folder.at("Song/data/used.txt")));
     EXPECT_EQ(std::vector<std::string>{}, keys("data")) << "no item is made by this road";
     EXPECT_EQ(1, console.count("copied used.txt into data")) << console.joined();
-    atom_setsym(args + 1, gensym("afolder.txt"));
-    object_method_typed(&x->ob, gensym("addfiletype"), 3, args, nullptr);
-    atom_setsym(args + 1, gensym("../Outside/used.txt"));
-    object_method_typed(&x->ob, gensym("addfile"), 3, args, nullptr);
+    report("addfiletype", 0, "afolder.txt", outside);
+    report("addfile", 0, "../Outside/used.txt", outside);
     EXPECT_EQ((std::vector<std::string>{"data", "data/used.txt"}), tree());
+}
+
+TEST_F(Adding, TheFileUsageReceiverRefusesAFileItCannotRead)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "an unreadable file is readable by the superuser";
+    folder.addFile("Outside/secret.txt", "secret");
+    fs::permissions(folder.at("Outside/secret.txt"), fs::perms::none);
+    ConsoleCapture console;
+    report("addfile", 0, "secret.txt", outside);
+    fs::permissions(folder.at("Outside/secret.txt"), fs::perms::owner_all);
+    EXPECT_FALSE(fs::exists(folder.at("Song/data/secret.txt")));
+    EXPECT_EQ(0u, console.count("copied secret.txt into data")) << console.joined();
+    EXPECT_EQ("secret", file_contents(folder.at("Outside/secret.txt")));
+}
+
+// An item whose file went missing gives way to the file added under its name.
+TEST_F(Adding, AMissingItemOfTheSameNameMakesWayForTheAddedFile)
+{
+    folder.addFile("Outside/a.txt", "found again");
+    t_projectitem *gone = projectitem_new(x, "a.txt", "textfile", 0, 0, 0);
+    ASSERT_NE(nullptr, gone);
+    gone->missing = 1;
+    ASSERT_EQ(0, project_additem(x, gone));
+    t_projectitem *made = nullptr;
+    EXPECT_EQ(1, project_addfile(x, "a.txt", outside, nullptr, &made));
+    ASSERT_NE(nullptr, made);
+    EXPECT_EQ(0, made->missing);
+    EXPECT_EQ(made, item("a.txt"));
+    EXPECT_EQ((std::vector<std::string>{"a.txt"}), keys("data"));
+    int16_t found = 0;
+    ASSERT_EQ(0, projectitem_locate(x, made, nullptr, &found, nullptr));
+    EXPECT_EQ(outside, found);
 }
 
 TEST_F(Adding, AddFilenameCopiesWhatTheProjectFinds)

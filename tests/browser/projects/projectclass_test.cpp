@@ -14,12 +14,14 @@
 #include "browser/projects/projectattributes_internal.h"
 #include "browser/projects/projectcontents_internal.h"
 #include "support/class_attr_symbol.h"
+#include "support/patcher_new.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_fileformat.h"
+#include "zol_project.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -137,15 +139,54 @@ TEST_F(ProjectClass, TheNameIsNotSetByAMessage)
     EXPECT_EQ(gensym("Song"), object_attr_getsym(x, gensym("name")));
 }
 
+// A device project has no file and that is no fault; a project still waiting for its folder
+// (no device patcher) is no device, has no file either, and says so.
 TEST_F(ProjectClass, FilepathOfADeviceProjectIsEmpty)
 {
-    auto *device = static_cast<t_project *>(object_new(gensym("nobox"), gensym("project"),
-                                                       gensym("Device"),
-                                                       word(ZOL_PROJECT_DEVICE_PATH), nullptr));
-    ASSERT_NE(nullptr, device);
-    EXPECT_EQ(gensym(""), object_attr_getsym(device, gensym("filepath")));
-    object_free(device);
+    struct Case {
+        bool device;
+        t_zol_err result;
+    };
+    for (const Case c : {Case{true, ZOL_ERR_NONE}, Case{false, ZOL_ERR_GENERIC}}) {
+        t_object *patcher = c.device ? patcher_new_empty() : nullptr;
+        if (patcher) object_obex_storelong(patcher, gensym("##azod##"), 1);
+        auto *made = c.device
+                         ? reinterpret_cast<t_project *>(
+                               project_newfromdevicepatcher(gensym("Device"), patcher))
+                         : static_cast<t_project *>(object_new(
+                               gensym("nobox"), gensym("project"), gensym("Device"),
+                               word(ZOL_PROJECT_DEVICE_PATH), nullptr));
+        ASSERT_NE(nullptr, made) << c.device;
+        EXPECT_EQ(c.device ? 1 : 0, project_isdevice(made));
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        EXPECT_EQ(c.result, object_attr_getvalueof(made, gensym("filepath"), &ac, &av))
+            << c.device;
+        ASSERT_EQ(1, ac);
+        EXPECT_EQ(gensym(""), atom_getsym(av));
+        sysmem_freeptr(av);
+        if (patcher) {
+            object_free(patcher);  // and the device project it holds
+        } else {
+            object_free(made);
+        }
+    }
     EXPECT_NE(gensym(""), object_attr_getsym(x, gensym("filepath")));
+}
+
+// The project file's name is read, never set: not from code, not by a message.
+TEST_F(ProjectClass, FilepathCanOnlyBeRead)
+{
+    t_object *attribute = class_attr_get(object_class(&x->ob), gensym("filepath"));
+    ASSERT_NE(nullptr, attribute);
+    EXPECT_EQ(ZOL_ATTR_NOT_WRITABLE | ZOL_ATTR_USER_NOT_WRITABLE,
+              reinterpret_cast<t_ptr_int>(object_method(attribute, gensym("getflags"))));
+    const t_symbol *before = object_attr_getsym(x, gensym("filepath"));
+    object_attr_setsym(x, gensym("filepath"), gensym("/elsewhere/Other.zolproj"));
+    t_atom a;
+    atom_setsym(&a, gensym("/elsewhere/Other.zolproj"));
+    object_method_typed(x, gensym("filepath"), 1, &a, nullptr);
+    EXPECT_EQ(before, object_attr_getsym(x, gensym("filepath")));
 }
 
 TEST_F(ProjectClass, VisAndUnvisAreAcceptedAndChangeNothing)

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A project moved as a whole, on a fixture tree compared before and after: gathering (outside
    files copied in, loose files set aside in "_DeletedItems" under names of their own, the
-   project's own files left), releasing to the copies on the global search path, a refused
-   close that stops it all, a failed move that puts everything back, snapshot names from a
-   fixed date, device snapshots and their chunk limit, copies under a new name, and export with
+   project's own files left), releasing to the copies on the global search path, closed
+   patchers opened again, a device's own patcher kept open, a refused close that stops it all,
+   a failed move or copy that puts everything back, snapshot names from a fixed clock, device
+   snapshots and their chunk limit, failed snapshots, copies under a new name, and export with
    its top-level patcher rule. */
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -22,8 +23,10 @@
 #include "browser/projects/projectfolders_internal.h"
 #include "browser/projects/projectorganize_internal.h"
 #include "browser/projects/projectsearchpaths_internal.h"
+#include "kernel/files/paths/specialfolders.h"
 #include "kernel/sched/queue_internal.h"
 #include "outside/zolzlib_internal.h"
+#include "patcher/document/jpatcher_services.h"
 #include "support/console_capture.h"
 #include "support/dialog_standin.h"
 #include "support/filedialog_standin.h"
@@ -34,6 +37,8 @@
 #include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
+#include "zol_patcher.h"
+#include "zol_patcheraccess.h"
 #include "zol_path.h"
 #include "zol_project.h"
 #include "zol_string.h"
@@ -47,6 +52,70 @@ namespace fs = std::filesystem;
 void *word(t_atom_long value)
 {
     return reinterpret_cast<void *>(static_cast<t_ptr_int>(value));
+}
+
+// A patcher marked as a device, loaded from folder (0: none).
+t_object *device_patcher(int16_t folder)
+{
+    t_object *patcher = patcher_new_empty();
+    if (!patcher) return nullptr;
+    object_obex_storelong(patcher, gensym("##azod##"), 1);
+    if (folder) object_obex_storelong(patcher, gensym("vol"), folder);
+    return patcher;
+}
+
+// A device file: chunks of a tag and a little-endian length, the patcher's last.
+std::string device_file(const std::vector<std::pair<std::string, std::string>> &chunks)
+{
+    std::string bytes;
+    for (const auto &[tag, data] : chunks) {
+        bytes += tag;
+        const auto n = static_cast<uint32_t>(data.size());
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>((n >> (8 * i)) & 0xff);
+        bytes += data;
+    }
+    return bytes;
+}
+
+// Where a snapshot's copy is made.
+std::string in_temp(const char *name)
+{
+    char full[ZOL_PATH_MAX];
+    return path_topotentialname(path_tempfolder(), name, full, 0) == 0 ? full : "";
+}
+
+// Snapshots are named after this moment.
+void fixed_clock(t_sysdatetime *now) noexcept
+{
+    *now = {2024, 3, 5, 9, 7, 2, 0};
+}
+
+struct FixedClock {
+    FixedClock() : kept(project_snapshotclock) { project_snapshotclock = fixed_clock; }
+    ~FixedClock() { project_snapshotclock = kept; }
+    FixedClock(const FixedClock &) = delete;
+    FixedClock &operator=(const FixedClock &) = delete;
+    t_project_snapshotclock kept;
+};
+
+std::vector<std::string> archive_names(const std::string &archive)
+{
+    std::vector<std::string> names;
+    t_object *zlib = static_cast<t_object *>(object_new(gensym("nobox"), gensym("zolzlib")));
+    auto *list = static_cast<t_atomarray *>(
+        object_method(zlib, gensym("getfilelist"), archive.c_str()));
+    if (list) {
+        t_atom_long count = 0;
+        t_atom *atoms = nullptr;
+        atomarray_getatoms(list, &count, &atoms);
+        for (t_atom_long i = 0; i < count; ++i) {
+            names.push_back(string_getptr(static_cast<t_string *>(atom_getobj(atoms + i))));
+            object_free(atom_getobj(atoms + i));
+        }
+        object_free(list);
+    }
+    object_free(zlib);
+    return names;
 }
 
 std::string contents_of(const std::string &file)
@@ -66,6 +135,55 @@ void stubborn_setup(t_class *c)
 {
     class_addmethod(c, reinterpret_cast<method>(+[](Stubborn *) -> void * { return nullptr; }),
                     "wclose", ZOL_ARG_NOTHING, 0);
+}
+
+// A view of the device patcher that counts the saves it is asked for.
+struct RawView {
+    t_object ob;
+    long saves;
+};
+
+void rawview_setup(t_class *c)
+{
+    class_addmethod(c, reinterpret_cast<method>(+[](RawView *x) -> void * {
+                        ++x->saves;
+                        return nullptr;
+                    }),
+                    "rawsave", ZOL_ARG_NOTHING, 0);
+}
+
+// A box that keeps a file of its own: it counts the times it is told to look it up again.
+struct PathProbe {
+    t_object ob;
+};
+
+long &pathprobe_updates()
+{
+    static long n = 0;
+    return n;
+}
+
+t_class *pathprobe_class();
+
+void *pathprobe_new(t_symbol *, int32_t, t_atom *) noexcept
+{
+    return object_alloc(pathprobe_class());
+}
+
+t_class *pathprobe_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("projpathprobe", reinterpret_cast<method>(pathprobe_new),
+                                  nullptr, sizeof(PathProbe), nullptr, ZOL_ARG_GIMME, 0);
+        class_addmethod(made, reinterpret_cast<method>(+[](PathProbe *) -> void * {
+                            ++pathprobe_updates();
+                            return nullptr;
+                        }),
+                        "updatepath", ZOL_ARG_NOTHING, 0);
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
 }
 
 class Consolidate : public testing::Test {
@@ -198,6 +316,115 @@ TEST_F(Consolidate, AfterwardsClosedPatchersOpenAgainAndOrganisingComesBack)
     EXPECT_EQ(1, x->openitems);
 }
 
+TEST_F(Consolidate, ClosedPatchersOpenAgainAfterARelease)
+{
+    t_projectitem *main = nullptr;
+    ASSERT_EQ(0, project_finditembyname(x, "main.zolpat", &main));
+    ASSERT_NE(nullptr, project_openpatcheritem(x, "main.zolpat"));
+    EXPECT_EQ(1, project_consolidate(x, 0, 0));
+    EXPECT_EQ(nullptr, main->document) << "closed for the release";
+    EXPECT_EQ(1, main->local) << "no copy outside: the project's own is kept";
+    EXPECT_TRUE(fs::exists(folder.at("Song/patchers/main.zolpat")));
+    for (int pass = 0; pass < 4 && !main->document; ++pass) sched_dequeue();
+    EXPECT_NE(nullptr, main->document) << "opened again once the release is done";
+    EXPECT_EQ(1, x->openitems);
+}
+
+// Organising waits while a document is open; closing the last one for a gather lets it run,
+// before anything is set aside.
+TEST_F(Consolidate, TheFolderIsOrganisedOnceTheGatherHasClosedTheDocuments)
+{
+    ASSERT_NE(nullptr, project_openpatcheritem(x, "main.zolpat"));
+    folder.addFolder("Song/data");
+    folder.addFile("Song/data/notes.txt", "kept");
+    folder.addFile("Song/notes.txt", "a different one in the root");
+    ASSERT_NE(nullptr, item("notes.txt", "textfile", 1, 0));
+    object_attr_setlong(x, gensym("autoorganize"), 1);
+    EXPECT_TRUE(fs::exists(folder.at("Song/notes.txt"))) << "it waits for the document";
+    ConsoleCapture console;
+    EXPECT_EQ(1, project_consolidate(x, 1, 0));
+    EXPECT_NE(std::string::npos,
+              console.joined().find("Multiple files named notes.txt were found in the project "
+                                    "folder. The copy in the root was disabled to duplicates_"))
+        << console.joined();
+    EXPECT_TRUE(fs::is_directory(folder.at("Song/duplicates")));
+    EXPECT_EQ("kept", contents_of(folder.at("Song/data/notes.txt")));
+    for (int pass = 0; pass < 4 && x->openitems == 0; ++pass) sched_dequeue();
+}
+
+// A folder the rules leave out stays in the category folder under the item's name, so the
+// item's copy cannot go there: nothing is kept half done.
+TEST_F(Consolidate, AFailedCopyStopsItAndPutsEverythingBack)
+{
+    folder.addFolder("Song/data/discarded.txt");
+    folder.addFile("Song/data/discarded.txt/inside", "mine");
+    folder.addFile("Outside/discarded.txt", "outside");
+    ASSERT_NE(nullptr, item("discarded.txt", "textfile", 0, id_of(folder.at("Outside"))));
+    const std::vector<std::string> before = tree();
+    DialogStandIn dialogs;
+    dialogs.button = 1;
+    ConsoleCapture console;
+    EXPECT_EQ(0, project_consolidate(x, 1, 0));
+    EXPECT_EQ(before, tree());
+    EXPECT_FALSE(fs::exists(folder.at("Song/_ConsolidateTemp")));
+    EXPECT_FALSE(fs::exists(folder.at("Song/_DeletedItems")));
+    EXPECT_EQ("loose", contents_of(folder.at("Song/loose.txt")));
+    EXPECT_EQ("outside", contents_of(folder.at("Outside/discarded.txt")));
+    EXPECT_EQ(1u, console.count(
+                      "could not copy discarded.txt into data: the project was left as it was"))
+        << console.joined();
+}
+
+// What cannot be set aside in "_DeletedItems" stays in "_ConsolidateTemp", which is then kept.
+TEST_F(Consolidate, ALeftoverThatCannotBeSetAsideKeepsTheTempFolder)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "a read-only folder does not stop the superuser";
+    folder.addFolder("Song/_DeletedItems");
+    fs::permissions(folder.at("Song/_DeletedItems"), fs::perms::owner_read | fs::perms::owner_exec);
+    ConsoleCapture console;
+    EXPECT_EQ(1, project_consolidate(x, 1, 0));
+    fs::permissions(folder.at("Song/_DeletedItems"), fs::perms::owner_all);
+    EXPECT_EQ(1u, console.count("could not move loose.txt into _DeletedItems: it stays in "
+                                "_ConsolidateTemp"))
+        << console.joined();
+    EXPECT_EQ("loose", contents_of(folder.at("Song/_ConsolidateTemp/loose.txt")));
+    EXPECT_TRUE(fs::exists(folder.at("Song/patchers/main.zolpat")));
+}
+
+// The device's own patcher stays open through a gather: saved first when it was changed, and
+// its boxes look their files up again afterwards.
+TEST_F(Consolidate, ADevicePatcherStaysOpenIsSavedWhenChangedAndUpdatesItsPaths)
+{
+    folder.addFolder("Dev Project");
+    t_object *patcher = device_patcher(0);
+    ASSERT_NE(nullptr, patcher);
+    pathprobe_class();
+    ASSERT_NE(nullptr, newobject_fromboxtext(patcher, "projpathprobe"));
+    static t_class *views = test_class_new("projrawview", sizeof(RawView), rawview_setup);
+    auto *view = static_cast<RawView *>(object_alloc(views));
+    ASSERT_NE(nullptr, view);
+    view->saves = 0;
+    ASSERT_EQ(ZOL_ERR_NONE, jpatcher_addview(patcher, &view->ob));
+    auto *device = reinterpret_cast<t_project *>(
+        project_newfromdevicepatcher(gensym("Dev.azod"), patcher));
+    ASSERT_NE(nullptr, device);
+    device->path = id_of(folder.at("Dev Project"));
+    t_projectitem *own = nullptr;
+    ASSERT_EQ(0, project_finditembyname(device, "Dev.azod", &own));
+    for (const int8_t changed : {int8_t{0}, int8_t{1}}) {
+        jpatcher_set_dirty(patcher, changed);
+        view->saves = 0;
+        pathprobe_updates() = 0;
+        EXPECT_EQ(1, project_consolidate(device, 1, 0)) << int{changed};
+        EXPECT_EQ(changed, view->saves);
+        EXPECT_EQ(1, pathprobe_updates()) << int{changed};
+        EXPECT_EQ(patcher, own->document);
+    }
+    jpatcher_removeview(patcher, &view->ob);
+    object_free(view);
+    object_free(patcher);
+}
+
 TEST_F(Consolidate, ARefusedCloseStopsItBeforeAnyFileMoves)
 {
     static t_class *stubborn = test_class_new("projectstubborn", sizeof(Stubborn),
@@ -247,14 +474,96 @@ TEST_F(Consolidate, SnapshotNamesFromAFixedDate)
     project_snapshotnames(x, &when, archive, inner);
     EXPECT_STREQ("Song_20240305_090702.zolzip", archive);
     EXPECT_STREQ("", inner);
-    auto *device = static_cast<t_project *>(object_new(gensym("nobox"), gensym("project"),
-                                                       gensym("Dev.azod"),
-                                                       word(ZOL_PROJECT_DEVICE_PATH), nullptr));
+    t_object *patcher = device_patcher(0);
+    ASSERT_NE(nullptr, patcher);
+    auto *device = reinterpret_cast<t_project *>(
+        project_newfromdevicepatcher(gensym("Dev.azod"), patcher));
     ASSERT_NE(nullptr, device);
     project_snapshotnames(device, &when, archive, inner);
     EXPECT_STREQ("Dev_20240305_090702.azod.zip", archive);
     EXPECT_STREQ("Dev_20240305_090702.azod", inner);
-    object_free(device);
+    object_free(patcher);
+}
+
+TEST_F(Consolidate, TheSnapshotCommandNamesTheArchiveAfterTheClock)
+{
+    FixedClock clock;
+    folder.addFolder("Shots");
+    ASSERT_EQ(ZOL_ERR_NONE, project_save(x));
+    FileDialogStandIn dialogs;
+    dialogs.chosen = folder.at("Shots/Song_20240305_090702");
+    t_atom result;
+    atom_setlong(&result, 0);
+    object_handlecommand(x, gensym("snapshot"), nullptr, nullptr, &result);
+    ASSERT_EQ(1u, dialogs.asked.size());
+    EXPECT_EQ("Song_20240305_090702.zolzip", dialogs.asked[0].proposed);
+    EXPECT_EQ((std::vector<std::string>{"zZip"}), dialogs.asked[0].types);
+    const std::vector<std::string> names =
+        archive_names(folder.at("Shots/Song_20240305_090702.zolzip"));
+    EXPECT_NE(names.end(), std::find(names.begin(), names.end(),
+                                     "Song_20240305_090702/Song_20240305_090702.zolproj"));
+}
+
+TEST_F(Consolidate, TheSnapshotCommandOfADeviceZipsItsFileOrSaysItCouldNot)
+{
+    FixedClock clock;
+    folder.addFolder("Devices");
+    folder.addFolder("Dev Project");
+    folder.addFolder("Shots");
+    const std::string bytes = device_file({{"ampf", "aaaa"}, {"ptch", "{}"}});
+    folder.addFile("Devices/Dev.azod", bytes);
+    t_object *patcher = device_patcher(id_of(folder.at("Devices")));
+    ASSERT_NE(nullptr, patcher);
+    auto *device = reinterpret_cast<t_project *>(
+        project_newfromdevicepatcher(gensym("Dev.azod"), patcher));
+    ASSERT_NE(nullptr, device);
+    device->path = id_of(folder.at("Dev Project"));  // as its project dictionary places it
+    ASSERT_EQ(1, object_commandenabled(device, gensym("snapshot")));
+    FileDialogStandIn dialogs;
+    dialogs.chosen = folder.at("Shots/Dev_20240305_090702.azod");
+    object_handlecommand(device, gensym("snapshot"), nullptr, nullptr, nullptr);
+    ASSERT_EQ(1u, dialogs.asked.size());
+    EXPECT_EQ("Dev_20240305_090702.azod.zip", dialogs.asked[0].proposed);
+    EXPECT_EQ((std::vector<std::string>{"zip "}), dialogs.asked[0].types);
+    const std::string archive = folder.at("Shots/Dev_20240305_090702.azod.zip");
+    EXPECT_EQ((std::vector<std::string>{"Dev_20240305_090702.azod"}), archive_names(archive));
+
+    fs::remove(folder.at("Devices/Dev.azod"));
+    dialogs.chosen = folder.at("Shots/Again");
+    ConsoleCapture console;
+    object_handlecommand(device, gensym("snapshot"), nullptr, nullptr, nullptr);
+    EXPECT_EQ(1u, console.count("Dev.azod: could not create device project snapshot"))
+        << console.joined();
+    EXPECT_FALSE(fs::exists(folder.at("Shots/Again.zip")));
+    object_free(patcher);
+}
+
+// Nothing is reported as made that was not: a copy that cannot be made leaves no archive, and
+// an archive that cannot be written keeps the gathered copy for the user and says where.
+TEST_F(Consolidate, ASnapshotWhoseCopyOrArchiveFailsSaysSo)
+{
+    folder.addFolder("Shots");
+    ASSERT_EQ(ZOL_ERR_NONE, project_save(x));
+    FileDialogStandIn dialogs;
+    dialogs.chosen = folder.at("Shots/blocked");
+    folder.addFolder("Shots/blocked.zolzip");  // a folder where the archive would go
+    ConsoleCapture console;
+    EXPECT_EQ(-1, project_consolidate(x, 1, 1));
+    const std::string kept = in_temp("blocked");
+    EXPECT_EQ(1u, console.count("Song: could not write the snapshot blocked.zolzip; the "
+                                "gathered copy stays in " + kept))
+        << console.joined();
+    EXPECT_TRUE(fs::exists(kept + "/blocked.zolproj"));
+    EXPECT_TRUE(fs::exists(kept + "/patchers/main.zolpat"));
+    EXPECT_TRUE(fs::is_directory(folder.at("Shots/blocked.zolzip")));
+
+    fs::remove(folder.at("Song/Song.zolproj"));  // a project that cannot be copied
+    dialogs.chosen = folder.at("Shots/nocopy");
+    EXPECT_EQ(-1, project_consolidate(x, 1, 1));
+    EXPECT_EQ(1u, console.count("Song: could not copy the project for its snapshot"))
+        << console.joined();
+    EXPECT_FALSE(fs::exists(folder.at("Shots/nocopy.zolzip")));
+    EXPECT_FALSE(fs::exists(in_temp("nocopy")));
 }
 
 TEST_F(Consolidate, ASnapshotIsTheGatheredCopyZipped)
@@ -293,19 +602,6 @@ TEST_F(Consolidate, ASnapshotIsTheGatheredCopyZipped)
         << "the project itself is left as it was";
     dialogs.chosen.clear();
     EXPECT_EQ(0, project_consolidate(x, 1, 1)) << "cancelled";
-}
-
-// A device file: chunks of a tag and a little-endian length, the patcher's last.
-std::string device_file(const std::vector<std::pair<std::string, std::string>> &chunks)
-{
-    std::string bytes;
-    for (const auto &[tag, data] : chunks) {
-        bytes += tag;
-        const auto n = static_cast<uint32_t>(data.size());
-        for (int i = 0; i < 4; ++i) bytes += static_cast<char>((n >> (8 * i)) & 0xff);
-        bytes += data;
-    }
-    return bytes;
 }
 
 TEST_F(Consolidate, ADeviceSnapshotHoldsTheDeviceFile)
@@ -455,13 +751,22 @@ TEST_F(Consolidate, TheCommandsAndTheirAnswers)
         << console.joined();
     object_handlecommand(x, gensym("savecoll"), word(2), nullptr, &result);
     EXPECT_EQ(1u, console.count("Successfully built project Song to application."));
-    auto *device = static_cast<t_project *>(object_new(gensym("nobox"), gensym("project"),
-                                                       gensym("Dev.azod"),
-                                                       word(ZOL_PROJECT_DEVICE_PATH), nullptr));
+    t_object *patcher = device_patcher(0);
+    ASSERT_NE(nullptr, patcher);
+    auto *device = reinterpret_cast<t_project *>(
+        project_newfromdevicepatcher(gensym("Dev.azod"), patcher));
     ASSERT_NE(nullptr, device);
     EXPECT_EQ(0, object_commandenabled(device, gensym("dupeproject")));
     EXPECT_EQ(0, object_commandenabled(device, gensym("consolidate")));
-    object_free(device);
+    object_free(patcher);
+    // Waiting for its folder without a device patcher: no device, so it can be duplicated.
+    auto *placeholder = static_cast<t_project *>(object_new(
+        gensym("nobox"), gensym("project"), gensym("Dev.azod"), word(ZOL_PROJECT_DEVICE_PATH),
+        nullptr));
+    ASSERT_NE(nullptr, placeholder);
+    EXPECT_EQ(1, object_commandenabled(placeholder, gensym("dupeproject")));
+    EXPECT_EQ(0, object_commandenabled(placeholder, gensym("consolidate")));
+    object_free(placeholder);
 }
 
 }  // namespace projectconsolidate_test

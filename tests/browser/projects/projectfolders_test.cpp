@@ -10,9 +10,11 @@
 #include <string>
 
 #include "browser/projects/projectfolders_internal.h"
+#include "support/patcher_new.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "zol_path.h"
+#include "zol_project.h"
 
 namespace {
 namespace projectfolders_test {
@@ -34,6 +36,7 @@ protected:
     void TearDown() override
     {
         for (t_object *p : made) object_free(p);
+        for (t_object *p : patchers) object_free(p);  // and the device projects they hold
         clean();
     }
     void clean()
@@ -51,33 +54,43 @@ protected:
         if (x) made.push_back(x);
         return reinterpret_cast<t_project *>(x);
     }
+    // A device project, of a patcher marked as a device.
+    t_project *device(const char *name)
+    {
+        t_object *patcher = patcher_new_empty();
+        if (!patcher) return nullptr;
+        patchers.push_back(patcher);
+        object_obex_storelong(patcher, gensym("##azod##"), 1);
+        return reinterpret_cast<t_project *>(project_newfromdevicepatcher(gensym(name), patcher));
+    }
     std::string in_home(const std::string &name) { return home + "/" + name; }
 
     std::string home;
     std::vector<t_object *> made;
+    std::vector<t_object *> patchers;
 };
 
 TEST_F(Folders, WithNoPreferenceTheDefaultsAreMadeInTheUserFolderOnFirstUse)
 {
-    for (int32_t device = 0; device < 2; ++device) {
-        SCOPED_TRACE(kind_names[device]);
-        const std::string expected = in_home(kind_names[device]);
+    for (int32_t kind = 0; kind < 2; ++kind) {
+        SCOPED_TRACE(kind_names[kind]);
+        const std::string expected = in_home(kind_names[kind]);
         int16_t user[2] = {-1, -1};
         projects_userfolders(&user[0], &user[1]);
-        EXPECT_EQ(0, user[device]);
+        EXPECT_EQ(0, user[kind]);
         char name[ZOL_PATH_MAX] = "untouched";
-        project_getdefaultfolder(name, device);
+        project_getdefaultfolder(name, kind);
         EXPECT_STREQ("untouched", name);  // none yet, and none made by asking its name
 
-        t_project *x = device ? project("Synth.azod", ZOL_PROJECT_DEVICE_PATH) : nullptr;
+        t_project *x = kind ? device("Synth.azod") : nullptr;
         const int16_t made_folder = project_getdefaultpath(x);
         EXPECT_TRUE(fs::is_directory(expected));
         EXPECT_EQ(id_of(expected), made_folder);
         EXPECT_EQ(made_folder, project_getdefaultpath(x));  // remembered
-        project_getdefaultfolder(name, device);
+        project_getdefaultfolder(name, kind);
         EXPECT_EQ(expected, name);
         projects_userfolders(&user[0], &user[1]);
-        EXPECT_EQ(made_folder, user[device]);
+        EXPECT_EQ(made_folder, user[kind]);
     }
 }
 
@@ -120,7 +133,7 @@ TEST_F(Folders, AProjectFolderIsNamedAfterTheProjectButIsNeverTheDefaultFolder)
     fs::create_directories(in_home("Projects/Song"));
     const int16_t song = id_of(in_home("Projects/Song"));
 
-    t_project *device = project("A.azod", ZOL_PROJECT_DEVICE_PATH);
+    t_project *synth = device("A.azod");
     struct Case {
         t_project *x;
         const char *folder_name;
@@ -130,8 +143,8 @@ TEST_F(Folders, AProjectFolderIsNamedAfterTheProjectButIsNeverTheDefaultFolder)
         {project("Song", song), "Song", song},
         {project("Projects", projects), "Projects", 0},  // in the default folder itself
         {project("Loose", 0), "Loose", 0},               // not placed, no such folder
-        {device, "A Project", 0},                        // its folder is not made yet
-        {project("B.AZOD", ZOL_PROJECT_DEVICE_PATH), "B.AZOD Project", 0},
+        {synth, "A Project", 0},                        // its folder is not made yet
+        {device("B.AZOD"), "B.AZOD Project", 0},
     };
     for (const Case &c : cases) {
         ASSERT_NE(nullptr, c.x);
@@ -142,16 +155,16 @@ TEST_F(Folders, AProjectFolderIsNamedAfterTheProjectButIsNeverTheDefaultFolder)
         EXPECT_EQ(c.folder, project_getprojectfolder(c.x));
     }
     fs::create_directories(in_home("Zol for Stage Devices/A Project"));
-    EXPECT_EQ(id_of(in_home("Zol for Stage Devices/A Project")), project_getprojectfolder(device));
+    EXPECT_EQ(id_of(in_home("Zol for Stage Devices/A Project")), project_getprojectfolder(synth));
     fs::create_directories(in_home("Projects/Loose"));
     EXPECT_EQ(id_of(in_home("Projects/Loose")), project_getprojectfolder(project("Loose", 0)));
 }
 
 TEST_F(Folders, QuitRemovesTheDefaultFoldersThatHoldNothing)
 {
-    t_project *device = project("Synth.azod", ZOL_PROJECT_DEVICE_PATH);
+    t_project *synth = device("Synth.azod");
     ASSERT_NE(0, project_getdefaultpath(nullptr));
-    ASSERT_NE(0, project_getdefaultpath(device));
+    ASSERT_NE(0, project_getdefaultpath(synth));
     write_file(in_home("Zol for Stage Devices/.keep"), "");
     project_cleanupall();
     project_initclass();  // the categories again, for the projects the fixture frees

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "browser/projects/projectadd_internal.h"
+#include "browser/projects/projectcategories_internal.h"
 #include "browser/projects/projectcontents_internal.h"
 #include "browser/projects/projectignore_internal.h"
 #include "browser/projects/projectorganize_internal.h"
@@ -271,6 +273,24 @@ TEST_F(Organize, ANewProjectWatchesWithoutAFirstScan)
     EXPECT_EQ((std::vector<std::string>{"data/late.txt", "media/old.zolpat", "notes.txt"}),
               tree());
     EXPECT_NE(nullptr, project_getwatcher(x, 3)) << "the new data folder is watched";
+}
+
+// A category folder made on demand is made with the watchers stopped, and is watched after.
+TEST_F(Organize, AMissingCategoryFolderIsMadeAndThenWatched)
+{
+    open(false);
+    t_object *root = project_getwatcher(x, 0);
+    ASSERT_NE(nullptr, root);
+    ASSERT_EQ(nullptr, project_getwatcher(x, 2)) << "no media folder yet";
+    const int16_t media = project_getcategoryfolder(x, project_categorynamed(gensym("media")));
+    EXPECT_EQ(id_of(folder.at("Song/media")), media);
+    EXPECT_TRUE(fs::is_directory(folder.at("Song/media")));
+    EXPECT_EQ(root, project_getwatcher(x, 0));
+    EXPECT_EQ(1, object_attr_getlong(root, gensym("started")));
+    t_object *watcher = project_getwatcher(x, 2);
+    ASSERT_NE(nullptr, watcher) << "the new folder is watched";
+    EXPECT_EQ(1, object_attr_getlong(watcher, gensym("started")));
+    EXPECT_EQ(media, project_getcategoryfolder(x, project_categorynamed(gensym("media"))));
 }
 
 TEST_F(Organize, AProjectWithoutAFolderHasNoWatcher)

@@ -328,6 +328,64 @@ TEST_F(Settings, TheSavedDeviceDictionaryHasNoNameAndLoadsUnderTheDevicesName)
     object_free(saved);
 }
 
+// Reading its dictionary names a device project after its device; a device that lost its
+// name leaves the project nameless, which is said.
+TEST_F(Settings, ReadingADeviceProjectTakesTheDevicesNameOrWarns)
+{
+    t_project *d = device();
+    ASSERT_NE(nullptr, d);
+    t_dictionary *saved = project_serialize(d);
+    ASSERT_NE(nullptr, saved);
+    dictionary_appendsym(saved, gensym("name"), gensym("Stored"));
+    object_obex_storesym(patcher, gensym("##devicename##"), gensym("Renamed.azod"));
+    {
+        ConsoleCapture console;
+        project_deserialize(d, saved);
+        EXPECT_EQ(gensym("Renamed.azod"), d->name);
+        EXPECT_EQ(0u, console.lines().size()) << console.joined();
+    }
+    struct Case {
+        bool stored;  // a "##devicename##" entry, empty
+    };
+    for (const Case c : {Case{false}, Case{true}}) {
+        object_obex_chuck(patcher, gensym("##devicename##"));
+        if (c.stored) object_obex_storesym(patcher, gensym("##devicename##"), gensym(""));
+        ConsoleCapture console;
+        project_deserialize(d, saved);
+        EXPECT_EQ(gensym(""), d->name) << c.stored;
+        EXPECT_EQ(1u, console.count("missing device name")) << console.joined();
+        EXPECT_EQ(1u, console.count(
+                          "project has invalid name (project_deserialize()): what went wrong?"))
+            << console.joined();
+    }
+    object_free(saved);
+}
+
+// The development path belongs to devices: a folder project reads its settings with both
+// attributes disabled; a device has the type to edit, and the path once a type is chosen.
+TEST_F(Settings, TheDevelopmentPathAttributesAreOnlyForDevices)
+{
+    struct Case {
+        bool device;
+        t_atom_long type;
+        int32_t type_disabled, path_disabled;
+    };
+    const Case cases[] = {{false, 0, 1, 1}, {false, 2, 1, 1}, {true, 0, 0, 1}, {true, 1, 0, 0}};
+    t_project *d = device();
+    ASSERT_NE(nullptr, d);
+    for (const Case &c : cases) {
+        t_project *target = c.device ? d : x;
+        t_dictionary *saved = dictionary_new();
+        dictionary_appendlong(saved, gensym("devpathtype"), c.type);
+        project_deserialize(target, saved);
+        object_free(saved);
+        EXPECT_EQ(c.type_disabled, object_attr_getdisabled(target, gensym("devpathtype")))
+            << c.device << " " << c.type;
+        EXPECT_EQ(c.path_disabled, object_attr_getdisabled(target, gensym("devpath")))
+            << c.device << " " << c.type;
+    }
+}
+
 TEST_F(Settings, ADevicePatcherWithoutANameMakesNoProject)
 {
     t_dictionary *d = dictionary_new();
