@@ -103,6 +103,19 @@ protected:
         EnablersTest::TearDown();
     }
     int on(const char *command) { return ask(command) != 0 ? 1 : 0; }
+    // The six edit commands' states, asked during one toolkit event.
+    void expectStates(const Want &want)
+    {
+        ToolkitEvent event;
+        const Want got = {on("cut"), on("copy"), on("copycompressed"), on("paste"), on("clr"),
+                          on("dup")};
+        EXPECT_EQ(want.cut, got.cut);
+        EXPECT_EQ(want.copy, got.copy);
+        EXPECT_EQ(want.compressed, got.compressed);
+        EXPECT_EQ(want.paste, got.paste);
+        EXPECT_EQ(want.clr, got.clr);
+        EXPECT_EQ(want.dup, got.dup);
+    }
     int32_t usedSystem = 0;
     PatcherComponentSeams::Scoped seamsKept;
 };
@@ -155,17 +168,7 @@ TEST_F(EditEnablers, EveryCaseGivesTheStatesOfTheEditCommands)
             modal.enterModalState(false);
         }
         if (c.halted) PatcherComponent::seams().debuggerHalted = halted_now;
-        {
-            ToolkitEvent event;
-            const Want got = {on("cut"), on("copy"), on("copycompressed"), on("paste"),
-                              on("clr"), on("dup")};
-            EXPECT_EQ(c.want.cut, got.cut);
-            EXPECT_EQ(c.want.copy, got.copy);
-            EXPECT_EQ(c.want.compressed, got.compressed);
-            EXPECT_EQ(c.want.paste, got.paste);
-            EXPECT_EQ(c.want.clr, got.clr);
-            EXPECT_EQ(c.want.dup, got.dup);
-        }
+        expectStates(c.want);
         seamsKept.restore();
         if (c.keys == Keys::modal) {
             modal.exitModalState(0);
@@ -210,17 +213,7 @@ TEST_F(EditEnablers, ALockedViewThatKeepsItsCommandsEnabledFollowsItsSelection)
         if (c.selected > 0) select({a});
         if (c.selected > 1) canvas->getSelectedBoxes().addToSelection(comp(b));
         if (c.boxTarget) { ASSERT_TRUE(focus(comp(methods))); }
-        {
-            ToolkitEvent event;
-            const Want got = {on("cut"), on("copy"), on("copycompressed"), on("paste"),
-                              on("clr"), on("dup")};
-            EXPECT_EQ(c.want.cut, got.cut);
-            EXPECT_EQ(c.want.copy, got.copy);
-            EXPECT_EQ(c.want.compressed, got.compressed);
-            EXPECT_EQ(c.want.paste, got.paste);
-            EXPECT_EQ(c.want.clr, got.clr);
-            EXPECT_EQ(c.want.dup, got.dup);
-        }
+        expectStates(c.want);
         select({});
         ASSERT_TRUE(focus(canvas->getContent()));
     }
