@@ -406,6 +406,142 @@ TEST_F(PluginWrapper, WindowRectWithoutAWindow)
     sysmem_freeptr(av);
 }
 
+TEST_F(PluginWrapper, WindowRectTakesFourNumbersOrRefuses)
+{
+    void *w = make_kind("gain");
+    ASSERT_NE(w, nullptr);
+    t_atom av[4];
+    for (int i = 0; i < 4; ++i) atom_setfloat(av + i, 10.0 * (i + 1));
+    for (int32_t ac : {0, 1, 3}) EXPECT_NE(object_attr_setvalueof(w, gensym("windowrect"), ac, av), 0) << ac;
+    EXPECT_EQ(object_attr_setvalueof(w, gensym("windowrect"), 4, av), 0);
+}
+
+TEST_F(PluginWrapper, AFileInAFolderWithoutAnIdentifierIsTitledByItsName)
+{
+    plugin_file("gain", "named");
+    ConsoleCapture console;
+    void *w = object_new(gensym("nobox"), gensym("jpluginwrapper"), gensym("ZolTest"),
+                         "named.zoltestplugin",
+                         reinterpret_cast<void *>(t_ptr_int(id_of(folder.path()))), owner, "",
+                         reinterpret_cast<void *>(t_ptr_int(0)));
+    ASSERT_NE(w, nullptr) << console.joined();
+    made.push_back(w);
+    EXPECT_EQ(object_attr_getsym(w, gensym("title")), gensym("named.zoltestplugin"));
+    EXPECT_EQ(get_long(w, "parametercount"), 1);
+    // Without the folder the name alone finds nothing.
+    EXPECT_EQ(make("ZolTest", "named.zoltestplugin", ""), nullptr);
+    EXPECT_EQ(console.count("named.zoltestplugin: plugin file not found"), 1u) << console.joined();
+}
+
+TEST_F(PluginWrapper, APlugInThatCannotBeMadeSaysWhy)
+{
+    ConsoleCapture console;
+    EXPECT_EQ(make_kind("broken"), nullptr);
+    EXPECT_EQ(console.count("broken.zoltestplugin (format ZolTest): failed to instantiate, error: "
+                            "the test plug-in refuses"),
+              1u)
+        << console.joined();
+}
+
+TEST_F(PluginWrapper, ParameterTextsProgramsLatencyAndAnswers)
+{
+    void *w = make_kind("programs");
+    ASSERT_NE(w, nullptr);
+    test_plugin::TestInstance *plugin = test_plugin::last_made();
+    ASSERT_NE(plugin, nullptr);
+    auto text = [w](const char *message, t_atom_long index) {
+        const char *out = reinterpret_cast<const char *>(1);
+        object_method(w, gensym(message), reinterpret_cast<void *>(t_ptr_int(index)), &out);
+        return out ? std::string(out) : std::string("<null>");
+    };
+    using Set = void (*)(void *, t_atom_long, double);
+    as_function<Set>(object_getmethod(w, gensym("setparameter")))(w, 0, 0.25);
+    EXPECT_EQ(text("getparametertext", 0), plugin->gain->getCurrentValueAsText().toStdString());
+    EXPECT_NE(text("getparametertext", 0), "<null>");
+    EXPECT_EQ(text("getparameterlabel", 0), "dB");
+    for (t_atom_long index : {1, -1}) {
+        EXPECT_EQ(text("getparametertext", index), "<null>") << index;
+        EXPECT_EQ(text("getparameterlabel", index), "<null>") << index;
+    }
+    EXPECT_EQ(get_long(w, "programcount"), 3);
+    struct Row {
+        t_atom_long index;
+        const char *name;
+    } programs[] = {{0, "First"}, {1, "Second"}, {2, "Third"}, {3, ""}};
+    for (const Row &row : programs) EXPECT_EQ(text("getprogramname", row.index), row.name) << row.index;
+    object_method(w, gensym("setprogram"), reinterpret_cast<void *>(t_ptr_int(2)));
+    EXPECT_EQ(plugin->getCurrentProgram(), 2);
+    object_method(w, gensym("setprogramname"), const_cast<char *>("Renamed"));
+    EXPECT_EQ(text("getprogramname", 2), "Renamed");
+    EXPECT_EQ(text("getprogramname", 0), "First");
+    for (t_atom_long samples : {64, 0, 512}) {
+        object_method(w, gensym("setlatency"), reinterpret_cast<void *>(t_ptr_int(samples)));
+        EXPECT_EQ(get_long(w, "initialdelay"), samples);
+        EXPECT_EQ(plugin->getLatencySamples(), samples);
+    }
+    object_method(w, gensym("refreshparameters"));
+    EXPECT_EQ(get_long(w, "parametercount"), plugin->getParameters().size());
+    EXPECT_EQ(object_method(w, gensym("setpower"), reinterpret_cast<void *>(1)), nullptr);
+    EXPECT_EQ(object_method(w, gensym("canclose")), reinterpret_cast<void *>(1));
+}
+
+TEST_F(PluginWrapper, AttributesOfTheTypeAndTheReadOnlyOnesRefuseASet)
+{
+    struct Row {
+        const char *kind;
+        t_atom_long producesmidi, programcount, uniqueid;
+    } rows[] = {{"gain", 0, 1, 0}, {"midiecho", 1, 1, 0}, {"programs", 0, 3, 0}};  // no id is kept
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.kind);
+        void *w = make_kind(row.kind);
+        ASSERT_NE(w, nullptr);
+        test_plugin::TestInstance *plugin = test_plugin::last_made();
+        EXPECT_EQ(get_long(w, "producesmidi"), row.producesmidi);
+        EXPECT_EQ(get_long(w, "programcount"), row.programcount);
+        EXPECT_EQ(get_long(w, "uniqueid"), row.uniqueid);
+        EXPECT_EQ(get_long(w, "haseditor"), plugin->hasEditor() ? 1 : 0);
+        EXPECT_EQ(get_long(w, "initialdelay"), 0);
+        EXPECT_EQ(get_long(w, "dirty"), 0);
+        for (t_atom_long dirty : {1, 0}) {
+            EXPECT_EQ(object_attr_setlong(w, gensym("dirty"), dirty), 0);
+            EXPECT_EQ(get_long(w, "dirty"), dirty);
+        }
+        for (const char *name : {"producesmidi", "programcount", "haseditor", "uniqueid",
+                                 "initialdelay", "parametercount"}) {
+            const t_atom_long before = get_long(w, name);
+            EXPECT_NE(object_attr_setlong(w, gensym(name), before + 7), 0) << name;
+            EXPECT_EQ(get_long(w, name), before) << name;
+        }
+    }
+}
+
+TEST_F(PluginWrapper, PerformTakesManyChannelsAndCutsLongEventsToTheirFirstBytes)
+{
+    void *w = make_kind("gain");
+    ASSERT_NE(w, nullptr);
+    prepare(w, 48000, 4);
+    std::vector<std::vector<float>> data(40, std::vector<float>(4, 1.0f));
+    std::vector<float *> channels;
+    for (auto &c : data) channels.push_back(c.data());
+    perform(w, "perform", channels.data(), t_atom_long(channels.size()), 4,
+            static_cast<t_plugin_midiqueue *>(nullptr), static_cast<t_plugin_midiqueue *>(nullptr));
+    for (size_t i = 0; i < data.size(); ++i) {
+        EXPECT_FLOAT_EQ(data[i][0], 0.5f) << i;
+        EXPECT_FLOAT_EQ(data[i][3], 0.5f) << i;
+    }
+    void *events = make_kind("sysexout");
+    ASSERT_NE(events, nullptr);
+    prepare(events, 48000, 4);
+    Ring out(8);
+    float *two[] = {data[0].data(), data[1].data()};
+    perform(events, "perform", two, 2, 4, static_cast<t_plugin_midiqueue *>(nullptr), &out.q);
+    std::vector<std::vector<int>> got;
+    uint8_t e[4];
+    while (plugin_midiqueue_pop(&out.q, e)) got.push_back({e[0], e[1], e[2], e[3]});
+    std::vector<std::vector<int>> want = {{0xF0, 0x7E, 0x7F, 0}, {0xFF, 0x2F, 0x00, 0}};
+    EXPECT_EQ(got, want);
+}
+
 TEST_F(PluginWrapper, FreeDuringAPerformReturnsAfterIt)
 {
     void *w = make_kind("slow");
@@ -451,6 +587,44 @@ TEST_F(PluginWrapper, EditorOpensOnceAndClosesThroughItsButton)
     EXPECT_EQ(editor, nullptr);
     object_method(w, gensym("closeeditor"));
     EXPECT_EQ(juce::TopLevelWindow::getNumTopLevelWindows(), 0);
+}
+
+TEST_F(PluginWrapper, TheEditorWindowIsTitledPlacedAndBroughtToTheFrontAndGoesWithTheObject)
+{
+    void *w = make_kind("gain");
+    ASSERT_NE(w, nullptr);
+    object_method(w, gensym("openeditor"), nullptr, reinterpret_cast<void *>(t_ptr_int(250)),
+                  reinterpret_cast<void *>(t_ptr_int(180)));
+    ASSERT_EQ(juce::TopLevelWindow::getNumTopLevelWindows(), 1);
+    auto *shown = dynamic_cast<juce::DocumentWindow *>(juce::TopLevelWindow::getTopLevelWindow(0));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->getName(), juce::String("gain_gain"));
+    EXPECT_EQ(shown->getName(), test_plugin::last_made()->getName());
+    EXPECT_EQ(shown->getPosition(), juce::Point<int>(250, 180));
+    juce::Component *editor = nullptr;
+    object_method(w, gensym("getcomponent"), &editor);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(shown->getContentComponent(), editor);
+    EXPECT_FALSE(editor->getBounds().isEmpty());
+    EXPECT_EQ(shown->getContentComponent()->getWidth(), editor->getWidth());
+    // Another window over it; a second "openeditor" brings the same one back to the front,
+    // and where it was, when no place is asked for.
+    juce::DocumentWindow other("other", juce::Colours::grey, 0, true);
+    other.setBounds(240, 170, 300, 200);
+    other.setVisible(true);
+    other.toFront(false);
+    auto &desktop = juce::Desktop::getInstance();
+    ASSERT_EQ(desktop.getComponent(desktop.getNumComponents() - 1), &other);
+    object_method(w, gensym("openeditor"), nullptr, nullptr, nullptr);
+    EXPECT_EQ(desktop.getComponent(desktop.getNumComponents() - 1), shown);
+    EXPECT_EQ(shown->getPosition(), juce::Point<int>(250, 180));
+    EXPECT_EQ(juce::TopLevelWindow::getNumTopLevelWindows(), 2);
+    other.setVisible(false);
+    other.removeFromDesktop();
+    // Freeing the object closes its editor.
+    forget(w);
+    object_free(w);
+    EXPECT_EQ(juce::TopLevelWindow::getNumTopLevelWindows(), 1);  // the other one, still made
 }
 
 std::string cache_path(const char *format)

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A plug-in format of the tests' own: a file "*.zoltestplugin" holds one kind name a line
    ("gain", "midiecho", "double", "buses", "slow", "pass": the samples left as they are,
-   "outonly": no input bus), each a plug-in type made in this process. A format may take
+   "outonly": no input bus, "programs": three named programs and a labelled parameter,
+   "sysexout": adds a system-exclusive and a meta event to each block, "broken": fails to be
+   made), each a plug-in type made in this process. A format may take
    another format's name, and searches folders for such files as a bundle format does. */
 #pragma once
 
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace test_plugin {
 
@@ -34,8 +37,9 @@ public:
         : juce::AudioPluginInstance(d.descriptiveName == "outonly" ? output_only() : stereo()),
           description(d), kind(d.descriptiveName)
     {
-        gain = new juce::AudioParameterFloat(juce::ParameterID("gain", 1), "Gain",
-                                             juce::NormalisableRange<float>(0.0f, 1.0f), 0.5f);
+        gain = new juce::AudioParameterFloat(
+            juce::ParameterID("gain", 1), "Gain", juce::NormalisableRange<float>(0.0f, 1.0f), 0.5f,
+            juce::AudioParameterFloatAttributes().withLabel(kind == "programs" ? "dB" : ""));
         addHostedParameter(std::unique_ptr<juce::AudioParameterFloat>(gain));
     }
     static BusesProperties stereo()
@@ -62,6 +66,12 @@ public:
             ++slow_finished();
         }
         if (kind != "midiecho") midi.clear();
+        if (kind == "sysexout") {
+            const uint8_t sysex[] = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+            const uint8_t meta[] = {0xFF, 0x2F, 0x00};
+            midi.addEvent(sysex, int(sizeof sysex), 0);
+            midi.addEvent(meta, int(sizeof meta), 1);
+        }
         if (kind != "pass") buffer.applyGain(S(gain->get()));
     }
     void processBlock(juce::AudioBuffer<float> &b, juce::MidiBuffer &m) override { process(b, m); }
@@ -78,11 +88,21 @@ public:
     bool producesMidi() const override { return kind == "midiecho"; }
     juce::AudioProcessorEditor *createEditor() override { return nullptr; }
     bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return "Default"; }
-    void changeProgramName(int, const juce::String &) override {}
+    int getNumPrograms() override { return kind == "programs" ? int(programs.size()) : 1; }
+    int getCurrentProgram() override { return kind == "programs" ? program : 0; }
+    void setCurrentProgram(int p) override
+    {
+        if (kind == "programs" && p >= 0 && p < int(programs.size())) program = p;
+    }
+    const juce::String getProgramName(int p) override
+    {
+        if (kind != "programs") return "Default";
+        return p >= 0 && p < int(programs.size()) ? programs[size_t(p)] : juce::String();
+    }
+    void changeProgramName(int p, const juce::String &name) override
+    {
+        if (kind == "programs" && p >= 0 && p < int(programs.size())) programs[size_t(p)] = name;
+    }
     void getStateInformation(juce::MemoryBlock &m) override
     {
         float g = gain->get();
@@ -110,6 +130,8 @@ public:
     juce::String kind;
     juce::AudioParameterFloat *gain;
     int prepared = 0;
+    std::vector<juce::String> programs{"First", "Second", "Third"};
+    int program = 0;
 };
 
 /* The instance made last, for what only the plug-in sees (its play head). Main thread. */
@@ -180,6 +202,10 @@ private:
     void createPluginInstance(const juce::PluginDescription &d, double, int,
                               PluginCreationCallback callback) override
     {
+        if (d.descriptiveName == "broken") {
+            callback(nullptr, "the test plug-in refuses");
+            return;
+        }
         auto made = std::make_unique<TestInstance>(d);
         last_made() = made.get();
         callback(std::move(made), {});

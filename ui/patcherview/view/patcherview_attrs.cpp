@@ -479,6 +479,7 @@ void patcherview_addattributes(t_class *c) noexcept
     add(c, attr_offset_new("drawerwidth", gensym("long"), 0, as_method(drawerwidth_get), nullptr,
                            static_cast<long>(offsetof(V, drawerwidth))));
     stored(c, "overridelockedcommandenable", "char", offsetof(V, overridelockedcommandenable));
+    stored(c, "drawer_cantresize", "char", offsetof(V, drawer_cantresize));
     stored(c, "findmaster", "object", offsetof(V, findmaster));
     stored(c, "ismappingenabled", "char", offsetof(V, ismappingenabled), read_only);
     stored(c, "mapping_ctx_box", "object", offsetof(V, mapping_ctx_box), read_only);

@@ -72,13 +72,14 @@ t_object *menu_target_box(PatcherView *x)
 }
 
 // The menu target box rule: true when it decides, with its answer in *state. A locked view
-// without such a box decides too: its selection takes no clipboard commands.
+// without such a box decides too: its selection takes no clipboard commands, unless the view
+// keeps its commands enabled while locked.
 bool target_box_decides(PatcherView *x, const char *boxlevel, t_atom_long *state)
 {
     t_object *box = menu_target_box(x);
     if (!box) {
         *state = 0;
-        return x->locked != 0;
+        return x->locked != 0 && !x->overridelockedcommandenable;
     }
     *state = 0;
     if (!boxlevel) return true;

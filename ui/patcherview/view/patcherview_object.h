@@ -52,6 +52,7 @@ struct PatcherView {
     t_object *keydelegate, *explorertarget, *captionowner;
     t_object *tempwindows;    // owned list
     char fitinwindow, overridelockedcommandenable;
+    char drawer_cantresize;  // the divider no longer sizes the drawer
     t_object *commandupdater;  // owned
     t_object *mapping_ctx_box;
     // Window, visibility and closing: a "window" "exec" under way keeps "active" objects quiet

@@ -105,6 +105,9 @@ void PatcherFrameComponent::dividerPressed()
 
 void PatcherFrameComponent::dividerDragged(int newDrawerWidth)
 {
+    // A window that keeps its layout (a guided tour's) leaves the drawer as it is.
+    static t_symbol *const cantresize = gensym("drawer_cantresize");
+    if (patcherView && object_attr_getlong(patcherView, cantresize)) return;
     relayout(newDrawerWidth);
 }
 

@@ -103,6 +103,19 @@ protected:
         EnablersTest::TearDown();
     }
     int on(const char *command) { return ask(command) != 0 ? 1 : 0; }
+    // The six edit commands' states, asked during one toolkit event.
+    void expectStates(const Want &want)
+    {
+        ToolkitEvent event;
+        const Want got = {on("cut"), on("copy"), on("copycompressed"), on("paste"), on("clr"),
+                          on("dup")};
+        EXPECT_EQ(want.cut, got.cut);
+        EXPECT_EQ(want.copy, got.copy);
+        EXPECT_EQ(want.compressed, got.compressed);
+        EXPECT_EQ(want.paste, got.paste);
+        EXPECT_EQ(want.clr, got.clr);
+        EXPECT_EQ(want.dup, got.dup);
+    }
     int32_t usedSystem = 0;
     PatcherComponentSeams::Scoped seamsKept;
 };
@@ -155,17 +168,7 @@ TEST_F(EditEnablers, EveryCaseGivesTheStatesOfTheEditCommands)
             modal.enterModalState(false);
         }
         if (c.halted) PatcherComponent::seams().debuggerHalted = halted_now;
-        {
-            ToolkitEvent event;
-            const Want got = {on("cut"), on("copy"), on("copycompressed"), on("paste"),
-                              on("clr"), on("dup")};
-            EXPECT_EQ(c.want.cut, got.cut);
-            EXPECT_EQ(c.want.copy, got.copy);
-            EXPECT_EQ(c.want.compressed, got.compressed);
-            EXPECT_EQ(c.want.paste, got.paste);
-            EXPECT_EQ(c.want.clr, got.clr);
-            EXPECT_EQ(c.want.dup, got.dup);
-        }
+        expectStates(c.want);
         seamsKept.restore();
         if (c.keys == Keys::modal) {
             modal.exitModalState(0);
@@ -177,6 +180,44 @@ TEST_F(EditEnablers, EveryCaseGivesTheStatesOfTheEditCommands)
         canvas->getSelectedCords().deselectAll();
         ASSERT_TRUE(focus(canvas->getContent()));
     }
+}
+
+TEST_F(EditEnablers, ALockedViewThatKeepsItsCommandsEnabledFollowsItsSelection)
+{
+    struct OverrideCase {
+        const char *name;
+        bool locked;
+        t_atom_long keepEnabled;
+        bool boxTarget;
+        int selected;
+        Want want;
+    };
+    const OverrideCase overrides[] = {
+        {"locked, kept enabled, two selected", true, 1, false, 2, {1, 1, 1, 1, 1, 1}},
+        {"locked, kept enabled, nothing selected", true, 1, false, 0, {0, 0, 0, 1, 0, 0}},
+        {"locked, not kept, two selected", true, 0, false, 2, {0, 0, 0, 0, 0, 0}},
+        {"locked, kept enabled, a box target decides", true, 1, true, 1, {0, 1, 0, 0, 1, 0}},
+        {"unlocked, kept enabled, one selected", false, 1, false, 1, {1, 1, 1, 1, 1, 1}},
+    };
+    t_object *a = objectBox("zptest a", 20, 20);
+    t_object *b = objectBox("zptest b", 20, 60);
+    t_object *methods = objectBox("zpbmethods", 200, 140);
+    ASSERT_TRUE(a && b && methods);
+    if (!focus(canvas->getContent())) GTEST_SKIP() << "the display gives no keyboard focus";
+    ASSERT_EQ(0, clipboard_settext(json, std::strlen(json)));
+    for (const OverrideCase &c : overrides) {
+        SCOPED_TRACE(c.name);
+        lock(c.locked);
+        object_attr_setlong(view, gensym("overridelockedcommandenable"), c.keepEnabled);
+        EXPECT_EQ(c.keepEnabled, object_attr_getlong(view, gensym("overridelockedcommandenable")));
+        if (c.selected > 0) select({a});
+        if (c.selected > 1) canvas->getSelectedBoxes().addToSelection(comp(b));
+        if (c.boxTarget) { ASSERT_TRUE(focus(comp(methods))); }
+        expectStates(c.want);
+        select({});
+        ASSERT_TRUE(focus(canvas->getContent()));
+    }
+    object_attr_setlong(view, gensym("overridelockedcommandenable"), 0);
 }
 
 }  // namespace patcherview_enablers_test

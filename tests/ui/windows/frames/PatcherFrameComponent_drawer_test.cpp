@@ -157,6 +157,39 @@ TEST_F(FrameDrawerTest, DividerDragsResizeTheDrawerAndAReleaseStoresOrCloses)
     }
 }
 
+TEST_F(FrameDrawerTest, AViewWhoseDrawerCantResizeKeepsTheDrawerUnderADividerDrag)
+{
+    struct Case {
+        const char *name;
+        t_atom_long cantresize;
+        int dx;
+        int widthAfter;
+    };
+    const Case cases[] = {
+        {"resizable, narrower", 0, 100, 300},
+        {"fixed, narrower", 1, 100, 400},
+        {"fixed, wider", 1, -150, 400},
+        {"fixed, to nothing", 1, 380, 400},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        drawer_view::reset_default_width();
+        View view;
+        object_attr_setlong(view.object(), gensym("drawer_cantresize"), c.cantresize);
+        PatcherFrameComponent &f = openAt(view, {60, 100, 600, 300});
+        const Rect canvasBefore = view.canvas.getBounds();
+        drawer_view::drag(*f.getDivider(), c.dx, false);
+        EXPECT_EQ(c.widthAfter, f.getDrawer()->getWidth());
+        if (c.cantresize) { EXPECT_EQ(canvasBefore, view.canvas.getBounds()); }
+        const juce::Point<float> at = f.getDivider()->getLocalBounds().getCentre().toFloat();
+        f.getDivider()->mouseUp(drawer_view::mouse(*f.getDivider(), at, at, {}));
+        ASSERT_TRUE(settled());
+        EXPECT_TRUE(f.isDrawerOpen());
+        EXPECT_EQ(c.widthAfter, f.getDrawer()->getStoredWidth());
+        frame.reset();
+    }
+}
+
 TEST_F(FrameDrawerTest, ResizedByTheUserWithCtrlTheDrawerTakesTheChangeWithoutItTheCanvas)
 {
     struct Case {

@@ -36,6 +36,7 @@ struct ViewX {
     char toolbarvisible;
     char active;
     char dialogEnabled;
+    char drawer_cantresize;
     t_object *selected;  // the one selected box, or null
     t_object *current;   // the current tab's view, or null for this one
     juce::Component *canvas;
@@ -109,6 +110,7 @@ inline t_class *view_class()
         add_field_attr(k, "drawerwidth", "long", offsetof(ViewX, drawerwidth));
         add_toolbar_attrs<ViewX>(k);
         add_field_attr(k, "active", "char", offsetof(ViewX, active));
+        add_field_attr(k, "drawer_cantresize", "char", offsetof(ViewX, drawer_cantresize));
         class_addattr(k, attribute_new("selectedboxes", gensym("object"), 0,
                                        as_method(view_selected), nullptr));
     });
@@ -128,6 +130,7 @@ struct View {
         x->toolbarvisible = 0;
         x->active = 0;
         x->dialogEnabled = 0;
+        x->drawer_cantresize = 0;
         x->selected = nullptr;
         x->current = nullptr;
         x->canvas = &canvas;

@@ -121,13 +121,16 @@ inline const char control_tour[] = R"({"title": "Control Test", "size": [640, 48
 inline const char holes_tour[] = R"({"title": "Holes Test", "size": [640, 480],
     "stops": [{"id": "holes", "patcher": "zol_tour_stop_holes.zolpat"}]})";
 
-// The toolbar a test may give the tour window: a command sent to "zp_tour_recv", a menu, a
-// control of the tests' own class and the view's "lock".
+// The toolbar a test may give the tour window: a command sent to "zp_tour_recv", a menu whose
+// default is that command, a control of the tests' own class with an enabler command of its
+// own, and the view's "lock".
 inline const char interface_text[] = R"({"interface": {
     "commands": [{"message": "zp_tour_item", "label": "Tour Item", "target": "zp_tour_recv"},
                  {"message": "lock", "label": "Lock"}],
-    "menus": [{"id": "zp_tour_menu", "label": "Tour Menu", "commands": ["zp_tour_item"]}],
-    "controls": [{"id": "zp_tour_control", "classname": "tst_tourcontrol", "length": 60}],
+    "menus": [{"id": "zp_tour_menu", "label": "Tour Menu", "commands": ["zp_tour_item"],
+               "defaultcommand": "zp_tour_item"}],
+    "controls": [{"id": "zp_tour_control", "classname": "tst_tourcontrol", "length": 60,
+                  "enabler": "zp_tour_control_on"}],
     "toolbars": [{"id": "zp_tour_bar",
                   "commands": ["zp_tour_item", "zp_tour_menu", "zp_tour_control", "lock"]}],
     "toolbargroups": [{"id": "zp_tour_group", "toolbar": "zp_tour_bar"}]

@@ -3,7 +3,7 @@
    stop and only while unlocked clicks are off; with unlocked clicks on, a click reaches the
    guide through the patcher's box listeners, and a click on another box does nothing; a cord
    made between two named boxes of the stop has each listener say "lineconnected" with their
-   names; a tour patcher passes its messages to a thispatcher of the tour window; a click on a
+   names, and "linedisconnected" when it goes; a tour patcher passes its messages to a thispatcher of the tour window; a click on a
    mask that may be clicked sends its command to the window's view; and the actions that send
    messages reach the window's view, the application and a new patcher's view. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
@@ -215,6 +215,11 @@ TEST_F(TourBoxes, ACordBetweenNamedBoxesIsSaidByTheListener)
     object_method_typed(g->stoppatcher, gensym("script"), 5, av, nullptr);
     EXPECT_TRUE(pumped([] { return !heard().empty(); }));
     EXPECT_EQ(std::vector<std::string>({"lineconnected a b"}), heard());
+    // Taking the cord away is said too.
+    atom_setsym(av, gensym("disconnect"));
+    object_method_typed(g->stoppatcher, gensym("script"), 5, av, nullptr);
+    EXPECT_TRUE(pumped([] { return heard().size() > 1; }));
+    EXPECT_EQ(std::vector<std::string>({"lineconnected a b", "linedisconnected a b"}), heard());
 }
 
 TEST_F(TourBoxes, ATourPatcherActsOnTheTourWindow)

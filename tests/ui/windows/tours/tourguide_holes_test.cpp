@@ -97,7 +97,44 @@ TEST_F(TourHoles, AToolbarItemsMaskHolesItAndKeepsItsCommandEnabled)
     EXPECT_EQ(juce::Rectangle<int>(20 + int(g->originx), 30 + int(g->originy), 40, 50), hole(g, "obj-1"));
     EXPECT_EQ(inFrame(g, item), hole(g, "obj-2"));
     EXPECT_EQ(0, handled(g, "zp_tour_menu"));  // the mask's command stays enabled
+    EXPECT_EQ(0, handled(g, "zp_tour_item"));  // and so does the menu's default
     EXPECT_EQ(1, handled(g, "copy"));
+}
+
+TEST_F(TourHoles, AControlsMaskKeepsItsEnablerEnabled)
+{
+    t_tourguide *g = TourTest::openWithToolbar("zol_tour_control.zoltour", "control");
+    ASSERT_NE(nullptr, g);
+    EXPECT_EQ(0, handled(g, "zp_tour_control"));
+    EXPECT_EQ(0, handled(g, "zp_tour_control_on"));
+    EXPECT_EQ(1, handled(g, "zp_tour_item"));  // no mask names the menu here
+}
+
+TEST_F(TourHoles, InPresentationAMasksHoleIsItsPresentationPlace)
+{
+    t_tourguide *g = openWithToolbar();
+    ASSERT_NE(nullptr, g);
+    t_object *mask = boxObject(g, "obj-1");
+    ASSERT_NE(nullptr, mask);
+    t_object *box = jbox_get_object(mask) ? nullptr : mask;
+    for (t_object *b = jpatcher_get_firstobject(g->stoppatcher); b && !box; b = jbox_get_nextobject(b))
+        if (jbox_get_object(b) == mask) box = b;
+    ASSERT_NE(nullptr, box);
+    // A box in presentation, with a place of its own there.
+    object_attr_setlong(box, gensym("presentation"), 1);
+    t_rect place = {70, 80, 30, 20};
+    ASSERT_EQ(0, object_attr_set_rect(box, gensym("presentation_rect"), &place));
+    struct Row {
+        t_atom_long presentation;
+        juce::Rectangle<int> hole;
+    } rows[] = {{1, {70, 80, 30, 20}}, {0, {20, 30, 40, 50}}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.presentation);
+        object_attr_setlong(g->stopview, gensym("presentation"), row.presentation);
+        tourguide_scanmasks(g);
+        EXPECT_EQ(row.hole + juce::Point<int>(int(g->originx), int(g->originy)), hole(g, "obj-1"));
+        EXPECT_EQ(inFrame(g, frameOf(g)->findToolbarItem(gensym("zp_tour_menu"))), hole(g, "obj-2"));
+    }
 }
 
 TEST_F(TourHoles, AResizeReplacesTheHolderAndTheToolbarHole)
