@@ -9,8 +9,9 @@
    ReWire ports' MIDI driver in the real MIDI registry, both ways. */
 #include <sys/stat.h>
 
-#include <list>
+#include <algorithm>
 #include <filesystem>
+#include <list>
 
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/sysmidi_internal.h"
@@ -1021,9 +1022,14 @@ TEST_F(RewireMidi, HostMidiIsQueuedByTheSchedulerAtItsFrameOffset)
     t_sysmidi_port *in = port("ReWire 2", true);
     ASSERT_NE(in, nullptr);
     // The deliveries wait on the scheduler: it is ticked here between host calls, which also
-    // pace the wait, until the three packets are queued.
+    // pace the wait, until the three packets are queued. Its time may be ahead of the timer's
+    // (another test of the program moved it on by hand): the ticks go on from it at the timer's
+    // pace, as the driver's times are the scheduler's.
+    double scheduled = 0.0;
+    clock_getftime(&scheduled);
+    const double ahead = std::max(0.0, scheduled - systimer_gettime());
     ASSERT_TRUE(host_->until([&] {
-        if (!sysmidi_hasinput()) sure_tick(systimer_gettime());
+        if (!sysmidi_hasinput()) sure_tick(systimer_gettime() + ahead);
         t_sysmidi_packetheader header;
         t_sysmidi_packet packet;
         while (sysmidi_hasinput() &&
