@@ -15,6 +15,7 @@
 #include "zol_dictionary.h"
 #include "zol_jcolor.h"
 #include "zol_jgraphics.h"
+#include "zol_patcheraccess.h"
 
 namespace {
 namespace zolviewerbox_test {
@@ -56,6 +57,44 @@ TEST_F(ConsoleListBox, APrivateBoxShowsWhatItsInletPostsAndNothingElse)
     settles([] { return true; });
     EXPECT_EQ(globalLines, zolwindow_linecount(global));
     EXPECT_NE(nullptr, zolviewerbox_component(b));
+}
+
+// A private box has an inlet a cord reaches: what the cord carries shows; the global
+// console's box has none, so no cord can be made to it.
+TEST_F(ConsoleListBox, APrivateBoxTakesACordIntoItsInletTheGlobalOneHasNoInlet)
+{
+    t_object *own = box("@globalzolwindow 0");
+    t_object *global = box("@globalzolwindow 1");
+    ASSERT_NE(nullptr, own);
+    ASSERT_NE(nullptr, global);
+    auto *ownbox = reinterpret_cast<t_jbox *>(own);
+    EXPECT_EQ(1, jbox_countinlets(ownbox));
+    EXPECT_EQ(own, jbox_getinlet(ownbox, 0));
+    EXPECT_EQ(0, jbox_countinlets(reinterpret_cast<t_jbox *>(global)));
+    t_object *source = patcher_fixture::make_box(home, "zptest source", 10, 240);
+    boxes_made.push_back(source);
+    ASSERT_NE(nullptr, source);
+    auto connect = [this, source](t_object *to) {
+        t_atom a[4];
+        atom_setobj(&a[0], source);
+        atom_setlong(&a[1], 0);
+        atom_setobj(&a[2], to);
+        atom_setlong(&a[3], 0);
+        patcher_fixture::send_typed(home, "connect", {a[0], a[1], a[2], a[3]});
+    };
+    auto cords_to = [this](t_object *to) {
+        int n = 0;
+        for (t_object *line = jpatcher_get_firstline(home); line; line = jpatchline_get_nextline(line))
+            if (jpatchline_get_box2(line) == to) ++n;
+        return n;
+    };
+    connect(own);
+    connect(global);
+    EXPECT_EQ(1, cords_to(own));
+    EXPECT_EQ(0, cords_to(global));
+    outlet_int(patcher_fixture::object_of(source)->out[0], 7);
+    ASSERT_TRUE(shows(own, 1));
+    EXPECT_EQ("7", texts(own).back());
 }
 
 TEST_F(ConsoleListBox, FiltersRebuildTheRowsOnlyWhenTheyChange)
