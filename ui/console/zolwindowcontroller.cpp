@@ -433,12 +433,13 @@ void define_preferences()
 {
     preferences_define("zolwindow_fontname", "symbol", "Zol Console Font Name", "font",
                        "Console", 0, as_method(fontname_get), as_method(fontname_set), 0);
-    preferences_define("zolwindow_fontsize", "float64", "Zol Console Font Size", nullptr,
+    // A whole size in the window; a stored fractional size from an older file still reads.
+    preferences_define("zolwindow_fontsize", "long", "Zol Console Font Size", nullptr,
                        "Console", 0, as_method(fontsize_get), as_method(fontsize_set), 0);
     preferences_defineoption("zolwindow_showtime", "Zol Console Show Message Time", "Console",
-                             &showtime_pref, nullptr, 0);
+                             &showtime_pref, nullptr, ZOL_PREFS_INVISIBLE);
     preferences_defineoption("zolwindow_showonlyerrors", "Zol Console Show Only Errors",
-                             "Console", &showonlyerrors_pref, nullptr, 0);
+                             "Console", &showonlyerrors_pref, nullptr, ZOL_PREFS_INVISIBLE);
 }
 
 }  // namespace zolwindowcontroller_local

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/receiver/receiver_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_services.h"
 #include "support/gui/mouse_events.h"
@@ -139,6 +140,71 @@ TEST(ConsolePreferences, ASizeAtOrBelowZeroAndANameThatIsNoTextAreRefused)
     EXPECT_EQ(gensym(""), preferences_getsym("zolwindow_fontname"));
     preferences_setsym("zolwindow_fontname", name ? name : gensym("Arial"));
     preferences_setlong("zolwindow_fontsize", int32_t(was > 0 ? was : 12));
+}
+
+// How each console preference is kept and presented: its type, label, style and whether the
+// preferences window lists it.
+TEST(ConsolePreferences, EachIsDefinedWithItsTypeLabelStyleAndVisibility)
+{
+    zolwindowcontroller_initclass();
+    t_object *app = zol_receiver();
+    ASSERT_NE(nullptr, app);
+    const struct {
+        const char *name, *type, *label, *style;
+        t_atom_long invisible;
+    } rows[] = {
+        {"zolwindow_rect", "atom", "Zol Console Location", "rect", 1},
+        {"zolwindow_fontname", "symbol", "Zol Console Font Name", "font", 0},
+        {"zolwindow_fontsize", "long", "Zol Console Font Size", nullptr, 0},
+        {"zolwindow_dequeuesize", "long", "Zol Console Dequeue Chunk Size", nullptr, 0},
+        {"zolwindow_queuesize", "long", "Zol Console Queue Size", nullptr, 0},
+        {"zolwindow_showtime", "char", "Zol Console Show Message Time", "onoff", 1},
+        {"zolwindow_showonlyerrors", "char", "Zol Console Show Only Errors", "onoff", 1},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        t_object *attribute = class_attr_get(object_class(app), gensym(row.name));
+        ASSERT_NE(nullptr, attribute);
+        EXPECT_EQ(gensym(row.type), object_method(attribute, gensym("gettype")));
+        EXPECT_EQ(gensym(row.label), object_attr_attr_getsym(app, gensym(row.name), gensym("label")));
+        EXPECT_EQ(gensym("Console"),
+                  object_attr_attr_getsym(app, gensym(row.name), gensym("category")));
+        if (row.style)
+            EXPECT_EQ(gensym(row.style),
+                      object_attr_attr_getsym(app, gensym(row.name), gensym("style")));
+        else
+            EXPECT_EQ(nullptr, object_attr_attr_get(app, gensym(row.name), gensym("style")));
+        EXPECT_EQ(row.invisible,
+                  object_attr_attr_getlong(app, gensym(row.name), gensym("invisible")));
+    }
+}
+
+// The font size is a whole number in the window but reads back as a float, and a fractional
+// size an older preferences file holds still reads.
+TEST(ConsolePreferences, TheFontSizeReadsBackAsAFloatAndAStoredFractionStillReads)
+{
+    zolwindowcontroller_initclass();
+    auto read = [](long *type) {
+        int32_t count = 0;
+        t_atom *atoms = nullptr;
+        preferences_getatoms("zolwindow_fontsize", &count, &atoms);
+        const double got = count > 0 ? atom_getfloat(atoms) : -1.0;
+        *type = count > 0 ? atom_gettype(atoms) : 0;
+        if (atoms) sysmem_freeptr(atoms);
+        return got;
+    };
+    long type = 0;
+    const double was = read(&type);
+    preferences_setlong("zolwindow_fontsize", 15);
+    EXPECT_DOUBLE_EQ(15.0, read(&type));
+    EXPECT_EQ(atomtype_float, type);
+    t_atom stored;
+    atom_setfloat(&stored, 11.5);
+    EXPECT_EQ(ZOL_ERR_NONE, preferences_setatoms("zolwindow_fontsize", 1, &stored));
+    EXPECT_DOUBLE_EQ(11.5, read(&type));
+    t_atom back;
+    atom_setfloat(&back, was > 0 ? was : 12.0);
+    preferences_setatoms("zolwindow_fontsize", 1, &back);
 }
 
 class ConsoleController : public ConsoleBoxTest {
