@@ -29,6 +29,7 @@
 #include "zol_patcher.h"
 #include "zol_patcheraccess.h"
 #include "zol_prefs.h"
+#include "zol_string.h"
 #include "zol_sysmem.h"
 #include "zol_translation.h"
 
@@ -410,13 +411,7 @@ t_zol_err fontsize_get(void *, t_object *, int32_t *ac, t_atom **av) noexcept
 
 t_zol_err fontname_set(void *, t_object *, int32_t ac, t_atom *av) noexcept
 {
-    t_symbol *name = gensym("");
-    if (ac > 0 && av) {
-        t_atom a = *av;
-        atom_stringtosym(&a);  // the text of a string object counts as its symbol
-        if (atom_gettype(&a) == atomtype_sym) name = atom_getsym(&a);
-    }
-    font_name = name;
+    font_name = ac > 0 && av ? zolwindowcontroller_atomname(av) : gensym("");
     return ZOL_ERR_NONE;
 }
 
@@ -567,6 +562,16 @@ t_object *zolwindowcontroller_check(t_object *x) noexcept
 {
     t_zolwindowcontroller *c = as_controller(x);
     return c ? &c->ob : nullptr;
+}
+
+t_symbol *zolwindowcontroller_atomname(const t_atom *a) noexcept
+{
+    if (!a) return gensym("");
+    if (atom_gettype(a) == atomtype_sym) return atom_getsym(a);
+    auto *o = atom_gettype(a) == atomtype_obj ? static_cast<t_object *>(atom_getobj(a)) : nullptr;
+    if (!o || !liveobject_check(o) || !atomisstring(a)) return gensym("");
+    const char *text = string_getptr(reinterpret_cast<t_string *>(o));
+    return gensym(text ? text : "");
 }
 
 t_object *zolwindowcontroller_global(void) noexcept
