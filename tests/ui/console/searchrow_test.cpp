@@ -387,6 +387,14 @@ TEST_F(DrawerConsole, TheRowsArrowsAndPicturesShow)
         jbox_get_patching_rect(zolwindowcontroller_rowbox(c, 0, which), &r);
         return juce::Rectangle<int>(int(r.x), int(r.y), int(r.width), int(r.height));
     };
+    // The line under the row shows over its panel, across the row's width.
+    const juce::Rectangle<int> line = rect_of(10);
+    ASSERT_EQ(29, line.getY());
+    for (int x : {2, line.getWidth() / 2, line.getWidth() - 3}) {
+        SCOPED_TRACE(x);
+        EXPECT_GT(shot.getPixelAt(x, 29).getBrightness(),
+                  shot.getPixelAt(x, 27).getBrightness() + 0.15f);
+    }
     for (int32_t icon : {5, 7}) {
         SCOPED_TRACE(icon);
         const juce::Rectangle<int> r = rect_of(icon);
