@@ -382,6 +382,146 @@ TEST_F(ConsoleListBox, ShowingALinesObjectRevealsItOnlyWhileItLives)
     EXPECT_TRUE(shown.kinds("vis").empty());
 }
 
+// A stand-in controller with only the "now" switch the list box reads.
+struct NowController {
+    t_object ob;
+    char now;
+};
+
+t_class *now_controller_class()
+{
+    static t_class *c = test_class_new("tst_zolviewer_now", sizeof(NowController), [](t_class *k) {
+        class_addattr(k, attr_offset_new("now", gensym("char"), 0, nullptr, nullptr,
+                                         offsetof(NowController, now)));
+    });
+    return c;
+}
+
+// New lines scroll the list to its end with autoscroll on, or with it off when the controller
+// says "now"; with autoscroll off and no controller, or a controller not "now", the list stays.
+TEST_F(ConsoleListBox, NewLinesScrollToTheEndOnlyWithAutoscrollOrTheControllersNow)
+{
+    t_object *b = box("@globalzolwindow 1");
+    ASSERT_NE(nullptr, b);
+    EventViewerComponent *c = zolviewerbox_component(b);
+    ASSERT_NE(nullptr, c);
+    t_object *poster_object = poster("scroll");
+    size_t count = 0;
+    auto add_lines = [&](int n) {
+        for (int i = 0; i < n; ++i) object_post(poster_object, "line %d", int(count + size_t(i)));
+        count += size_t(n);
+        return shows(b, count);
+    };
+    auto top = [c] { return c->getList().getViewport().getViewPositionY(); };
+    auto at_end = [c] {
+        juce::Viewport &v = c->getList().getViewport();
+        return v.getViewPositionY() > 0 &&
+               v.getViewPositionY() + v.getViewHeight() >= v.getViewedComponent()->getHeight() - 1;
+    };
+    ASSERT_TRUE(add_lines(60));
+    EXPECT_EQ(0, top());
+    auto *controller = static_cast<NowController *>(object_alloc(now_controller_class()));
+    ASSERT_NE(nullptr, controller);
+    struct Case {
+        const char *what;
+        long autoscroll;
+        bool controlled;
+        char now;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"autoscroll off, no controller", 0, false, 0, false},
+        {"autoscroll on", 1, false, 0, true},
+        {"controller now", 0, true, 1, true},
+        {"controller not now", 0, true, 0, false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        object_attr_setlong(b, gensym("autoscroll"), k.autoscroll);
+        controller->now = k.now;
+        zolviewerbox_setcontroller(b, k.controlled ? &controller->ob : nullptr);
+        c->getList().getViewport().setViewPosition(0, 0);
+        ASSERT_TRUE(add_lines(3));
+        if (k.scrolls)
+            EXPECT_TRUE(gui_wait::waitFor([&] { return at_end(); }));
+        else
+            EXPECT_EQ(0, top());
+    }
+    zolviewerbox_setcontroller(b, nullptr);
+    object_free(controller);
+}
+
+// "clear" empties the rows and leaves no row selected.
+TEST_F(ConsoleListBox, ClearingTheConsoleDeselectsEveryRow)
+{
+    t_object *b = box("@globalzolwindow 1");
+    ASSERT_NE(nullptr, b);
+    t_object *alpha = poster("alpha");
+    object_post(alpha, "one");
+    object_post(alpha, "two");
+    ASSERT_TRUE(shows(b, 2));
+    EventViewerComponent *c = zolviewerbox_component(b);
+    ASSERT_NE(nullptr, c);
+    zolviewerbox_selectall(b);
+    EXPECT_EQ(2, c->getList().getNumSelectedRows());
+    zolwindow_clearnow(zolwindow_singleton());
+    ASSERT_TRUE(shows(b, 0));
+    EXPECT_EQ(0, c->getList().getNumSelectedRows());
+    EXPECT_EQ(0, zolviewerbox_selectedcount(b));
+}
+
+// Changing the box's font name or size gives the row model the new font and the list the row
+// height that font needs.
+TEST_F(ConsoleListBox, AFontChangeReachesTheRowsAndTheirHeight)
+{
+    t_object *b = box("@globalzolwindow 1 @fontsize 10.");
+    ASSERT_NE(nullptr, b);
+    EventViewerComponent *c = zolviewerbox_component(b);
+    ASSERT_NE(nullptr, c);
+    const int small = c->getList().getRowHeight();
+    EXPECT_EQ(c->unitRowHeight(), small);
+    object_attr_setfloat(b, gensym("fontsize"), 30.0);
+    EXPECT_GT(c->getList().getRowHeight(), small);
+    EXPECT_EQ(c->unitRowHeight(), c->getList().getRowHeight());
+    EXPECT_EQ(int(30.0f * 1.5f), c->unitRowHeight());
+    object_attr_setsym(b, gensym("fontname"), gensym("DejaVu Serif"));
+    juce::Font font;
+    zolviewerbox_rowmodel(b)->getFont(font);
+    EXPECT_EQ(juce::String("DejaVu Serif"), font.getTypefaceName());
+    EXPECT_NEAR(30.0f, font.getHeightInPoints(), 0.01f);
+    EXPECT_EQ(c->unitRowHeight(), c->getList().getRowHeight());
+}
+
+// The menu's "Show This Object" and "Select This Object" reveal the line's object: the one
+// highlighted with the line's text, the other its box selected in an unlocked view.
+TEST_F(ConsoleListBox, TheMenusShowAndSelectItemsRevealTheLinesObject)
+{
+    t_object *b = box("@globalzolwindow 1 @showcontextmenu 1");
+    ASSERT_NE(nullptr, b);
+    t_object *elsewhere = patcher();
+    t_object *held = patcher_fixture::make_box(elsewhere, "zptest alpha");
+    RecordingView shown(elsewhere);
+    shown.setLocked(true);
+    object_post(jbox_get_object(held), "seen");
+    ASSERT_TRUE(shows(b, 1));
+    auto choose = [b](int32_t id) {
+        menu_answer() = consolebox_fixture::MenuAnswer();
+        menu_answer().answer = id;
+        object_method(b, gensym("contextmenu"), zolviewerbox_lineat(b, 0),
+                      reinterpret_cast<void *>(t_ptr_int(100)), reinterpret_cast<void *>(t_ptr_int(100)));
+        return menu_answer().shown;
+    };
+    EXPECT_EQ(1, choose(1));
+    EXPECT_EQ(std::vector<std::string>{"1 seen"}, shown.kinds("tinge"));
+    EXPECT_TRUE(shown.selected().empty());
+    shown.clear();
+    EXPECT_EQ(1, choose(2));
+    EXPECT_TRUE(shown.kinds("tinge").empty());
+    ASSERT_EQ(1u, shown.selected().size());
+    EXPECT_EQ(held, shown.selected()[0]);
+    EXPECT_EQ(0, object_attr_getlong(shown.object(), gensym("locked")));
+}
+
 TEST_F(ConsoleListBox, NoDictionaryMakesNoBox)
 {
     zolviewerbox_initclass();
