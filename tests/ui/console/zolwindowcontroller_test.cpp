@@ -14,6 +14,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_services.h"
 #include "support/gui/mouse_events.h"
+#include "support/recording_view.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
 #include "tests/ui/console/consolebox_fixture.h"
@@ -38,6 +39,7 @@ namespace {
 namespace zolwindowcontroller_test {
 
 using consolebox_fixture::ConsoleBoxTest;
+using consolebox_fixture::menu_answer;
 
 TEST(ConsoleWindowRect, IsMovedThenShrunkIntoTheUserArea)
 {
@@ -309,6 +311,86 @@ TEST_F(ConsoleController, CommandsFollowTheirEnablers)
     EXPECT_EQ(off.second, state("now").second);
     run("zolclearall");
     ASSERT_TRUE(shows(viewer, 0));
+}
+
+// Cut puts the selected lines on the clipboard and deletes them; copy with nothing selected
+// leaves the clipboard alone; reveal highlights the one selected line's object in its view.
+TEST_F(ConsoleController, CutCopyAndRevealActOnTheSelectedLines)
+{
+    t_object *c = sidebar();
+    ASSERT_NE(nullptr, c);
+    ASSERT_NE(nullptr, zolwindowcontroller_getlistwindow(c, 1));
+    t_object *viewer = zolwindowcontroller_viewer(c);
+    EventViewerComponent *list = zolviewerbox_component(viewer);
+    ASSERT_NE(nullptr, list);
+    t_object *elsewhere = patcher();
+    t_object *held = patcher_fixture::make_box(elsewhere, "zptest far");
+    RecordingView shown(elsewhere);
+    t_object *alpha = poster("alpha");
+    object_post(alpha, "one");
+    object_post(alpha, "two");
+    object_post(jbox_get_object(held), "three");
+    ASSERT_TRUE(shows(viewer, 3));
+    auto run = [c](const char *command) { return consolebox_fixture::run_command(c, command); };
+    juce::SystemClipboard::copyTextToClipboard("kept");
+    EXPECT_TRUE(run("copy"));
+    EXPECT_EQ(juce::String("kept"), juce::SystemClipboard::getTextFromClipboard());
+    list->getList().selectRow(0);
+    EXPECT_TRUE(run("cut"));
+    EXPECT_EQ(juce::String("zptest: one\n"), juce::SystemClipboard::getTextFromClipboard());
+    ASSERT_TRUE(shows(viewer, 2));
+    EXPECT_EQ((std::vector<std::string>{"two", "three"}), texts(viewer));
+    list->getList().selectRow(1);
+    EXPECT_TRUE(run("reveal"));
+    EXPECT_EQ(std::vector<std::string>{"1 three"}, shown.kinds("tinge"));
+}
+
+// Opening a view of the list gives its row model the controller's only-errors and time-stamp
+// states, whatever the model held before.
+TEST_F(ConsoleController, ANewViewOfTheListTakesTheControllersFilterAndTimeStamps)
+{
+    t_object *c = sidebar();
+    ASSERT_NE(nullptr, c);
+    t_object *viewer = zolwindowcontroller_viewer(c);
+    ASSERT_NE(nullptr, viewer);
+    ZolWindowEventViewerModel *model = zolviewerbox_rowmodel(viewer);
+    EXPECT_TRUE(consolebox_fixture::run_command(c, "showonlyerrors"));
+    EXPECT_TRUE(consolebox_fixture::run_command(c, "showtimestamps"));
+    object_method(viewer, gensym("showonlyerrors"), reinterpret_cast<void *>(t_ptr_int(0)));
+    zolviewerbox_setshowtime(viewer, 0);
+    ASSERT_EQ(-1, model->getKindFilter());
+    ASSERT_FALSE(model->showsTime());
+    ASSERT_EQ(nullptr, zolviewerbox_component(viewer));
+    ASSERT_NE(nullptr, zolwindowcontroller_getlistwindow(c, 1));
+    ASSERT_NE(nullptr, zolviewerbox_component(viewer));
+    EXPECT_EQ(1, model->getKindFilter());
+    EXPECT_TRUE(model->showsTime());
+}
+
+// While a row's menu is up, a second press on the row opens no second menu.
+TEST_F(ConsoleController, ASecondPressWhileARowsMenuIsUpIsIgnored)
+{
+    t_object *c = sidebar();
+    ASSERT_NE(nullptr, c);
+    t_object *view = zolwindowcontroller_getlistwindow(c, 1);
+    ASSERT_NE(nullptr, view);
+    ASSERT_TRUE(consolebox_fixture::run_command(c, "addsearchrow"));
+    t_object *catcher = zolwindowcontroller_rowbox(c, 0, 1);
+    ASSERT_NE(nullptr, catcher);
+    auto *listener = static_cast<t_object *>(object_attr_getobj(catcher, gensym("listener")));
+    auto press = reinterpret_cast<t_clickscreen_fn>(zgetfn(listener, gensym("clickscreen_mousedown")));
+    ASSERT_NE(nullptr, press);
+    menu_answer() = consolebox_fixture::MenuAnswer();
+    menu_answer().answer = 3;
+    menu_answer().during = [&] { press(listener, catcher, view, 5.0, 5.0, 0); };
+    press(listener, catcher, view, 5.0, 5.0, 0);
+    EXPECT_EQ(1, menu_answer().shown);
+    t_atom value;
+    EXPECT_EQ(3, zolwindowcontroller_rowkind(c, 0, &value));
+    // Once it is down, the next press opens the menu again.
+    menu_answer().answer = 0;
+    press(listener, catcher, view, 5.0, 5.0, 0);
+    EXPECT_EQ(2, menu_answer().shown);
 }
 
 std::string read_file(const std::string &name)
