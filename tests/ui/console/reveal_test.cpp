@@ -66,6 +66,19 @@ TEST_F(ShowTinge, LeavesWhatIsNoViewAlone)
 
 class Reveal : public PatcherTest {};
 
+// A bpatcher box in p holding an empty patcher of its own: that patcher, or null.
+t_object *embedded_bpatcher(t_object *p)
+{
+    jbox_initclasses();
+    jwind_initclass();
+    patcher_fixture::Dict d(dictionary_fromjsontext(
+        "{ \"zolclass\" : \"bpatcher\", \"patching_rect\" : [ 20, 20, 200, 150 ] }"));
+    t_object *box = d ? newobject_fromdictionary(p, d.get()) : nullptr;
+    if (!box) return nullptr;
+    object_attr_setlong(box, gensym("embed"), 1);
+    return jbox_get_object(box);
+}
+
 TEST_F(Reveal, FindsTheViewOfTheObjectsPatcherAndShowsItOnlyWhenAsked)
 {
     t_object *p = patcher();
@@ -97,18 +110,12 @@ TEST_F(Reveal, FindsTheViewOfTheObjectsPatcherAndShowsItOnlyWhenAsked)
 // opening gives a view in a window of its own, and that one again afterwards.
 TEST_F(Reveal, AnObjectShownOnlyInABpatcherGetsAViewOfItsOwn)
 {
-    jbox_initclasses();
-    jwind_initclass();
     t_object *p = patcher();
-    patcher_fixture::Dict d(dictionary_fromjsontext(
-        "{ \"zolclass\" : \"bpatcher\", \"patching_rect\" : [ 20, 20, 200, 150 ] }"));
-    ASSERT_TRUE(d);
-    t_object *box = newobject_fromdictionary(p, d.get());
-    ASSERT_NE(nullptr, box);
-    object_attr_setlong(box, gensym("embed"), 1);  // an empty patcher of its own
-    t_object *inner = jbox_get_object(box);
+    t_object *inner = embedded_bpatcher(p);
     ASSERT_NE(nullptr, inner);
-    ASSERT_EQ(box, object_attr_getobj(inner, gensym("box")));
+    t_object *box = static_cast<t_object *>(object_attr_getobj(inner, gensym("box")));
+    ASSERT_NE(nullptr, box);
+    ASSERT_EQ(gensym("bpatcher"), object_classname(box));
     t_object *a = make_box(inner, "zptest a");
     ASSERT_NE(nullptr, a);
     EXPECT_EQ(nullptr, object_reveal(a, 0));
@@ -256,16 +263,8 @@ TEST_F(RevealAssociate, OpeningTakesTheAssociatesAnswer)
 // and no view of its own is made.
 TEST_F(RevealAssociate, ABpatchersPatcherWithAnAssociateGetsItsAnswer)
 {
-    jbox_initclasses();
-    jwind_initclass();
     t_object *p = patcher();
-    patcher_fixture::Dict d(dictionary_fromjsontext(
-        "{ \"zolclass\" : \"bpatcher\", \"patching_rect\" : [ 20, 20, 200, 150 ] }"));
-    ASSERT_TRUE(d);
-    t_object *box = newobject_fromdictionary(p, d.get());
-    ASSERT_NE(nullptr, box);
-    object_attr_setlong(box, gensym("embed"), 1);
-    t_object *inner = jbox_get_object(box);
+    t_object *inner = embedded_bpatcher(p);
     ASSERT_NE(nullptr, inner);
     t_object *a = make_box(inner, "zptest a");
     t_object *answer = make_box(p, "zptest answer");

@@ -304,10 +304,11 @@ TEST_F(ConsoleListBox, TheContextMenuOffersWhatTheLineAllowsAndDoesWhatIsChosen)
     EXPECT_EQ(0, menu(zolviewerbox_lineat(b, 0), 0).shown);
 }
 
-// A stand-in controller: only the root view the highlight goes to.
+// A stand-in controller: only the root view the highlight goes to and the "now" switch.
 struct Controller {
     t_object ob;
     t_object *rootpatcherview;
+    char now;
 };
 
 t_class *controller_class()
@@ -316,7 +317,7 @@ t_class *controller_class()
         class_addattr(k, attr_offset_new("rootpatcherview", gensym("object"), 0, nullptr, nullptr,
                                          offsetof(Controller, rootpatcherview)));
         class_addattr(k, attr_offset_new("now", gensym("char"), 0, nullptr, nullptr,
-                                         offsetof(Controller, rootpatcherview)));
+                                         offsetof(Controller, now)));
     });
     return c;
 }
@@ -382,21 +383,6 @@ TEST_F(ConsoleListBox, ShowingALinesObjectRevealsItOnlyWhileItLives)
     EXPECT_TRUE(shown.kinds("vis").empty());
 }
 
-// A stand-in controller with only the "now" switch the list box reads.
-struct NowController {
-    t_object ob;
-    char now;
-};
-
-t_class *now_controller_class()
-{
-    static t_class *c = test_class_new("tst_zolviewer_now", sizeof(NowController), [](t_class *k) {
-        class_addattr(k, attr_offset_new("now", gensym("char"), 0, nullptr, nullptr,
-                                         offsetof(NowController, now)));
-    });
-    return c;
-}
-
 // New lines scroll the list to its end with autoscroll on, or with it off when the controller
 // says "now"; with autoscroll off and no controller, or a controller not "now", the list stays.
 TEST_F(ConsoleListBox, NewLinesScrollToTheEndOnlyWithAutoscrollOrTheControllersNow)
@@ -420,7 +406,7 @@ TEST_F(ConsoleListBox, NewLinesScrollToTheEndOnlyWithAutoscrollOrTheControllersN
     };
     ASSERT_TRUE(add_lines(60));
     EXPECT_EQ(0, top());
-    auto *controller = static_cast<NowController *>(object_alloc(now_controller_class()));
+    auto *controller = static_cast<Controller *>(object_alloc(controller_class()));
     ASSERT_NE(nullptr, controller);
     struct Case {
         const char *what;
