@@ -468,6 +468,26 @@ TEST_F(ConsoleController, TheWindowOpensAtTheStoredPlaceWithEveryLineAndClosingF
     store_rect(was[0], was[1], was[2], was[3]);
 }
 
+// The window closing as the program quits leaves "zolatstartup" on: the console opens at the
+// next start as it was left.
+TEST_F(ConsoleController, QuittingWithTheWindowOpenKeepsItOpenAtTheNextStart)
+{
+    jwind_initclass();
+    t_object *app = zol_receiver();
+    ASSERT_NE(nullptr, app);
+    const char atstartup = preferences_getchar("zolatstartup");
+    zolwindow_openwindow();
+    t_object *c = zolwindowcontroller_global();
+    ASSERT_NE(nullptr, c);
+    EXPECT_EQ(1, preferences_getchar("zolatstartup"));
+    object_attr_setlong(app, gensym("quitting"), 1);
+    object_free(static_cast<t_object *>(object_attr_getobj(c, gensym("patcher"))));
+    object_attr_setlong(app, gensym("quitting"), 0);
+    EXPECT_EQ(nullptr, zolwindowcontroller_global());
+    EXPECT_EQ(1, preferences_getchar("zolatstartup"));
+    preferences_setchar("zolatstartup", atstartup);
+}
+
 TEST_F(ConsoleController, TheControllersFontGoesToTheListBoxAndOnlyTheWindowsIsKept)
 {
     t_object *c = sidebar();
