@@ -393,6 +393,98 @@ TEST_F(ConsoleController, ASecondPressWhileARowsMenuIsUpIsIgnored)
     EXPECT_EQ(2, menu_answer().shown);
 }
 
+// Stand-ins for the active window's command target and its root view: the root records the
+// "inspector" boxes and the "closesidebar" it hears.
+struct CommandTarget {
+    t_object ob;
+    t_object *rootpatcherview;
+    std::vector<std::vector<t_object *>> *inspected;
+    int closed;
+};
+
+void *target_inspector(CommandTarget *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    std::vector<t_object *> boxes;
+    for (int32_t i = 0; i < ac; ++i) boxes.push_back(static_cast<t_object *>(atom_getobj(&av[i])));
+    x->inspected->push_back(boxes);
+    return nullptr;
+}
+
+void *target_closesidebar(CommandTarget *x) noexcept
+{
+    ++x->closed;
+    return nullptr;
+}
+
+t_class *command_target_class()
+{
+    static t_class *c = test_class_new("tst_console_commandtarget", sizeof(CommandTarget), [](t_class *k) {
+        class_addattr(k, attr_offset_new("rootpatcherview", gensym("object"), 0, nullptr, nullptr,
+                                         offsetof(CommandTarget, rootpatcherview)));
+        class_addattr(k, attr_offset_new("commandtarget", gensym("object"), 0, nullptr, nullptr,
+                                         offsetof(CommandTarget, rootpatcherview)));
+        class_addmethod(k, as_method(target_inspector), "inspector", ZOL_ARG_GIMME, 0);
+        class_addmethod(k, as_method(target_closesidebar), "closesidebar", ZOL_ARG_NOTHING, 0);
+    });
+    return c;
+}
+
+// "dialog" and "closesidebar" go to the root view of the active window's command target: the
+// inspector for the selected line's box, or, when the target is not its own root, an empty
+// inspector; closing the sidebar asks the root to.
+TEST_F(ConsoleController, DialogAndCloseSidebarReachTheActiveWindowsRootView)
+{
+    t_object *c = sidebar();
+    ASSERT_NE(nullptr, c);
+    ASSERT_NE(nullptr, zolwindowcontroller_getlistwindow(c, 1));
+    t_object *viewer = zolwindowcontroller_viewer(c);
+    EventViewerComponent *list = zolviewerbox_component(viewer);
+    ASSERT_NE(nullptr, list);
+    t_object *app = zol_receiver();
+    ASSERT_NE(nullptr, app);
+    std::vector<std::vector<t_object *>> inspected;
+    auto make = [&inspected] {
+        auto *x = static_cast<CommandTarget *>(object_alloc(command_target_class()));
+        x->rootpatcherview = nullptr;
+        x->inspected = &inspected;
+        x->closed = 0;
+        return x;
+    };
+    CommandTarget *root = make(), *target = make(), *window = make();
+    target->rootpatcherview = &root->ob;
+    window->rootpatcherview = &target->ob;  // the window's "commandtarget"
+    auto *saved = static_cast<t_object *>(object_attr_getobj(app, gensym("activewindow")));
+    object_attr_setobj(app, gensym("activewindow"), &window->ob);
+    auto enabled = [c] {
+        int32_t handled = 0;
+        return t_ptr_int(object_method(c, gensym("updatecommand"), gensym("dialog"), &handled));
+    };
+    t_object *alpha = poster("alpha");
+    object_post(alpha, "one");
+    ASSERT_TRUE(shows(viewer, 1));
+    EXPECT_EQ(1, enabled());
+    EXPECT_TRUE(consolebox_fixture::run_command(c, "dialog"));
+    list->getList().selectRow(0);
+    EXPECT_TRUE(consolebox_fixture::run_command(c, "dialog"));
+    EXPECT_TRUE(consolebox_fixture::run_command(c, "closesidebar"));
+    EXPECT_EQ((std::vector<std::vector<t_object *>>{{}, {boxes_made.back()}}), inspected);
+    EXPECT_EQ(1, root->closed);
+    EXPECT_EQ(0, target->closed);
+    // A target that is its own root, with nothing selected: the command is off.
+    list->getList().deselectAllRows();
+    target->rootpatcherview = &target->ob;
+    EXPECT_EQ(0, enabled());
+    // No active window: nothing.
+    object_attr_setobj(app, gensym("activewindow"), saved);
+    if (!saved) object_attr_setvalueof(app, gensym("activewindow"), 0, nullptr);
+    inspected.clear();
+    EXPECT_TRUE(consolebox_fixture::run_command(c, "closesidebar"));
+    EXPECT_EQ(1, root->closed);
+    object_free(window);
+    object_free(target);
+    object_free(root);
+}
+
 std::string read_file(const std::string &name)
 {
     std::ifstream in(name, std::ios::binary);
