@@ -46,4 +46,19 @@ ZOL_API void patcherview_selectboxbyref(t_object *view, t_object *reference) ZOL
 ZOL_API void patcherview_selectlinebyref(t_object *view, t_object *reference) ZOL_NOEXCEPT;
 ZOL_API int32_t patcherview_isboxselected(t_object *view, t_object *box) ZOL_NOEXCEPT;
 
+/* Revealing objects. The patcher view that shows x (an object of a patcher, or a box): with open zero the
+   patcher's first view, found only; with open nonzero the patcher is shown (a patcher seen
+   only inside a "bpatcher" box in a view of its own) and the view brought to the front, or
+   whatever the patcher's associate answers "openassoc". Null for no object or no patcher. */
+ZOL_API t_object *object_reveal(t_object *x, int32_t open) ZOL_NOEXCEPT;
+/* Reveals objects[0] (object_reveal, opening) and highlights the objects in the view that
+   comes back, extra (may be null) as each one's value. Nothing for no objects. */
+ZOL_API void object_show(t_atom_long count, t_object **objects, t_atom *extra) ZOL_NOEXCEPT;
+/* The same in a view that already shows them, opening nothing: the highlight's answer, or null
+   when there is no such view. */
+ZOL_API void *object_show_inview(t_atom_long count, t_object **objects) ZOL_NOEXCEPT;
+/* Reveals objects[0] and sends the view that comes back "inspector" with the boxes of the
+   objects (those without a box skipped). Nothing without a view. */
+ZOL_API void object_inspect(t_atom_long count, t_object **objects) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

@@ -823,8 +823,8 @@ void appprefs_define(t_class *c) noexcept
              "Console", as_method(dequeuesize_get), as_method(dequeuesize_set));
     accessed("zolwindow_queuesize", "long", "Zol Console Queue Size", nullptr, "Console",
              as_method(queuesize_get), as_method(queuesize_set));
-    accessed("zolwindow_rect", "atom", "Zol Console Window Rectangle", nullptr, "Console",
-             as_method(consolerect_get), as_method(consolerect_set));
+    accessed("zolwindow_rect", "atom", "Zol Console Location", "rect", "Console",
+             as_method(consolerect_get), as_method(consolerect_set), ZOL_PREFS_INVISIBLE);
     // Kept and saved like any value; the web view reads it when it starts.
     plain("jwebremotedebuggingport", "long", "Remote Debugging Port", nullptr, "jweb");
 

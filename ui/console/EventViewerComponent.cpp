@@ -15,17 +15,15 @@ namespace {
 
 constexpr int eventviewer_initial_width = 500;
 
-// The first two characters of the host's version text (a string object bound to the name), as
-// a number; 0 without one.
-int eventviewer_stage_version()
+}  // namespace
+
+int eventviewer_stage_version() noexcept
 {
     t_object *thing = gensym("##StageVersionString##")->s_thing;
     if (!thing || object_classname(thing) != gensym("string")) return 0;
     const char *text = string_getptr(reinterpret_cast<t_string *>(thing));
     return text ? juce::String::fromUTF8(text).substring(0, 2).getIntValue() : 0;
 }
-
-}  // namespace
 
 EventViewerComponent::EventViewerComponent(EventViewerModel *model) : rowModel(model)
 {

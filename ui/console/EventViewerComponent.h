@@ -73,6 +73,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(EventViewerComponent)
 };
 
+/* The first two characters of the host's version text (a string object bound to
+   "##StageVersionString##") as a number; 0 outside a host. */
+ZOL_INTERNAL int eventviewer_stage_version() noexcept;
+
 /* Keeps the console window's stored rectangle ("zolwindow_rect") up to date as its window
    moves or is resized: the preference, which the preferences file follows, is set once, half
    a second after the last change. */

@@ -373,6 +373,8 @@ void *viewerbox_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     x->focused = 0;
     x->console = x->globalzolwindow ? zolwindow_singleton() : zolwindow_new();
     x->ownsconsole = x->globalzolwindow ? 0 : 1;
+    // A private box posts what reaches it, so its first inlet is drawn for a cord to take.
+    if (!x->globalzolwindow) x->box.b_drawfirstin = 1;
     try {
         x->component = new juce::Component::SafePointer<EventViewerComponent>();
         x->rowmodel = x->console ? new ZolWindowEventViewerModel(x->console, &x->box.b_ob)

@@ -29,6 +29,7 @@
 #include "zol_patcher.h"
 #include "zol_patcheraccess.h"
 #include "zol_prefs.h"
+#include "zol_string.h"
 #include "zol_sysmem.h"
 #include "zol_translation.h"
 
@@ -410,13 +411,7 @@ t_zol_err fontsize_get(void *, t_object *, int32_t *ac, t_atom **av) noexcept
 
 t_zol_err fontname_set(void *, t_object *, int32_t ac, t_atom *av) noexcept
 {
-    t_symbol *name = gensym("");
-    if (ac > 0 && av) {
-        t_atom a = *av;
-        atom_stringtosym(&a);  // the text of a string object counts as its symbol
-        if (atom_gettype(&a) == atomtype_sym) name = atom_getsym(&a);
-    }
-    font_name = name;
+    font_name = ac > 0 && av ? zolwindowcontroller_atomname(av) : gensym("");
     return ZOL_ERR_NONE;
 }
 
@@ -433,12 +428,13 @@ void define_preferences()
 {
     preferences_define("zolwindow_fontname", "symbol", "Zol Console Font Name", "font",
                        "Console", 0, as_method(fontname_get), as_method(fontname_set), 0);
-    preferences_define("zolwindow_fontsize", "float64", "Zol Console Font Size", nullptr,
+    // A whole size in the window; a stored fractional size from an older file still reads.
+    preferences_define("zolwindow_fontsize", "long", "Zol Console Font Size", nullptr,
                        "Console", 0, as_method(fontsize_get), as_method(fontsize_set), 0);
     preferences_defineoption("zolwindow_showtime", "Zol Console Show Message Time", "Console",
-                             &showtime_pref, nullptr, 0);
+                             &showtime_pref, nullptr, ZOL_PREFS_INVISIBLE);
     preferences_defineoption("zolwindow_showonlyerrors", "Zol Console Show Only Errors",
-                             "Console", &showonlyerrors_pref, nullptr, 0);
+                             "Console", &showonlyerrors_pref, nullptr, ZOL_PREFS_INVISIBLE);
 }
 
 }  // namespace zolwindowcontroller_local
@@ -566,6 +562,16 @@ t_object *zolwindowcontroller_check(t_object *x) noexcept
 {
     t_zolwindowcontroller *c = as_controller(x);
     return c ? &c->ob : nullptr;
+}
+
+t_symbol *zolwindowcontroller_atomname(const t_atom *a) noexcept
+{
+    if (!a) return gensym("");
+    if (atom_gettype(a) == atomtype_sym) return atom_getsym(a);
+    auto *o = atom_gettype(a) == atomtype_obj ? static_cast<t_object *>(atom_getobj(a)) : nullptr;
+    if (!o || !liveobject_check(o) || !atomisstring(a)) return gensym("");
+    const char *text = string_getptr(reinterpret_cast<t_string *>(o));
+    return gensym(text ? text : "");
 }
 
 t_object *zolwindowcontroller_global(void) noexcept

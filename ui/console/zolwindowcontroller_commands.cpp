@@ -356,6 +356,8 @@ int32_t zolwindowcontroller_saveto(t_zolwindowcontroller *x, const char *name,
     int32_t result = 0;
     if (length > 0) {
         int32_t step = 0;
+        // The safe save (temporary file, then rename) carries no file type: this system
+        // keeps none, so the 'TEXT' the controller answers is for the save dialog alone.
         result = path_savefile(name, path, text, length, 0, &step);
         if (result) object_error(&x->ob, "%s: error %d writing file", name, int(result));
     }

@@ -41,6 +41,9 @@ ZOL_INTERNAL void zolwindowcontroller_quit(void) ZOL_NOEXCEPT;
 /* Sets row index to kind and value (long -1 for "Any") and applies the rows, as its menus do. */
 ZOL_INTERNAL void zolwindowcontroller_setrow(t_object *x, int32_t index, int32_t kind,
                                              const t_atom *value) ZOL_NOEXCEPT;
+/* A name an atom gives: a symbol atom's symbol, the text of a live string object as a symbol
+   (the string stays its owner's), anything else the empty symbol. */
+ZOL_INTERNAL t_symbol *zolwindowcontroller_atomname(const t_atom *a) ZOL_NOEXCEPT;
 /* The console window's controller, or null. */
 ZOL_INTERNAL t_object *zolwindowcontroller_global(void) ZOL_NOEXCEPT;
 /* The console window's rectangle (x, y, width, height) while its view exists: 1, else 0. */

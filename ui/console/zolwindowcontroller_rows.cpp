@@ -123,11 +123,18 @@ bool has_box_class(const char *name)
     return class_findbyname(gensym("box"), gensym(name)) != nullptr;
 }
 
-// The panel behind the row and the line under it; where those classes are missing, comments
+// The line under the row, then the panel behind it; where those classes are missing, comments
 // painted in their colours stand in, so a row never shows a box that failed to make.
 void build_ground(t_searchrow *x)
 {
     char text[256];
+    const char *line = has_box_class("stage.line")
+                           ? "@zolclass stage.line @patching_rect 0 0 100. 100. "
+                             "@linecolor %.2f %.2f %.2f %.2f"
+                           : "@zolclass comment @patching_rect 0 0 100. 100. "
+                             "@bgcolor %.2f %.2f %.2f %.2f";
+    std::snprintf(text, sizeof text, line, 0.5, 0.5, 0.5, 1.0);
+    x->separator = make_box(x->controller, text);
     const char *ground = has_box_class("panel")
                              ? "@zolclass panel @patching_rect 0. 0. 100. 100. @rounded 0 "
                                "@bgcolor %.2f %.2f %.2f %.2f"
@@ -136,16 +143,9 @@ void build_ground(t_searchrow *x)
     std::snprintf(text, sizeof text, ground, 0.37, 0.38, 0.39, 1.0);
     x->background = make_box(x->controller, text);
     if (x->background) jcolor_linkcolor(x->background, gensym("inspector_background"), gensym("bgcolor"));
-    const char *line = has_box_class("stage.line")
-                           ? "@zolclass stage.line @patching_rect 0 0 100. 100. "
-                             "@linecolor %.2f %.2f %.2f %.2f"
-                           : "@zolclass comment @patching_rect 0 0 100. 100. "
-                             "@bgcolor %.2f %.2f %.2f %.2f";
-    std::snprintf(text, sizeof text, line, 0.5, 0.5, 0.5, 1.0);
-    x->separator = make_box(x->controller, text);
 }
 
-// In this order, as the row's record lists them, the ground last.
+// In the order the row is drawn from: its items, then the line under it and the panel.
 void build_boxes(t_searchrow *x)
 {
     x->kindclick = make_click(x);
@@ -189,7 +189,8 @@ const char *kind_name(int32_t kind)
 std::string value_text(const t_searchrow *x)
 {
     if (is_any(x)) return str_tr("Any");
-    if (atom_gettype(&x->value) == atomtype_sym) return atom_getsym(&x->value)->s_name;
+    if (x->kind == 1 || atom_gettype(&x->value) == atomtype_sym)
+        return zolwindowcontroller_atomname(&x->value)->s_name;
     t_object *o = value_object(x);
     if (!o) return {};
     if (object_classname(o) == gensym("jpatcher")) {
@@ -221,9 +222,11 @@ void place(t_object *box, double x, double y, double w, double h)
 std::vector<double> fitted(double width)
 {
     juce::StretchableLayoutManager layout;
-    const double items[9][3] = {{100, 100, 150}, {5, 5, 5},   {12, 12, 12},
-                                {5, 5, 5},       {100, 50, 150}, {25, 4, 32768},
-                                {14, 14, 14},    {8, 8, 8},   {14, 14, 14}};
+    // Inside a host the kind label is at its widest from the start.
+    const double kind = eventviewer_stage_version() > 10 ? 150 : 100;
+    const double items[9][3] = {{kind, kind, 150}, {5, 5, 5},     {12, 12, 12},
+                                {5, 5, 5},         {100, 50, 150}, {25, 4, 32768},
+                                {14, 14, 14},      {8, 8, 8},     {14, 14, 14}};
     for (int i = 0; i < 9; ++i)
         layout.setItemLayout(i, items[i][1], items[i][2], items[i][0]);
     juce::Component dummies[9];
@@ -540,8 +543,7 @@ void zolwindowcontroller_applyrows(t_zolwindowcontroller *x) noexcept
     for (t_searchrow *row : *x->searchrows) {
         if (is_any(row)) continue;
         if (row->kind == 1) {
-            t_atom a = row->value;
-            t_symbol *name = atom_gettype(&a) == atomtype_sym ? atom_getsym(&a) : gensym("");
+            t_symbol *name = zolwindowcontroller_atomname(&row->value);
             if (name != gensym("")) model->addClassFilter(name);
         } else if (row->kind == 2) {
             if (t_object *p = value_object(row)) model->addPatcherFilter(p);

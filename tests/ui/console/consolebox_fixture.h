@@ -39,6 +39,7 @@ struct MenuAnswer {
     std::vector<int32_t> ids;
     int32_t answer = 0;
     int shown = 0;
+    std::function<void()> during;  // run while the menu is up, as a user acting meanwhile
 };
 
 inline MenuAnswer &menu_answer()
@@ -56,6 +57,11 @@ inline int32_t choose_from(const t_consolemenu_item *items, int32_t count)
     for (int32_t i = 0; i < count; ++i) {
         a.offered.push_back(items[i].text ? items[i].text : "");
         a.ids.push_back(items[i].id);
+    }
+    if (a.during) {
+        std::function<void()> once = std::move(a.during);
+        a.during = nullptr;
+        once();
     }
     return a.answer;
 }

@@ -3,6 +3,7 @@
    resets the value; rows filter by their values; row i lies at y 30 i with the list below;
    the minus icon's delete waits until its handler has returned; filtering by one object
    leaves one Object row; the window's Patcher menu has no "this patcher" item. */
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -14,6 +15,7 @@
 #include "ui/windows/frames/PatcherFrameComponent.h"
 #include "ui/windows/frames/jwind_internal.h"
 #include "zol_jbox.h"
+#include "zol_string.h"
 
 namespace {
 namespace searchrow_test {
@@ -178,6 +180,78 @@ TEST_F(SearchRows, RowsLieInBandsOfThirtyWithTheListBelow)
     EXPECT_DOUBLE_EQ(0.0, list.y);
 }
 
+// Inside a host whose version is above 10 the kind label is 150 wide at the least; elsewhere
+// a narrow window shrinks it to 100.
+TEST_F(SearchRows, TheKindLabelIsWiderInsideAHostAboveVersionTen)
+{
+    command("addsearchrow");
+    double narrow[4] = {0.0, 0.0, 250.0, 300.0};
+    object_attr_setdouble_array(listView, gensym("rect"), 4, narrow);
+    object_attr_getdouble_array(listView, gensym("rect"), 4, narrow);
+    ASSERT_DOUBLE_EQ(250.0, narrow[2]);
+    t_symbol *version = gensym("##StageVersionString##");
+    t_object *was = version->s_thing;
+    const struct {
+        const char *text;  // null: outside a host
+        double width;
+    } cases[] = {{nullptr, 100.0}, {"11.2.0", 150.0}, {"10.9", 100.0}, {"12", 150.0},
+                 {"x1", 100.0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(none)");
+        t_string *text = c.text ? string_new(c.text) : nullptr;
+        version->s_thing = reinterpret_cast<t_object *>(text);
+        zolwindowcontroller_layout(controller);
+        t_rect r{};
+        jbox_get_patching_rect(zolwindowcontroller_rowbox(controller, 0, 0), &r);
+        EXPECT_DOUBLE_EQ(c.width, r.width);
+        jbox_get_patching_rect(zolwindowcontroller_rowbox(controller, 0, 1), &r);
+        EXPECT_DOUBLE_EQ(c.width, r.width);
+        version->s_thing = was;
+        if (text) object_free(text);
+    }
+    zolwindowcontroller_layout(controller);
+}
+
+// A Class row whose value is a string object filters by the string's text, and shows it.
+TEST_F(SearchRows, AStringObjectAsAClassValueReadsAsItsText)
+{
+    ASSERT_NO_FATAL_FAILURE(post_lines());
+    command("addsearchrow");
+    t_string *name = string_new("zptest");
+    ASSERT_NE(nullptr, name);
+    t_atom value;
+    atom_setobj(&value, name);
+    zolwindowcontroller_setrow(controller, 0, 1, &value);
+    ZolWindowEventViewerModel *model = zolviewerbox_rowmodel(viewer);
+    EXPECT_EQ((std::vector<t_symbol *>{gensym("zptest")}), model->getClassFilters());
+    EXPECT_EQ((std::vector<std::string>{"a", "b"}), texts(viewer));
+    EXPECT_STREQ("zptest", string_getptr(name));  // still the caller's, untouched
+    // Any other object names no class: no filter, every line shown.
+    atom_setobj(&value, other);
+    zolwindowcontroller_setrow(controller, 0, 1, &value);
+    EXPECT_TRUE(model->getClassFilters().empty());
+    EXPECT_EQ(3u, texts(viewer).size());
+    object_free(name);  // the row holds the other object now
+}
+
+// A row's line is made before its panel: the patcher's list, newest first, has the panel
+// nearer its head.
+TEST_F(SearchRows, ARowsSeparatorComesBeforeItsBackground)
+{
+    command("addsearchrow");
+    t_object *background = zolwindowcontroller_rowbox(controller, 0, 9);
+    t_object *separator = zolwindowcontroller_rowbox(controller, 0, 10);
+    ASSERT_NE(nullptr, background);
+    ASSERT_NE(nullptr, separator);
+    const std::vector<t_object *> order = patcher_fixture::boxes_of(jbox_get_patcher(background));
+    auto at = [&order](t_object *box) {
+        return std::find(order.begin(), order.end(), box) - order.begin();
+    };
+    ASSERT_LT(at(separator), ptrdiff_t(order.size()));
+    EXPECT_LT(at(background), at(separator));
+    EXPECT_LT(at(separator), at(zolwindowcontroller_rowbox(controller, 0, 7)));
+}
+
 TEST_F(SearchRows, FilteringByAnObjectLeavesOneObjectRow)
 {
     ASSERT_NO_FATAL_FAILURE(post_lines());
@@ -313,6 +387,14 @@ TEST_F(DrawerConsole, TheRowsArrowsAndPicturesShow)
         jbox_get_patching_rect(zolwindowcontroller_rowbox(c, 0, which), &r);
         return juce::Rectangle<int>(int(r.x), int(r.y), int(r.width), int(r.height));
     };
+    // The line under the row shows over its panel, across the row's width.
+    const juce::Rectangle<int> line = rect_of(10);
+    ASSERT_EQ(29, line.getY());
+    for (int x : {2, line.getWidth() / 2, line.getWidth() - 3}) {
+        SCOPED_TRACE(x);
+        EXPECT_GT(shot.getPixelAt(x, 29).getBrightness(),
+                  shot.getPixelAt(x, 27).getBrightness() + 0.15f);
+    }
     for (int32_t icon : {5, 7}) {
         SCOPED_TRACE(icon);
         const juce::Rectangle<int> r = rect_of(icon);

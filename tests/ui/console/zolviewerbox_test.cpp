@@ -15,6 +15,7 @@
 #include "zol_dictionary.h"
 #include "zol_jcolor.h"
 #include "zol_jgraphics.h"
+#include "zol_patcheraccess.h"
 
 namespace {
 namespace zolviewerbox_test {
@@ -56,6 +57,44 @@ TEST_F(ConsoleListBox, APrivateBoxShowsWhatItsInletPostsAndNothingElse)
     settles([] { return true; });
     EXPECT_EQ(globalLines, zolwindow_linecount(global));
     EXPECT_NE(nullptr, zolviewerbox_component(b));
+}
+
+// A private box has an inlet a cord reaches: what the cord carries shows; the global
+// console's box has none, so no cord can be made to it.
+TEST_F(ConsoleListBox, APrivateBoxTakesACordIntoItsInletTheGlobalOneHasNoInlet)
+{
+    t_object *own = box("@globalzolwindow 0");
+    t_object *global = box("@globalzolwindow 1");
+    ASSERT_NE(nullptr, own);
+    ASSERT_NE(nullptr, global);
+    auto *ownbox = reinterpret_cast<t_jbox *>(own);
+    EXPECT_EQ(1, jbox_countinlets(ownbox));
+    EXPECT_EQ(own, jbox_getinlet(ownbox, 0));
+    EXPECT_EQ(0, jbox_countinlets(reinterpret_cast<t_jbox *>(global)));
+    t_object *source = patcher_fixture::make_box(home, "zptest source", 10, 240);
+    boxes_made.push_back(source);
+    ASSERT_NE(nullptr, source);
+    auto connect = [this, source](t_object *to) {
+        t_atom a[4];
+        atom_setobj(&a[0], source);
+        atom_setlong(&a[1], 0);
+        atom_setobj(&a[2], to);
+        atom_setlong(&a[3], 0);
+        patcher_fixture::send_typed(home, "connect", {a[0], a[1], a[2], a[3]});
+    };
+    auto cords_to = [this](t_object *to) {
+        int n = 0;
+        for (t_object *line = jpatcher_get_firstline(home); line; line = jpatchline_get_nextline(line))
+            if (jpatchline_get_box2(line) == to) ++n;
+        return n;
+    };
+    connect(own);
+    connect(global);
+    EXPECT_EQ(1, cords_to(own));
+    EXPECT_EQ(0, cords_to(global));
+    outlet_int(patcher_fixture::object_of(source)->out[0], 7);
+    ASSERT_TRUE(shows(own, 1));
+    EXPECT_EQ("7", texts(own).back());
 }
 
 TEST_F(ConsoleListBox, FiltersRebuildTheRowsOnlyWhenTheyChange)
@@ -265,10 +304,11 @@ TEST_F(ConsoleListBox, TheContextMenuOffersWhatTheLineAllowsAndDoesWhatIsChosen)
     EXPECT_EQ(0, menu(zolviewerbox_lineat(b, 0), 0).shown);
 }
 
-// A stand-in controller: only the root view the highlight goes to.
+// A stand-in controller: only the root view the highlight goes to and the "now" switch.
 struct Controller {
     t_object ob;
     t_object *rootpatcherview;
+    char now;
 };
 
 t_class *controller_class()
@@ -277,7 +317,7 @@ t_class *controller_class()
         class_addattr(k, attr_offset_new("rootpatcherview", gensym("object"), 0, nullptr, nullptr,
                                          offsetof(Controller, rootpatcherview)));
         class_addattr(k, attr_offset_new("now", gensym("char"), 0, nullptr, nullptr,
-                                         offsetof(Controller, rootpatcherview)));
+                                         offsetof(Controller, now)));
     });
     return c;
 }
@@ -341,6 +381,131 @@ TEST_F(ConsoleListBox, ShowingALinesObjectRevealsItOnlyWhileItLives)
     zolwindow_selectline(line);
     EXPECT_TRUE(shown.kinds("tinge").empty());
     EXPECT_TRUE(shown.kinds("vis").empty());
+}
+
+// New lines scroll the list to its end with autoscroll on, or with it off when the controller
+// says "now"; with autoscroll off and no controller, or a controller not "now", the list stays.
+TEST_F(ConsoleListBox, NewLinesScrollToTheEndOnlyWithAutoscrollOrTheControllersNow)
+{
+    t_object *b = box("@globalzolwindow 1");
+    ASSERT_NE(nullptr, b);
+    EventViewerComponent *c = zolviewerbox_component(b);
+    ASSERT_NE(nullptr, c);
+    t_object *poster_object = poster("scroll");
+    size_t count = 0;
+    auto add_lines = [&](int n) {
+        for (int i = 0; i < n; ++i) object_post(poster_object, "line %d", int(count + size_t(i)));
+        count += size_t(n);
+        return shows(b, count);
+    };
+    auto top = [c] { return c->getList().getViewport().getViewPositionY(); };
+    auto at_end = [c] {
+        juce::Viewport &v = c->getList().getViewport();
+        return v.getViewPositionY() > 0 &&
+               v.getViewPositionY() + v.getViewHeight() >= v.getViewedComponent()->getHeight() - 1;
+    };
+    ASSERT_TRUE(add_lines(60));
+    EXPECT_EQ(0, top());
+    auto *controller = static_cast<Controller *>(object_alloc(controller_class()));
+    ASSERT_NE(nullptr, controller);
+    struct Case {
+        const char *what;
+        long autoscroll;
+        bool controlled;
+        char now;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"autoscroll off, no controller", 0, false, 0, false},
+        {"autoscroll on", 1, false, 0, true},
+        {"controller now", 0, true, 1, true},
+        {"controller not now", 0, true, 0, false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        object_attr_setlong(b, gensym("autoscroll"), k.autoscroll);
+        controller->now = k.now;
+        zolviewerbox_setcontroller(b, k.controlled ? &controller->ob : nullptr);
+        c->getList().getViewport().setViewPosition(0, 0);
+        ASSERT_TRUE(add_lines(3));
+        if (k.scrolls)
+            EXPECT_TRUE(gui_wait::waitFor([&] { return at_end(); }));
+        else
+            EXPECT_EQ(0, top());
+    }
+    zolviewerbox_setcontroller(b, nullptr);
+    object_free(controller);
+}
+
+// "clear" empties the rows and leaves no row selected.
+TEST_F(ConsoleListBox, ClearingTheConsoleDeselectsEveryRow)
+{
+    t_object *b = box("@globalzolwindow 1");
+    ASSERT_NE(nullptr, b);
+    t_object *alpha = poster("alpha");
+    object_post(alpha, "one");
+    object_post(alpha, "two");
+    ASSERT_TRUE(shows(b, 2));
+    EventViewerComponent *c = zolviewerbox_component(b);
+    ASSERT_NE(nullptr, c);
+    zolviewerbox_selectall(b);
+    EXPECT_EQ(2, c->getList().getNumSelectedRows());
+    zolwindow_clearnow(zolwindow_singleton());
+    ASSERT_TRUE(shows(b, 0));
+    EXPECT_EQ(0, c->getList().getNumSelectedRows());
+    EXPECT_EQ(0, zolviewerbox_selectedcount(b));
+}
+
+// Changing the box's font name or size gives the row model the new font and the list the row
+// height that font needs.
+TEST_F(ConsoleListBox, AFontChangeReachesTheRowsAndTheirHeight)
+{
+    t_object *b = box("@globalzolwindow 1 @fontsize 10.");
+    ASSERT_NE(nullptr, b);
+    EventViewerComponent *c = zolviewerbox_component(b);
+    ASSERT_NE(nullptr, c);
+    const int small = c->getList().getRowHeight();
+    EXPECT_EQ(c->unitRowHeight(), small);
+    object_attr_setfloat(b, gensym("fontsize"), 30.0);
+    EXPECT_GT(c->getList().getRowHeight(), small);
+    EXPECT_EQ(c->unitRowHeight(), c->getList().getRowHeight());
+    EXPECT_EQ(int(30.0f * 1.5f), c->unitRowHeight());
+    object_attr_setsym(b, gensym("fontname"), gensym("DejaVu Serif"));
+    juce::Font font;
+    zolviewerbox_rowmodel(b)->getFont(font);
+    EXPECT_EQ(juce::String("DejaVu Serif"), font.getTypefaceName());
+    EXPECT_NEAR(30.0f, font.getHeightInPoints(), 0.01f);
+    EXPECT_EQ(c->unitRowHeight(), c->getList().getRowHeight());
+}
+
+// The menu's "Show This Object" and "Select This Object" reveal the line's object: the one
+// highlighted with the line's text, the other its box selected in an unlocked view.
+TEST_F(ConsoleListBox, TheMenusShowAndSelectItemsRevealTheLinesObject)
+{
+    t_object *b = box("@globalzolwindow 1 @showcontextmenu 1");
+    ASSERT_NE(nullptr, b);
+    t_object *elsewhere = patcher();
+    t_object *held = patcher_fixture::make_box(elsewhere, "zptest alpha");
+    RecordingView shown(elsewhere);
+    shown.setLocked(true);
+    object_post(jbox_get_object(held), "seen");
+    ASSERT_TRUE(shows(b, 1));
+    auto choose = [b](int32_t id) {
+        menu_answer() = consolebox_fixture::MenuAnswer();
+        menu_answer().answer = id;
+        object_method(b, gensym("contextmenu"), zolviewerbox_lineat(b, 0),
+                      reinterpret_cast<void *>(t_ptr_int(100)), reinterpret_cast<void *>(t_ptr_int(100)));
+        return menu_answer().shown;
+    };
+    EXPECT_EQ(1, choose(1));
+    EXPECT_EQ(std::vector<std::string>{"1 seen"}, shown.kinds("tinge"));
+    EXPECT_TRUE(shown.selected().empty());
+    shown.clear();
+    EXPECT_EQ(1, choose(2));
+    EXPECT_TRUE(shown.kinds("tinge").empty());
+    ASSERT_EQ(1u, shown.selected().size());
+    EXPECT_EQ(held, shown.selected()[0]);
+    EXPECT_EQ(0, object_attr_getlong(shown.object(), gensym("locked")));
 }
 
 TEST_F(ConsoleListBox, NoDictionaryMakesNoBox)

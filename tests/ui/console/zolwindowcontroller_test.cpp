@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/receiver/receiver_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_services.h"
 #include "support/gui/mouse_events.h"
+#include "support/recording_view.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
 #include "tests/ui/console/consolebox_fixture.h"
@@ -37,6 +39,7 @@ namespace {
 namespace zolwindowcontroller_test {
 
 using consolebox_fixture::ConsoleBoxTest;
+using consolebox_fixture::menu_answer;
 
 TEST(ConsoleWindowRect, IsMovedThenShrunkIntoTheUserArea)
 {
@@ -139,6 +142,71 @@ TEST(ConsolePreferences, ASizeAtOrBelowZeroAndANameThatIsNoTextAreRefused)
     EXPECT_EQ(gensym(""), preferences_getsym("zolwindow_fontname"));
     preferences_setsym("zolwindow_fontname", name ? name : gensym("Arial"));
     preferences_setlong("zolwindow_fontsize", int32_t(was > 0 ? was : 12));
+}
+
+// How each console preference is kept and presented: its type, label, style and whether the
+// preferences window lists it.
+TEST(ConsolePreferences, EachIsDefinedWithItsTypeLabelStyleAndVisibility)
+{
+    zolwindowcontroller_initclass();
+    t_object *app = zol_receiver();
+    ASSERT_NE(nullptr, app);
+    const struct {
+        const char *name, *type, *label, *style;
+        t_atom_long invisible;
+    } rows[] = {
+        {"zolwindow_rect", "atom", "Zol Console Location", "rect", 1},
+        {"zolwindow_fontname", "symbol", "Zol Console Font Name", "font", 0},
+        {"zolwindow_fontsize", "long", "Zol Console Font Size", nullptr, 0},
+        {"zolwindow_dequeuesize", "long", "Zol Console Dequeue Chunk Size", nullptr, 0},
+        {"zolwindow_queuesize", "long", "Zol Console Queue Size", nullptr, 0},
+        {"zolwindow_showtime", "char", "Zol Console Show Message Time", "onoff", 1},
+        {"zolwindow_showonlyerrors", "char", "Zol Console Show Only Errors", "onoff", 1},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        t_object *attribute = class_attr_get(object_class(app), gensym(row.name));
+        ASSERT_NE(nullptr, attribute);
+        EXPECT_EQ(gensym(row.type), object_method(attribute, gensym("gettype")));
+        EXPECT_EQ(gensym(row.label), object_attr_attr_getsym(app, gensym(row.name), gensym("label")));
+        EXPECT_EQ(gensym("Console"),
+                  object_attr_attr_getsym(app, gensym(row.name), gensym("category")));
+        if (row.style)
+            EXPECT_EQ(gensym(row.style),
+                      object_attr_attr_getsym(app, gensym(row.name), gensym("style")));
+        else
+            EXPECT_EQ(nullptr, object_attr_attr_get(app, gensym(row.name), gensym("style")));
+        EXPECT_EQ(row.invisible,
+                  object_attr_attr_getlong(app, gensym(row.name), gensym("invisible")));
+    }
+}
+
+// The font size is a whole number in the window but reads back as a float, and a fractional
+// size an older preferences file holds still reads.
+TEST(ConsolePreferences, TheFontSizeReadsBackAsAFloatAndAStoredFractionStillReads)
+{
+    zolwindowcontroller_initclass();
+    auto read = [](long *type) {
+        int32_t count = 0;
+        t_atom *atoms = nullptr;
+        preferences_getatoms("zolwindow_fontsize", &count, &atoms);
+        const double got = count > 0 ? atom_getfloat(atoms) : -1.0;
+        *type = count > 0 ? atom_gettype(atoms) : 0;
+        if (atoms) sysmem_freeptr(atoms);
+        return got;
+    };
+    long type = 0;
+    const double was = read(&type);
+    preferences_setlong("zolwindow_fontsize", 15);
+    EXPECT_DOUBLE_EQ(15.0, read(&type));
+    EXPECT_EQ(atomtype_float, type);
+    t_atom stored;
+    atom_setfloat(&stored, 11.5);
+    EXPECT_EQ(ZOL_ERR_NONE, preferences_setatoms("zolwindow_fontsize", 1, &stored));
+    EXPECT_DOUBLE_EQ(11.5, read(&type));
+    t_atom back;
+    atom_setfloat(&back, was > 0 ? was : 12.0);
+    preferences_setatoms("zolwindow_fontsize", 1, &back);
 }
 
 class ConsoleController : public ConsoleBoxTest {
@@ -245,6 +313,178 @@ TEST_F(ConsoleController, CommandsFollowTheirEnablers)
     ASSERT_TRUE(shows(viewer, 0));
 }
 
+// Cut puts the selected lines on the clipboard and deletes them; copy with nothing selected
+// leaves the clipboard alone; reveal highlights the one selected line's object in its view.
+TEST_F(ConsoleController, CutCopyAndRevealActOnTheSelectedLines)
+{
+    t_object *c = sidebar();
+    ASSERT_NE(nullptr, c);
+    ASSERT_NE(nullptr, zolwindowcontroller_getlistwindow(c, 1));
+    t_object *viewer = zolwindowcontroller_viewer(c);
+    EventViewerComponent *list = zolviewerbox_component(viewer);
+    ASSERT_NE(nullptr, list);
+    t_object *elsewhere = patcher();
+    t_object *held = patcher_fixture::make_box(elsewhere, "zptest far");
+    RecordingView shown(elsewhere);
+    t_object *alpha = poster("alpha");
+    object_post(alpha, "one");
+    object_post(alpha, "two");
+    object_post(jbox_get_object(held), "three");
+    ASSERT_TRUE(shows(viewer, 3));
+    auto run = [c](const char *command) { return consolebox_fixture::run_command(c, command); };
+    juce::SystemClipboard::copyTextToClipboard("kept");
+    EXPECT_TRUE(run("copy"));
+    EXPECT_EQ(juce::String("kept"), juce::SystemClipboard::getTextFromClipboard());
+    list->getList().selectRow(0);
+    EXPECT_TRUE(run("cut"));
+    EXPECT_EQ(juce::String("zptest: one\n"), juce::SystemClipboard::getTextFromClipboard());
+    ASSERT_TRUE(shows(viewer, 2));
+    EXPECT_EQ((std::vector<std::string>{"two", "three"}), texts(viewer));
+    list->getList().selectRow(1);
+    EXPECT_TRUE(run("reveal"));
+    EXPECT_EQ(std::vector<std::string>{"1 three"}, shown.kinds("tinge"));
+}
+
+// Opening a view of the list gives its row model the controller's only-errors and time-stamp
+// states, whatever the model held before.
+TEST_F(ConsoleController, ANewViewOfTheListTakesTheControllersFilterAndTimeStamps)
+{
+    t_object *c = sidebar();
+    ASSERT_NE(nullptr, c);
+    t_object *viewer = zolwindowcontroller_viewer(c);
+    ASSERT_NE(nullptr, viewer);
+    ZolWindowEventViewerModel *model = zolviewerbox_rowmodel(viewer);
+    EXPECT_TRUE(consolebox_fixture::run_command(c, "showonlyerrors"));
+    EXPECT_TRUE(consolebox_fixture::run_command(c, "showtimestamps"));
+    object_method(viewer, gensym("showonlyerrors"), reinterpret_cast<void *>(t_ptr_int(0)));
+    zolviewerbox_setshowtime(viewer, 0);
+    ASSERT_EQ(-1, model->getKindFilter());
+    ASSERT_FALSE(model->showsTime());
+    ASSERT_EQ(nullptr, zolviewerbox_component(viewer));
+    ASSERT_NE(nullptr, zolwindowcontroller_getlistwindow(c, 1));
+    ASSERT_NE(nullptr, zolviewerbox_component(viewer));
+    EXPECT_EQ(1, model->getKindFilter());
+    EXPECT_TRUE(model->showsTime());
+}
+
+// While a row's menu is up, a second press on the row opens no second menu.
+TEST_F(ConsoleController, ASecondPressWhileARowsMenuIsUpIsIgnored)
+{
+    t_object *c = sidebar();
+    ASSERT_NE(nullptr, c);
+    t_object *view = zolwindowcontroller_getlistwindow(c, 1);
+    ASSERT_NE(nullptr, view);
+    ASSERT_TRUE(consolebox_fixture::run_command(c, "addsearchrow"));
+    t_object *catcher = zolwindowcontroller_rowbox(c, 0, 1);
+    ASSERT_NE(nullptr, catcher);
+    auto *listener = static_cast<t_object *>(object_attr_getobj(catcher, gensym("listener")));
+    auto press = reinterpret_cast<t_clickscreen_fn>(zgetfn(listener, gensym("clickscreen_mousedown")));
+    ASSERT_NE(nullptr, press);
+    menu_answer() = consolebox_fixture::MenuAnswer();
+    menu_answer().answer = 3;
+    menu_answer().during = [&] { press(listener, catcher, view, 5.0, 5.0, 0); };
+    press(listener, catcher, view, 5.0, 5.0, 0);
+    EXPECT_EQ(1, menu_answer().shown);
+    t_atom value;
+    EXPECT_EQ(3, zolwindowcontroller_rowkind(c, 0, &value));
+    // Once it is down, the next press opens the menu again.
+    menu_answer().answer = 0;
+    press(listener, catcher, view, 5.0, 5.0, 0);
+    EXPECT_EQ(2, menu_answer().shown);
+}
+
+// Stand-ins for the active window's command target and its root view: the root records the
+// "inspector" boxes and the "closesidebar" it hears.
+struct CommandTarget {
+    t_object ob;
+    t_object *rootpatcherview;
+    std::vector<std::vector<t_object *>> *inspected;
+    int closed;
+};
+
+void *target_inspector(CommandTarget *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    std::vector<t_object *> boxes;
+    for (int32_t i = 0; i < ac; ++i) boxes.push_back(static_cast<t_object *>(atom_getobj(&av[i])));
+    x->inspected->push_back(boxes);
+    return nullptr;
+}
+
+void *target_closesidebar(CommandTarget *x) noexcept
+{
+    ++x->closed;
+    return nullptr;
+}
+
+t_class *command_target_class()
+{
+    static t_class *c = test_class_new("tst_console_commandtarget", sizeof(CommandTarget), [](t_class *k) {
+        class_addattr(k, attr_offset_new("rootpatcherview", gensym("object"), 0, nullptr, nullptr,
+                                         offsetof(CommandTarget, rootpatcherview)));
+        class_addattr(k, attr_offset_new("commandtarget", gensym("object"), 0, nullptr, nullptr,
+                                         offsetof(CommandTarget, rootpatcherview)));
+        class_addmethod(k, as_method(target_inspector), "inspector", ZOL_ARG_GIMME, 0);
+        class_addmethod(k, as_method(target_closesidebar), "closesidebar", ZOL_ARG_NOTHING, 0);
+    });
+    return c;
+}
+
+// "dialog" and "closesidebar" go to the root view of the active window's command target: the
+// inspector for the selected line's box, or, when the target is not its own root, an empty
+// inspector; closing the sidebar asks the root to.
+TEST_F(ConsoleController, DialogAndCloseSidebarReachTheActiveWindowsRootView)
+{
+    t_object *c = sidebar();
+    ASSERT_NE(nullptr, c);
+    ASSERT_NE(nullptr, zolwindowcontroller_getlistwindow(c, 1));
+    t_object *viewer = zolwindowcontroller_viewer(c);
+    EventViewerComponent *list = zolviewerbox_component(viewer);
+    ASSERT_NE(nullptr, list);
+    t_object *app = zol_receiver();
+    ASSERT_NE(nullptr, app);
+    std::vector<std::vector<t_object *>> inspected;
+    auto make = [&inspected] {
+        auto *x = static_cast<CommandTarget *>(object_alloc(command_target_class()));
+        x->rootpatcherview = nullptr;
+        x->inspected = &inspected;
+        x->closed = 0;
+        return x;
+    };
+    CommandTarget *root = make(), *target = make(), *window = make();
+    target->rootpatcherview = &root->ob;
+    window->rootpatcherview = &target->ob;  // the window's "commandtarget"
+    auto *saved = static_cast<t_object *>(object_attr_getobj(app, gensym("activewindow")));
+    object_attr_setobj(app, gensym("activewindow"), &window->ob);
+    auto enabled = [c] {
+        int32_t handled = 0;
+        return t_ptr_int(object_method(c, gensym("updatecommand"), gensym("dialog"), &handled));
+    };
+    t_object *alpha = poster("alpha");
+    object_post(alpha, "one");
+    ASSERT_TRUE(shows(viewer, 1));
+    EXPECT_EQ(1, enabled());
+    EXPECT_TRUE(consolebox_fixture::run_command(c, "dialog"));
+    list->getList().selectRow(0);
+    EXPECT_TRUE(consolebox_fixture::run_command(c, "dialog"));
+    EXPECT_TRUE(consolebox_fixture::run_command(c, "closesidebar"));
+    EXPECT_EQ((std::vector<std::vector<t_object *>>{{}, {boxes_made.back()}}), inspected);
+    EXPECT_EQ(1, root->closed);
+    EXPECT_EQ(0, target->closed);
+    // A target that is its own root, with nothing selected: the command is off.
+    list->getList().deselectAllRows();
+    target->rootpatcherview = &target->ob;
+    EXPECT_EQ(0, enabled());
+    // No active window: nothing.
+    object_attr_setobj(app, gensym("activewindow"), saved);
+    if (!saved) object_attr_setvalueof(app, gensym("activewindow"), 0, nullptr);
+    inspected.clear();
+    EXPECT_TRUE(consolebox_fixture::run_command(c, "closesidebar"));
+    EXPECT_EQ(1, root->closed);
+    object_free(window);
+    object_free(target);
+    object_free(root);
+}
+
 std::string read_file(const std::string &name)
 {
     std::ifstream in(name, std::ios::binary);
@@ -318,6 +558,26 @@ TEST_F(ConsoleController, TheWindowOpensAtTheStoredPlaceWithEveryLineAndClosingF
     EXPECT_EQ(0, preferences_getchar("zolatstartup"));
     preferences_setchar("zolatstartup", atstartup);
     store_rect(was[0], was[1], was[2], was[3]);
+}
+
+// The window closing as the program quits leaves "zolatstartup" on: the console opens at the
+// next start as it was left.
+TEST_F(ConsoleController, QuittingWithTheWindowOpenKeepsItOpenAtTheNextStart)
+{
+    jwind_initclass();
+    t_object *app = zol_receiver();
+    ASSERT_NE(nullptr, app);
+    const char atstartup = preferences_getchar("zolatstartup");
+    zolwindow_openwindow();
+    t_object *c = zolwindowcontroller_global();
+    ASSERT_NE(nullptr, c);
+    EXPECT_EQ(1, preferences_getchar("zolatstartup"));
+    object_attr_setlong(app, gensym("quitting"), 1);
+    object_free(static_cast<t_object *>(object_attr_getobj(c, gensym("patcher"))));
+    object_attr_setlong(app, gensym("quitting"), 0);
+    EXPECT_EQ(nullptr, zolwindowcontroller_global());
+    EXPECT_EQ(1, preferences_getchar("zolatstartup"));
+    preferences_setchar("zolatstartup", atstartup);
 }
 
 TEST_F(ConsoleController, TheControllersFontGoesToTheListBoxAndOnlyTheWindowsIsKept)
