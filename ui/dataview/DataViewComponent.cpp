@@ -461,11 +461,13 @@ bool DataViewComponent::respondToCell(t_symbol *name, const t_jdataview_cell *ce
         repaint();
         return true;
     }
-    // "selectcell" and "editcell": the row alone, scrolled to; then its cell edited.
+    // "selectcell" and "editcell": the row alone, scrolled to; then its cell edited. The view's
+    // selection is the one the list shows, so it is the one changed.
     const int flat = list->rowForSectionRow(s, cell->row);
-    if (flat < 0) return true;
-    list->selectRow(flat);
-    selectionChanged();
+    const t_rowref id = flat >= 0 ? jdataview_section_getrowid(table, s, cell->row) : nullptr;
+    if (!id) return true;
+    if (selection() != std::set<t_rowref>{id}) setSelection({id});
+    list->scrollToEnsureRowIsOnscreen(flat);
     if (n == "editcell")
         if (auto *c = cellOf(list->getCellComponentForSectionRow(s, cell->row, cell->column)))
             c->beginEditing();

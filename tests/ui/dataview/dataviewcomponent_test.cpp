@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,40 @@ TEST_F(DataViewComponentTest, TheHeaderFollowsEveryColumnChangeAndTellsWidthsBac
     header().setColumnVisible(nameId, true);
     EXPECT_TRUE(gui_wait::waitFor([this] { return jcolumn_getvisible(name) != 0; }));
     EXPECT_TRUE(header().isColumnVisible(nameId));
+}
+
+/* Editing a cell selects its row alone and gives its editor the keyboard focus; a cell of no
+   row changes nothing. */
+TEST_F(DataViewComponentTest, EditingACellSelectsItsRowAloneAndOpensItsEditor)
+{
+    view->addToDesktop(0);  // focus needs a window
+    view->setVisible(true);
+    client->kind = JCOLUMN_COMPONENT_TEXTEDITOR;
+    jdataview_setcanselect(table, 1);
+    jdataview_redraw(table);
+    jdataview_selectrow(table, rowref(1), 0);
+    jdataview_selectrow(table, rowref(2), 1);
+    ASSERT_EQ((std::set<t_rowref>{rowref(1), rowref(2)}), view->selection());
+    // As the table delivers it once its delay has passed.
+    t_jdataview_cell third{2, int32_t(jcolumn_getid(edit)), jdataview_getnthsection(table, 0), 0};
+    view->handleNotification(table, gensym("editcell"), &third);
+    juce::Component *cell = view->cellComponent(gensym("edit"), rowref(3));
+    ASSERT_NE(nullptr, cell);
+    juce::TextEditor *editor = nullptr;
+    for (int i = 0; !editor && i < cell->getNumChildComponents(); ++i)
+        editor = dynamic_cast<juce::TextEditor *>(cell->getChildComponent(i));
+    ASSERT_NE(nullptr, editor);
+    EXPECT_EQ(std::set<t_rowref>{rowref(3)}, view->selection());
+    EXPECT_EQ(cell, view->cellComponent(gensym("edit"), rowref(3))) << "the same cell, kept";
+    EXPECT_TRUE(gui_wait::waitFor([editor] { return editor->hasKeyboardFocus(true); }));
+    juce::TableListBox &list = view->getListBox();
+    EXPECT_EQ(1, list.getNumSelectedRows());
+    EXPECT_TRUE(list.isRowSelected(2)) << "the list shows the view's selection";
+
+    t_jdataview_cell nowhere{7, int32_t(jcolumn_getid(edit)), jdataview_getnthsection(table, 0), 0};
+    view->handleNotification(table, gensym("editcell"), &nowhere);
+    view->handleNotification(table, gensym("selectcell"), &nowhere);
+    EXPECT_EQ(std::set<t_rowref>{rowref(3)}, view->selection()) << "no such row";
 }
 
 TEST_F(DataViewComponentTest, ARowHeightOfZeroLeavesTheListOnePixel)
