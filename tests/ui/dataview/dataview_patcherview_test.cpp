@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -210,11 +211,8 @@ protected:
         listener = static_cast<Listener *>(object_alloc(listener_class()));
         listener->heard = &passedOn;
         object_attach_byptr_register(listener, table, gensym("nobox"));
-        box = boxOf("newobj", "zptest table", 20, 20);
+        box = placedBox("zptest table", {20, 20, 330, 140});
         ASSERT_NE(nullptr, box);
-        double r[4] = {20, 20, 330, 140};
-        object_attr_setdouble_array(box, gensym("patching_rect"), 4, r);
-        comp(box)->updateBounds();
     }
     void TearDown() override
     {
@@ -228,6 +226,15 @@ protected:
         if (table) object_free(table);
         if (client) object_free(client);
         TextfieldTest::TearDown();
+    }
+    // An object box of that text at that place and size.
+    t_object *placedBox(const char *text, std::array<double, 4> rect)
+    {
+        t_object *made = boxOf("newobj", text, rect[0], rect[1]);
+        if (!made) return nullptr;
+        object_attr_setdouble_array(made, gensym("patching_rect"), 4, rect.data());
+        comp(made)->updateBounds();
+        return made;
     }
     void makeClient(t_class *c)
     {
@@ -306,11 +313,8 @@ TEST_F(DataViewInPatcherView, ATableThatAutoSizesFollowsTheCanvas)
 TEST_F(DataViewInPatcherView, TheHoldingBoxsObjectDecidesTheSizeWhenItAnswers)
 {
     sizer_class();
-    t_object *sized = boxOf("newobj", "zt_dvp_sizer", 40, 30);
+    t_object *sized = placedBox("zt_dvp_sizer", {40, 30, 200, 100});
     ASSERT_NE(nullptr, sized);
-    double r[4] = {40, 30, 200, 100};
-    object_attr_setdouble_array(sized, gensym("patching_rect"), 4, r);
-    comp(sized)->updateBounds();
     jdataview_setautosizeright(table, 1);
     sizer_call = SizerCall{};
     ASSERT_NE(nullptr, show(sized));
