@@ -10,7 +10,10 @@
 #include "ui/dataview/HierarchicalTableHeaderComponent.h"
 #include "ui/dataview/dataviewcells.h"
 #include "ui/dataview/jdataview_internal.h"
+#include "kernel/object/classes/method_cast.h"
+#include "ui/patcherview/box/BoxComponent.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
+#include "zol_jbox.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_fontinfo.h"
@@ -458,11 +461,13 @@ bool DataViewComponent::respondToCell(t_symbol *name, const t_jdataview_cell *ce
         repaint();
         return true;
     }
-    // "selectcell" and "editcell": the row alone, scrolled to; then its cell edited.
+    // "selectcell" and "editcell": the row alone, scrolled to; then its cell edited. The view's
+    // selection is the one the list shows, so it is the one changed.
     const int flat = list->rowForSectionRow(s, cell->row);
-    if (flat < 0) return true;
-    list->selectRow(flat);
-    selectionChanged();
+    const t_rowref id = flat >= 0 ? jdataview_section_getrowid(table, s, cell->row) : nullptr;
+    if (!id) return true;
+    if (selection() != std::set<t_rowref>{id}) setSelection({id});
+    list->scrollToEnsureRowIsOnscreen(flat);
     if (n == "editcell")
         if (auto *c = cellOf(list->getCellComponentForSectionRow(s, cell->row, cell->column)))
             c->beginEditing();
@@ -591,17 +596,39 @@ void DataViewComponent::componentMovedOrResized(juce::Component &, bool, bool wa
     if (wasResized) fitToContainer();
 }
 
-/* Only a table that sizes itself with its patcher; a box that answers "containersizechange"
-   decides the size itself. */
+/* Only a table that sizes itself with its patcher. The object of the box that holds this
+   component may decide the size itself ("containersizechange"); answering 0 keeps it. */
 void DataViewComponent::fitToContainer()
 {
     if (!table || !watched) return;
     const bool right = jdataview_getautosizeright(table) != 0;
     const bool bottom = jdataview_getautosizebottom(table) != 0;
     if (!right && !bottom) return;
+    const double containerWidth = watched->getWidth(), containerHeight = watched->getHeight();
     double width = getWidth(), height = getHeight();
-    if (right) width = watched->getWidth();
-    if (bottom) height = watched->getHeight();
+    static t_symbol *const sizechange = gensym("containersizechange");
+    auto *holder = findParentComponentOfClass<BoxComponent>();
+    t_object *box = holder ? holder->getObject() : nullptr;
+    t_object *owner = box ? jbox_get_object(box) : nullptr;
+    if (owner && zgetfn(owner, sizechange)) {
+        method m = object_method_direct_getmethod(owner, sizechange);
+        using t_sizechange = void *(*)(void *, double, double, double *, double *, t_atom_long,
+                                       t_atom_long);
+        if (!as_function<t_sizechange>(m)(object_method_direct_getobject(owner, sizechange),
+                                          containerWidth, containerHeight, &width, &height,
+                                          right ? 1 : 0, bottom ? 1 : 0))
+            return;
+    } else {
+        if (right) width = containerWidth;
+        if (bottom) height = containerHeight;
+    }
+    constexpr double largest = 1 << 24;
+    if (!(width >= 0.0 && width <= largest) || !(height >= 0.0 && height <= largest)) {
+        object_error(owner, "containersizechange: size %g x %g is out of range; the view keeps "
+                            "%d x %d",
+                     width, height, getWidth(), getHeight());
+        return;
+    }
     setSize(static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)));
 }
 

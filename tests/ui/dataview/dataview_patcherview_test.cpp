@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/ui/patcherview/textedit/textfield_fixture.h"
+#include "support/console_capture.h"
 #include "support/gui/mouse_events.h"
 #include "support/gui/wait_for.h"
 #include "support/test_class.h"
@@ -135,6 +138,52 @@ t_class *plain_client_class()
     return c;
 }
 
+/* A box object that decides the view's size: what it was told last, and what it answers. The
+   box makes its object, so the test reaches both through this record. */
+struct SizerCall {
+    int calls;
+    double containerWidth, containerHeight, presetWidth, presetHeight;
+    t_atom_long right, bottom;
+    double answerWidth, answerHeight;
+    t_ptr_int result;
+};
+SizerCall sizer_call;
+
+t_class *sizer_class();
+
+void *sizer_new(t_symbol *, int32_t, t_atom *) noexcept
+{
+    return object_alloc(sizer_class());
+}
+
+void *sizer_containersizechange(t_object *, double width, double height, double *outWidth,
+                                double *outHeight, t_atom_long right, t_atom_long bottom) noexcept
+{
+    SizerCall &c = sizer_call;
+    ++c.calls;
+    c.containerWidth = width;
+    c.containerHeight = height;
+    c.presetWidth = *outWidth;
+    c.presetHeight = *outHeight;
+    c.right = right;
+    c.bottom = bottom;
+    *outWidth = c.answerWidth;
+    *outHeight = c.answerHeight;
+    return reinterpret_cast<void *>(c.result);
+}
+
+t_class *sizer_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zt_dvp_sizer", as_method(sizer_new), nullptr, sizeof(t_object),
+                                  nullptr, ZOL_ARG_GIMME, 0);
+        class_addcodemethod(made, as_method(sizer_containersizechange), "containersizechange");
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+
 juce::CallOutBox *open_callout()
 {
     auto &desktop = juce::Desktop::getInstance();
@@ -162,11 +211,8 @@ protected:
         listener = static_cast<Listener *>(object_alloc(listener_class()));
         listener->heard = &passedOn;
         object_attach_byptr_register(listener, table, gensym("nobox"));
-        box = boxOf("newobj", "zptest table", 20, 20);
+        box = placedBox("zptest table", {20, 20, 330, 140});
         ASSERT_NE(nullptr, box);
-        double r[4] = {20, 20, 330, 140};
-        object_attr_setdouble_array(box, gensym("patching_rect"), 4, r);
-        comp(box)->updateBounds();
     }
     void TearDown() override
     {
@@ -181,6 +227,15 @@ protected:
         if (client) object_free(client);
         TextfieldTest::TearDown();
     }
+    // An object box of that text at that place and size.
+    t_object *placedBox(const char *text, std::array<double, 4> rect)
+    {
+        t_object *made = boxOf("newobj", text, rect[0], rect[1]);
+        if (!made) return nullptr;
+        object_attr_setdouble_array(made, gensym("patching_rect"), 4, rect.data());
+        comp(made)->updateBounds();
+        return made;
+    }
     void makeClient(t_class *c)
     {
         if (client) object_free(client);
@@ -189,9 +244,10 @@ protected:
         jdataview_setclient(table, &client->ob);
     }
     // The table shown in the box of the real view; its component.
-    DataViewComponent *show()
+    DataViewComponent *show() { return show(box); }
+    DataViewComponent *show(t_object *in)
     {
-        jdataview_patchervis(table, view, box);
+        jdataview_patchervis(table, view, in);
         shown = dynamic_cast<DataViewComponent *>(jdataview_getview(table, view));
         return shown;
     }
@@ -252,6 +308,54 @@ TEST_F(DataViewInPatcherView, ATableThatAutoSizesFollowsTheCanvas)
     jdataview_patcherinvis(table, view);  // no longer follows
     canvas->setSize(380, 300);
     EXPECT_EQ(420, shown->getWidth());
+}
+
+TEST_F(DataViewInPatcherView, TheHoldingBoxsObjectDecidesTheSizeWhenItAnswers)
+{
+    sizer_class();
+    t_object *sized = placedBox("zt_dvp_sizer", {40, 30, 200, 100});
+    ASSERT_NE(nullptr, sized);
+    jdataview_setautosizeright(table, 1);
+    sizer_call = SizerCall{};
+    ASSERT_NE(nullptr, show(sized));
+    ASSERT_EQ(comp(sized), shown->getParentComponent());
+    struct Case {
+        const char *what;
+        t_ptr_int result;
+        double width, height;
+        bool taken;
+        bool complaint;
+    };
+    const double nan = std::nan("");
+    for (const Case &c : {Case{"answered", 1, 250.4, 90.6, true, false},
+                          Case{"declined", 0, 300, 120, false, false},
+                          Case{"not a number", 1, nan, 80, false, true},
+                          Case{"negative", 1, 120, -5, false, true},
+                          Case{"huge", 1, 1e300, 80, false, true}}) {
+        SCOPED_TRACE(c.what);
+        shown->setSize(150, 70);
+        sizer_call = SizerCall{};
+        sizer_call.answerWidth = c.width;
+        sizer_call.answerHeight = c.height;
+        sizer_call.result = c.result;
+        ConsoleCapture console;
+        canvas->setSize(canvas->getWidth() + 10, 310);
+        EXPECT_EQ(1, sizer_call.calls);
+        EXPECT_EQ(double(canvas->getWidth()), sizer_call.containerWidth);
+        EXPECT_EQ(310.0, sizer_call.containerHeight);
+        EXPECT_EQ(150.0, sizer_call.presetWidth) << "preset to the view's own size";
+        EXPECT_EQ(70.0, sizer_call.presetHeight);
+        EXPECT_EQ(1, sizer_call.right);
+        EXPECT_EQ(0, sizer_call.bottom);
+        EXPECT_EQ(c.taken ? 250 : 150, shown->getWidth());
+        EXPECT_EQ(c.taken ? 91 : 70, shown->getHeight());
+        bool complained = false;
+        for (const CapturedLine &line : console.lines())
+            complained |= line.text.find("containersizechange") != std::string::npos &&
+                          line.text.find("out of range") != std::string::npos;
+        EXPECT_EQ(c.complaint, complained) << console.joined();
+    }
+    jdataview_patcherinvis(table, view);
 }
 
 TEST_F(DataViewInPatcherView, WidthsAreMeasuredInTheComponentsOwnPixelsUnderZoom)

@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,98 @@ TEST_F(DataViewComponentTest, TheHeaderHoldsTheTablesColumnsOnce)
     EXPECT_EQ(2, header().getNumColumns(false));
     jcolumn_setwidth(name, 77);
     EXPECT_EQ(77, header().getColumnWidth(int(jcolumn_getid(name))));
+}
+
+/* Each change of the table's columns reaches the real header, and the header's widths and
+   visibility flow back into the columns. */
+TEST_F(DataViewComponentTest, TheHeaderFollowsEveryColumnChangeAndTellsWidthsBack)
+{
+    const int nameId = int(jcolumn_getid(name)), editId = int(jcolumn_getid(edit));
+    auto order = [this] {
+        std::vector<int> ids;
+        for (int i = 0; i < header().getNumColumns(false); ++i)
+            ids.push_back(header().getColumnIdOfIndex(i, false));
+        return ids;
+    };
+    t_jcolumn *ghost = jdataview_addcolumn_hidden(table, gensym("ghost"), gensym("edit"));
+    ASSERT_NE(nullptr, ghost);
+    const int ghostId = int(jcolumn_getid(ghost));
+    EXPECT_EQ((std::vector<int>{nameId, ghostId, editId}), order()) << "placed before edit";
+    EXPECT_FALSE(header().isColumnVisible(ghostId));
+
+    jcolumn_setlabel(edit, gensym("Edit it"));
+    EXPECT_EQ("Edit it", header().getColumnName(editId));
+
+    jcolumn_setminwidth(edit, 30);
+    jcolumn_setmaxwidth(edit, 60);
+    header().setColumnWidth(editId, 500);
+    EXPECT_EQ(60, header().getColumnWidth(editId)) << "the new limits hold";
+    // The header tells its listeners once the message loop runs.
+    EXPECT_TRUE(gui_wait::waitFor([this] { return jcolumn_getwidth(edit) == 60; }))
+        << "told back";
+    header().setColumnWidth(editId, 5);
+    EXPECT_EQ(30, header().getColumnWidth(editId));
+    EXPECT_EQ((std::vector<int>{nameId, ghostId, editId}), order()) << "re-added in its place";
+
+    jcolumn_setvisible(edit, 0);
+    EXPECT_FALSE(header().isColumnVisible(editId));
+    view->handleNotification(table, gensym("showallcolumns"), nullptr);
+    EXPECT_TRUE(header().isColumnVisible(editId));
+    EXPECT_TRUE(header().isColumnVisible(ghostId));
+    EXPECT_NE(0, jcolumn_getvisible(ghost));
+
+    jdataview_movecolumn(table, edit, 0);
+    EXPECT_EQ((std::vector<int>{editId, nameId, ghostId}), order());
+    jdataview_movecolumn(table, edit, 3);
+    EXPECT_EQ((std::vector<int>{nameId, ghostId, editId}), order()) << "to the end";
+
+    jdataview_deletecolumn(table, ghost);
+    EXPECT_EQ((std::vector<int>{nameId, editId}), order());
+
+    header().setColumnWidth(nameId, 90);
+    EXPECT_TRUE(gui_wait::waitFor([this] { return jcolumn_getwidth(name) == 90; }));
+    passedOn.clear();
+    header().setColumnVisible(nameId, false);
+    EXPECT_TRUE(gui_wait::waitFor([this] { return jcolumn_getvisible(name) == 0; }))
+        << "hidden from the header's menu";
+    EXPECT_FALSE(header().isColumnVisible(nameId));
+    header().setColumnVisible(nameId, true);
+    EXPECT_TRUE(gui_wait::waitFor([this] { return jcolumn_getvisible(name) != 0; }));
+    EXPECT_TRUE(header().isColumnVisible(nameId));
+}
+
+/* Editing a cell selects its row alone and gives its editor the keyboard focus; a cell of no
+   row changes nothing. */
+TEST_F(DataViewComponentTest, EditingACellSelectsItsRowAloneAndOpensItsEditor)
+{
+    view->addToDesktop(0);  // focus needs a window
+    view->setVisible(true);
+    client->kind = JCOLUMN_COMPONENT_TEXTEDITOR;
+    jdataview_setcanselect(table, 1);
+    jdataview_redraw(table);
+    jdataview_selectrow(table, rowref(1), 0);
+    jdataview_selectrow(table, rowref(2), 1);
+    ASSERT_EQ((std::set<t_rowref>{rowref(1), rowref(2)}), view->selection());
+    // As the table delivers it once its delay has passed.
+    t_jdataview_cell third{2, int32_t(jcolumn_getid(edit)), jdataview_getnthsection(table, 0), 0};
+    view->handleNotification(table, gensym("editcell"), &third);
+    juce::Component *cell = view->cellComponent(gensym("edit"), rowref(3));
+    ASSERT_NE(nullptr, cell);
+    juce::TextEditor *editor = nullptr;
+    for (int i = 0; !editor && i < cell->getNumChildComponents(); ++i)
+        editor = dynamic_cast<juce::TextEditor *>(cell->getChildComponent(i));
+    ASSERT_NE(nullptr, editor);
+    EXPECT_EQ(std::set<t_rowref>{rowref(3)}, view->selection());
+    EXPECT_EQ(cell, view->cellComponent(gensym("edit"), rowref(3))) << "the same cell, kept";
+    EXPECT_TRUE(gui_wait::waitFor([editor] { return editor->hasKeyboardFocus(true); }));
+    juce::TableListBox &list = view->getListBox();
+    EXPECT_EQ(1, list.getNumSelectedRows());
+    EXPECT_TRUE(list.isRowSelected(2)) << "the list shows the view's selection";
+
+    t_jdataview_cell nowhere{7, int32_t(jcolumn_getid(edit)), jdataview_getnthsection(table, 0), 0};
+    view->handleNotification(table, gensym("editcell"), &nowhere);
+    view->handleNotification(table, gensym("selectcell"), &nowhere);
+    EXPECT_EQ(std::set<t_rowref>{rowref(3)}, view->selection()) << "no such row";
 }
 
 TEST_F(DataViewComponentTest, ARowHeightOfZeroLeavesTheListOnePixel)

@@ -72,6 +72,24 @@ public:
     {
         heard.push_back("exit " + at(s, row) + " " + std::to_string(column));
     }
+    void returnKeyPressed(void *s, int row) override { heard.push_back("return " + at(s, row)); }
+    bool keyPressedOnRow(const juce::KeyPress &key, void *s, int row) override
+    {
+        heard.push_back("key " + at(s, row) + " " + std::to_string(key.getKeyCode()));
+        return true;
+    }
+    juce::String getCellTooltip(void *s, int row, int column) override
+    {
+        return juce::String("tip " + at(s, row) + " " + std::to_string(column));
+    }
+    juce::String getDragSourceDescription(void *s, const juce::SparseSet<int> &rows) override
+    {
+        std::string text = "drag " + std::to_string(index(s));
+        for (int i = 0; i < rows.getNumRanges(); ++i)
+            text += " " + std::to_string(rows.getRange(i).getStart()) + "-" +
+                    std::to_string(rows.getRange(i).getEnd() - 1);
+        return juce::String(text);
+    }
     int getColumnAutoSizeWidth(void *, int) override { return autoSizeWidth; }
     bool gradient = true;
     bool usesSectionHeaderGradient(void *) override { return gradient; }
@@ -274,6 +292,72 @@ TEST_F(SectionedList, DeleteReachesTheRowOrTheCallWithoutRow)
     EXPECT_EQ((std::vector<std::string>{"key without row " + std::to_string(del.getKeyCode()),
                                         "delete 1:-1", "delete 0:1"}),
               model.heard);
+}
+
+TEST_F(SectionedList, KeysTooltipsAndDragsReachTheRowsSection)
+{
+    show({{2, true, true}, {2, true, true}});
+    // Flat: 0 header A, 1-2 A rows, 3 header B, 4-5 B rows.
+    const juce::KeyPress ret(juce::KeyPress::returnKey), letter('x');
+    struct Case {
+        int selected;  // -1: nothing selected
+        const juce::KeyPress *key;
+        std::string want;
+    };
+    const std::string x = std::to_string(letter.getKeyCode());
+    const Case cases[] = {
+        {4, &ret, "return 1:0"},
+        {3, &ret, "return 1:-1"},
+        {-1, &ret, "key without row " + std::to_string(ret.getKeyCode())},
+        {1, &letter, "key 0:0 " + x},
+        {3, &letter, "key 1:-1 " + x},
+        {-1, &letter, "key without row " + x},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.want);
+        model.heard.clear();
+        if (c.selected < 0) list->deselectAllRows();
+        else list->selectRow(c.selected);
+        EXPECT_TRUE(list->keyPressed(*c.key));
+        EXPECT_EQ(std::vector<std::string>{c.want}, model.heard);
+    }
+    EXPECT_EQ("tip 1:1 2", list->getCellTooltip(5, 2).toStdString());
+    EXPECT_EQ("", list->getCellTooltip(3, 2).toStdString()) << "a header row";
+    EXPECT_EQ("", list->getCellTooltip(6, 2).toStdString()) << "past the rows";
+
+    juce::SparseSet<int> dragged;
+    dragged.addRange({1, 3});
+    dragged.addRange({5, 6});
+    EXPECT_EQ("drag 1 1-1", list->getDragSourceDescription(dragged).toString().toStdString())
+        << "the last section's rows";
+    EXPECT_TRUE(list->getDragSourceDescription({}).isVoid());
+}
+
+TEST_F(SectionedList, ScrollingToASectionRowBringsItToTheNearerEdge)
+{
+    show({{2, false, true}, {200, true, true}});
+    // Flat: 0 header A (closed), 1 header B, B's row r at flat r + 2.
+    void *b = model.getSection(1);
+    juce::Viewport &port = *list->getViewport();
+    const int visible = port.getMaximumVisibleHeight();
+    ASSERT_GT(visible, 18 * 10);
+    struct Case {
+        const char *what;
+        int row, want;
+    };
+    const Case cases[] = {
+        {"below: it becomes the bottom row", 120, 18 * (122 + 1) - visible},
+        {"above: it becomes the top row", 40, 18 * 42},
+        {"already in view: nothing moves", 45, 18 * 42},
+        {"the first row", 0, 18 * 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        list->scrollToSectionRow(b, c.row);
+        EXPECT_EQ(c.want, port.getViewPositionY());
+    }
+    list->scrollToSectionRow(model.getSection(0), 1);
+    EXPECT_EQ(18 * 2, port.getViewPositionY()) << "a closed section's rows cannot be reached";
 }
 
 TEST_F(SectionedList, ASelectionOverTwoSectionsKeepsEachRowInItsOwnSection)
