@@ -82,6 +82,10 @@ TEST(Desktop, NewPatcherIsBuiltWiredLockedSavedAndRuns)
     // Outlet 0 sits at the bottom left of the box, inlet 0 at the top left.
     const juce::Point<int> fromMetro{metroRect.getX() + 5, metroRect.getBottom() - 2};
     const juce::Point<int> toPrint = printAt + juce::Point<int>(5, 2);
+    // The save dialog may leave the window inactive, and a loaded machine then takes the first
+    // press on the outlet for one that activates the window and moves the box: a click on the
+    // empty canvas gives the window back its keys first.
+    ASSERT_TRUE(s.step("click the empty canvas", s.click(away)));
     // The press starts a cord only once the view knows the mouse is over the outlet: rest there
     // until the outlet shows it is hovered.
     const juce::Image resting = s.shot("before resting on metro's outlet");
