@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The search sidebar on a real display: the tab's hidden patcher with its hidden page and
    handler, one shared server whose script starts once and whose reported port reaches every
-   tab's page, the page shown only once loaded, the page's commands, and the tab built without
-   the web class or the script class, a found file opened and a missing receiver warned, and
-   the tab in a patcher window's drawer showing its page, seen on the screen at named pixels
-   (with ZOL_SCREENSHOTS set, written there as "sidebar_search.png"). The script runner is a
+   tab's page, the page shown only once loaded, the page's commands (also as its link messages),
+   and the tab built without the web class or the script class, a found file opened and a
+   missing receiver warned, and the tab in a patcher window's drawer showing its page once the
+   page itself says it loaded, seen on the screen at named pixels (with ZOL_SCREENSHOTS set,
+   written there as "sidebar_search.png"), then closing the drawer. The script runner is a
    recording stand-in. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
@@ -109,6 +110,24 @@ t_class *app_class()
     });
     return c;
 }
+
+// The stand-in as the application receiver while it lives.
+struct AppReceiver {
+    AppReceiver()
+        : app(static_cast<App *>(object_alloc(app_class()))), before(gensym("zol")->s_thing)
+    {
+        gensym("zol")->s_thing = &app->ob;
+    }
+    ~AppReceiver()
+    {
+        gensym("zol")->s_thing = before;
+        object_free(app);
+    }
+    AppReceiver(const AppReceiver &) = delete;
+    AppReceiver &operator=(const AppReceiver &) = delete;
+    App *app;
+    t_object *before;
+};
 
 t_object *box_of(t_object *object)
 {
@@ -267,10 +286,7 @@ TEST_F(SidebarSearch, ThePagesCommands)
     fileScript();
     t_object *x = tab();
     ASSERT_TRUE(x && sidebarsearch_handler(x));
-    auto *app = static_cast<App *>(object_alloc(app_class()));
-    t_symbol *zol = gensym("zol");
-    t_object *before = zol->s_thing;
-    zol->s_thing = &app->ob;
+    std::optional<AppReceiver> app(std::in_place);
     struct Case {
         std::vector<const char *> words;
         std::vector<std::string> told;
@@ -296,8 +312,7 @@ TEST_F(SidebarSearch, ThePagesCommands)
         send_list(sidebarsearch_handler(x), c.words);
         EXPECT_EQ(c.told, told());
     }
-    zol->s_thing = before;
-    object_free(app);
+    app.reset();
     // A package opens the package manager at that package.
     send_list(sidebarsearch_handler(x), {"showpackage", "Foo"});
     t_object *pman = unibrowser_page_instance(gensym("pman"));
@@ -312,10 +327,7 @@ TEST_F(SidebarSearch, ThePagesLinkMessagesAreItsCommandsAndItsLoadEnd)
     fileScript();
     t_object *x = tab();
     ASSERT_TRUE(x && sidebarsearch_handler(x));
-    auto *app = static_cast<App *>(object_alloc(app_class()));
-    t_symbol *zol = gensym("zol");
-    t_object *before = zol->s_thing;
-    zol->s_thing = &app->ob;
+    std::optional<AppReceiver> app(std::in_place);
     auto link = [&](std::vector<const char *> words) {
         std::vector<t_atom> atoms(words.size());
         for (size_t i = 0; i < words.size(); ++i) atom_setsym(&atoms[i], gensym(words[i]));
@@ -334,8 +346,7 @@ TEST_F(SidebarSearch, ThePagesLinkMessagesAreItsCommandsAndItsLoadEnd)
     link({"onloadend"});
     EXPECT_EQ(0, object_attr_getlong(box_of(web), gensym("hidden")));
     EXPECT_EQ(std::vector<std::string>({"port 8080"}), sent_to(web));
-    zol->s_thing = before;
-    object_free(app);
+    app.reset();
 }
 
 // "openhelp" asks for the help of the class it names; an empty name asks for nothing.

@@ -114,6 +114,14 @@ t_object *view_of(t_object *browser)
                    : nullptr;
 }
 
+// The width and height of the browser's view; empty without one.
+std::vector<double> view_size(t_object *browser)
+{
+    t_rect shown = {};
+    if (object_attr_get_rect(view_of(browser), gensym("rect"), &shown) != ZOL_ERR_NONE) return {};
+    return {shown.width, shown.height};
+}
+
 ZolTopLevelWindow *window_of(t_object *browser)
 {
     PatcherView *v = patcherview_cast(view_of(browser));
@@ -323,10 +331,7 @@ TEST_F(UnibrowserWindow, TheRectanglePreferencePlacesTheWindow)
     set_pref_rect("unibrowser_pmanrect", 120, 130, 640, 480);
     t_object *browser = open_page("", "pman");
     ASSERT_NE(nullptr, browser);
-    t_rect shown = {};
-    ASSERT_EQ(ZOL_ERR_NONE, object_attr_get_rect(view_of(browser), gensym("rect"), &shown));
-    EXPECT_EQ(640, shown.width);
-    EXPECT_EQ(480, shown.height);
+    EXPECT_EQ(std::vector<double>({640, 480}), view_size(browser));
     // The web box fills the view as the view changes size.
     t_rect bigger = {120, 130, 700, 520};
     object_attr_set_rect(view_of(browser), gensym("rect"), &bigger);
@@ -355,10 +360,7 @@ TEST_F(UnibrowserWindow, APageNeverPlacedHasTheDefaultRectangle)
     }
     t_object *browser = open_page("", "docs");
     ASSERT_NE(nullptr, browser);
-    t_rect shown = {};
-    ASSERT_EQ(ZOL_ERR_NONE, object_attr_get_rect(view_of(browser), gensym("rect"), &shown));
-    EXPECT_EQ(800, shown.width);
-    EXPECT_EQ(600, shown.height);
+    EXPECT_EQ(std::vector<double>({800, 600}), view_size(browser));
 }
 
 // While the view shows presentation, the web box fills it in its presentation rectangle.
