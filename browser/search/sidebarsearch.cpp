@@ -223,6 +223,16 @@ void *handler_anything(t_object *x, t_symbol *s, int32_t, t_atom *) noexcept
     return nullptr;
 }
 
+// The page speaks through "zolmessage:" links, which the web view sends out as "zolmessage"
+// with the link's atoms: the first names the page's message, "onloadend" or a command.
+void *handler_zolmessage(t_object *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    if (ac < 1 || atom_gettype(av) != atomtype_sym) return nullptr;
+    t_symbol *said = atom_getsym(av);
+    if (said == gensym("onloadend")) return handler_anything(x, said, 0, nullptr);
+    return handler_list(x, gensym("list"), ac, av);
+}
+
 void *handler_closesidebar(t_object *x) noexcept
 {
     t_object *patcher = nullptr;
@@ -247,6 +257,7 @@ void register_handler()
     class_addmethod(c, as_method(handler_closesidebar), "closesidebar", 0);
     class_addmethod(c, as_method(handler_anything), "anything", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(handler_list), "list", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, as_method(handler_zolmessage), "zolmessage", ZOL_ARG_GIMME, 0);
     if (class_register(gensym("box"), c) == ZOL_ERR_NONE) handler_class = c;
 }
 
@@ -283,9 +294,10 @@ t_object *make_server_patcher(searchserver *x)
     if (!patcher) return nullptr;
     t_object *script =
         newobject_strformat(patcher, "@zolclass newobj @text \"node.script q58search.server.js\"");
-    t_object *handler = newobject_strformat(patcher, "@zolclass newobj @text searchserverhandler");
     x->script = object_of(script);
     if (x->script && object_classname(x->script) != gensym("node.script")) x->script = nullptr;
+    if (!x->script) return patcher;  // without the script runner the building stops here
+    t_object *handler = newobject_strformat(patcher, "@zolclass newobj @text searchserverhandler");
     auto *h = reinterpret_cast<searchserverhandler *>(object_of(handler));
     if (h && object_classname(&h->ob) == gensym("searchserverhandler")) h->server = &x->ob;
     if (x->script && h) {
@@ -463,6 +475,11 @@ t_object *sidebarsearchserver_get(void) noexcept
 t_object *sidebarsearchserver_script(t_object *server) noexcept
 {
     return server ? reinterpret_cast<searchserver *>(server)->script : nullptr;
+}
+
+t_object *sidebarsearchserver_patcher(t_object *server) noexcept
+{
+    return server ? reinterpret_cast<searchserver *>(server)->patcher : nullptr;
 }
 
 void sidebarsearchserver_start(t_object *server) noexcept

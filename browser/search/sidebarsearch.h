@@ -20,9 +20,11 @@ ZOL_INTERNAL t_object *sidebarsearch_webbox(t_object *tab) noexcept;
 ZOL_INTERNAL t_object *sidebarsearch_handler(t_object *tab) noexcept;
 
 /* The server, made on first use and freed at quit; its script box's object, null when the
-   script class is missing. */
+   script class is missing (the server's patcher then holds the script's box alone); its
+   hidden patcher. */
 ZOL_INTERNAL t_object *sidebarsearchserver_get(void) noexcept;
 ZOL_INTERNAL t_object *sidebarsearchserver_script(t_object *server) noexcept;
+ZOL_INTERNAL t_object *sidebarsearchserver_patcher(t_object *server) noexcept;
 /* Starts the script unless it reports "running". */
 ZOL_INTERNAL void sidebarsearchserver_start(t_object *server) noexcept;
 /* Frees the server, if made. */

@@ -12,7 +12,6 @@
 #include <string_view>
 #include <system_error>
 
-#include "kernel/files/paths/specialfolders.h"
 #include "zol_dictionary.h"
 #include "zol_path.h"
 #include "zol_prefs.h"
@@ -156,18 +155,28 @@ void unibrowser_findurls_in(const std::string &installed, const std::string &upd
                 if (version.empty()) continue;
                 if (root.downloaded && !versioncanparse(version.c_str())) continue;
                 if (versioncmp(version.c_str(), page.version.c_str()) > 0) continue;
-                page.home = unibrowser_fileurl((folder / "index.html").string());
+                char index[ZOL_PATH_MAX] = {};
+                if (path_nameconform((folder / "index.html").string().c_str(), index, 3, 1) != 0)
+                    continue;
+                page.home = unibrowser_fileurl(index);
             }
         }
     } catch (...) {
     }
 }
 
+std::string unibrowser_docsfolder(void) noexcept
+{
+    int16_t docs = 0;
+    if (path_sysnameinpath("docs", &docs) != 0) return {};
+    std::string name = full_folder(docs);
+    return is_folder(name) ? name : std::string();
+}
+
 void unibrowser_findurls(void) noexcept
 {
     static bool read = false;
-    std::string installed = subfolder(path_sharedfolder(), "docs");
-    if (installed.empty()) installed = subfolder(path_userzolfolder(), "docs");
+    const std::string installed = unibrowser_docsfolder();
     int16_t prefs = 0;
     std::string updates;
     if (preferences_path("", 0, &prefs) == 0) updates = subfolder(prefs, "Updates");

@@ -42,12 +42,16 @@ ZOL_INTERNAL std::string unibrowser_infoversion(const std::string &folder) noexc
    when present, then "unibrowser") holds an "info.json" with a version no older than the
    page's installed version. An Updates copy needs a version that parses: a downloaded page
    with garbage in place of a version is never trusted. Reads the installed versions first
-   when readinstalled is set. */
+   when readinstalled is set. A home URL is the file URL of the page's "index.html" by its
+   absolute slash-style name. */
 ZOL_INTERNAL void unibrowser_findurls_in(const std::string &installed, const std::string &updates,
                                          bool readinstalled) noexcept;
-/* unibrowser_findurls_in with this installation's folders: "docs" in the shared folder, else in
-   the user's runtime folder, and "Updates" in the preferences folder. The installed versions
-   are read once per process. */
+/* The installed documentation folder's full name: "docs" in the resources folder, else in the
+   application folder, else found by name below the resources' "support" folder, else the first
+   "docs" along the search path; empty when there is none. */
+ZOL_INTERNAL std::string unibrowser_docsfolder(void) noexcept;
+/* unibrowser_findurls_in with this installation's folders: unibrowser_docsfolder and "Updates"
+   in the preferences folder. The installed versions are read once per process. */
 ZOL_INTERNAL void unibrowser_findurls(void) noexcept;
 /* The file URL of a full file name: "file://" and the name, percent-encoded where a URL needs
    it; at most unibrowser_url_max - 1 characters, else empty. */

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The search sidebar on a real display: the tab's hidden patcher with its hidden page and
    handler, one shared server whose script starts once and whose reported port reaches every
-   tab's page, the page shown only once loaded, the page's commands, and the tab built without
-   the web class or the script class, a found file opened and a missing receiver warned, and
-   the tab in a patcher window's drawer showing its page, seen on the screen at named pixels
-   (with ZOL_SCREENSHOTS set, written there as "sidebar_search.png"). The script runner is a
+   tab's page, the page shown only once loaded, the page's commands (also as its link messages),
+   and the tab built without the web class or the script class, a found file opened and a
+   missing receiver warned, and the tab in a patcher window's drawer showing its page once the
+   page itself says it loaded, seen on the screen at named pixels (with ZOL_SCREENSHOTS set,
+   written there as "sidebar_search.png"), then closing the drawer. The script runner is a
    recording stand-in. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
@@ -110,6 +111,24 @@ t_class *app_class()
     return c;
 }
 
+// The stand-in as the application receiver while it lives.
+struct AppReceiver {
+    AppReceiver()
+        : app(static_cast<App *>(object_alloc(app_class()))), before(gensym("zol")->s_thing)
+    {
+        gensym("zol")->s_thing = &app->ob;
+    }
+    ~AppReceiver()
+    {
+        gensym("zol")->s_thing = before;
+        object_free(app);
+    }
+    AppReceiver(const AppReceiver &) = delete;
+    AppReceiver &operator=(const AppReceiver &) = delete;
+    App *app;
+    t_object *before;
+};
+
 t_object *box_of(t_object *object)
 {
     t_object *box = nullptr;
@@ -174,6 +193,7 @@ protected:
 TEST_F(SidebarSearch, TheTabIsAHiddenLockedPatcherWithAHiddenPageAndItsHandler)
 {
     fileScript();
+    MethodStandIn readfile(web_class, "readfile", as_method(record_port), ZOL_ARG_GIMME);
     t_object *x = tab();
     ASSERT_NE(nullptr, x);
     t_object *patcher = sidebarsearch_patcher(x);
@@ -194,8 +214,8 @@ TEST_F(SidebarSearch, TheTabIsAHiddenLockedPatcherWithAHiddenPageAndItsHandler)
     t_object *line = jpatcher_get_firstline(patcher);
     ASSERT_NE(nullptr, line);
     EXPECT_EQ(1, object_attr_getlong(line, gensym("hidden")));
-    // Nothing loaded yet: no port was sent.
-    EXPECT_TRUE(sent_to(web).empty());
+    // The page was asked for by name; nothing loaded yet, so no port was sent.
+    EXPECT_EQ(std::vector<std::string>({"readfile q58search.client.html"}), sent_to(web));
 }
 
 TEST_F(SidebarSearch, TwoTabsShareOneScriptStartedOnce)
@@ -266,10 +286,7 @@ TEST_F(SidebarSearch, ThePagesCommands)
     fileScript();
     t_object *x = tab();
     ASSERT_TRUE(x && sidebarsearch_handler(x));
-    auto *app = static_cast<App *>(object_alloc(app_class()));
-    t_symbol *zol = gensym("zol");
-    t_object *before = zol->s_thing;
-    zol->s_thing = &app->ob;
+    std::optional<AppReceiver> app(std::in_place);
     struct Case {
         std::vector<const char *> words;
         std::vector<std::string> told;
@@ -295,13 +312,61 @@ TEST_F(SidebarSearch, ThePagesCommands)
         send_list(sidebarsearch_handler(x), c.words);
         EXPECT_EQ(c.told, told());
     }
-    zol->s_thing = before;
-    object_free(app);
+    app.reset();
     // A package opens the package manager at that package.
     send_list(sidebarsearch_handler(x), {"showpackage", "Foo"});
     t_object *pman = unibrowser_page_instance(gensym("pman"));
     ASSERT_NE(nullptr, pman);
     EXPECT_EQ(std::string("#/store/packages/Foo"), unibrowser_location(pman)->s_name);
+}
+
+// The page speaks through "zolmessage:" links: the web view sends their atoms out as
+// "zolmessage", which the handler takes as the page's own message.
+TEST_F(SidebarSearch, ThePagesLinkMessagesAreItsCommandsAndItsLoadEnd)
+{
+    fileScript();
+    t_object *x = tab();
+    ASSERT_TRUE(x && sidebarsearch_handler(x));
+    std::optional<AppReceiver> app(std::in_place);
+    auto link = [&](std::vector<const char *> words) {
+        std::vector<t_atom> atoms(words.size());
+        for (size_t i = 0; i < words.size(); ++i) atom_setsym(&atoms[i], gensym(words[i]));
+        object_method_typed(sidebarsearch_handler(x), gensym("zolmessage"),
+                            static_cast<int32_t>(atoms.size()), atoms.data(), nullptr);
+    };
+    link({"opendoc", "patcher"});
+    link({"openref", "metro"});
+    link({});
+    t_atom number;
+    atom_setlong(&number, 3);
+    object_method_typed(sidebarsearch_handler(x), gensym("zolmessage"), 1, &number, nullptr);
+    EXPECT_EQ(std::vector<std::string>({"showdoc patcher"}), told());
+    t_object *web = sidebarsearch_webbox(x);
+    EXPECT_EQ(1, object_attr_getlong(box_of(web), gensym("hidden")));
+    link({"onloadend"});
+    EXPECT_EQ(0, object_attr_getlong(box_of(web), gensym("hidden")));
+    EXPECT_EQ(std::vector<std::string>({"port 8080"}), sent_to(web));
+    app.reset();
+}
+
+// "openhelp" asks for the help of the class it names; an empty name asks for nothing.
+TEST_F(SidebarSearch, OpenHelpAsksForTheClasssHelp)
+{
+    fileScript();
+    t_object *x = tab();
+    ASSERT_TRUE(x && sidebarsearch_handler(x));
+    struct Case {
+        std::vector<const char *> words;
+        size_t said;  // lines naming zpsidebarnohelp
+    };
+    for (const Case &c : {Case{{"openhelp", "zpsidebarnohelp"}, 1}, Case{{"openhelp"}, 0}}) {
+        SCOPED_TRACE(c.words.size());
+        ConsoleCapture console;
+        send_list(sidebarsearch_handler(x), c.words);
+        EXPECT_EQ(c.said, console.count("no help file found for zpsidebarnohelp"))
+            << console.joined();
+        EXPECT_EQ(c.said, console.lines().size()) << console.joined();
+    }
 }
 
 // Without the application receiver, its commands say where they went.
@@ -364,10 +429,12 @@ TEST_F(SidebarSearch, OpenFileOfAFileFoundOpensIt)
 }
 
 // The search page of the tab, found by name along the search path: magenta, with a yellow
-// block at its top left.
+// block at its top left; once loaded it says so through the web view's outlet.
 constexpr const char search_page[] =
     "<!DOCTYPE html><html><body style=\"margin:0;background:#ff00ff\">"
-    "<div style=\"width:60px;height:40px;background:#ffff00\"></div></body></html>";
+    "<div style=\"width:60px;height:40px;background:#ffff00\"></div><script>"
+    "addEventListener('load', function () { location.href = 'zolmessage:onloadend'; });"
+    "</script></body></html>";
 
 TEST_F(SidebarSearch, TheTabInAPatcherWindowsDrawerShowsItsPageOnceLoaded)
 {
@@ -405,8 +472,13 @@ TEST_F(SidebarSearch, TheTabInAPatcherWindowsDrawerShowsItsPageOnceLoaded)
     atom_setsym(&name, gensym("q58search.client.html"));
     object_method_typed(sidebarsearch_webbox(x), gensym("readfile"), 1, &name, nullptr);
     EXPECT_TRUE(waitLong([&] { return kept && kept->getURL().endsWith("q58search.client.html"); }));
-    EXPECT_EQ(1, object_attr_getlong(box_of(sidebarsearch_webbox(x)), gensym("hidden")));
-    object_method_typed(sidebarsearch_handler(x), gensym("onloadend"), 0, nullptr, nullptr);
+    // The page's own "onloadend" shows it and tells it the port.
+    t_object *webbox = sidebarsearch_webbox(x);
+    EXPECT_TRUE(waitLong([&] {
+        return object_attr_getlong(box_of(webbox), gensym("hidden")) == 0 &&
+               !sent_to(webbox).empty();
+    }));
+    EXPECT_EQ("port 8080", sent_to(webbox).empty() ? "" : sent_to(webbox).front());
 
     const juce::Colour magenta(0xffff00ff), yellow(0xffffff00);
     juce::Image shot;
@@ -430,8 +502,11 @@ TEST_F(SidebarSearch, TheTabInAPatcherWindowsDrawerShowsItsPageOnceLoaded)
         // The page lies in the window's drawer, beside the patcher.
         EXPECT_GT(page.x, 0);
     }
-    if (PatcherView *v = patcherview_cast(view))
-        if (v->patcherframe) v->patcherframe->closeDrawer();
+    // The page's "closesidebar" closes the drawer it lies in.
+    PatcherView *root = patcherview_cast(view);
+    EXPECT_TRUE(root && root->patcherframe && root->patcherframe->isDrawerOpen());
+    object_method(sidebarsearch_handler(x), gensym("closesidebar"));
+    EXPECT_FALSE(root && root->patcherframe && root->patcherframe->isDrawerOpen());
     object_free(window);
     path_removenamed((folder.path() + "/").c_str());
 }
@@ -483,10 +558,19 @@ TEST_F(SidebarSearch, WithoutTheWebClassTheTabStopsEarly)
 
 TEST_F(SidebarSearch, WithoutTheScriptClassTabsHaveNoPort)
 {
+    ConsoleCapture console;
     t_object *x = tab();
     ASSERT_NE(nullptr, x);
     ASSERT_NE(nullptr, sidebarsearchserver_get());
     EXPECT_EQ(nullptr, sidebarsearchserver_script(sidebarsearchserver_get()));
+    EXPECT_EQ(1u, console.count("node.script: No such object")) << console.joined();
+    // The building stopped at the script's box: no handler box, no cords.
+    t_object *server = sidebarsearchserver_patcher(sidebarsearchserver_get());
+    ASSERT_NE(nullptr, server);
+    t_object *only = jpatcher_get_firstobject(server);
+    ASSERT_NE(nullptr, only);
+    EXPECT_EQ(nullptr, jbox_get_nextobject(only));
+    EXPECT_EQ(nullptr, jpatcher_get_firstline(server));
     EXPECT_NE(nullptr, sidebarsearch_view(x));
     sidebarsearchserver_start(sidebarsearchserver_get());  // nothing to start
     EXPECT_TRUE(sent_to(sidebarsearch_webbox(x)).empty());

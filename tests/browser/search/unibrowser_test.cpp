@@ -114,6 +114,14 @@ t_object *view_of(t_object *browser)
                    : nullptr;
 }
 
+// The width and height of the browser's view; empty without one.
+std::vector<double> view_size(t_object *browser)
+{
+    t_rect shown = {};
+    if (object_attr_get_rect(view_of(browser), gensym("rect"), &shown) != ZOL_ERR_NONE) return {};
+    return {shown.width, shown.height};
+}
+
 ZolTopLevelWindow *window_of(t_object *browser)
 {
     PatcherView *v = patcherview_cast(view_of(browser));
@@ -282,7 +290,10 @@ TEST_F(UnibrowserWindow, ClosingClearsTheOpenFlagButQuittingKeepsIt)
         t_rect shown = {};
         object_attr_get_rect(view_of(browser), gensym("rect"), &shown);
         object_attr_setlong(app, gensym("quitting"), c.quitting);
-        window_of(browser)->closeButtonPressed();
+        // The title bar's close button, as the display reports its click to the window.
+        juce::ComponentPeer *peer = window_of(browser)->getPeer();
+        ASSERT_NE(nullptr, peer);
+        peer->handleUserClosingWindow();
         EXPECT_TRUE(gui_wait::waitFor(
             [] { return unibrowser_page_instance(gensym("file")) == nullptr; }));
         object_attr_setlong(app, gensym("quitting"), quitting);
@@ -320,10 +331,7 @@ TEST_F(UnibrowserWindow, TheRectanglePreferencePlacesTheWindow)
     set_pref_rect("unibrowser_pmanrect", 120, 130, 640, 480);
     t_object *browser = open_page("", "pman");
     ASSERT_NE(nullptr, browser);
-    t_rect shown = {};
-    ASSERT_EQ(ZOL_ERR_NONE, object_attr_get_rect(view_of(browser), gensym("rect"), &shown));
-    EXPECT_EQ(640, shown.width);
-    EXPECT_EQ(480, shown.height);
+    EXPECT_EQ(std::vector<double>({640, 480}), view_size(browser));
     // The web box fills the view as the view changes size.
     t_rect bigger = {120, 130, 700, 520};
     object_attr_set_rect(view_of(browser), gensym("rect"), &bigger);
@@ -335,6 +343,50 @@ TEST_F(UnibrowserWindow, TheRectanglePreferencePlacesTheWindow)
     EXPECT_EQ(0, r[1]);
     EXPECT_EQ(700, r[2]);
     EXPECT_EQ(520, r[3]);
+}
+
+// This program's preferences start without a rectangle for any page: each is the default.
+TEST_F(UnibrowserWindow, APageNeverPlacedHasTheDefaultRectangle)
+{
+    for (int i = 0; i < unibrowser_page_count; ++i) {
+        unibrowser_page &page = unibrowser_page_at(i);
+        SCOPED_TRACE(page.name);
+        EXPECT_EQ(std::vector<double>({100, 100, 800, 600}), saved[i]);
+        t_object *style = unibrowser_style(gensym(page.name));
+        ASSERT_NE(nullptr, style);
+        double r[4] = {};
+        ASSERT_EQ(4, object_attr_getdouble_array(style, gensym("defaultrect"), 4, r));
+        EXPECT_EQ(std::vector<double>({100, 100, 800, 600}), std::vector<double>(r, r + 4));
+    }
+    t_object *browser = open_page("", "docs");
+    ASSERT_NE(nullptr, browser);
+    EXPECT_EQ(std::vector<double>({800, 600}), view_size(browser));
+}
+
+// While the view shows presentation, the web box fills it in its presentation rectangle.
+TEST_F(UnibrowserWindow, APresentingViewSizesTheWebBoxsPresentationRectangle)
+{
+    t_object *browser = open_page("", "file");
+    ASSERT_NE(nullptr, browser);
+    t_object *box = jpatcher_get_firstobject(unibrowser_patcher(browser));
+    ASSERT_NE(nullptr, box);
+    double before[4] = {};
+    ASSERT_EQ(4, object_attr_getdouble_array(box, gensym("patching_rect"), 4, before));
+    object_attr_setlong(box, gensym("presentation"), 1);  // its presentation rectangle kept
+    object_attr_setlong(view_of(browser), gensym("presentation"), 1);
+    ASSERT_EQ(1, object_attr_getlong(view_of(browser), gensym("presentation")));
+    t_rect bigger = {110, 120, 610, 430};
+    object_attr_set_rect(view_of(browser), gensym("rect"), &bigger);
+    t_rect shown = {};
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_get_rect(view_of(browser), gensym("rect"), &shown));
+    double r[4] = {};
+    ASSERT_EQ(4, object_attr_getdouble_array(box, gensym("presentation_rect"), 4, r));
+    EXPECT_EQ(std::vector<double>({0, 0, shown.width, shown.height}),
+              std::vector<double>(r, r + 4));
+    double after[4] = {};
+    ASSERT_EQ(4, object_attr_getdouble_array(box, gensym("patching_rect"), 4, after));
+    EXPECT_EQ(std::vector<double>(before, before + 4), std::vector<double>(after, after + 4));
+    object_attr_setlong(view_of(browser), gensym("presentation"), 0);
 }
 
 TEST_F(UnibrowserWindow, GoingHomeReadsHomeOrAsksTheBoundPage)
@@ -422,6 +474,38 @@ void *view_rawfind(t_object *, void *, void *, void *) noexcept
 {
     web_heard().push_back("view rawfind");
     return nullptr;
+}
+
+void *web_can(t_object *) noexcept
+{
+    return reinterpret_cast<void *>(t_ptr_int{1});
+}
+
+void *web_cannot(t_object *) noexcept
+{
+    return nullptr;
+}
+
+// Forward and back are enabled exactly when the web box answers that it can go there.
+TEST_F(UnibrowserWindow, ForwardAndBackFollowTheWebBoxsAnswers)
+{
+    t_object *browser = open_page("", "docs");
+    ASSERT_TRUE(browser && unibrowser_webbox(browser));
+    t_class *web = object_class(unibrowser_webbox(browser));
+    struct Case {
+        bool forward, back;
+    };
+    for (const Case &c : {Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(std::to_string(c.forward) + std::to_string(c.back));
+        MethodStandIn f(web, "canforward", as_method(c.forward ? web_can : web_cannot),
+                        ZOL_ARG_CANT);
+        MethodStandIn b(web, "canback", as_method(c.back ? web_can : web_cannot), ZOL_ARG_CANT);
+        int32_t passon = -1;
+        EXPECT_EQ(c.forward, object_method(browser, gensym("updatecommand"),
+                                           gensym("browser_fwd"), &passon) != nullptr);
+        EXPECT_EQ(c.back, object_method(browser, gensym("updatecommand"),
+                                        gensym("browser_back"), &passon) != nullptr);
+    }
 }
 
 TEST_F(UnibrowserWindow, CommandsGoToTheWebBoxOrTheView)

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "browser/search/unibrowserpages.h"
+#include "kernel/files/paths/specialfolders_internal.h"
+#include "zol_path.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -140,6 +142,54 @@ TEST_F(UnibrowserPages, EachPageIsFoundInItsOwnFolder)
     EXPECT_EQ(folders.url("updates", "package"), home(2));
     unibrowser_findurls_in("", "", false);
     EXPECT_EQ("", home(0));
+}
+
+TEST_F(UnibrowserPages, HomeUrlsAreTheAbsoluteNamesOfTheIndexFiles)
+{
+    PageFolders folders({{"installed", "docs", "{\"version\":\"1.0.0\"}"}});
+    // Another spelling of the same folder gives the same clean address.
+    const std::string spelled = folders.root("updates") + "/.//../installed";
+    unibrowser_findurls_in(spelled, "", true);
+    EXPECT_EQ(folders.url("installed", "docs"), home(0));
+    EXPECT_EQ(std::string::npos, home(0).find("/./"));
+    EXPECT_EQ(std::string::npos, home(0).find(".."));
+}
+
+// The installed documentation folder: resources, then the application folder, then below the
+// resources' "support", then the search path; each earlier place wins over the later ones.
+TEST_F(UnibrowserPages, TheInstalledDocsFolderIsLookedForInOrder)
+{
+    TempFolder root;
+    root.addFolder("app/resources/support");
+    root.addFolder("elsewhere");
+    const std::string executable = root.at("app/zolrt");
+    specialfolders_setexecutable(executable.c_str());
+    auto clean = [](std::string name) {
+        while (name.size() > 1 && name.back() == '/') name.pop_back();
+        return name;
+    };
+    EXPECT_EQ("", unibrowser_docsfolder());
+
+    root.addFolder("elsewhere/docs");
+    int16_t elsewhere = path_folderid(root.at("elsewhere").c_str(), 0);
+    ASSERT_NE(0, elsewhere);
+    path_addpath(elsewhere, 1, 0);
+    EXPECT_EQ(root.at("elsewhere/docs"), clean(unibrowser_docsfolder()));
+
+    root.addFolder("app/resources/support/docs");
+    int16_t support = path_folderid(root.at("app/resources/support").c_str(), 0);
+    ASSERT_NE(0, support);
+    path_addpath(support, 1, 0);
+    EXPECT_EQ(root.at("app/resources/support/docs"), clean(unibrowser_docsfolder()));
+
+    root.addFolder("app/docs");
+    EXPECT_EQ(root.at("app/docs"), clean(unibrowser_docsfolder()));
+    root.addFolder("app/resources/docs");
+    EXPECT_EQ(root.at("app/resources/docs"), clean(unibrowser_docsfolder()));
+
+    path_removepath(support);
+    path_removepath(elsewhere);
+    specialfolders_setexecutable(nullptr);
 }
 
 TEST_F(UnibrowserPages, InfoVersionOfBadFilesIsEmpty)

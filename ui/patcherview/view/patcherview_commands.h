@@ -46,6 +46,9 @@ ZOL_INTERNAL void *patcherview_showsidebarsearch(PatcherView *x, t_symbol *s, t_
                                                  t_atom *av, void *) ZOL_NOEXCEPT;
 ZOL_INTERNAL void *patcherview_showmappings(PatcherView *x, t_symbol *s, t_ptr_int ac,
                                             t_atom *av, void *) ZOL_NOEXCEPT;
+/* "closesidebar": closes the drawer of the window x belongs to (x the window's view or the
+   view shown in its drawer) when it is open. */
+ZOL_INTERNAL void *patcherview_closesidebar(PatcherView *x) ZOL_NOEXCEPT;
 
 /* Mapping commands. */
 ZOL_INTERNAL void *patcherview_midimap(PatcherView *x, t_symbol *s, t_ptr_int ac, t_atom *av,

@@ -12,6 +12,7 @@
 
 #include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/view/patcherview_commands.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "ui/windows/frames/drawercontroller_internal.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"
@@ -206,6 +207,7 @@ void patcherview_adddrawermessages(t_class *c) noexcept
     class_addcodemethod(c, as_method(view_deactivatedrawer), "deactivatedrawerview");
     class_addcodemethod(c, as_method(view_keepopenzolsidebar), "keepopenzolsidebar");
     class_addcodemethod(c, as_method(view_getdrawerwidth), "getdrawerwidth");
+    class_addmethod(c, as_method(patcherview_closesidebar), "closesidebar", 0);
     class_addattr(c, attribute_new("patcherdraweropen", gensym("char"), 0x202,
                                    as_method(draweropen_get), nullptr));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The commands that toggle a drawer tab, "showsidebarsearch" (the "Search" tab) and
-   "showmappings" (the "Mappings" tab). They work on the window's root view, which holds the
+   "showmappings" (the "Mappings" tab), and "closesidebar", which a view in the drawer (a
+   sidebar page) sends to close it. They work on the window's root view, which holds the
    frame and the drawer controller: when the drawer is open on that tab it closes and the
    current tab's view is active again; otherwise the controller opens the tab. Main thread. */
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -39,6 +40,13 @@ void toggle(PatcherView *x, const char *tab, void (*open)(t_object *))
 void *patcherview_showsidebarsearch(PatcherView *x, t_symbol *, t_ptr_int, t_atom *, void *) noexcept
 {
     toggle(x, "Search", drawercontroller_opensearch);
+    return nullptr;
+}
+
+void *patcherview_closesidebar(PatcherView *x) noexcept
+{
+    PatcherView *root = patcherview_root(x);
+    if (root->patcherframe && root->patcherframe->isDrawerOpen()) close_drawer(root);
     return nullptr;
 }
 
