@@ -24,7 +24,9 @@
 #include "support/owned_object.h"
 #include "support/queue_fixture.h"
 #include "zol_eventcontext.h"
+#include "zol_atomarray.h"
 #include "zol_attr.h"
+#include "zol_dictionary.h"
 #include "zol_hashtab.h"
 #include "zol_jbox.h"
 #include "zol_patcheraccess.h"
@@ -205,6 +207,111 @@ TEST_F(HubBoxes, APatcherAboutToGoLeavesPlaceholdersTheNextGatherFrees)
     t_atom_long count = -1;
     object_method(hub, gensym("getparamcount"), &count);
     EXPECT_EQ(0, count);
+}
+
+// The names, order and settings saved for a box reach the record made for it later, once;
+// with "inherited_shortname" the record derives its short name from the long name.
+TEST_F(HubBoxes, SavedValuesForABoxPathReachTheRecordMadeForItLater)
+{
+    for (const bool inherited : {false, true}) {
+        SCOPED_TRACE(inherited);
+        t_object *top = patcher();
+        t_object *box = make_box(top, "zpparambox 1");
+        ASSERT_NE(nullptr, box);
+        t_symbol *path = jbox_get_boxpath(box);
+        ASSERT_NE(nullptr, path);
+        t_object *hub = param_hub_get(top, 1);
+        ASSERT_NE(nullptr, hub);
+        t_dictionary *saved = dictionary_new();
+        t_atom names[3];
+        atom_setsym(names, gensym("cutoff"));
+        atom_setsym(names + 1, gensym("cut"));
+        atom_setlong(names + 2, 3);
+        dictionary_appendatoms(saved, path, 3, names);
+        t_dictionary *settings = dictionary_new();
+        dictionary_appendlong(settings, gensym("parameter_steps"), 9);
+        dictionary_appendlong(settings, gensym("parameter_order"), 77);  // the names' order wins
+        t_dictionary *all = dictionary_new();
+        dictionary_appenddictionary(all, path, reinterpret_cast<t_object *>(settings));
+        dictionary_appenddictionary(saved, gensym("parameter_overrides"),
+                                    reinterpret_cast<t_object *>(all));
+        if (inherited) dictionary_appendlong(saved, gensym("inherited_shortname"), 1);
+        object_method(hub, gensym("restorefromdictionary"), saved);
+        object_free(saved);
+
+        t_object *object = jbox_get_object(box);
+        t_param_object *p = param_object_new(object);
+        ASSERT_NE(nullptr, p);
+        object_obex_store(object, gensym("_parameter"), &p->ob);
+        EXPECT_EQ(ZOL_ERR_NONE, param_object_loadfn(p));
+        EXPECT_TRUE(p->registered);
+        EXPECT_EQ(gensym("cutoff"), p->parameter_longname);
+        EXPECT_EQ(gensym(inherited ? "cutoff" : "cut"), p->parameter_shortname);
+        EXPECT_EQ(3, p->parameter_order);
+        EXPECT_EQ(9, p->parameter_steps);
+        ASSERT_NE(nullptr, p->overrides);
+        EXPECT_TRUE(dictionary_hasentry(p->overrides, gensym("parameter_steps")));
+        EXPECT_TRUE(named(hub, "cutoff"));
+        // Taken once: outside a load and without a placeholder the path has no answer.
+        t_dictionary *out = nullptr;
+        EXPECT_EQ(nullptr, object_method(hub, gensym("getcachedvalsforboxpath"), path, &out));
+        EXPECT_EQ(nullptr, out);
+        // Saving still writes what was restored.
+        EXPECT_EQ(1, reinterpret_cast<t_ptr_int>(object_method(hub, gensym("hasparameters"))));
+        object_free(p);
+    }
+}
+
+// A placeholder answers for the box path it stood for only while a patcher loads: its names,
+// order and kept value, and its overrides.
+TEST_F(HubBoxes, APlaceholderAnswersForItsBoxPathDuringALoad)
+{
+    t_object *top = patcher();
+    t_object *sub = jbox_get_object(make_box(top, "zpsub"));
+    ASSERT_TRUE(jpatcher_is(sub));
+    t_object *b = param_box(sub, "b", 7);
+    ASSERT_NE(nullptr, b);
+    t_param_object *pb = record_of(b);
+    pb->parameter_shortname = gensym("bee");
+    pb->parameter_order = 4;
+    pb->overrides = dictionary_new();
+    dictionary_appendlong(pb->overrides, gensym("parameter_steps"), 5);
+    t_object *hub = param_hub_get(top, 0);
+    object_method(hub, gensym("gather"), nullptr);
+    object_method(hub, gensym("swap"));
+    object_method(sub, gensym("preparetofree"));
+    ASSERT_EQ(2, pb->parameter_bogus);
+    t_symbol *path = pb->saved_boxpath;
+    ASSERT_NE(nullptr, path);
+    t_dictionary *out = nullptr;
+    EXPECT_EQ(nullptr, object_method(hub, gensym("getcachedvalsforboxpath"), path, &out));
+    eventcontext_begin(ZOL_EVENT_LOADING, 0, 0, top);
+    auto *answer = static_cast<t_atomarray *>(
+        object_method(hub, gensym("getcachedvalsforboxpath"), path, &out));
+    EXPECT_EQ(nullptr, object_method(hub, gensym("getcachedvalsforboxpath"), gensym("nowhere"),
+                                     nullptr));
+    eventcontext_end();
+    ASSERT_NE(nullptr, answer);
+    t_atom_long n = 0;
+    t_atom *av = nullptr;
+    atomarray_getatoms(answer, &n, &av);
+    ASSERT_EQ(4, n);
+    EXPECT_EQ(gensym("b"), atom_getsym(av));
+    EXPECT_EQ(gensym("bee"), atom_getsym(av + 1));
+    EXPECT_EQ(4, atom_getlong(av + 2));
+    auto *value = reinterpret_cast<t_atomarray *>(atom_getobj(av + 3));
+    ASSERT_NE(nullptr, value);
+    t_atom_long vn = 0;
+    t_atom *vv = nullptr;
+    atomarray_getatoms(value, &vn, &vv);
+    ASSERT_EQ(1, vn);
+    EXPECT_EQ(7.0, atom_getfloat(vv));
+    ASSERT_NE(nullptr, out);
+    t_atom_long steps = 0;
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_getlong(out, gensym("parameter_steps"), &steps));
+    EXPECT_EQ(5, steps);
+    object_free(out);
+    object_free(answer);  // with the value it holds
 }
 
 TEST_F(HubBoxes, PlaceholdersNeverGatheredGoWithTheHub)
