@@ -65,15 +65,7 @@ void real_bang(t_object *)
 
 t_class *hooked_class()
 {
-    static t_class *c = [] {
-        param_object_initclass();
-        t_class *made = class_new("zphookedbox", nullptr, nullptr, sizeof(Box), nullptr, 0);
-        class_addmethod(made, as_method(value_owner::getvalueof<Box>), "getvalueof",
-                        ZOL_ARG_CANT, 0);
-        class_addmethod(made, as_method(value_owner::setvalueof<Box>), "setvalueof",
-                        ZOL_ARG_CANT, 0);
-        class_addflags(made, ZOL_CLASS_FLAG_PARAMETER);
-        class_parameter_init(made);
+    static t_class *c = value_owner::automatic_class<Box>("zphookedbox", [](t_class *made) {
         class_parameter_addmethod(made, as_method(real_int), "int", 1, as_method(doubled),
                                   ZOL_ARG_LONG, 0);
         class_parameter_addmethod(made, as_method(real_float), "float", 2,
@@ -83,9 +75,7 @@ t_class *hooked_class()
         class_parameter_addmethod(made, as_method(real_bang), "bang", 0, 0);
         class_parameter_addmethod(made, as_method(real_int), "many", 0x8000, 1, 1, 1, 1, 1, 1, 1,
                                   1, 1, 0);
-        class_register(gensym("box"), made);
-        return made;
-    }();
+    });
     return c;
 }
 
@@ -189,20 +179,10 @@ double plain_float(t_object *x, double f)
 
 t_class *unhooked_class()
 {
-    static t_class *c = [] {
-        param_object_initclass();
-        t_class *made = class_new("zpunhookedbox", nullptr, nullptr, sizeof(Box), nullptr, 0);
-        class_addmethod(made, as_method(value_owner::getvalueof<Box>), "getvalueof",
-                        ZOL_ARG_CANT, 0);
-        class_addmethod(made, as_method(value_owner::setvalueof<Box>), "setvalueof",
-                        ZOL_ARG_CANT, 0);
-        class_addflags(made, ZOL_CLASS_FLAG_PARAMETER);
-        class_parameter_init(made);
+    static t_class *c = value_owner::automatic_class<Box>("zpunhookedbox", [](t_class *made) {
         class_parameter_addmethod(made, as_method(plain_int), "int", 0, ZOL_ARG_LONG, 0);
         class_parameter_addmethod(made, as_method(plain_float), "float", 0, ZOL_ARG_FLOAT, 0);
-        class_register(gensym("box"), made);
-        return made;
-    }();
+    });
     return c;
 }
 

@@ -7,6 +7,7 @@
    menu. */
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,39 @@ protected:
         t_hashtab *names = param_hub_nametable(hub);
         return names && hashtab_lookup(names, gensym(name), &value) == ZOL_ERR_NONE && value;
     }
+    // A box in a new top patcher whose hub restored what fill saved for the box's path.
+    t_object *saved_box(const std::string &text,
+                        const std::function<void(t_dictionary *, t_symbol *)> &fill)
+    {
+        t_object *top = patcher();
+        t_object *box = make_box(top, text);
+        if (!box) return nullptr;
+        t_object *hub = param_hub_get(top, 1);
+        if (!hub) return nullptr;
+        t_dictionary *saved = dictionary_new();
+        fill(saved, jbox_get_boxpath(box));
+        object_method(hub, gensym("restorefromdictionary"), saved);
+        object_free(saved);
+        return box;
+    }
+    // The saved names of a parameter, and its value when value is set.
+    static void save_names(t_dictionary *saved, t_symbol *path, const char *longname,
+                           const char *shortname, t_atom_long order, const double *value)
+    {
+        t_atom entry[4];
+        atom_setsym(entry, gensym(longname));
+        atom_setsym(entry + 1, gensym(shortname));
+        atom_setlong(entry + 2, order);
+        t_atom_long n = 3;
+        if (value) {
+            t_atom v;
+            atom_setfloat(&v, *value);
+            atom_setobj(entry + n++, atomarray_new(1, &v));
+        }
+        t_atomarray *names = atomarray_new(n, entry);
+        atomarray_flags(names, ZOL_ATOMARRAY_OWNS_OBJECTS);
+        dictionary_appendatomarray(saved, path, reinterpret_cast<t_object *>(names));
+    }
 };
 
 TEST_F(HubBoxes, APatcherAboutToGoLeavesPlaceholdersTheNextGatherFrees)
@@ -215,30 +249,21 @@ TEST_F(HubBoxes, SavedValuesForABoxPathReachTheRecordMadeForItLater)
 {
     for (const bool inherited : {false, true}) {
         SCOPED_TRACE(inherited);
-        t_object *top = patcher();
-        t_object *box = make_box(top, "zpparambox 1");
+        const auto fill = [inherited](t_dictionary *saved, t_symbol *path) {
+            save_names(saved, path, "cutoff", "cut", 3, nullptr);
+            t_dictionary *settings = dictionary_new();
+            dictionary_appendlong(settings, gensym("parameter_steps"), 9);
+            dictionary_appendlong(settings, gensym("parameter_order"), 77);  // names' order wins
+            t_dictionary *all = dictionary_new();
+            dictionary_appenddictionary(all, path, reinterpret_cast<t_object *>(settings));
+            dictionary_appenddictionary(saved, gensym("parameter_overrides"),
+                                        reinterpret_cast<t_object *>(all));
+            if (inherited) dictionary_appendlong(saved, gensym("inherited_shortname"), 1);
+        };
+        t_object *box = saved_box("zpparambox 1", fill);
         ASSERT_NE(nullptr, box);
         t_symbol *path = jbox_get_boxpath(box);
-        ASSERT_NE(nullptr, path);
-        t_object *hub = param_hub_get(top, 1);
-        ASSERT_NE(nullptr, hub);
-        t_dictionary *saved = dictionary_new();
-        t_atom names[3];
-        atom_setsym(names, gensym("cutoff"));
-        atom_setsym(names + 1, gensym("cut"));
-        atom_setlong(names + 2, 3);
-        dictionary_appendatoms(saved, path, 3, names);
-        t_dictionary *settings = dictionary_new();
-        dictionary_appendlong(settings, gensym("parameter_steps"), 9);
-        dictionary_appendlong(settings, gensym("parameter_order"), 77);  // the names' order wins
-        t_dictionary *all = dictionary_new();
-        dictionary_appenddictionary(all, path, reinterpret_cast<t_object *>(settings));
-        dictionary_appenddictionary(saved, gensym("parameter_overrides"),
-                                    reinterpret_cast<t_object *>(all));
-        if (inherited) dictionary_appendlong(saved, gensym("inherited_shortname"), 1);
-        object_method(hub, gensym("restorefromdictionary"), saved);
-        object_free(saved);
-
+        t_object *hub = param_hub_get(jbox_get_patcher(box), 0);
         t_object *object = jbox_get_object(box);
         t_param_object *p = param_object_new(object);
         ASSERT_NE(nullptr, p);
@@ -587,6 +612,30 @@ TEST_F(HubBoxes, LoadingIsToldForThePatchersBeingLoaded)
     eventcontext_end();
     EXPECT_FALSE(eventcontext_isloading());
     EXPECT_FALSE(jpatcher_isloading(sub));
+}
+
+// A value saved with the names of a box's parameter is its value once the box in parameter
+// mode registers.
+TEST_F(HubBoxes, ACachedValueReachesTheBoxRegisteredLater)
+{
+    value_box_class();
+    const double value = 64;
+    t_object *box = saved_box("zpvaluebox", [&value](t_dictionary *saved, t_symbol *path) {
+        save_names(saved, path, "level", "lvl", 2, &value);
+    });
+    ASSERT_NE(nullptr, box);
+    t_object *object = jbox_get_object(box);
+    object_attr_setlong(object, gensym("parameter_enable"), 1);
+    t_param_object *p = record_of(object);
+    ASSERT_NE(nullptr, p);
+    object_notify(jbox_get_patcher(box), gensym("loadbang_parameter"), nullptr);  // as a load ends
+    EXPECT_TRUE(p->registered);
+    EXPECT_EQ(gensym("level"), p->parameter_longname);
+    EXPECT_EQ(gensym("lvl"), p->parameter_shortname);
+    EXPECT_EQ(2, p->parameter_order);
+    EXPECT_EQ(64.0, reinterpret_cast<ValueBox *>(object)->value);  // a Blob: set as it is
+    EXPECT_EQ(64.0, object_attr_getfloat(object, gensym("valueof")));
+    object_free(p);
 }
 
 }  // namespace param_hub_patchers_test

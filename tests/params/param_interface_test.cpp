@@ -35,18 +35,7 @@ struct Box {
 // only asks for the parameter attributes.
 t_class *value_class()
 {
-    static t_class *c = [] {
-        param_object_initclass();
-        t_class *made = class_new("zpifacevalue", nullptr, nullptr, sizeof(Box), nullptr, 0);
-        class_addmethod(made, as_method(value_owner::getvalueof<Box>), "getvalueof",
-                        ZOL_ARG_CANT, 0);
-        class_addmethod(made, as_method(value_owner::setvalueof<Box>), "setvalueof",
-                        ZOL_ARG_CANT, 0);
-        class_addflags(made, ZOL_CLASS_FLAG_PARAMETER);
-        class_parameter_init(made);
-        class_register(gensym("box"), made);
-        return made;
-    }();
+    static t_class *c = value_owner::automatic_class<Box>("zpifacevalue");
     return c;
 }
 
