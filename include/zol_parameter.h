@@ -37,6 +37,9 @@ ZOL_API t_zol_err object_parameter_init(t_object *x, t_atom_long type) ZOL_NOEXC
 /* From the owner's free method: lets go of the parameter (which stays for a later mode) and
    deletes the owner's "valueof" attribute. 0, -2 for null. */
 ZOL_API t_zol_err object_parameter_free(t_object *x) ZOL_NOEXCEPT;
+/* Makes the object's current "valueof" its parameter's initial value. 0 (nothing changes
+   without a value), -1 when parameter mode is off. */
+ZOL_API t_zol_err object_parameter_current_to_initial(t_object *x) ZOL_NOEXCEPT;
 /* Queries: mode on and registered; the order (0 without a parameter); asking the hub to focus
    the parameter (0, or -1 without mode or hub). */
 ZOL_API int32_t object_parameter_is_initialized(t_object *x) ZOL_NOEXCEPT;

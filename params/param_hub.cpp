@@ -717,7 +717,97 @@ void *hub_restorefromdictionary(t_param_hub *x, t_dictionary *d) noexcept
     if (!copy) return reinterpret_cast<void *>(static_cast<t_ptr_int>(ZOL_ERR_OUT_OF_MEMORY));
     if (x->saved) object_free(x->saved);
     x->saved = copy;
+    if (x->cache) object_free(x->cache);
+    x->cache = dictionary_clone(copy);
     return nullptr;
+}
+
+// The cached entry of a box path, taken out of the cache: the answer owns what it holds.
+t_atomarray *cached_entry(t_param_hub *x, t_symbol *path, t_dictionary **overrides)
+{
+    t_dictionary *cache = x->cache;
+    static t_symbol *const overrides_key = gensym("parameter_overrides");
+    if (overrides) {
+        t_object *all = nullptr;
+        t_object *mine = nullptr;
+        if (dictionary_getdictionary(cache, overrides_key, &all) == ZOL_ERR_NONE && all &&
+            dictionary_getdictionary(reinterpret_cast<t_dictionary *>(all), path, &mine) ==
+                ZOL_ERR_NONE &&
+            mine) {
+            *overrides = dictionary_clone(reinterpret_cast<t_dictionary *>(mine));
+            auto *table = reinterpret_cast<t_dictionary *>(all);
+            dictionary_deleteentry(table, path);
+            if (dictionary_getentrycount(table) == 0) dictionary_deleteentry(cache, overrides_key);
+        }
+    }
+    t_atom entry;
+    if (dictionary_getatom(cache, path, &entry) != ZOL_ERR_NONE) return nullptr;
+    auto *held = atom_gettype(&entry) == atomtype_obj ? static_cast<t_object *>(atom_getobj(&entry))
+                                                      : nullptr;
+    if (held && object_classname(held) == gensym("atomarray")) {
+        dictionary_chuckentry(cache, path);
+        auto *answer = reinterpret_cast<t_atomarray *>(held);
+        t_atom_long n = 0;
+        t_atom *av = nullptr;
+        atomarray_getatoms(answer, &n, &av);
+        if (n >= 2 && dictionary_hasentry(cache, gensym("inherited_shortname"))) {
+            t_atom empty_name;
+            atom_setsym(&empty_name, gensym(""));
+            atomarray_setindex(answer, 1, &empty_name);
+        }
+        return answer;
+    }
+    if (held) dictionary_chuckentry(cache, path);
+    else dictionary_deleteentry(cache, path);
+    t_atomarray *answer = atomarray_new(1, &entry);
+    if (answer && held) atomarray_flags(answer, ZOL_ATOMARRAY_OWNS_OBJECTS);
+    else if (held) object_free(held);
+    return answer;
+}
+
+// A placeholder that stood for the box path answers for it while a load or a paste replaces
+// the box: its names, order and value.
+t_atomarray *placeholder_entry(t_param_hub *x, t_symbol *path, t_dictionary **overrides)
+{
+    if (!eventcontext_isloading() && !param_in_transaction(x->holder, "Paste Replace"))
+        return nullptr;
+    ParamCollection *c = x->state->current;
+    if (!c || !c->has_list) return nullptr;
+    t_param_object *found = nullptr;
+    for (t_param_object *p : c->list.items)
+        if (param_hub_live(p) && (p->parameter_bogus == 2 || p->parameter_bogus == 3) &&
+            p->saved_boxpath == path) {
+            found = p;
+            break;
+        }
+    if (!found) return nullptr;
+    t_atom head[4];
+    atom_setsym(head, found->parameter_longname);
+    const bool inherited = x->cache && dictionary_hasentry(x->cache, gensym("inherited_shortname"));
+    atom_setsym(head + 1, inherited ? gensym("") : found->parameter_shortname);
+    atom_setlong(head + 2, found->parameter_order);
+    long n = 3;
+    if (found->saved_value && found->saved_value_count > 0) {
+        t_atomarray *value = atomarray_new(found->saved_value_count, found->saved_value);
+        if (value) atom_setobj(head + n++, value);
+    }
+    t_atomarray *answer = atomarray_new(n, head);
+    if (answer) atomarray_flags(answer, ZOL_ATOMARRAY_OWNS_OBJECTS);
+    else if (n == 4) object_free(static_cast<t_object *>(atom_getobj(head + 3)));
+    if (answer && overrides) {
+        if (*overrides) object_free(*overrides);
+        *overrides = found->overrides ? dictionary_clone(found->overrides) : nullptr;
+    }
+    return answer;
+}
+
+void *hub_getcachedvalsforboxpath(t_param_hub *x, t_symbol *path, t_dictionary **overrides) noexcept
+{
+    if (overrides) *overrides = nullptr;
+    if (!path) return nullptr;
+    if (x->cache)
+        if (t_atomarray *answer = cached_entry(x, path, overrides)) return answer;
+    return placeholder_entry(x, path, overrides);
 }
 
 void *hub_appendtodictionary(t_param_hub *x, t_dictionary *d) noexcept
@@ -1192,15 +1282,16 @@ void param_hub_freeplaceholders(t_param_hub *x) noexcept
     }
 }
 
-int32_t param_hub_dropplaceholder(t_object *hub, t_object *record) noexcept
+int32_t param_hub_freestale(t_object *hub, t_object *record) noexcept
 {
     if (!param_hub_live(hub) || object_classname(hub) != gensym("param_hub")) return 0;
+    if (!param_hub_live(record) || object_classname(record) != gensym("param_object")) return 0;
     auto *x = reinterpret_cast<t_param_hub *>(hub);
     auto *p = reinterpret_cast<t_param_object *>(record);
     auto &made = x->state->placeholders;
     auto found = made.find(p);
-    if (found == made.end()) return 0;
-    made.erase(found);
+    if (found != made.end()) made.erase(found);
+    else if (p->owner || (p->parameter_bogus != 2 && p->parameter_bogus != 3)) return 0;
     detach_record(x, p);
     forget_record(x, p);
     object_free(p);
@@ -1347,6 +1438,8 @@ void hub_free(t_param_hub *x) noexcept
     x->restore_table = x->inrestore_table = nullptr;
     if (x->saved) object_free(x->saved);
     x->saved = nullptr;
+    if (x->cache) object_free(x->cache);
+    x->cache = nullptr;
     if (x->banks) object_free(x->banks);
     x->banks = nullptr;
     {
@@ -1373,6 +1466,7 @@ t_class *hub_class_make()
     } messages[] = {
         {as_method(hub_restorefromdictionary), "restorefromdictionary"},
         {as_method(hub_appendtodictionary), "appendtodictionary"},
+        {as_method(hub_getcachedvalsforboxpath), "getcachedvalsforboxpath"},
         {as_method(hub_gather), "gather"},
         {as_method(hub_swap), "swap"},
         {as_method(hub_substitute), "substitute_curdata"},

@@ -34,9 +34,9 @@ ZOL_INTERNAL t_hashtab *param_hub_reversetable(t_object *holder) ZOL_NOEXCEPT;
 /* A record that keeps a pointer to the hub (keep 1), or no longer does (0): the hub clears
    that pointer when it goes first. */
 ZOL_INTERNAL void param_hub_keeprecord(t_object *hub, t_object *record, int32_t keep) ZOL_NOEXCEPT;
-/* Frees record when it is a placeholder the hub owns (a stale record taken over): 1, else 0
-   and nothing changes. */
-ZOL_INTERNAL int32_t param_hub_dropplaceholder(t_object *hub, t_object *record) ZOL_NOEXCEPT;
+/* Frees a stale record taken over: a placeholder the hub owns, or one whose owner went (no one
+   else holds it). 1, else 0 and nothing changes. */
+ZOL_INTERNAL int32_t param_hub_freestale(t_object *hub, t_object *record) ZOL_NOEXCEPT;
 /* The first record of the current list of object's hub with that long name, or null. */
 ZOL_INTERNAL t_object *param_hub_findparameter(t_object *object, t_symbol *name) ZOL_NOEXCEPT;
 /* A new sysmem array of the current list's records (the caller frees it) and their count;

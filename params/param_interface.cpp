@@ -457,6 +457,20 @@ t_zol_err object_parameter_free(t_object *x) noexcept
     return ZOL_ERR_NONE;
 }
 
+t_zol_err object_parameter_current_to_initial(t_object *x) noexcept
+{
+    if (!x || !object_attr_getlong(x, S().parameter_enable)) return ZOL_ERR_GENERIC;
+    t_object *valueof = object_attr_get(x, S().valueof);
+    int32_t n = 0;
+    t_atom *value = nullptr;
+    if (valueof && object_attr_getvalueof(x, S().valueof, &n, &value) == ZOL_ERR_NONE && n > 0) {
+        object_attr_setvalueof(valueof, S().parameter_initial, n, value);
+        object_attr_touch(x, S().ui_parameter_initial);
+    }
+    if (value) sysmem_freeptr(value);
+    return ZOL_ERR_NONE;
+}
+
 int32_t object_parameter_is_initialized(t_object *x) noexcept
 {
     const t_param_object *p = record_of(x);

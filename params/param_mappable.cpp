@@ -36,6 +36,9 @@ struct Description {
     method previous_maximum = nullptr;
     method previous_size = nullptr;
     t_symbol *watch = nullptr;
+    // Whether the class has the range attributes the description names.
+    bool minmax_found = false;
+    bool size_found = false;
 };
 
 std::mutex &descriptions_lock()
@@ -128,12 +131,12 @@ t_zol_err minmax_get(t_object *x, t_object *, int32_t *ac, t_atom **av) noexcept
     if (!description_of(x, &found)) return ZOL_ERR_GENERIC;
     const t_param_mappable &d = found.d;
     if (d.flags & override_bit) {
-        if (d.override_kind == 1 && d.a && d.b) {
+        if (d.override_kind == 1 && found.minmax_found) {
             if (!object_attr_getlong(x, S().hh_parameter_hasminmax)) return ZOL_ERR_GENERIC;
             return two_floats(ac, av, object_attr_getfloat(x, as_symbol(d.a)),
                               object_attr_getfloat(x, as_symbol(d.b)));
         }
-        if (d.override_kind == 2 && d.a)
+        if (d.override_kind == 2 && found.size_found)
             return two_floats(ac, av, 0.0, object_attr_getfloat(x, as_symbol(d.a)) - 1);
         if (d.override_kind == 3 && d.a) {
             double low = 0, high = 0;
@@ -153,13 +156,13 @@ t_zol_err minmax_set(t_object *x, t_object *, int32_t ac, t_atom *av) noexcept
     if (ac < 2 || !av || !description_of(x, &found)) return ZOL_ERR_GENERIC;
     const t_param_mappable &d = found.d;
     if (d.flags & override_bit) {
-        if (d.override_kind == 1 && d.a && d.b) {
+        if (d.override_kind == 1 && found.minmax_found) {
             const t_zol_err err = object_attr_setfloat(x, as_symbol(d.a), atom_getfloat(av));
             return err == ZOL_ERR_NONE
                        ? object_attr_setfloat(x, as_symbol(d.b), atom_getfloat(av + 1))
                        : err;
         }
-        if (d.override_kind == 2 && d.a)
+        if (d.override_kind == 2 && found.size_found)
             return object_attr_setfloat(x, as_symbol(d.a), atom_getfloat(av + 1) + 1);
         if (d.override_kind == 3 && d.b) {
             reinterpret_cast<t_param_range_setter>(d.b)(x, atom_getfloat(av),
@@ -264,12 +267,16 @@ void install_overrides(t_class *c, Description &made)
     switch (d.override_kind) {
     case 1:
         if (d.a && d.b && class_attr_get(c, as_symbol(d.a)) && class_attr_get(c, as_symbol(d.b))) {
+            made.minmax_found = true;
             made.previous_minimum = wrap_setter(c, d.a, as_setter(minimum_wrapper));
             made.previous_maximum = wrap_setter(c, d.b, as_setter(maximum_wrapper));
         }
         break;
     case 2:
-        if (d.a) made.previous_size = wrap_setter(c, d.a, as_setter(size_wrapper));
+        if (d.a && class_attr_get(c, as_symbol(d.a))) {
+            made.size_found = true;
+            made.previous_size = wrap_setter(c, d.a, as_setter(size_wrapper));
+        }
         break;
     case 3:
         if (d.c && class_attr_get(c, as_symbol(d.c))) made.watch = as_symbol(d.c);

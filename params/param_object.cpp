@@ -121,7 +121,8 @@ bool transaction_is(t_object *patcher, std::initializer_list<const char *> keys)
     for (const char *key : keys) {
         const char *text = nullptr;
         uitext_lookup(gensym("transactions"), gensym(key), &text);
-        if (text && *text && std::strstr(open, text)) return true;
+        if (!text || !*text) text = key;  // no translation: the name itself
+        if (std::strstr(open, text)) return true;
     }
     return false;
 }
@@ -263,7 +264,7 @@ void *autoclient_add(t_param_object *x) noexcept
 
 void *autoclient_remove(t_param_object *x) noexcept
 {
-    if (x->autoclient_count > 0) --x->autoclient_count;
+    --x->autoclient_count;  // unbounded: forwarding only looks for a count above 0
     return nullptr;
 }
 
@@ -297,6 +298,11 @@ void param_object_initclass(void) noexcept
     param_global_get();
     dataqelem_initclass();
     param_hub_initclass();
+}
+
+bool param_in_transaction(t_object *patcher, const char *key) noexcept
+{
+    return patcher && jpatcher_is(patcher) && transaction_is(patcher, {key});
 }
 
 t_param_object *param_object_new(t_object *owner) noexcept

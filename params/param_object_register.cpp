@@ -371,9 +371,13 @@ void initial_value(t_param_object *x, t_object *holder, t_object *hub, Cached &c
     set_atoms_in_context(x, static_cast<int32_t>(n), av);
 }
 
+// Nothing else holds a record whose owner went: taken over, it goes.
 void free_stale(t_object *hub, t_param_object *old)
 {
-    if (old && hub) param_hub_dropplaceholder(hub, &old->ob);
+    if (!old) return;
+    if (hub) param_hub_freestale(hub, &old->ob);
+    else if (!old->owner && (old->parameter_bogus == 2 || old->parameter_bogus == 3))
+        object_free(old);
 }
 
 void tell_renamed(t_param_object *x, bool longname_changed, bool shortname_changed)

@@ -542,7 +542,8 @@ t_zol_err initial_enable_set(t_param_object *x, t_object *, int32_t ac, t_atom *
 {
     if (ac < 1 || !av) return ZOL_ERR_NONE;
     x->parameter_initial_enable = atom_getlong(av) != 0 ? 1 : 0;
-    if (x->parameter_initial_enable && x->registered) object_parameter_current_to_initial(x);
+    if (x->parameter_initial_enable && x->registered && x->owner)
+        object_parameter_current_to_initial(x->owner);
     return ZOL_ERR_NONE;
 }
 
@@ -888,16 +889,6 @@ void param_object_keepoverride(t_param_object *x, t_symbol *name) noexcept
     if (!x->overrides) x->overrides = dictionary_new();
     if (x->overrides && n > 0)
         dictionary_appendatoms_flags(x->overrides, gensym(name->s_name + 1), n, value, 0x2000);
-    if (value) sysmem_freeptr(value);
-}
-
-void object_parameter_current_to_initial(t_param_object *x) noexcept
-{
-    if (!x || !x->owner) return;
-    int32_t n = 0;
-    t_atom *value = nullptr;
-    if (object_getvalueof(x->owner, &n, &value) == ZOL_ERR_NONE && n > 0)
-        initial_set(x, nullptr, n, value);
     if (value) sysmem_freeptr(value);
 }
 

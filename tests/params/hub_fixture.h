@@ -119,6 +119,13 @@ public:
             if (r.get() == p) r.reset();
     }
 
+    // Lets go of a record that something else freed.
+    void forget(t_param_object *p)
+    {
+        for (auto &r : records)
+            if (r.get() == p) (void)r.release();
+    }
+
     void clear()
     {
         for (auto it = records.rbegin(); it != records.rend(); ++it) it->reset();

@@ -65,15 +65,7 @@ void real_bang(t_object *)
 
 t_class *hooked_class()
 {
-    static t_class *c = [] {
-        param_object_initclass();
-        t_class *made = class_new("zphookedbox", nullptr, nullptr, sizeof(Box), nullptr, 0);
-        class_addmethod(made, as_method(value_owner::getvalueof<Box>), "getvalueof",
-                        ZOL_ARG_CANT, 0);
-        class_addmethod(made, as_method(value_owner::setvalueof<Box>), "setvalueof",
-                        ZOL_ARG_CANT, 0);
-        class_addflags(made, ZOL_CLASS_FLAG_PARAMETER);
-        class_parameter_init(made);
+    static t_class *c = value_owner::automatic_class<Box>("zphookedbox", [](t_class *made) {
         class_parameter_addmethod(made, as_method(real_int), "int", 1, as_method(doubled),
                                   ZOL_ARG_LONG, 0);
         class_parameter_addmethod(made, as_method(real_float), "float", 2,
@@ -83,9 +75,7 @@ t_class *hooked_class()
         class_parameter_addmethod(made, as_method(real_bang), "bang", 0, 0);
         class_parameter_addmethod(made, as_method(real_int), "many", 0x8000, 1, 1, 1, 1, 1, 1, 1,
                                   1, 1, 0);
-        class_register(gensym("box"), made);
-        return made;
-    }();
+    });
     return c;
 }
 
@@ -165,6 +155,74 @@ TEST(ParamHooks, OtherSelectorsUseTheAnythingRecordAndBangOnlyItsHandler)
     object_method(o.x, gensym("bang"));
     EXPECT_EQ(want, calls());
     EXPECT_EQ(0.0, p->parameter_automation_value);  // stored as "frobnicate 42", read as 0
+}
+
+// The parameter's value when the object's own handler runs: the store comes after it.
+std::string parameter_now(t_object *x)
+{
+    t_object *p = nullptr;
+    if (object_obex_lookup(x, gensym("_parameter"), &p) != ZOL_ERR_NONE || !p) return "none";
+    return std::to_string(reinterpret_cast<t_param_object *>(p)->parameter_automation_value);
+}
+
+t_atom_long plain_int(t_object *x, t_atom_long n)
+{
+    calls().push_back("int " + std::to_string(n) + " at " + parameter_now(x));
+    return n;
+}
+
+double plain_float(t_object *x, double f)
+{
+    calls().push_back("float " + std::to_string(f) + " at " + parameter_now(x));
+    return f;
+}
+
+t_class *unhooked_class()
+{
+    static t_class *c = value_owner::automatic_class<Box>("zpunhookedbox", [](t_class *made) {
+        class_parameter_addmethod(made, as_method(plain_int), "int", 0, ZOL_ARG_LONG, 0);
+        class_parameter_addmethod(made, as_method(plain_float), "float", 0, ZOL_ARG_FLOAT, 0);
+    });
+    return c;
+}
+
+// The message as the object receives it, through its message list.
+void send_number(t_object *x, const char *selector, double v)
+{
+    t_atom a;
+    if (selector[0] == 'i') atom_setlong(&a, static_cast<t_atom_long>(v));
+    else atom_setfloat(&a, v);
+    object_method_typed(x, gensym(selector), 1, &a, nullptr);
+}
+
+// Without hooks, in parameter mode the class's handler runs and then "valueof" takes the
+// number; outside it only the handler runs.
+TEST(ParamHooks, WithoutHooksTheNumberIsStoredAfterTheHandler)
+{
+    t_object *x = static_cast<t_object *>(object_alloc(unhooked_class()));
+    ASSERT_NE(nullptr, x);
+    calls().clear();
+    send_number(x, "int", 3);
+    EXPECT_EQ(0.0, reinterpret_cast<Box *>(x)->value);  // no parameter mode: no store
+    object_parameter_init(x, PARAM_TYPE_FLOAT);
+    object_attr_setlong(x, gensym("parameter_enable"), 1);
+    t_object *p = nullptr;
+    object_obex_lookup(x, gensym("_parameter"), &p);
+    ASSERT_NE(nullptr, p);
+    auto *record = reinterpret_cast<t_param_object *>(p);
+    // "valueof" set to the number reaches the parameter's value (the owner follows once the
+    // parameter is registered, which a box outside a patcher never is).
+    send_number(x, "int", 5);
+    EXPECT_EQ(5.0, record->parameter_automation_value);
+    send_number(x, "float", 0.75);
+    EXPECT_EQ(0.75, record->parameter_automation_value);
+    const std::vector<std::string> want = {"int 3 at none",
+                                           "int 5 at " + std::to_string(0.0),
+                                           "float " + std::to_string(0.75) + " at " +
+                                               std::to_string(5.0)};
+    EXPECT_EQ(want, calls());
+    object_free(p);
+    object_free(x);
 }
 
 TEST(ParamHooks, ARegisteredClassGetsTheRecordButKeepsItsMessageList)

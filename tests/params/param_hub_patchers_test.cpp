@@ -7,6 +7,7 @@
    menu. */
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,9 @@
 #include "support/owned_object.h"
 #include "support/queue_fixture.h"
 #include "zol_eventcontext.h"
+#include "zol_atomarray.h"
 #include "zol_attr.h"
+#include "zol_dictionary.h"
 #include "zol_hashtab.h"
 #include "zol_jbox.h"
 #include "zol_patcheraccess.h"
@@ -169,6 +172,39 @@ protected:
         t_hashtab *names = param_hub_nametable(hub);
         return names && hashtab_lookup(names, gensym(name), &value) == ZOL_ERR_NONE && value;
     }
+    // A box in a new top patcher whose hub restored what fill saved for the box's path.
+    t_object *saved_box(const std::string &text,
+                        const std::function<void(t_dictionary *, t_symbol *)> &fill)
+    {
+        t_object *top = patcher();
+        t_object *box = make_box(top, text);
+        if (!box) return nullptr;
+        t_object *hub = param_hub_get(top, 1);
+        if (!hub) return nullptr;
+        t_dictionary *saved = dictionary_new();
+        fill(saved, jbox_get_boxpath(box));
+        object_method(hub, gensym("restorefromdictionary"), saved);
+        object_free(saved);
+        return box;
+    }
+    // The saved names of a parameter, and its value when value is set.
+    static void save_names(t_dictionary *saved, t_symbol *path, const char *longname,
+                           const char *shortname, t_atom_long order, const double *value)
+    {
+        t_atom entry[4];
+        atom_setsym(entry, gensym(longname));
+        atom_setsym(entry + 1, gensym(shortname));
+        atom_setlong(entry + 2, order);
+        t_atom_long n = 3;
+        if (value) {
+            t_atom v;
+            atom_setfloat(&v, *value);
+            atom_setobj(entry + n++, atomarray_new(1, &v));
+        }
+        t_atomarray *names = atomarray_new(n, entry);
+        atomarray_flags(names, ZOL_ATOMARRAY_OWNS_OBJECTS);
+        dictionary_appendatomarray(saved, path, reinterpret_cast<t_object *>(names));
+    }
 };
 
 TEST_F(HubBoxes, APatcherAboutToGoLeavesPlaceholdersTheNextGatherFrees)
@@ -205,6 +241,102 @@ TEST_F(HubBoxes, APatcherAboutToGoLeavesPlaceholdersTheNextGatherFrees)
     t_atom_long count = -1;
     object_method(hub, gensym("getparamcount"), &count);
     EXPECT_EQ(0, count);
+}
+
+// The names, order and settings saved for a box reach the record made for it later, once;
+// with "inherited_shortname" the record derives its short name from the long name.
+TEST_F(HubBoxes, SavedValuesForABoxPathReachTheRecordMadeForItLater)
+{
+    for (const bool inherited : {false, true}) {
+        SCOPED_TRACE(inherited);
+        const auto fill = [inherited](t_dictionary *saved, t_symbol *path) {
+            save_names(saved, path, "cutoff", "cut", 3, nullptr);
+            t_dictionary *settings = dictionary_new();
+            dictionary_appendlong(settings, gensym("parameter_steps"), 9);
+            dictionary_appendlong(settings, gensym("parameter_order"), 77);  // names' order wins
+            t_dictionary *all = dictionary_new();
+            dictionary_appenddictionary(all, path, reinterpret_cast<t_object *>(settings));
+            dictionary_appenddictionary(saved, gensym("parameter_overrides"),
+                                        reinterpret_cast<t_object *>(all));
+            if (inherited) dictionary_appendlong(saved, gensym("inherited_shortname"), 1);
+        };
+        t_object *box = saved_box("zpparambox 1", fill);
+        ASSERT_NE(nullptr, box);
+        t_symbol *path = jbox_get_boxpath(box);
+        t_object *hub = param_hub_get(jbox_get_patcher(box), 0);
+        t_object *object = jbox_get_object(box);
+        t_param_object *p = param_object_new(object);
+        ASSERT_NE(nullptr, p);
+        object_obex_store(object, gensym("_parameter"), &p->ob);
+        EXPECT_EQ(ZOL_ERR_NONE, param_object_loadfn(p));
+        EXPECT_TRUE(p->registered);
+        EXPECT_EQ(gensym("cutoff"), p->parameter_longname);
+        EXPECT_EQ(gensym(inherited ? "cutoff" : "cut"), p->parameter_shortname);
+        EXPECT_EQ(3, p->parameter_order);
+        EXPECT_EQ(9, p->parameter_steps);
+        ASSERT_NE(nullptr, p->overrides);
+        EXPECT_TRUE(dictionary_hasentry(p->overrides, gensym("parameter_steps")));
+        EXPECT_TRUE(named(hub, "cutoff"));
+        // Taken once: outside a load and without a placeholder the path has no answer.
+        t_dictionary *out = nullptr;
+        EXPECT_EQ(nullptr, object_method(hub, gensym("getcachedvalsforboxpath"), path, &out));
+        EXPECT_EQ(nullptr, out);
+        // Saving still writes what was restored.
+        EXPECT_EQ(1, reinterpret_cast<t_ptr_int>(object_method(hub, gensym("hasparameters"))));
+        object_free(p);
+    }
+}
+
+// A placeholder answers for the box path it stood for only while a patcher loads: its names,
+// order and kept value, and its overrides.
+TEST_F(HubBoxes, APlaceholderAnswersForItsBoxPathDuringALoad)
+{
+    t_object *top = patcher();
+    t_object *sub = jbox_get_object(make_box(top, "zpsub"));
+    ASSERT_TRUE(jpatcher_is(sub));
+    t_object *b = param_box(sub, "b", 7);
+    ASSERT_NE(nullptr, b);
+    t_param_object *pb = record_of(b);
+    pb->parameter_shortname = gensym("bee");
+    pb->parameter_order = 4;
+    pb->overrides = dictionary_new();
+    dictionary_appendlong(pb->overrides, gensym("parameter_steps"), 5);
+    t_object *hub = param_hub_get(top, 0);
+    object_method(hub, gensym("gather"), nullptr);
+    object_method(hub, gensym("swap"));
+    object_method(sub, gensym("preparetofree"));
+    ASSERT_EQ(2, pb->parameter_bogus);
+    t_symbol *path = pb->saved_boxpath;
+    ASSERT_NE(nullptr, path);
+    t_dictionary *out = nullptr;
+    EXPECT_EQ(nullptr, object_method(hub, gensym("getcachedvalsforboxpath"), path, &out));
+    eventcontext_begin(ZOL_EVENT_LOADING, 0, 0, top);
+    auto *answer = static_cast<t_atomarray *>(
+        object_method(hub, gensym("getcachedvalsforboxpath"), path, &out));
+    EXPECT_EQ(nullptr, object_method(hub, gensym("getcachedvalsforboxpath"), gensym("nowhere"),
+                                     nullptr));
+    eventcontext_end();
+    ASSERT_NE(nullptr, answer);
+    t_atom_long n = 0;
+    t_atom *av = nullptr;
+    atomarray_getatoms(answer, &n, &av);
+    ASSERT_EQ(4, n);
+    EXPECT_EQ(gensym("b"), atom_getsym(av));
+    EXPECT_EQ(gensym("bee"), atom_getsym(av + 1));
+    EXPECT_EQ(4, atom_getlong(av + 2));
+    auto *value = reinterpret_cast<t_atomarray *>(atom_getobj(av + 3));
+    ASSERT_NE(nullptr, value);
+    t_atom_long vn = 0;
+    t_atom *vv = nullptr;
+    atomarray_getatoms(value, &vn, &vv);
+    ASSERT_EQ(1, vn);
+    EXPECT_EQ(7.0, atom_getfloat(vv));
+    ASSERT_NE(nullptr, out);
+    t_atom_long steps = 0;
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_getlong(out, gensym("parameter_steps"), &steps));
+    EXPECT_EQ(5, steps);
+    object_free(out);
+    object_free(answer);  // with the value it holds
 }
 
 TEST_F(HubBoxes, PlaceholdersNeverGatheredGoWithTheHub)
@@ -480,6 +612,30 @@ TEST_F(HubBoxes, LoadingIsToldForThePatchersBeingLoaded)
     eventcontext_end();
     EXPECT_FALSE(eventcontext_isloading());
     EXPECT_FALSE(jpatcher_isloading(sub));
+}
+
+// A value saved with the names of a box's parameter is its value once the box in parameter
+// mode registers.
+TEST_F(HubBoxes, ACachedValueReachesTheBoxRegisteredLater)
+{
+    value_box_class();
+    const double value = 64;
+    t_object *box = saved_box("zpvaluebox", [&value](t_dictionary *saved, t_symbol *path) {
+        save_names(saved, path, "level", "lvl", 2, &value);
+    });
+    ASSERT_NE(nullptr, box);
+    t_object *object = jbox_get_object(box);
+    object_attr_setlong(object, gensym("parameter_enable"), 1);
+    t_param_object *p = record_of(object);
+    ASSERT_NE(nullptr, p);
+    object_notify(jbox_get_patcher(box), gensym("loadbang_parameter"), nullptr);  // as a load ends
+    EXPECT_TRUE(p->registered);
+    EXPECT_EQ(gensym("level"), p->parameter_longname);
+    EXPECT_EQ(gensym("lvl"), p->parameter_shortname);
+    EXPECT_EQ(2, p->parameter_order);
+    EXPECT_EQ(64.0, reinterpret_cast<ValueBox *>(object)->value);  // a Blob: set as it is
+    EXPECT_EQ(64.0, object_attr_getfloat(object, gensym("valueof")));
+    object_free(p);
 }
 
 }  // namespace param_hub_patchers_test

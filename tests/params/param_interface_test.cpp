@@ -10,8 +10,10 @@
 
 #include "kernel/object/classes/method_cast.h"
 #include "tests/params/value_owner.h"
+#include "params/param_object_flow.h"
 #include "params/param_object_internal.h"
 #include "support/owned_object.h"
+#include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_classflags.h"
 #include "zol_dictionary.h"
@@ -33,18 +35,7 @@ struct Box {
 // only asks for the parameter attributes.
 t_class *value_class()
 {
-    static t_class *c = [] {
-        param_object_initclass();
-        t_class *made = class_new("zpifacevalue", nullptr, nullptr, sizeof(Box), nullptr, 0);
-        class_addmethod(made, as_method(value_owner::getvalueof<Box>), "getvalueof",
-                        ZOL_ARG_CANT, 0);
-        class_addmethod(made, as_method(value_owner::setvalueof<Box>), "setvalueof",
-                        ZOL_ARG_CANT, 0);
-        class_addflags(made, ZOL_CLASS_FLAG_PARAMETER);
-        class_parameter_init(made);
-        class_register(gensym("box"), made);
-        return made;
-    }();
+    static t_class *c = value_owner::automatic_class<Box>("zpifacevalue");
     return c;
 }
 
@@ -535,6 +526,111 @@ TEST(ParamInterface, TheObjectsOwnValueReachesItsParameter)
     object_attr_setlong(o.x, gensym("parameter_enable"), 0);
     EXPECT_EQ(ZOL_ERR_GENERIC, object_parameter_stringtovalue(o.x, &value, text));
     EXPECT_EQ(ZOL_ERR_NONE, object_parameter_stringtovalue(nullptr, &value, text));
+}
+
+t_atom_long initial_count(t_param_object *p, double *first)
+{
+    t_atom_long n = 0;
+    t_atom *av = nullptr;
+    if (p->parameter_initial) atomarray_getatoms(p->parameter_initial, &n, &av);
+    if (n > 0) *first = atom_getfloat(av);
+    return n;
+}
+
+// The object's current value becomes its initial value while parameter mode is on; enabling
+// the initial value of a registered parameter does the same.
+TEST(ParamInterface, TheCurrentValueBecomesTheInitialValue)
+{
+    Object o(value_class());
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_parameter_current_to_initial(o.x));
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_parameter_current_to_initial(nullptr));
+    t_param_object *p = float_parameter(o);
+    ASSERT_NE(nullptr, p);
+    auto *box = reinterpret_cast<Box *>(o.x);
+    box->value = 42.5;
+    EXPECT_EQ(ZOL_ERR_NONE, object_parameter_current_to_initial(o.x));
+    double first = 0;
+    ASSERT_EQ(1, initial_count(p, &first));
+    EXPECT_EQ(42.5, first);
+    EXPECT_EQ(1, p->parameter_initial_enable);
+
+    t_object *valueof = object_attr_get(o.x, gensym("valueof"));
+    ASSERT_NE(nullptr, valueof);
+    struct Case {
+        char registered;
+        double want;
+    };
+    for (const Case &c : {Case{0, 42.5}, Case{1, 17.0}}) {
+        SCOPED_TRACE(int(c.registered));
+        box->value = 17;
+        p->registered = c.registered;
+        object_attr_setlong(valueof, gensym("parameter_initial_enable"), 0);
+        object_attr_setlong(valueof, gensym("parameter_initial_enable"), 1);
+        p->registered = 0;
+        ASSERT_EQ(1, initial_count(p, &first));
+        EXPECT_EQ(c.want, first);
+        box->value = 42.5;
+        object_parameter_current_to_initial(o.x);
+    }
+
+    object_attr_setlong(o.x, gensym("parameter_enable"), 0);
+    box->value = 3;
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_parameter_current_to_initial(o.x));
+    ASSERT_EQ(1, initial_count(p, &first));
+    EXPECT_EQ(42.5, first);
+}
+
+double stored_first(t_param_object *p)
+{
+    t_atom_long n = 0;
+    t_atom *av = nullptr;
+    if (p->stored_value) atomarray_getatoms(p->stored_value, &n, &av);
+    return n > 0 ? atom_getfloat(av) : -1;
+}
+
+// The owner telling that its value changed ("modified" or "setvalueof") sets the parameter,
+// except for the echo of a push into it; values that are only stored are kept as atoms.
+TEST(ParamInterface, TheOwnersChangeNotificationsReachItsParameter)
+{
+    Object o(value_class());
+    t_param_object *p = float_parameter(o);
+    ASSERT_NE(nullptr, p);
+    p->parameter_mmin = p->parameter_lmin = 0;
+    p->parameter_mmax = p->parameter_lmax = 127;
+    auto *box = reinterpret_cast<Box *>(o.x);
+    box->value = 30;
+    object_notify(o.x, gensym("modified"), nullptr);
+    EXPECT_EQ(30.0, p->parameter_automation_value);
+    box->value = 40;
+    object_notify(o.x, gensym("setvalueof"), nullptr);
+    EXPECT_EQ(40.0, p->parameter_automation_value);
+    box->value = 50;
+    param_object_begincontext(p, 3, 1);  // the push's own echo
+    object_notify(o.x, gensym("modified"), nullptr);
+    eventcontext_end();
+    EXPECT_EQ(40.0, p->parameter_automation_value);
+
+    struct Case {
+        int32_t type;
+        char invisible;
+        bool stored;
+    };
+    const Case cases[] = {{PARAM_TYPE_FLOAT, 1, true},
+                          {PARAM_TYPE_INT, 1, true},
+                          {PARAM_TYPE_BLOB, 0, true},
+                          {PARAM_TYPE_FILE, 0, true},
+                          {PARAM_TYPE_BLOB, 2, false}};
+    double value = 60;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type * 10 + c.invisible);
+        p->parameter_type = c.type;
+        p->parameter_invisible = c.invisible;
+        const double before = stored_first(p);
+        box->value = ++value;
+        object_notify(o.x, gensym("modified"), nullptr);
+        EXPECT_EQ(c.stored ? value : before, stored_first(p));
+        EXPECT_EQ(40.0, p->parameter_automation_value);  // stored only: no value change
+    }
 }
 
 }  // namespace param_interface_test

@@ -169,6 +169,40 @@ TEST(ParamMappable, MinimumAndMaximumAttributesAnswerOnlyWithARange)
     sysmem_freeptr(av);
 }
 
+// Range attributes the class does not have: the parameter's own minimum and maximum answer,
+// and nothing without a parameter.
+TEST(ParamMappable, MissingRangeAttributesFallBackToTheParameter)
+{
+    struct Case {
+        const char *name;
+        t_param_mappable d;
+    };
+    static const Case cases[] = {
+        {"zpmapnobounds", style(16, 1, gensym("lowest"), gensym("highest"))},
+        {"zpmapnosize", style(16, 2, gensym("count"))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Object o(described(c.name, c.d));
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        EXPECT_NE(ZOL_ERR_NONE,
+                  object_attr_getvalueof(o.x, gensym("##parameter_minmax##"), &ac, &av));
+        if (av) sysmem_freeptr(av);
+        av = nullptr;
+        t_param_object *p = o.enable();
+        ASSERT_NE(nullptr, p);
+        p->parameter_mmin = 3;
+        p->parameter_mmax = 11;
+        ASSERT_EQ(ZOL_ERR_NONE,
+                  object_attr_getvalueof(o.x, gensym("##parameter_minmax##"), &ac, &av));
+        ASSERT_EQ(2, ac);
+        EXPECT_EQ(3.0, atom_getfloat(av));
+        EXPECT_EQ(11.0, atom_getfloat(av + 1));
+        sysmem_freeptr(av);
+    }
+}
+
 TEST(ParamMappable, ARangeGoesToTheOwnerOrComesBackFromIt)
 {
     static t_class *writable =

@@ -214,6 +214,8 @@ TEST(ParamObject, AutomationClientsCount)
     EXPECT_EQ(1, r.p->autoclient_count);
     object_method(r.p.get(), gensym("parameter_autoclient_remove"));
     object_method(r.p.get(), gensym("parameter_autoclient_remove"));
+    EXPECT_EQ(-1, r.p->autoclient_count);  // a remove too many is counted, not refused
+    object_method(r.p.get(), gensym("parameter_autoclient_add"));
     EXPECT_EQ(0, r.p->autoclient_count);
 }
 
@@ -495,39 +497,6 @@ TEST(ParamRules, AMaximumGivesAnEmptyEnumerationItsItems)
 }
 
 }  // namespace param_object_enum_max_test
-}  // namespace
-
-namespace {
-namespace param_object_initial_enable_test {
-
-using param_object_test::Record;
-
-TEST(ParamRules, EnablingTheInitialValueOfARegisteredRecordTakesTheOwnersValue)
-{
-    struct Case {
-        char registered;
-        bool taken;
-    };
-    for (const Case &c : {Case{0, false}, Case{1, true}}) {
-        SCOPED_TRACE(int(c.registered));
-        Record r;
-        r.owner->value = 42.5;
-        r.p->registered = c.registered;
-        object_attr_setlong(r.p.get(), gensym("parameter_initial_enable"), 9);
-        EXPECT_EQ(1, r.p->parameter_initial_enable);
-        ASSERT_EQ(c.taken, r.p->parameter_initial != nullptr);
-        if (c.taken) {
-            t_atom_long n = 0;
-            t_atom *av = nullptr;
-            atomarray_getatoms(r.p->parameter_initial, &n, &av);
-            ASSERT_EQ(1, n);
-            EXPECT_EQ(42.5, atom_getfloat(av));
-        }
-        r.p->registered = 0;
-    }
-}
-
-}  // namespace param_object_initial_enable_test
 }  // namespace
 
 namespace {

@@ -94,10 +94,12 @@ TEST(ParamRegister, AFreedOwnerLeavesAStaleRecordWithItsValue)
     ASSERT_EQ(1, old->saved_value_count);
     EXPECT_EQ(42.0, atom_getfloat(old->saved_value));
     EXPECT_EQ(&old->ob, named(h, "cutoff"));
+    h.forget(old);  // the record taking its place frees it
     t_param_object *made = h.add({"cutoff"});
     ASSERT_NE(nullptr, made);
     EXPECT_EQ(&made->ob, named(h, "cutoff"));
     EXPECT_EQ(7, made->parameter_steps);
+    EXPECT_TRUE(object_isnogood(old));
 }
 
 // A record whose owner went away keeps its name for the record made in its place: after a
@@ -122,17 +124,43 @@ TEST(ParamRegister, AStaleRecordGivesItsNameAndAfterADeleteItsSettings)
         // As a replacing edit leaves it (the edits themselves are tested in real patchers).
         if (c.stale_state == 3) old->parameter_bogus = 3;
         ASSERT_EQ(c.stale_state, old->parameter_bogus);
+        h.forget(old);
         t_param_object *made = h.add({"gain"});
         ASSERT_NE(nullptr, made);
         EXPECT_EQ(gensym("gain"), made->parameter_longname);
         EXPECT_EQ(0, made->parameter_bogus);
         EXPECT_TRUE(made->registered);
         EXPECT_EQ(&made->ob, named(h, "gain"));
-        EXPECT_EQ(gensym(""), old->registry_key);
+        EXPECT_TRUE(object_isnogood(old));
         EXPECT_EQ(c.want_exponent, made->parameter_exponent);
         EXPECT_EQ(c.want_steps, made->parameter_steps);
         EXPECT_EQ(gensym(c.stale_state == 2 ? "dB" : ""), made->parameter_units);
     }
+}
+
+// A stale record met while looking for a free numbered name gives its name and goes; the
+// hub's lists hold it no more, so a gather and the hub's end free nothing twice.
+TEST(ParamRegister, AStaleRecordHoldingAFreeNumberGoesWithIt)
+{
+    Holder h;
+    t_param_object *first = h.add({"gain"});
+    t_param_object *second = h.add({"gain"});
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    ASSERT_EQ(gensym("gain[1]"), second->parameter_longname);
+    h.gatherSwap();
+    h.owners.back().reset();  // the second one's owner goes
+    ASSERT_EQ(2, second->parameter_bogus);
+    h.forget(second);
+    t_param_object *made = h.add({"gain"});
+    ASSERT_NE(nullptr, made);
+    EXPECT_EQ(gensym("gain[1]"), made->parameter_longname);
+    EXPECT_EQ(&made->ob, named(h, "gain[1]"));
+    EXPECT_TRUE(object_isnogood(second));
+    h.gatherSwap();
+    t_atom_long count = -1;
+    object_method(h.hub(0), gensym("getparamcount"), &count);
+    EXPECT_EQ(2, count);
 }
 
 TEST(ParamRegister, WithoutAHolderTheRecordStaysUnregistered)

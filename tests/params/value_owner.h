@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* What the parameter tests' owner classes share: the value an owner shows, read and written
-   through its "getvalueof" and "setvalueof" methods. Any record with a double field named
-   value serves. */
+   through its "getvalueof" and "setvalueof" methods, and a box class of such owners that is an
+   automatic parameter class. Any record with a double field named value serves. */
 #pragma once
 
+#include "kernel/object/classes/method_cast.h"
+#include "params/param_object_internal.h"
 #include "zol_atom.h"
+#include "zol_classflags.h"
 #include "zol_object.h"
+#include "zol_parameter.h"
 
 namespace value_owner {
 
@@ -24,6 +28,22 @@ t_zol_err setvalueof(Owner *x, int32_t ac, t_atom *av) noexcept
 {
     if (ac >= 1 && av) x->value = atom_getfloat(av);
     return ZOL_ERR_NONE;
+}
+
+/* A box class named name whose objects show a value, with the parameter attributes; more adds
+   the class's own messages before it is registered. */
+template <class Owner>
+t_class *automatic_class(const char *name, void (*more)(t_class *) = nullptr)
+{
+    param_object_initclass();
+    t_class *made = class_new(name, nullptr, nullptr, sizeof(Owner), nullptr, 0);
+    class_addmethod(made, as_method(getvalueof<Owner>), "getvalueof", ZOL_ARG_CANT, 0);
+    class_addmethod(made, as_method(setvalueof<Owner>), "setvalueof", ZOL_ARG_CANT, 0);
+    class_addflags(made, ZOL_CLASS_FLAG_PARAMETER);
+    class_parameter_init(made);
+    if (more) more(made);
+    class_register(gensym("box"), made);
+    return made;
 }
 
 }  // namespace value_owner
