@@ -3,7 +3,8 @@
    the pixels of its backgrounds, grid lines, header and selection overlay, of its cells' text
    and colour blends and of its scroll bars, read from a snapshot of its box component; and the
    in-place editor, the box's own text field component, laid over the current cell, typed into
-   with the toolkit's key events and committed with Return. */
+   with the toolkit's key events and committed with Return; clicks, drags, the wheel and the
+   arrow keys sent to the box's component, seen in its output and its pixels. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "kernel/sched/queue_internal.h"
 #include "support/gui/mouse_events.h"
 #include "support/gui/same_pixels.h"
+#include "support/message_fixture.h"
 #include "tests/ui/patcherview/textedit/textfield_fixture.h"
 #include "zol_dictionary.h"
 #include "zol_jbox.h"
@@ -126,6 +129,45 @@ protected:
         object_attr_getdouble_array(textfield(b), gensym("textmargins"), 4, m);
         return {m[0], m[1], m[2], m[3]};
     }
+    /* Toolkit mouse events on the box's component at points of the box's rectangle. */
+    juce::MouseEvent pointerAt(t_object *b, double x, double y, juce::ModifierKeys mods,
+                               juce::Point<double> from, bool moved)
+    {
+        const auto margin = static_cast<float>(comp(b)->marginPixels());
+        const juce::Point<float> at(float(x) + margin, float(y) + margin);
+        const juce::Point<float> down(float(from.x) + margin, float(from.y) + margin);
+        return gui_events::mouse_event(comp(b), at, mods, mods.isAnyMouseButtonDown() ? 1.0f : 0.0f,
+                                       eventTime, down, eventTime, 1, moved);
+    }
+    void pressAt(t_object *b, double x, double y)
+    {
+        eventTime = eventTime + juce::RelativeTime::seconds(1.0);
+        pressedAt = {x, y};
+        comp(b)->mouseDown(pointerAt(b, x, y, juce::ModifierKeys::leftButtonModifier, pressedAt,
+                                     false));
+    }
+    void dragTo(t_object *b, double x, double y)
+    {
+        comp(b)->mouseDrag(pointerAt(b, x, y, juce::ModifierKeys::leftButtonModifier, pressedAt,
+                                     true));
+    }
+    void releaseAt(t_object *b, double x, double y)
+    {
+        comp(b)->mouseUp(pointerAt(b, x, y, {}, pressedAt, x != pressedAt.x || y != pressedAt.y));
+    }
+    void wheelOn(t_object *b, float dx, float dy)
+    {
+        juce::MouseWheelDetails w{};
+        w.deltaX = dx;
+        w.deltaY = dy;
+        comp(b)->mouseWheelMove(pointerAt(b, 60, 60, {}, {60, 60}, false), w);
+    }
+    static void runQueue()
+    {
+        for (int pass = 0; pass < 4; ++pass) sched_dequeue();
+    }
+    juce::Time eventTime = juce::Time::getCurrentTime();
+    juce::Point<double> pressedAt;
     static void near(juce::Colour want, juce::Colour got, const char *what)
     {
         SCOPED_TRACE(what);
@@ -411,6 +453,108 @@ TEST_F(TablegridPaint, TypingInTheEditorAndReturnStoreTheCell)
     send(b, "select 1 1");
     snapshot(b);
     EXPECT_EQ("1 2 three", textOf(b));
+}
+
+/* A chosen cell over white: the selection overlay. */
+const juce::Colour chosenCell(209, 209, 230);
+
+TEST_F(TablegridPaint, ClicksDragsTheWheelAndArrowKeysReachTheGridThroughItsComponent)
+{
+    lock(true);
+    t_object *b = gridBox(plainGridWith({{"rows", 40}}));
+    ASSERT_NE(nullptr, b);
+    t_object *grid = jbox_get_object(b);
+    send(b, "set 1 2 12");
+    send(b, "set 3 2 34");
+    runQueue();
+    message_fixture::Listener heard;
+    heard.listen(grid, 0, 0);
+    auto centre = [](int col, int row) { return gridCell(col, row).getCentre(); };
+
+    // A click on cell (1, 2) chooses it: out go its place and value, and it is drawn chosen.
+    pressAt(b, centre(1, 2).x, centre(1, 2).y);
+    releaseAt(b, centre(1, 2).x, centre(1, 2).y);
+    runQueue();
+    EXPECT_EQ((std::vector<std::string>{"0: list 1 2 12"}), heard.take());
+    juce::Image image = snapshot(b);
+    near(chosenCell, at(b, image, 60, 45), "the clicked cell");
+    near(juce::Colours::white, at(b, image, 10, 45), "its neighbour");
+
+    // A drag from (0, 0) through (1, 0) to (2, 1) chooses each cell it enters on the way.
+    pressAt(b, centre(0, 0).x, centre(0, 0).y);
+    dragTo(b, centre(1, 0).x, centre(1, 0).y);
+    dragTo(b, centre(2, 1).x, centre(2, 1).y);
+    releaseAt(b, centre(2, 1).x, centre(2, 1).y);
+    runQueue();
+    EXPECT_EQ((std::vector<std::string>{"0: list 0 0", "0: list 1 0", "0: list 2 1"}), heard.take());
+    image = snapshot(b);
+    near(chosenCell, at(b, image, 110, 25), "where the drag ended");
+    near(juce::Colours::white, at(b, image, 10, 5), "where it began");
+    near(juce::Colours::white, at(b, image, 60, 45), "the cell clicked before");
+
+    // A turn of the wheel down shows the rows from row 1: the chosen cell moves up a row.
+    wheelOn(b, 0, -1);
+    runQueue();
+    image = snapshot(b);
+    near(chosenCell, at(b, image, 110, 5), "the chosen cell, a row up");
+    near(juce::Colours::white, at(b, image, 110, 25), "where it was");
+    EXPECT_TRUE(heard.take().empty()) << "scrolling chooses nothing";
+
+    // The arrow keys move the current cell: right to (3, 1), down to (3, 2) with its value.
+    EXPECT_TRUE(comp(b)->keyPressed(juce::KeyPress(juce::KeyPress::rightKey)));
+    EXPECT_TRUE(comp(b)->keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    runQueue();
+    EXPECT_EQ((std::vector<std::string>{"0: list 3 1", "0: list 3 2 34"}), heard.take());
+    image = snapshot(b);
+    near(chosenCell, at(b, image, 160, 25), "the cell the keys reached, drawn a row up");
+    near(juce::Colours::white, at(b, image, 110, 5), "the one they left");
+    EXPECT_FALSE(comp(b)->keyPressed(juce::KeyPress('a'))) << "other keys are not the grid's";
+}
+
+TEST_F(TablegridPaint, TheComponentsWheelAndPressesOnTheBarScrollTheCells)
+{
+    lock(true);
+    t_object *b = gridBox(plainGridWith({{"rows", 40}, {"cols", 20}, {"hscroll", 1}}));
+    ASSERT_NE(nullptr, b);
+    send(b, "cell 0 1 brgb 255 0 0");
+    send(b, "cell 1 1 brgb 0 0 255");
+    runQueue();
+    // Row 1, below the first selection.
+    juce::Image image = snapshot(b);
+    near(juce::Colours::red, at(b, image, 25, 30), "column 0 first");
+    // A sideways turn shows the columns from column 1.
+    wheelOn(b, -1, 0);
+    runQueue();
+    image = snapshot(b);
+    near(juce::Colours::blue, at(b, image, 25, 30), "column 1 first after the wheel");
+    wheelOn(b, 1, 0);
+    runQueue();
+    image = snapshot(b);
+    near(juce::Colours::red, at(b, image, 25, 30), "and back");
+    // The horizontal bar lies along the bottom 18 pixels, its arrows its first and last 16.
+    // A click on the right arrow steps a column on.
+    pressAt(b, 192, 141);
+    releaseAt(b, 192, 141);
+    runQueue();
+    image = snapshot(b);
+    near(juce::Colours::blue, at(b, image, 25, 30), "column 1 first after the arrow");
+    // Its thumb, at the track's start (19 on, past the left arrow) once the wheel has shown
+    // column 0 again, dragged past the track's end shows the last columns (17 to 19: the
+    // area keeps the first 199 of the 200 pixels, so three of 50 fit wholly),
+    // then dragged back past the start the first again.
+    send(b, "cell 17 1 brgb 0 255 0");
+    wheelOn(b, 1, 0);
+    runQueue();
+    pressAt(b, 23, 141);
+    dragTo(b, 23 + 400, 141);
+    runQueue();
+    image = snapshot(b);
+    near(juce::Colour(0, 255, 0), at(b, image, 25, 30), "column 17 first, the thumb at the end");
+    dragTo(b, 23 - 400, 141);
+    releaseAt(b, 23 - 400, 141);
+    runQueue();
+    image = snapshot(b);
+    near(juce::Colours::red, at(b, image, 25, 30), "column 0 first, the thumb at the start");
 }
 
 }  // namespace
