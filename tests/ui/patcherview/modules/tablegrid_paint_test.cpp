@@ -27,13 +27,15 @@ using textfield_fixture::TextfieldTest;
 
 class TablegridPaint : public TextfieldTest {
 protected:
-    /* A grid box of 200 by 150 at (20, 20) with the given attributes, with its component. */
-    t_object *gridBox(std::vector<std::pair<const char *, t_atom_long>> attributes = {})
+    /* A grid box of 200 by 150 (or the size) at (20, 20) with the given attributes, with its
+       component. */
+    t_object *gridBox(std::vector<std::pair<const char *, t_atom_long>> attributes = {},
+                      double width = 200, double height = 150)
     {
         t_dictionary *d = dictionary_new();
         dictionary_appendsym(d, gensym("zolclass"), gensym("vyx.tablegrid"));
         t_atom rect[4];
-        for (int i = 0; i < 4; ++i) atom_setfloat(&rect[i], i < 2 ? 20 : i == 2 ? 200 : 150);
+        for (int i = 0; i < 4; ++i) atom_setfloat(&rect[i], i < 2 ? 20 : i == 2 ? width : height);
         dictionary_appendatoms(d, gensym("patching_rect"), 4, rect);
         for (const auto &[name, value] : attributes)
             dictionary_appendlong(d, gensym(name), value);
@@ -555,6 +557,62 @@ TEST_F(TablegridPaint, TheComponentsWheelAndPressesOnTheBarScrollTheCells)
     runQueue();
     image = snapshot(b);
     near(juce::Colours::red, at(b, image, 25, 30), "column 0 first, the thumb at the start");
+}
+
+TEST_F(TablegridPaint, AWideColumnAndATallRowAreEditedWithinTheView)
+{
+    // 300 by 300 with both bars: 283 pixels across and down are left, the most a cell takes.
+    t_object *b = gridBox({{"border", 0}, {"colwidth", 50}, {"rowheight", 20}, {"selmode", 5},
+                           {"hscroll", 1}, {"vscroll", 1}},
+                          300, 300);
+    ASSERT_NE(nullptr, b);
+    send(b, "col 1 width 5000");
+    send(b, "row 1 height 5000");
+    object_method(jbox_get_object(b), gensym("focusgained"), view);
+    send(b, "select 1 1");
+    snapshot(b);
+    ASSERT_EQ(1, object_attr_getlong(textfield(b), gensym("visible")));
+    // Bottom: 300 less 20 + 283, less 2. Across, the field stops at the area's edge (282,
+    // the bar's 18 short of 300) as the 283 pixels of the column pass it.
+    EXPECT_EQ((std::vector<double>{52, 18, 18, -5}), margins(b));
+}
+
+TEST_F(TablegridPaint, LeavingInlineEditEndsTheEditInTheView)
+{
+    lock(true);
+    t_object *b = gridBox(plainGridWith({{"selmode", 5}}));
+    ASSERT_NE(nullptr, b);
+    object_method(jbox_get_object(b), gensym("focusgained"), view);
+    send(b, "select 1 1");
+    snapshot(b);
+    TextfieldComponent *tf = field(b);
+    ASSERT_NE(nullptr, tf);
+    tf->mouseDown(gui_events::still_event(tf, {4, 4}, {}, 1.0f, juce::Time::getCurrentTime(), 1));
+    tf->mouseUp(gui_events::still_event(tf, {4, 4}, {}, 0.0f, juce::Time::getCurrentTime(), 1));
+    ASSERT_NE(nullptr, editorOf(b));
+    type(b, "42");
+    juce::Image open = snapshot(b);
+    // With ZOL_SNAPSHOT_DIR set, the open editor and the grid around it go there to be seen.
+    if (const char *dir = std::getenv("ZOL_SNAPSHOT_DIR")) {
+        const juce::File png = juce::File(dir).getChildFile("tablegrid_editor_open.png");
+        png.deleteFile();
+        juce::FileOutputStream out(png);
+        juce::Component *canvasPart = comp(b)->getParentComponent();
+        juce::PNGImageFormat().writeImageToStream(
+            canvasPart->createComponentSnapshot(comp(b)->getBounds().expanded(20)), out);
+    }
+    EXPECT_TRUE(open.isValid());
+    send(b, "selmode 1");
+    snapshot(b);
+    EXPECT_EQ(nullptr, editorOf(b)) << "the view's edit is ended";
+    EXPECT_EQ("", textOf(b));
+    EXPECT_EQ(0, object_attr_getlong(textfield(b), gensym("visible")));
+    runQueue();
+    juce::Image closed = snapshot(b);
+    EXPECT_GT(unlike(part(b, closed, gridCell(1, 1)).getClippedImage({2, 1, 46, 17}),
+                     juce::Colour(209, 209, 230)),
+              10)
+        << "what was typed is stored and drawn by the grid";
 }
 
 }  // namespace
