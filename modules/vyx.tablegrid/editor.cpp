@@ -113,10 +113,16 @@ void tablegrid_editor_place(tablegrid_views *v, tablegrid_view *r, int32_t col,
     tablegrid *x = v->owner;
     t_object *field = field_of(x);
     if (!field) return;
-    if (v->editing && object_attr_getlong(field, gensym("isediting"))) return;
-    bool inline_edit = x->selmode == 5 && editable(v, r, col, row);
+    // A choice of cell clears editing before the paint: what is being typed holds the field
+    // until inline edit mode is left.
+    const bool inline_mode = x->selmode == 5;
+    if (inline_mode && object_attr_getlong(field, gensym("isediting"))) return;
+    bool inline_edit = inline_mode && editable(v, r, col, row);
     if (!inline_edit) {
-        if (v->editing && x->hasfocus) close_editor(v, r, field);
+        // Still shown over the cell left, it goes when the new one cannot be edited; leaving
+        // the mode closes it wherever the keyboard focus is (in the field, while typing).
+        if ((v->editing || r->editorshown) && (x->hasfocus || !inline_mode))
+            close_editor(v, r, field);
         return;
     }
     double c[4];

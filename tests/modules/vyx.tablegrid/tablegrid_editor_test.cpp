@@ -42,6 +42,24 @@ protected:
         auto *text = static_cast<const char *>(object_method(field(x), gensym("getptr")));
         return text ? text : "";
     }
+    tablegrid_view *record(tablegrid *x)
+    {
+        for (const auto &r : x->views->views)
+            if (r->patcherview == view) return r.get();
+        return nullptr;
+    }
+    static std::vector<double> margins(tablegrid *x)
+    {
+        double m[4] = {0, 0, 0, 0};
+        object_attr_getdouble_array(field(x), gensym("textmargins"), 4, m);
+        return {m[0], m[1], m[2], m[3]};
+    }
+    void choose(tablegrid *x, int32_t col, int32_t row)
+    {
+        send(x, "select", {integer(col), integer(row)});
+        run_queue();
+        paint(x);
+    }
     t_object *view = nullptr;
 };
 
@@ -139,6 +157,117 @@ TEST_F(TablegridEditor, LeavingInlineEditCommitsAndHides)
     EXPECT_EQ("7 8", cell(x, 0, 0));
     EXPECT_EQ(0, x->views->editing);
     EXPECT_EQ(0, object_attr_getlong(field(x), gensym("visible")));
+}
+
+TEST_F(TablegridEditor, ItRefusesCellsTooSmallOutOfViewOrReadOnly)
+{
+    struct Case {
+        const char *label;
+        const char *message;
+        int32_t col, row;
+    };
+    // The default box shows rows 0 to 6 and columns 0 and 1.
+    const Case cases[] = {
+        {"a row of 5 pixels", "row 2 height 5", 0, 2},
+        {"a row of 6 pixels is edited", "row 2 height 6", 0, 2},
+        {"a row below the visible ones", "col 0 brgb 0 0 0", 0, 30},
+        {"a column right of them", "col 0 brgb 0 0 0", 12, 0},
+        {"read-only by its cell's definition", "cell 1 1 readonly 1", 1, 1},
+        {"read-only by its column's definition", "col 1 readonly 1", 1, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        tablegrid *x = editing({{"vscroll", 0}, {"hscroll", 0}, {"rows", 40}, {"cols", 20}});
+        ASSERT_NE(nullptr, x);
+        ASSERT_EQ(1, x->views->editing);
+        feed(object(x), {c.message});
+        choose(x, c.col, c.row);
+        tablegrid_view *r = record(x);
+        ASSERT_NE(nullptr, r);
+        ASSERT_EQ(c.col, x->views->col);
+        ASSERT_EQ(c.row, x->views->row);
+        const bool opens = std::string(c.label).find("is edited") != std::string::npos;
+        EXPECT_EQ(opens ? 1 : 0, x->views->editing);
+        EXPECT_EQ(opens ? 1 : 0, object_attr_getlong(field(x), gensym("visible")));
+        if (!opens) {
+            EXPECT_EQ((std::vector<double>{-1, -1, 0, 0}),
+                      std::vector<double>(r->editorrect, r->editorrect + 4));
+        }
+        // Another cell that can be edited opens it again.
+        choose(x, 0, 0);
+        EXPECT_EQ(1, x->views->editing);
+    }
+}
+
+TEST_F(TablegridEditor, ClosingEndsTheEditEmptiesTheFieldAndForgetsTheRectangle)
+{
+    tablegrid *x = editing();
+    ASSERT_NE(nullptr, x);
+    set_cell(x, 0, 0, {integer(9)});
+    paint(x);
+    tablegrid_view *r = record(x);
+    ASSERT_NE(nullptr, r);
+    EXPECT_EQ("9", shown_text(x));
+    EXPECT_LT(0, r->editorrect[2]);
+    object_attr_setlong(x, gensym("selmode"), 1);
+    run_queue();
+    paint(x);
+    EXPECT_EQ("", shown_text(x));
+    EXPECT_EQ(0, object_attr_getlong(field(x), gensym("visible")));
+    EXPECT_EQ(0, object_attr_getlong(field(x), gensym("editonclick")));
+    EXPECT_EQ(0, r->editorshown);
+    EXPECT_EQ((std::vector<double>{-1, -1, 0, 0}),
+              std::vector<double>(r->editorrect, r->editorrect + 4));
+}
+
+TEST_F(TablegridEditor, NothingMovesWhileTheFieldIsBeingEdited)
+{
+    tablegrid *x = editing();
+    ASSERT_NE(nullptr, x);
+    set_cell(x, 0, 0, {integer(9)});
+    set_cell(x, 1, 2, {integer(3)});
+    paint(x);
+    tablegrid_view *r = record(x);
+    ASSERT_NE(nullptr, r);
+    const std::vector<double> before = margins(x);
+    object_attr_setlong(field(x), gensym("isediting"), 1);
+    choose(x, 1, 2);
+    EXPECT_EQ(before, margins(x));
+    EXPECT_EQ("9", shown_text(x));
+    EXPECT_EQ(0, r->editorcell[0]);
+    EXPECT_EQ(0, r->editorcell[1]);
+    object_attr_setlong(field(x), gensym("isediting"), 0);
+    paint(x);
+    EXPECT_NE(before, margins(x)) << "it follows the current cell once the edit is over";
+    EXPECT_EQ("3", shown_text(x));
+    EXPECT_EQ(1, r->editorcell[0]);
+    EXPECT_EQ(2, r->editorcell[1]);
+}
+
+TEST_F(TablegridEditor, ItTakesTheCellsEffectiveJustification)
+{
+    // Left, centred and right, each with the text centred up and down.
+    struct Case {
+        const char *label;
+        std::vector<const char *> messages;
+        t_atom_long flags;
+    };
+    const Case cases[] = {
+        {"the default", {}, 1 + 32},
+        {"the column's", {"col 0 just 1"}, 4 + 32},
+        {"the row's", {"row 0 just 2"}, 2 + 32},
+        {"the column's over the row's", {"col 0 just 1", "row 0 just 2"}, 4 + 32},
+        {"the cell's over both", {"col 0 just 1", "row 0 just 2", "cell 0 0 just 0"}, 1 + 32},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        tablegrid *x = editing();
+        ASSERT_NE(nullptr, x);
+        for (const char *m : c.messages) feed(object(x), {m});
+        choose(x, 1, 1);  // the editor moves, taking the new cell's justification
+        choose(x, 0, 0);
+        EXPECT_EQ(c.flags, object_attr_getlong(field(x), gensym("justification")));
+    }
 }
 
 }  // namespace

@@ -96,11 +96,11 @@ TEST_F(TablegridViews, AWideColumnIsClampedToTheView)
     tablegrid *x = shown(300, 100, {});
     ASSERT_NE(nullptr, x);
     feed(object(x), {"col 3 width 5000"});
+    tablegrid_view *r = record(x);
+    ASSERT_NE(nullptr, r);
     wheel(x, -1, 0);
     wheel(x, -1, 0);
     wheel(x, -1, 0);  // first column 3
-    tablegrid_view *r = record(x);
-    ASSERT_NE(nullptr, r);
     EXPECT_EQ(3, r->firstcol);
     EXPECT_EQ(3, r->lastcol) << "283 of the 281 pixels: it alone is shown";
     // A click at the area's right edge still lands in column 3.
@@ -167,19 +167,74 @@ TEST_F(TablegridViews, KeysMoveTheCurrentCell)
 
 TEST_F(TablegridViews, EndScrollsToTheLimitsAndSelectsNearTheCorner)
 {
-    tablegrid *x = shown(200, 100, {{"cols", 20}, {"rows", 30}});
+    // The last column and row are 10 pixels: the point 16 in from the area's far corner lies
+    // in the column and row before them. Columns of 57 fill the 181 pixels across exactly
+    // from column 16 (three of them, then the last), so that point is in a cell.
+    tablegrid *x = shown(200, 100, {{"cols", 20}, {"rows", 30}, {"colwidth", 57}});
     ASSERT_NE(nullptr, x);
+    feed(object(x), {"col 19 width 10", "row 29 height 10"});
     EXPECT_EQ(1, key(x, -16));
     tablegrid_view *r = record(x);
     ASSERT_NE(nullptr, r);
     EXPECT_EQ(r->greatestcol, r->firstcol);
     EXPECT_EQ(r->greatestrow, r->firstrow);
-    EXPECT_EQ(19, x->views->col);
-    EXPECT_EQ(29, x->views->row);
+    EXPECT_EQ(18, x->views->col);
+    EXPECT_EQ(28, x->views->row);
     EXPECT_EQ(1, key(x, -15));
     EXPECT_EQ(0, r->firstcol);
     EXPECT_EQ(0, x->views->col);
     EXPECT_EQ(0, x->views->row);
+}
+
+TEST_F(TablegridViews, FewerLinesBringTheCurrentCellBackIntoAScrolledView)
+{
+    struct Case {
+        const char *label;
+        const char *fewer;
+        int32_t col, row;
+    };
+    const Case cases[] = {{"fewer rows", "rows 12", 19, 11}, {"fewer columns", "cols 6", 5, 29}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        tablegrid *x = shown(200, 100, {{"cols", 20}, {"rows", 30}});
+        ASSERT_NE(nullptr, x);
+        EXPECT_EQ(1, key(x, -16));  // scrolled to the far corner, its cell current
+        tablegrid_view *r = record(x);
+        ASSERT_NE(nullptr, r);
+        ASSERT_LT(0, r->firstcol);
+        ASSERT_LT(0, r->firstrow);
+        feed(object(x), {c.fewer});
+        run_queue();
+        EXPECT_EQ(c.col, x->views->col);
+        EXPECT_EQ(c.row, x->views->row);
+        EXPECT_LE(r->firstcol, c.col);
+        EXPECT_GE(r->lastcol, c.col);
+        EXPECT_LE(r->firstrow, c.row);
+        EXPECT_GE(r->lastrow, c.row);
+    }
+}
+
+TEST_F(TablegridViews, AViewWithoutRoomForCellsChoosesNone)
+{
+    // 17 wide with the vertical bar: nothing is left for the cells.
+    tablegrid *x = shown(17, 100, {{"rows", 40}});
+    ASSERT_NE(nullptr, x);
+    tablegrid_view *r = record(x);
+    ASSERT_NE(nullptr, r);
+    EXPECT_GE(0, r->area[2]);
+    send(x, "select", {integer(0), integer(3)});
+    run_queue();
+    // The keys look for the cell at a point near the current one: there is none to find.
+    for (t_atom_long k : {-12, -10, -9, -16, -15}) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(1, key(x, k));
+        EXPECT_EQ(0, x->views->col);
+        EXPECT_EQ(3, x->views->row);
+    }
+    pointer(x, "mousedown", 5, 90);
+    pointer(x, "mouseup", 5, 90);
+    run_queue();
+    EXPECT_EQ(3, x->views->row) << "a press there is on the bar";
 }
 
 TEST_F(TablegridViews, AClickSelectsTheCellUnderIt)

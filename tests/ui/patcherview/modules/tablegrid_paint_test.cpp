@@ -3,7 +3,8 @@
    the pixels of its backgrounds, grid lines, header and selection overlay, of its cells' text
    and colour blends and of its scroll bars, read from a snapshot of its box component; and the
    in-place editor, the box's own text field component, laid over the current cell, typed into
-   with the toolkit's key events and committed with Return. */
+   with the toolkit's key events and committed with Return; clicks, drags, the wheel and the
+   arrow keys sent to the box's component, seen in its output and its pixels. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "kernel/sched/queue_internal.h"
 #include "support/gui/mouse_events.h"
 #include "support/gui/same_pixels.h"
+#include "support/message_fixture.h"
 #include "tests/ui/patcherview/textedit/textfield_fixture.h"
 #include "zol_dictionary.h"
 #include "zol_jbox.h"
@@ -24,13 +27,15 @@ using textfield_fixture::TextfieldTest;
 
 class TablegridPaint : public TextfieldTest {
 protected:
-    /* A grid box of 200 by 150 at (20, 20) with the given attributes, with its component. */
-    t_object *gridBox(std::vector<std::pair<const char *, t_atom_long>> attributes = {})
+    /* A grid box of 200 by 150 (or the size) at (20, 20) with the given attributes, with its
+       component. */
+    t_object *gridBox(std::vector<std::pair<const char *, t_atom_long>> attributes = {},
+                      double width = 200, double height = 150)
     {
         t_dictionary *d = dictionary_new();
         dictionary_appendsym(d, gensym("zolclass"), gensym("vyx.tablegrid"));
         t_atom rect[4];
-        for (int i = 0; i < 4; ++i) atom_setfloat(&rect[i], i < 2 ? 20 : i == 2 ? 200 : 150);
+        for (int i = 0; i < 4; ++i) atom_setfloat(&rect[i], i < 2 ? 20 : i == 2 ? width : height);
         dictionary_appendatoms(d, gensym("patching_rect"), 4, rect);
         for (const auto &[name, value] : attributes)
             dictionary_appendlong(d, gensym(name), value);
@@ -126,6 +131,45 @@ protected:
         object_attr_getdouble_array(textfield(b), gensym("textmargins"), 4, m);
         return {m[0], m[1], m[2], m[3]};
     }
+    /* Toolkit mouse events on the box's component at points of the box's rectangle. */
+    juce::MouseEvent pointerAt(t_object *b, double x, double y, juce::ModifierKeys mods,
+                               juce::Point<double> from, bool moved)
+    {
+        const auto margin = static_cast<float>(comp(b)->marginPixels());
+        const juce::Point<float> at(float(x) + margin, float(y) + margin);
+        const juce::Point<float> down(float(from.x) + margin, float(from.y) + margin);
+        return gui_events::mouse_event(comp(b), at, mods, mods.isAnyMouseButtonDown() ? 1.0f : 0.0f,
+                                       eventTime, down, eventTime, 1, moved);
+    }
+    void pressAt(t_object *b, double x, double y)
+    {
+        eventTime = eventTime + juce::RelativeTime::seconds(1.0);
+        pressedAt = {x, y};
+        comp(b)->mouseDown(pointerAt(b, x, y, juce::ModifierKeys::leftButtonModifier, pressedAt,
+                                     false));
+    }
+    void dragTo(t_object *b, double x, double y)
+    {
+        comp(b)->mouseDrag(pointerAt(b, x, y, juce::ModifierKeys::leftButtonModifier, pressedAt,
+                                     true));
+    }
+    void releaseAt(t_object *b, double x, double y)
+    {
+        comp(b)->mouseUp(pointerAt(b, x, y, {}, pressedAt, x != pressedAt.x || y != pressedAt.y));
+    }
+    void wheelOn(t_object *b, float dx, float dy)
+    {
+        juce::MouseWheelDetails w{};
+        w.deltaX = dx;
+        w.deltaY = dy;
+        comp(b)->mouseWheelMove(pointerAt(b, 60, 60, {}, {60, 60}, false), w);
+    }
+    static void runQueue()
+    {
+        for (int pass = 0; pass < 4; ++pass) sched_dequeue();
+    }
+    juce::Time eventTime = juce::Time::getCurrentTime();
+    juce::Point<double> pressedAt;
     static void near(juce::Colour want, juce::Colour got, const char *what)
     {
         SCOPED_TRACE(what);
@@ -411,6 +455,164 @@ TEST_F(TablegridPaint, TypingInTheEditorAndReturnStoreTheCell)
     send(b, "select 1 1");
     snapshot(b);
     EXPECT_EQ("1 2 three", textOf(b));
+}
+
+/* A chosen cell over white: the selection overlay. */
+const juce::Colour chosenCell(209, 209, 230);
+
+TEST_F(TablegridPaint, ClicksDragsTheWheelAndArrowKeysReachTheGridThroughItsComponent)
+{
+    lock(true);
+    t_object *b = gridBox(plainGridWith({{"rows", 40}}));
+    ASSERT_NE(nullptr, b);
+    t_object *grid = jbox_get_object(b);
+    send(b, "set 1 2 12");
+    send(b, "set 3 2 34");
+    runQueue();
+    message_fixture::Listener heard;
+    heard.listen(grid, 0, 0);
+    auto centre = [](int col, int row) { return gridCell(col, row).getCentre(); };
+
+    // A click on cell (1, 2) chooses it: out go its place and value, and it is drawn chosen.
+    pressAt(b, centre(1, 2).x, centre(1, 2).y);
+    releaseAt(b, centre(1, 2).x, centre(1, 2).y);
+    runQueue();
+    EXPECT_EQ((std::vector<std::string>{"0: list 1 2 12"}), heard.take());
+    juce::Image image = snapshot(b);
+    near(chosenCell, at(b, image, 60, 45), "the clicked cell");
+    near(juce::Colours::white, at(b, image, 10, 45), "its neighbour");
+
+    // A drag from (0, 0) through (1, 0) to (2, 1) chooses each cell it enters on the way.
+    pressAt(b, centre(0, 0).x, centre(0, 0).y);
+    dragTo(b, centre(1, 0).x, centre(1, 0).y);
+    dragTo(b, centre(2, 1).x, centre(2, 1).y);
+    releaseAt(b, centre(2, 1).x, centre(2, 1).y);
+    runQueue();
+    EXPECT_EQ((std::vector<std::string>{"0: list 0 0", "0: list 1 0", "0: list 2 1"}), heard.take());
+    image = snapshot(b);
+    near(chosenCell, at(b, image, 110, 25), "where the drag ended");
+    near(juce::Colours::white, at(b, image, 10, 5), "where it began");
+    near(juce::Colours::white, at(b, image, 60, 45), "the cell clicked before");
+
+    // A turn of the wheel down shows the rows from row 1: the chosen cell moves up a row.
+    wheelOn(b, 0, -1);
+    runQueue();
+    image = snapshot(b);
+    near(chosenCell, at(b, image, 110, 5), "the chosen cell, a row up");
+    near(juce::Colours::white, at(b, image, 110, 25), "where it was");
+    EXPECT_TRUE(heard.take().empty()) << "scrolling chooses nothing";
+
+    // The arrow keys move the current cell: right to (3, 1), down to (3, 2) with its value.
+    EXPECT_TRUE(comp(b)->keyPressed(juce::KeyPress(juce::KeyPress::rightKey)));
+    EXPECT_TRUE(comp(b)->keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    runQueue();
+    EXPECT_EQ((std::vector<std::string>{"0: list 3 1", "0: list 3 2 34"}), heard.take());
+    image = snapshot(b);
+    near(chosenCell, at(b, image, 160, 25), "the cell the keys reached, drawn a row up");
+    near(juce::Colours::white, at(b, image, 110, 5), "the one they left");
+    EXPECT_FALSE(comp(b)->keyPressed(juce::KeyPress('a'))) << "other keys are not the grid's";
+}
+
+TEST_F(TablegridPaint, TheComponentsWheelAndPressesOnTheBarScrollTheCells)
+{
+    lock(true);
+    t_object *b = gridBox(plainGridWith({{"rows", 40}, {"cols", 20}, {"hscroll", 1}}));
+    ASSERT_NE(nullptr, b);
+    send(b, "cell 0 1 brgb 255 0 0");
+    send(b, "cell 1 1 brgb 0 0 255");
+    runQueue();
+    // Row 1, below the first selection.
+    juce::Image image = snapshot(b);
+    near(juce::Colours::red, at(b, image, 25, 30), "column 0 first");
+    // A sideways turn shows the columns from column 1.
+    wheelOn(b, -1, 0);
+    runQueue();
+    image = snapshot(b);
+    near(juce::Colours::blue, at(b, image, 25, 30), "column 1 first after the wheel");
+    wheelOn(b, 1, 0);
+    runQueue();
+    image = snapshot(b);
+    near(juce::Colours::red, at(b, image, 25, 30), "and back");
+    // The horizontal bar lies along the bottom 18 pixels, its arrows its first and last 16.
+    // A click on the right arrow steps a column on.
+    pressAt(b, 192, 141);
+    releaseAt(b, 192, 141);
+    runQueue();
+    image = snapshot(b);
+    near(juce::Colours::blue, at(b, image, 25, 30), "column 1 first after the arrow");
+    // Its thumb, at the track's start (19 on, past the left arrow) once the wheel has shown
+    // column 0 again, dragged past the track's end shows the last columns (17 to 19: the
+    // area keeps the first 199 of the 200 pixels, so three of 50 fit wholly),
+    // then dragged back past the start the first again.
+    send(b, "cell 17 1 brgb 0 255 0");
+    wheelOn(b, 1, 0);
+    runQueue();
+    pressAt(b, 23, 141);
+    dragTo(b, 23 + 400, 141);
+    runQueue();
+    image = snapshot(b);
+    near(juce::Colour(0, 255, 0), at(b, image, 25, 30), "column 17 first, the thumb at the end");
+    dragTo(b, 23 - 400, 141);
+    releaseAt(b, 23 - 400, 141);
+    runQueue();
+    image = snapshot(b);
+    near(juce::Colours::red, at(b, image, 25, 30), "column 0 first, the thumb at the start");
+}
+
+TEST_F(TablegridPaint, AWideColumnAndATallRowAreEditedWithinTheView)
+{
+    // 300 by 300 with both bars: 283 pixels across and down are left, the most a cell takes.
+    t_object *b = gridBox({{"border", 0}, {"colwidth", 50}, {"rowheight", 20}, {"selmode", 5},
+                           {"hscroll", 1}, {"vscroll", 1}},
+                          300, 300);
+    ASSERT_NE(nullptr, b);
+    send(b, "col 1 width 5000");
+    send(b, "row 1 height 5000");
+    object_method(jbox_get_object(b), gensym("focusgained"), view);
+    send(b, "select 1 1");
+    snapshot(b);
+    ASSERT_EQ(1, object_attr_getlong(textfield(b), gensym("visible")));
+    // Bottom: 300 less 20 + 283, less 2. Across, the field stops at the area's edge (282,
+    // the bar's 18 short of 300) as the 283 pixels of the column pass it.
+    EXPECT_EQ((std::vector<double>{52, 18, 18, -5}), margins(b));
+}
+
+TEST_F(TablegridPaint, LeavingInlineEditEndsTheEditInTheView)
+{
+    lock(true);
+    t_object *b = gridBox(plainGridWith({{"selmode", 5}}));
+    ASSERT_NE(nullptr, b);
+    object_method(jbox_get_object(b), gensym("focusgained"), view);
+    send(b, "select 1 1");
+    snapshot(b);
+    TextfieldComponent *tf = field(b);
+    ASSERT_NE(nullptr, tf);
+    tf->mouseDown(gui_events::still_event(tf, {4, 4}, {}, 1.0f, juce::Time::getCurrentTime(), 1));
+    tf->mouseUp(gui_events::still_event(tf, {4, 4}, {}, 0.0f, juce::Time::getCurrentTime(), 1));
+    ASSERT_NE(nullptr, editorOf(b));
+    type(b, "42");
+    juce::Image open = snapshot(b);
+    // With ZOL_SNAPSHOT_DIR set, the open editor and the grid around it go there to be seen.
+    if (const char *dir = std::getenv("ZOL_SNAPSHOT_DIR")) {
+        const juce::File png = juce::File(dir).getChildFile("tablegrid_editor_open.png");
+        png.deleteFile();
+        juce::FileOutputStream out(png);
+        juce::Component *canvasPart = comp(b)->getParentComponent();
+        juce::PNGImageFormat().writeImageToStream(
+            canvasPart->createComponentSnapshot(comp(b)->getBounds().expanded(20)), out);
+    }
+    EXPECT_TRUE(open.isValid());
+    send(b, "selmode 1");
+    snapshot(b);
+    EXPECT_EQ(nullptr, editorOf(b)) << "the view's edit is ended";
+    EXPECT_EQ("", textOf(b));
+    EXPECT_EQ(0, object_attr_getlong(textfield(b), gensym("visible")));
+    runQueue();
+    juce::Image closed = snapshot(b);
+    EXPECT_GT(unlike(part(b, closed, gridCell(1, 1)).getClippedImage({2, 1, 46, 17}),
+                     juce::Colour(209, 209, 230)),
+              10)
+        << "what was typed is stored and drawn by the grid";
 }
 
 }  // namespace
