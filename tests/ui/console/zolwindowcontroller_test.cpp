@@ -223,6 +223,14 @@ protected:
         if (c) controllers.push_back(c);
         return c;
     }
+    // A sidebar controller with its list shown: the controller, its list box and the list.
+    EventViewerComponent *shownSidebar(t_object *&c, t_object *&viewer)
+    {
+        c = sidebar();
+        if (!c || !zolwindowcontroller_getlistwindow(c, 1)) return nullptr;
+        viewer = zolwindowcontroller_viewer(c);
+        return zolviewerbox_component(viewer);
+    }
     std::vector<t_object *> controllers;
 };
 
@@ -317,11 +325,8 @@ TEST_F(ConsoleController, CommandsFollowTheirEnablers)
 // leaves the clipboard alone; reveal highlights the one selected line's object in its view.
 TEST_F(ConsoleController, CutCopyAndRevealActOnTheSelectedLines)
 {
-    t_object *c = sidebar();
-    ASSERT_NE(nullptr, c);
-    ASSERT_NE(nullptr, zolwindowcontroller_getlistwindow(c, 1));
-    t_object *viewer = zolwindowcontroller_viewer(c);
-    EventViewerComponent *list = zolviewerbox_component(viewer);
+    t_object *c = nullptr, *viewer = nullptr;
+    EventViewerComponent *list = shownSidebar(c, viewer);
     ASSERT_NE(nullptr, list);
     t_object *elsewhere = patcher();
     t_object *held = patcher_fixture::make_box(elsewhere, "zptest far");
@@ -434,11 +439,8 @@ t_class *command_target_class()
 // inspector; closing the sidebar asks the root to.
 TEST_F(ConsoleController, DialogAndCloseSidebarReachTheActiveWindowsRootView)
 {
-    t_object *c = sidebar();
-    ASSERT_NE(nullptr, c);
-    ASSERT_NE(nullptr, zolwindowcontroller_getlistwindow(c, 1));
-    t_object *viewer = zolwindowcontroller_viewer(c);
-    EventViewerComponent *list = zolviewerbox_component(viewer);
+    t_object *c = nullptr, *viewer = nullptr;
+    EventViewerComponent *list = shownSidebar(c, viewer);
     ASSERT_NE(nullptr, list);
     t_object *app = zol_receiver();
     ASSERT_NE(nullptr, app);

@@ -132,6 +132,12 @@ protected:
         object_free(d);
         return made;
     }
+    // The page written into folder under name: its file address.
+    static std::string pageAt(TempFolder &folder, const char *name, const char *html)
+    {
+        folder.addFile(name, html);
+        return juce::URL(juce::File(folder.at(name))).toString(false).toStdString();
+    }
     // A window of 420 x 320 at 40 40, locked or not, holding a web box at rect.
     t_object *windowWithBox(bool locked, const double rect[4])
     {
@@ -539,9 +545,7 @@ TEST_F(WebView, TheBoxHearsTheRealBrowser)
 {
     TempFolder folder;
     ASSERT_FALSE(folder.path().empty());
-    folder.addFile("links.html", linking_page);
-    const std::string address =
-        juce::URL(juce::File(folder.at("links.html"))).toString(false).toStdString();
+    const std::string address = pageAt(folder, "links.html", linking_page);
 
     const double boxrect[4] = {0, 0, 400, 300};
     t_object *b = windowWithBox(true, boxrect);
@@ -598,9 +602,7 @@ TEST_F(WebView, ThePageHearsItsPortAndSearchesItsText)
 {
     TempFolder folder;
     ASSERT_FALSE(folder.path().empty());
-    folder.addFile("port.html", telling_page);
-    const std::string address =
-        juce::URL(juce::File(folder.at("port.html"))).toString(false).toStdString();
+    const std::string address = pageAt(folder, "port.html", telling_page);
     const double boxrect[4] = {0, 0, 400, 300};
     t_object *b = windowWithBox(true, boxrect);
     ASSERT_NE(nullptr, b);
