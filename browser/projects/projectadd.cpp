@@ -21,6 +21,7 @@
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
+#include "zol_fileformat.h"
 #include "zol_filekind.h"
 #include "zol_linklist.h"
 #include "zol_moduleprops.h"
@@ -267,15 +268,6 @@ t_atom_long msg_candropfiles(t_project *, const t_categoryref *category, t_symbo
     return 1;
 }
 
-constexpr t_fourcc code(const char (&c)[5])
-{
-    return (static_cast<t_fourcc>(static_cast<unsigned char>(c[0])) << 24) |
-           (static_cast<t_fourcc>(static_cast<unsigned char>(c[1])) << 16) |
-           (static_cast<t_fourcc>(static_cast<unsigned char>(c[2])) << 8) |
-           static_cast<t_fourcc>(static_cast<unsigned char>(c[3]));
-}
-
-
 void refresh(t_project *x)
 {
     if (x->refreshqelem) qelem_set(x->refreshqelem);
@@ -330,7 +322,7 @@ bool make_new_file(t_project *x, const char *name, int16_t folder, t_symbol *kin
 void cmd_addnewfile(t_project *x, t_symbol *, void *category, void *, void *) noexcept
 {
     char name[ZOL_PATH_MAX] = "New File.zolpat";
-    dialog_setkey(code("pspj"));
+    dialog_setkey(ZOL_FOURCC('p', 's', 'p', 'j'));
     int16_t folder = 0;
     if (!valid_name(x)) {
         object_warn(&x->ob, "project has invalid name (project_has_path()): what went wrong?");
@@ -338,7 +330,7 @@ void cmd_addnewfile(t_project *x, t_symbol *, void *category, void *, void *) no
         const auto *given = static_cast<const t_categoryref *>(category);
         folder = given ? project_getcategoryfolder(x, given) : project_getprojectfolder(x);
     }
-    t_fourcc types[] = {code("JSON"), code("TEXT")};
+    t_fourcc types[] = {ZOL_FILETYPE_JSON, ZOL_FILETYPE_TEXT};
     t_fourcc type = 0;
     if (saveasdialog_extended(name, &folder, &type, types, 2) != 0) return;
     t_symbol *kind = nullptr;
