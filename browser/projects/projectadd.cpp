@@ -282,7 +282,8 @@ void cmd_addexistingfile(t_project *x, t_symbol *, void *, void *, void *) noexc
         return;
     for (t_atom_long i = 0, n = linklist_getsize(items); i < n; ++i) {
         auto *chosen = static_cast<t_opendialog_item *>(linklist_getindex(items, i));
-        if (chosen && chosen->path) project_addfile(x, chosen->name, chosen->path, nullptr, nullptr);
+        if (chosen && chosen->path)
+            project_addfile(x, chosen->name, chosen->path, nullptr, nullptr);
     }
     object_free(items);
     refresh(x);
@@ -337,8 +338,8 @@ void cmd_addnewfile(t_project *x, t_symbol *, void *category, void *, void *) no
     if (filekind_forsuffix(name, type, &kind) != 0 || !kind || !*kind->s_name)
         kind = gensym("file");
     if (project_has_path(x) && folder == project_getprojectfolder(x)) {
-        if (const int16_t sorted = project_getcategoryfolder(x, project_categoryforkind(kind->s_name)))
-            folder = sorted;
+        const t_categoryref *category = project_categoryforkind(kind->s_name);
+        if (const int16_t sorted = project_getcategoryfolder(x, category)) folder = sorted;
     }
     if (!make_new_file(x, name, folder, kind)) return;
     project_rebuildsearchpath(x);
@@ -438,13 +439,17 @@ void project_declareaddmethods(void) noexcept
     project_declaremethod("getpathforfilekind", as_method(msg_getpathforfilekind), ZOL_ARG_CANT);
     project_declaremethod("candropfiles", as_method(msg_candropfiles), ZOL_ARG_CANT);
     project_declaremethod("dropfiles", as_method(msg_dropfiles), ZOL_ARG_CANT);
-    project_declaremethod("addfile", as_method(msg_addfile), ZOL_ARG_LONG, ZOL_ARG_SYM, ZOL_ARG_LONG);
+    project_declaremethod("addfile", as_method(msg_addfile), ZOL_ARG_LONG, ZOL_ARG_SYM,
+                          ZOL_ARG_LONG);
     project_declaremethod("addfilename", as_method(msg_addfilename), ZOL_ARG_LONG, ZOL_ARG_SYM);
-    project_declaremethod("addfiletype", as_method(msg_addfile), ZOL_ARG_LONG, ZOL_ARG_SYM, ZOL_ARG_LONG);
+    project_declaremethod("addfiletype", as_method(msg_addfile), ZOL_ARG_LONG, ZOL_ARG_SYM,
+                          ZOL_ARG_LONG);
     project_declaremethod("addpathname", as_method(msg_ignoredls), ZOL_ARG_LONG, ZOL_ARG_SYM);
     project_declaremethod("copyfolder", as_method(msg_ignored), ZOL_ARG_SYM, ZOL_ARG_LONG);
     project_declaremethod("makefolder", as_method(msg_ignored1), ZOL_ARG_SYM);
     project_declaremethod("addpackage", as_method(msg_ignored2), ZOL_ARG_SYM, ZOL_ARG_SYM);
-    project_declarecommand("addnewfile", as_method(cmd_addnewfile), as_method(project_alwaysenabled));
-    project_declarecommand("addexistingfile", as_method(cmd_addexistingfile), as_method(project_alwaysenabled));
+    project_declarecommand("addnewfile", as_method(cmd_addnewfile),
+                           as_method(project_alwaysenabled));
+    project_declarecommand("addexistingfile", as_method(cmd_addexistingfile),
+                           as_method(project_alwaysenabled));
 }
