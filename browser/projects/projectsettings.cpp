@@ -19,17 +19,9 @@
 
 namespace {
 
-constexpr t_atom_long settings_fourcc(const char (&code)[5])
-{
-    return (static_cast<t_atom_long>(static_cast<unsigned char>(code[0])) << 24) |
-           (static_cast<t_atom_long>(static_cast<unsigned char>(code[1])) << 16) |
-           (static_cast<t_atom_long>(static_cast<unsigned char>(code[2])) << 8) |
-           static_cast<t_atom_long>(static_cast<unsigned char>(code[3]));
-}
-
 // The device types in the order of the "azodtype" menu: none, audio, MIDI, instrument.
-const t_atom_long settings_device_codes[] = {0, settings_fourcc("aaaa"),
-                                             settings_fourcc("mmmm"), settings_fourcc("iiii")};
+const t_atom_long settings_device_codes[] = {0, ZOL_PROJECT_DEVICE_AUDIO, ZOL_PROJECT_DEVICE_MIDI,
+                                             ZOL_PROJECT_DEVICE_INSTRUMENT};
 
 bool settings_given(int32_t ac, const t_atom *av)
 {
