@@ -34,14 +34,6 @@ namespace {
 
 constexpr size_t export_header_limit = 128;  // the chunks before the patcher's lie within
 
-// A folder or file name that stays where it is put.
-bool export_plainname(const char *name)
-{
-    if (!name || !*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-        return false;
-    return !std::strpbrk(name, "/\\:");
-}
-
 std::string export_fullname(int16_t folder, const char *name)
 {
     char full[ZOL_PATH_MAX];
@@ -238,7 +230,7 @@ int32_t project_consolidate(t_project *x, int32_t gather, int32_t snapshot) noex
 int32_t project_devicesnapshot(t_project *x, const char *inner, int16_t path,
                                const char *name) noexcept
 {
-    if (!x || !project_isdevice(x) || !inner || !name || !export_plainname(inner)) return -1;
+    if (!x || !project_isdevice(x) || !inner || !name || !project_isplainname(inner)) return -1;
     try {
         const std::string device = export_fullname(x->devicevol, x->name->s_name);
         std::ifstream in(device, std::ios::binary);
@@ -295,7 +287,7 @@ int32_t project_devicesnapshot(t_project *x, const char *inner, int16_t path,
 t_project *project_clone(t_project *x, const char *name, int16_t path) noexcept
 {
     if (!x || !project_has_path(x) || !name || !*name) return nullptr;
-    if (!export_plainname(name)) {
+    if (!project_isplainname(name)) {
         object_error(&x->ob, "cannot copy the project to \"%s\": not a name for a folder",
                      name ? name : "");
         return nullptr;

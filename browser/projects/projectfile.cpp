@@ -190,9 +190,7 @@ bool valid_azodtype(t_atom_long type)
 // An item name is a file name: one that would name another folder is refused.
 bool valid_item_name(const std::string &name)
 {
-    return !name.empty() && name.size() < ZOL_PROJECTITEM_LOWERNAME && name != "." &&
-           name != ".." && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos && name.find(':') == std::string::npos;
+    return name.size() < ZOL_PROJECTITEM_LOWERNAME && project_isplainname(name.c_str());
 }
 
 bool folder_name(int16_t folder, char *out)

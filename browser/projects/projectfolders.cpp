@@ -256,6 +256,13 @@ void project_deletedefaultfolderifempty(int32_t device) noexcept
         of_kind(device).path = 0;
 }
 
+int32_t project_isplainname(const char *name) noexcept
+{
+    if (!name || !*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+        return 0;
+    return std::strpbrk(name, "/\\:") ? 0 : 1;
+}
+
 int32_t project_ignoresfolder(int16_t folder, const char *name) noexcept
 {
     return project_isignoredfolder(folder, name);
