@@ -18,6 +18,7 @@
 #include "browser/projects/projectcontents_internal.h"
 #include "browser/projects/projectcontext_internal.h"
 #include "browser/projects/projectfolders_internal.h"
+#include "browser/projects/projectignore_internal.h"
 #include "browser/projects/projectinterface_internal.h"
 #include "browser/projects/projectitem_internal.h"
 #include "kernel/files/paths/relativepath.h"
@@ -116,7 +117,7 @@ std::vector<std::pair<std::string, int16_t>> walked_subfolders(int16_t folder)
     t_fourcc type = 0;
     while (path_foldernextfile(listing, &type, entry, 0)) {
         if (entry[0] == '.' || !path_isfolder(folder, entry, 0) ||
-            project_ignoresfolder(folder, entry))
+            project_isignoredfolder(folder, entry))
             continue;
         int16_t sub = 0;
         if (path_getpath(folder, entry, &sub) == 0) found.emplace_back(entry, sub);
