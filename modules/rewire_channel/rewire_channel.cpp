@@ -168,16 +168,12 @@ void point_set(sample_set &set, const int32_t *flags, char *base, size_t bytes)
 
 int32_t event_int(const rewire_event &e, int32_t offset)
 {
-    int32_t v = 0;
-    std::memcpy(&v, reinterpret_cast<const char *>(&e) + offset, sizeof v);
-    return v;
+    return record_field<int32_t>(&e, offset);
 }
 
 int16_t event_short(const rewire_event &e, int32_t offset)
 {
-    int16_t v = 0;
-    std::memcpy(&v, reinterpret_cast<const char *>(&e) + offset, sizeof v);
-    return v;
+    return record_field<int16_t>(&e, offset);
 }
 
 unsigned char event_byte(const rewire_event &e, int32_t offset)
@@ -187,12 +183,12 @@ unsigned char event_byte(const rewire_event &e, int32_t offset)
 
 void event_set_int(rewire_event &e, int32_t offset, int32_t value)
 {
-    std::memcpy(reinterpret_cast<char *>(&e) + offset, &value, sizeof value);
+    record_setfield(&e, offset, value);
 }
 
 void event_set_short(rewire_event &e, int32_t offset, int16_t value)
 {
-    std::memcpy(reinterpret_cast<char *>(&e) + offset, &value, sizeof value);
+    record_setfield(&e, offset, value);
 }
 
 void event_set_byte(rewire_event &e, int32_t offset, unsigned char value)

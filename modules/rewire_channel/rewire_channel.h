@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/sem_os.h"
 #include "platform/shmem_os.h"
@@ -111,6 +112,22 @@ struct host_description {  // "mc2"
 };
 static_assert(sizeof(host_description) == 112);
 #pragma pack(pop)
+
+// A value at a byte offset of a record laid out by the peer or the host: copied, since the
+// offset need not suit the type's alignment.
+template <class T>
+T record_field(const void *record, int32_t offset)
+{
+    T value {};
+    std::memcpy(&value, static_cast<const char *>(record) + offset, sizeof value);
+    return value;
+}
+
+template <class T>
+void record_setfield(void *record, int32_t offset, T value)
+{
+    std::memcpy(static_cast<char *>(record) + offset, &value, sizeof value);
+}
 
 // Fields of an event at their byte offsets.
 int32_t event_int(const rewire_event &e, int32_t offset);
