@@ -74,8 +74,7 @@ void ensure_config()
     Bridge &b = bridge();
     if (b.config_read) return;
     b.config_read = true;
-    std::snprintf(b.config.name, sizeof b.config.name, "Zol");
-    b.config.channels = 16;
+    config_defaults(&b.config);
     if (!own_folder(reinterpret_cast<const void *>(&RWDEFOpenDevice), b.folder, sizeof b.folder))
         return;
     char path[4200];

@@ -240,6 +240,8 @@ struct rewire_config {
     int32_t channels;
 };
 constexpr const char *config_file_name = "vek_rewire.config";
+// What both sides take before the file is read: the name "Zol" and 16 channels.
+void config_defaults(rewire_config *config);
 // Applies the text to config: settings it does not give keep their values.
 void config_parse(const char *text, size_t length, rewire_config *config);
 // Reads the file (at most 2047 bytes); false when it cannot be read.
