@@ -233,15 +233,6 @@ void write_port_table(t_drv_rewire *x)
     append_event(x, e);
 }
 
-void disconnect(t_drv_rewire *x)
-{
-    if (x->ch.stage == 3) rewire::release_sample_buffers(&x->ch);
-    rewire::unmap_driver_mappings(&x->ch);
-    rewire::unmap_device_mappings(&x->ch);
-    rewire::close(&x->ch);
-    x->ch.stage = 0;
-}
-
 bool connect(t_drv_rewire *x)
 {
     if (!rewire::open(&x->ch, module().config.name, rewire::driver_side)) return false;
@@ -312,7 +303,7 @@ void *audio_thread(void *argument) noexcept
         bool quit = s->quit_request.load() != 0;
         if (quit || !rewire::connected(&x->ch)) {
             if (was_connected) {
-                disconnect(x);
+                rewire::close_all(&x->ch);
                 if (!quit) defer_stop(x);
                 was_connected = false;
             }

@@ -104,12 +104,7 @@ bool open_channel()
 
 void close_channel()
 {
-    Bridge &b = bridge();
-    if (b.ch.stage == 3) release_sample_buffers(&b.ch);
-    unmap_device_mappings(&b.ch);
-    unmap_driver_mappings(&b.ch);
-    close(&b.ch);
-    b.ch.stage = 0;
+    close_all(&bridge().ch);
 }
 
 // One exchange with the driver; false when there was none.

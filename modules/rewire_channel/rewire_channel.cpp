@@ -525,6 +525,15 @@ void release_sample_buffers(rewire_channel *ch)
     ch->stage = 2;
 }
 
+void close_all(rewire_channel *ch)
+{
+    if (ch->stage == 3) release_sample_buffers(ch);
+    unmap_driver_mappings(ch);
+    unmap_device_mappings(ch);
+    close(ch);
+    ch->stage = 0;
+}
+
 bool ring_append(rewire_ring *r, const rewire_event &e)
 {
     if (!r) return false;

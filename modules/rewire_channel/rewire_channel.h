@@ -218,6 +218,9 @@ rewire_ring *ring(rewire_channel *ch, int32_t index);  // obj_mc5 or obj_mc6
 
 bool create_sample_buffers(rewire_channel *ch);
 void release_sample_buffers(rewire_channel *ch);
+// Lets go of all this side holds: the sample buffers, both sides' mappings and the objects;
+// the stage goes back to 0.
+void close_all(rewire_channel *ch);
 // The byte count B of one channel for a vector size.
 size_t channel_bytes(int32_t vectorsize);
 // The vector size of "mc1", limited to what the sample buffers can hold; 0 when unmapped.
