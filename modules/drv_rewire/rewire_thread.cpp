@@ -358,7 +358,7 @@ void clock_tempo(t_itm_clocksource *, t_itm *, double *bpm)
         return;
     }
     double spq = module().sync.samples_per_quarter;
-    if (spq != 0) module().last_tempo = driver_rate() / spq * 60.0;
+    if (spq != 0) module().last_tempo = tempo_of(spq);
     *bpm = module().last_tempo;
 }
 
