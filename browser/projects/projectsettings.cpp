@@ -48,11 +48,6 @@ bool settings_integer(const t_atom *av, t_atom_long *out)
     return true;
 }
 
-void settings_refresh(t_project *x)
-{
-    project_refreshview(x);
-}
-
 int32_t settings_dropimplicit(t_project *, t_projectitem *item, t_categoryref *, void *)
 {
     return item->is_explicit ? 0 : 1;
@@ -110,7 +105,7 @@ t_zol_err project_viewmode_set(t_project *x, t_object *, int32_t ac, t_atom *av)
 {
     if (!settings_given(ac, av)) return ZOL_ERR_NONE;
     x->viewmode = settings_onoff(av);
-    settings_refresh(x);
+    project_refreshview(x);
     return ZOL_ERR_NONE;
 }
 
@@ -124,7 +119,7 @@ t_zol_err project_sortmode_set(t_project *x, t_object *, int32_t ac, t_atom *av)
         return ZOL_ERR_GENERIC;
     }
     x->sortmode = mode;
-    settings_refresh(x);
+    project_refreshview(x);
     return ZOL_ERR_NONE;
 }
 
