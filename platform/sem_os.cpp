@@ -37,20 +37,12 @@ int os_sem_create(const char *name, unsigned initial, t_os_sem *out) noexcept
 {
     if (!out) return EINVAL;
     *out = t_os_sem {};
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        t_os_shmem shmem {};
-        int code = os_shmem_open(name, sem_object_size, false, &shmem);
-        if (code != 0) return code;
-        if (shmem.created) {
-            code = sem_attach(out, shmem, true, initial);
-            if (code != 0) os_shmem_close(name, &shmem);
-            return code;
-        }
-        // Left behind: its count belongs to a peer that is gone.
-        os_shmem_close(name, &shmem);
-        os_shmem_unlink(name);
-    }
-    return EEXIST;
+    t_os_shmem shmem {};
+    int code = os_shmem_create(name, sem_object_size, &shmem);
+    if (code != 0) return code;
+    code = sem_attach(out, shmem, true, initial);
+    if (code != 0) os_shmem_close(name, &shmem);
+    return code;
 }
 
 int os_sem_open(const char *name, t_os_sem *out) noexcept

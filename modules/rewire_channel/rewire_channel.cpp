@@ -109,19 +109,11 @@ bool create_map(rewire_channel *ch, int32_t index, size_t size)
     char name[256];
     if (!object_name(ch->name, index, name, sizeof name) || size == 0) return false;
     unmap(ch, index);  // a view still held goes first, so none is ever lost
-    mapping_slot &m = ch->maps[index];
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        t_os_shmem shmem {};
-        if (os_shmem_open(name, size, false, &shmem) != 0) return false;
-        if (shmem.created) {
-            std::memset(shmem.view, 0, size);
-            m = mapping_slot {shmem, size, false, true};
-            return true;
-        }
-        os_shmem_close(name, &shmem);
-        os_shmem_unlink(name);
-    }
-    return false;
+    t_os_shmem shmem {};
+    if (os_shmem_create(name, size, &shmem) != 0) return false;
+    std::memset(shmem.view, 0, size);
+    ch->maps[index] = mapping_slot {shmem, size, false, true};
+    return true;
 }
 
 // An existing object, mapped whole; false when it is smaller than least.
