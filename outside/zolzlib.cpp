@@ -3,8 +3,9 @@
    package installer and the collectives: an archive's entry names, one entry's bytes,
    extracting a whole archive into a folder, and zipping a folder. An archive comes from
    outside: before anything is written every entry name is checked, and an archive holding an
-   absolute name, a ".." part, a backslash or a symbolic link is refused whole; an entry that claims a size above
-   the cap or gives more bytes than it claims is refused too. Main thread. */
+   absolute name, a ".." part, a backslash or a symbolic link is refused whole; an entry that
+   claims a size above the cap or gives more bytes than it claims is refused too. Main
+   thread. */
 #include "outside/zolzlib_internal.h"
 
 #include <sys/stat.h>
@@ -238,6 +239,24 @@ void *unzolzip(ZolZlib *x, const char *archive, const char *destination, char *n
     }
 }
 
+// Adds the file at source under name; the source is the archive's once added.
+bool zolzlib_addfile(zip_t *zip, const char *source_file, const char *name)
+{
+    zip_source_t *source = zip_source_file(zip, source_file, 0, -1);
+    if (source && zip_file_add(zip, name, source, ZIP_FL_ENC_UTF_8) >= 0) return true;
+    if (source) zip_source_free(source);
+    return false;
+}
+
+// Writes the archive when whole, else drops it; null when it was written.
+void *zolzlib_finish(zip_t *zip, bool whole)
+{
+    void *failed = reinterpret_cast<void *>(t_ptr_int{-1});
+    if (whole && zip_close(zip) == 0) return nullptr;
+    zip_discard(zip);  // a close that fails (the archive could not be written) keeps it
+    return failed;
+}
+
 void *zipext(ZolZlib *, const char *folder, const char *archive, const char *extension) noexcept
 {
     void *failed = reinterpret_cast<void *>(t_ptr_int{-1});
@@ -260,19 +279,9 @@ void *zipext(ZolZlib *, const char *folder, const char *archive, const char *ext
                 whole = zip_dir_add(zip, name.c_str(), ZIP_FL_ENC_UTF_8) >= 0;
                 continue;
             }
-            zip_source_t *source = zip_source_file(zip, walk->path().c_str(), 0, -1);
-            if (!source || zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
-                if (source) zip_source_free(source);
-                whole = false;
-            }
+            whole = zolzlib_addfile(zip, walk->path().c_str(), name.c_str());
         }
-        if (!whole || walk_error) {
-            zip_discard(zip);
-            return failed;
-        }
-        if (zip_close(zip) == 0) return nullptr;
-        zip_discard(zip);  // a close that fails (the archive could not be written) keeps it
-        return failed;
+        return zolzlib_finish(zip, whole && !walk_error);
     } catch (...) {
         return failed;
     }
@@ -296,15 +305,7 @@ void *zlib_zipfile(ZolZlib *, const char *file, const char *archive) noexcept
         zip_t *z = zip_open(archive, ZIP_CREATE | ZIP_TRUNCATE, &open_error);
         if (!z) return failed;
         const std::string name = std::filesystem::path(file).filename().string();
-        zip_source_t *source = zip_source_file(z, file, 0, -1);
-        if (!source || zip_file_add(z, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
-            if (source) zip_source_free(source);
-            zip_discard(z);
-            return failed;
-        }
-        if (zip_close(z) == 0) return nullptr;
-        zip_discard(z);
-        return failed;
+        return zolzlib_finish(z, zolzlib_addfile(z, file, name.c_str()));
     } catch (...) {
         return failed;
     }

@@ -21,32 +21,34 @@ int sem_attach(t_os_sem *out, const t_os_shmem &shmem, bool initialise, unsigned
     return 0;
 }
 
+// The call again while a signal interrupts it: 0, or the error that ended it.
+template <class Call>
+int retry_interrupted(Call call)
+{
+    while (call() != 0) {
+        if (errno != EINTR) return errno;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int os_sem_create(const char *name, unsigned initial, t_os_sem *out) noexcept
 {
     if (!out) return EINVAL;
-    *out = t_os_sem {nullptr, {nullptr, 0, false}};
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        t_os_shmem shmem {};
-        int code = os_shmem_open(name, sem_object_size, false, &shmem);
-        if (code != 0) return code;
-        if (shmem.created) {
-            code = sem_attach(out, shmem, true, initial);
-            if (code != 0) os_shmem_close(name, &shmem);
-            return code;
-        }
-        // Left behind: its count belongs to a peer that is gone.
-        os_shmem_close(name, &shmem);
-        os_shmem_unlink(name);
-    }
-    return EEXIST;
+    *out = t_os_sem {};
+    t_os_shmem shmem {};
+    int code = os_shmem_create(name, sem_object_size, &shmem);
+    if (code != 0) return code;
+    code = sem_attach(out, shmem, true, initial);
+    if (code != 0) os_shmem_close(name, &shmem);
+    return code;
 }
 
 int os_sem_open(const char *name, t_os_sem *out) noexcept
 {
     if (!out) return EINVAL;
-    *out = t_os_sem {nullptr, {nullptr, 0, false}};
+    *out = t_os_sem {};
     t_os_shmem shmem {};
     int code = os_shmem_open(name, 0, false, &shmem);
     if (code != 0) return code;
@@ -68,19 +70,13 @@ int os_sem_post(t_os_sem *sem, unsigned maximum) noexcept
 int os_sem_trywait(t_os_sem *sem) noexcept
 {
     if (!sem || !sem->sem) return EINVAL;
-    while (sem_trywait(sem->sem) != 0) {
-        if (errno != EINTR) return errno;
-    }
-    return 0;
+    return retry_interrupted([sem] { return sem_trywait(sem->sem); });
 }
 
 int os_sem_wait(t_os_sem *sem) noexcept
 {
     if (!sem || !sem->sem) return EINVAL;
-    while (sem_wait(sem->sem) != 0) {
-        if (errno != EINTR) return errno;
-    }
-    return 0;
+    return retry_interrupted([sem] { return sem_wait(sem->sem); });
 }
 
 int os_sem_timedwait(t_os_sem *sem, int32_t ms) noexcept
@@ -91,16 +87,14 @@ int os_sem_timedwait(t_os_sem *sem, int32_t ms) noexcept
     int64_t ns = until.tv_nsec + static_cast<int64_t>(ms < 0 ? 0 : ms) * 1000000;
     until.tv_sec += static_cast<time_t>(ns / 1000000000);
     until.tv_nsec = static_cast<long>(ns % 1000000000);
-    while (sem_clockwait(sem->sem, CLOCK_MONOTONIC, &until) != 0) {
-        if (errno != EINTR) return errno;
-    }
-    return 0;
+    return retry_interrupted(
+        [sem, &until] { return sem_clockwait(sem->sem, CLOCK_MONOTONIC, &until); });
 }
 
 int os_sem_close(const char *name, t_os_sem *sem) noexcept
 {
     if (!sem || !sem->sem) return 0;
     int code = os_shmem_close(name, &sem->shmem);
-    *sem = t_os_sem {nullptr, {nullptr, 0, false}};
+    *sem = t_os_sem {};
     return code;
 }

@@ -83,6 +83,20 @@ int os_shmem_open(const char *name, size_t size, bool readonly, t_os_shmem *out)
     return 0;
 }
 
+int os_shmem_create(const char *name, size_t size, t_os_shmem *out) noexcept
+{
+    if (!out || size == 0) return EINVAL;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int code = os_shmem_open(name, size, false, out);
+        if (code != 0 || out->created) return code;
+        // Left behind: what it holds belongs to a peer that is gone.
+        os_shmem_close(name, out);
+        os_shmem_unlink(name);
+    }
+    *out = t_os_shmem {};
+    return EEXIST;
+}
+
 int os_shmem_unlink(const char *name) noexcept
 {
     if (!name_is_valid(name)) return EINVAL;

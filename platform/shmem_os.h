@@ -19,6 +19,10 @@ struct t_os_shmem {
    the system's error. */
 ZOL_INTERNAL int os_shmem_open(const char *name, size_t size, bool readonly,
                                t_os_shmem *out) noexcept;
+/* Makes a new object of size (not 0), read and write. A name left by a process that died is
+   removed and made again, so a new creator never inherits what an old one left. 0 and *out,
+   else the system's error (EEXIST when the name is taken again at once). */
+ZOL_INTERNAL int os_shmem_create(const char *name, size_t size, t_os_shmem *out) noexcept;
 /* Removes the name of an existing object (mappings of it stay valid); 0, or the system's error. */
 ZOL_INTERNAL int os_shmem_unlink(const char *name) noexcept;
 /* Unmaps the view and, for the creator, removes the name; 0, or the system's error. */

@@ -16,6 +16,7 @@
 
 #include "platform/internal_api.h"
 #include "zol_dictionary.h"
+#include "zol_fileformat.h"
 #include "zol_hashtab.h"
 #include "zol_linklist.h"
 #include "zol_object.h"
@@ -25,6 +26,11 @@
 ZOL_EXTERN_C_BEGIN
 
 enum { ZOL_PROJECT_DEVICE_PATH = 0x7fff };  /* folder of a device project not yet placed */
+
+/* The device types a project's "azodtype" holds, besides 0 for none. */
+#define ZOL_PROJECT_DEVICE_AUDIO ZOL_FOURCC('a', 'a', 'a', 'a')
+#define ZOL_PROJECT_DEVICE_MIDI ZOL_FOURCC('m', 'm', 'm', 'm')
+#define ZOL_PROJECT_DEVICE_INSTRUMENT ZOL_FOURCC('i', 'i', 'i', 'i')
 
 typedef struct project {
     t_object ob;

@@ -21,6 +21,7 @@
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
+#include "zol_fileformat.h"
 #include "zol_filekind.h"
 #include "zol_linklist.h"
 #include "zol_moduleprops.h"
@@ -267,15 +268,6 @@ t_atom_long msg_candropfiles(t_project *, const t_categoryref *category, t_symbo
     return 1;
 }
 
-constexpr t_fourcc code(const char (&c)[5])
-{
-    return (static_cast<t_fourcc>(static_cast<unsigned char>(c[0])) << 24) |
-           (static_cast<t_fourcc>(static_cast<unsigned char>(c[1])) << 16) |
-           (static_cast<t_fourcc>(static_cast<unsigned char>(c[2])) << 8) |
-           static_cast<t_fourcc>(static_cast<unsigned char>(c[3]));
-}
-
-
 void refresh(t_project *x)
 {
     if (x->refreshqelem) qelem_set(x->refreshqelem);
@@ -290,7 +282,8 @@ void cmd_addexistingfile(t_project *x, t_symbol *, void *, void *, void *) noexc
         return;
     for (t_atom_long i = 0, n = linklist_getsize(items); i < n; ++i) {
         auto *chosen = static_cast<t_opendialog_item *>(linklist_getindex(items, i));
-        if (chosen && chosen->path) project_addfile(x, chosen->name, chosen->path, nullptr, nullptr);
+        if (chosen && chosen->path)
+            project_addfile(x, chosen->name, chosen->path, nullptr, nullptr);
     }
     object_free(items);
     refresh(x);
@@ -330,7 +323,7 @@ bool make_new_file(t_project *x, const char *name, int16_t folder, t_symbol *kin
 void cmd_addnewfile(t_project *x, t_symbol *, void *category, void *, void *) noexcept
 {
     char name[ZOL_PATH_MAX] = "New File.zolpat";
-    dialog_setkey(code("pspj"));
+    dialog_setkey(ZOL_FOURCC('p', 's', 'p', 'j'));
     int16_t folder = 0;
     if (!valid_name(x)) {
         object_warn(&x->ob, "project has invalid name (project_has_path()): what went wrong?");
@@ -338,15 +331,15 @@ void cmd_addnewfile(t_project *x, t_symbol *, void *category, void *, void *) no
         const auto *given = static_cast<const t_categoryref *>(category);
         folder = given ? project_getcategoryfolder(x, given) : project_getprojectfolder(x);
     }
-    t_fourcc types[] = {code("JSON"), code("TEXT")};
+    t_fourcc types[] = {ZOL_FILETYPE_JSON, ZOL_FILETYPE_TEXT};
     t_fourcc type = 0;
     if (saveasdialog_extended(name, &folder, &type, types, 2) != 0) return;
     t_symbol *kind = nullptr;
     if (filekind_forsuffix(name, type, &kind) != 0 || !kind || !*kind->s_name)
         kind = gensym("file");
     if (project_has_path(x) && folder == project_getprojectfolder(x)) {
-        if (const int16_t sorted = project_getcategoryfolder(x, project_categoryforkind(kind->s_name)))
-            folder = sorted;
+        const t_categoryref *category = project_categoryforkind(kind->s_name);
+        if (const int16_t sorted = project_getcategoryfolder(x, category)) folder = sorted;
     }
     if (!make_new_file(x, name, folder, kind)) return;
     project_rebuildsearchpath(x);
@@ -446,13 +439,17 @@ void project_declareaddmethods(void) noexcept
     project_declaremethod("getpathforfilekind", as_method(msg_getpathforfilekind), ZOL_ARG_CANT);
     project_declaremethod("candropfiles", as_method(msg_candropfiles), ZOL_ARG_CANT);
     project_declaremethod("dropfiles", as_method(msg_dropfiles), ZOL_ARG_CANT);
-    project_declaremethod("addfile", as_method(msg_addfile), ZOL_ARG_LONG, ZOL_ARG_SYM, ZOL_ARG_LONG);
+    project_declaremethod("addfile", as_method(msg_addfile), ZOL_ARG_LONG, ZOL_ARG_SYM,
+                          ZOL_ARG_LONG);
     project_declaremethod("addfilename", as_method(msg_addfilename), ZOL_ARG_LONG, ZOL_ARG_SYM);
-    project_declaremethod("addfiletype", as_method(msg_addfile), ZOL_ARG_LONG, ZOL_ARG_SYM, ZOL_ARG_LONG);
+    project_declaremethod("addfiletype", as_method(msg_addfile), ZOL_ARG_LONG, ZOL_ARG_SYM,
+                          ZOL_ARG_LONG);
     project_declaremethod("addpathname", as_method(msg_ignoredls), ZOL_ARG_LONG, ZOL_ARG_SYM);
     project_declaremethod("copyfolder", as_method(msg_ignored), ZOL_ARG_SYM, ZOL_ARG_LONG);
     project_declaremethod("makefolder", as_method(msg_ignored1), ZOL_ARG_SYM);
     project_declaremethod("addpackage", as_method(msg_ignored2), ZOL_ARG_SYM, ZOL_ARG_SYM);
-    project_declarecommand("addnewfile", as_method(cmd_addnewfile), as_method(project_alwaysenabled));
-    project_declarecommand("addexistingfile", as_method(cmd_addexistingfile), as_method(project_alwaysenabled));
+    project_declarecommand("addnewfile", as_method(cmd_addnewfile),
+                           as_method(project_alwaysenabled));
+    project_declarecommand("addexistingfile", as_method(cmd_addexistingfile),
+                           as_method(project_alwaysenabled));
 }

@@ -11,12 +11,17 @@
 
 namespace {
 
-t_project *device_project_new(t_symbol *name)
+// The project of the device patcher, made its own.
+t_project *device_project_new(t_symbol *name, t_object *patcher)
 {
-    return static_cast<t_project *>(object_new(
+    auto *x = static_cast<t_project *>(object_new(
         gensym("nobox"), gensym("project"), name,
         reinterpret_cast<void *>(static_cast<t_ptr_int>(ZOL_PROJECT_DEVICE_PATH)),
         reinterpret_cast<void *>(static_cast<t_ptr_int>(ZOL_PROJECT_NOAUTOOPEN))));
+    if (!x) return nullptr;
+    project_setdevicepatcher(x, patcher);
+    project_embedinpatcher(x, patcher);
+    return x;
 }
 
 // The device owner that holds the device patcher, into *out; null without one.
@@ -34,11 +39,9 @@ void *device_getplugdevice(t_project *x, t_object **out) noexcept
 
 t_object *project_newfromdevicepatcher(t_symbol *name, t_object *patcher) noexcept
 {
-    t_project *x = device_project_new(name);
+    t_project *x = device_project_new(name, patcher);
     if (!x) return nullptr;
     x->hideprojectwindow = 1;
-    project_setdevicepatcher(x, patcher);
-    project_embedinpatcher(x, patcher);
     return &x->ob;
 }
 
@@ -51,10 +54,8 @@ t_project *project_newfromdevicedictionary(t_object *patcher, t_dictionary *d) n
         object_warn(nullptr, "device project: device patcher has no name!");
         return nullptr;
     }
-    t_project *x = device_project_new(name);
+    t_project *x = device_project_new(name, patcher);
     if (!x) return nullptr;
-    project_setdevicepatcher(x, patcher);
-    project_embedinpatcher(x, patcher);
     project_deserialize(x, d);
     if (x->refreshqelem) qelem_set(x->refreshqelem);
     return x;

@@ -23,6 +23,7 @@
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
+#include "zol_fileformat.h"
 #include "zol_loader.h"
 #include "zol_patcher.h"
 #include "zol_path.h"
@@ -31,23 +32,7 @@
 
 namespace {
 
-constexpr t_fourcc export_code(const char (&code)[5])
-{
-    return (t_fourcc(static_cast<unsigned char>(code[0])) << 24) |
-           (t_fourcc(static_cast<unsigned char>(code[1])) << 16) |
-           (t_fourcc(static_cast<unsigned char>(code[2])) << 8) |
-           t_fourcc(static_cast<unsigned char>(code[3]));
-}
-
 constexpr size_t export_header_limit = 128;  // the chunks before the patcher's lie within
-
-// A folder or file name that stays where it is put.
-bool export_plainname(const char *name)
-{
-    if (!name || !*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-        return false;
-    return !std::strpbrk(name, "/\\:");
-}
 
 std::string export_fullname(int16_t folder, const char *name)
 {
@@ -231,8 +216,8 @@ int32_t project_consolidate(t_project *x, int32_t gather, int32_t snapshot) noex
         char suggested[ZOL_PATH_MAX], inner[ZOL_PATH_MAX];
         project_snapshotnames(x, &now, suggested, inner);
         const bool device = project_isdevice(x) != 0;
-        dialog_setkey(export_code("pZIP"));
-        t_fourcc types[] = {device ? export_code("zip ") : export_code("zZip")};
+        dialog_setkey(ZOL_FOURCC('p', 'Z', 'I', 'P'));
+        t_fourcc types[] = {device ? ZOL_FOURCC('z', 'i', 'p', ' ') : ZOL_FILETYPE_ZIPPED_PROJECT};
         t_fourcc type = 0;
         int16_t folder = 0;
         if (saveasdialog_extended(suggested, &folder, &type, types, 1) != 0) return 0;
@@ -245,7 +230,7 @@ int32_t project_consolidate(t_project *x, int32_t gather, int32_t snapshot) noex
 int32_t project_devicesnapshot(t_project *x, const char *inner, int16_t path,
                                const char *name) noexcept
 {
-    if (!x || !project_isdevice(x) || !inner || !name || !export_plainname(inner)) return -1;
+    if (!x || !project_isdevice(x) || !inner || !name || !project_isplainname(inner)) return -1;
     try {
         const std::string device = export_fullname(x->devicevol, x->name->s_name);
         std::ifstream in(device, std::ios::binary);
@@ -302,7 +287,7 @@ int32_t project_devicesnapshot(t_project *x, const char *inner, int16_t path,
 t_project *project_clone(t_project *x, const char *name, int16_t path) noexcept
 {
     if (!x || !project_has_path(x) || !name || !*name) return nullptr;
-    if (!export_plainname(name)) {
+    if (!project_isplainname(name)) {
         object_error(&x->ob, "cannot copy the project to \"%s\": not a name for a folder",
                      name ? name : "");
         return nullptr;
@@ -372,9 +357,10 @@ t_object *project_loadtoplevelpatcher(t_project *x, t_projectitem *item) noexcep
     t_extfileinfo info = {};
     t_fourcc type = path_fileinfo(name, folder, &info) == 0 ? info.type : 0;
     if (!type) path_getpatchertype(name, folder, &type);
-    const t_fourcc patchers[] = {export_code("JSON"), export_code("zolb"), export_code("TEXT"),
-                                 export_code("QubX"), export_code("zPrj"), export_code("zZip"),
-                                 export_code("zLsn"), export_code("zPak")};
+    const t_fourcc patchers[] = {
+        ZOL_FILETYPE_JSON,           ZOL_FILETYPE_BINARY_PATCHER, ZOL_FILETYPE_TEXT,
+        ZOL_FILETYPE_CODEGEN_PATCHER, ZOL_FILETYPE_PROJECT,       ZOL_FILETYPE_ZIPPED_PROJECT,
+        ZOL_FILETYPE_LESSON,         ZOL_FILETYPE_PACKAGE};
     bool loadable = false;
     for (t_fourcc each : patchers) loadable = loadable || type == each;
     if (!loadable) return nullptr;
@@ -396,17 +382,17 @@ int32_t project_exportdevice(t_project *x) noexcept
     if (!type) {
         object_warn(nullptr, "No Zol for Stage device type specified in the Project Inspector, "
                              "exporting as Audio Effect");
-        type = export_code("aaaa");
+        type = ZOL_PROJECT_DEVICE_AUDIO;
     }
     t_object *patcher = project_loadtoplevelpatcher(x, top[0]);
     if (!patcher) return 0;
     try {
         saveas_promptset("Export as Zol for Stage Device...");
-        dialog_setkey(export_code("azod"));
+        dialog_setkey(ZOL_FOURCC('a', 'z', 'o', 'd'));
         char name[ZOL_PATH_MAX];
         std::snprintf(name, sizeof name, "%.2047s", x->name->s_name);
         strncat_zero(name, ".azod", ZOL_PATH_MAX);
-        t_fourcc types[] = {export_code("azod")};
+        t_fourcc types[] = {ZOL_FOURCC('a', 'z', 'o', 'd')};
         t_fourcc chosen_type = 0;
         int16_t folder = 0;
         if (saveasdialog_extended(name, &folder, &chosen_type, types, 1) != 0) {

@@ -48,14 +48,6 @@ t_object *as_object(t_dictionary *d)
     return reinterpret_cast<t_object *>(d);
 }
 
-constexpr t_atom_long fourcc(const char (&code)[5])
-{
-    return (t_atom_long{static_cast<unsigned char>(code[0])} << 24) |
-           (t_atom_long{static_cast<unsigned char>(code[1])} << 16) |
-           (t_atom_long{static_cast<unsigned char>(code[2])} << 8) |
-           t_atom_long{static_cast<unsigned char>(code[3])};
-}
-
 t_symbol *key(const char *name)
 {
     return gensym(name);
@@ -191,15 +183,14 @@ void read_viewrect(t_project *x, t_dictionary *d)
 
 bool valid_azodtype(t_atom_long type)
 {
-    return type == 0 || type == fourcc("aaaa") || type == fourcc("mmmm") || type == fourcc("iiii");
+    return type == 0 || type == ZOL_PROJECT_DEVICE_AUDIO || type == ZOL_PROJECT_DEVICE_MIDI ||
+           type == ZOL_PROJECT_DEVICE_INSTRUMENT;
 }
 
 // An item name is a file name: one that would name another folder is refused.
 bool valid_item_name(const std::string &name)
 {
-    return !name.empty() && name.size() < ZOL_PROJECTITEM_LOWERNAME && name != "." &&
-           name != ".." && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos && name.find(':') == std::string::npos;
+    return name.size() < ZOL_PROJECTITEM_LOWERNAME && project_isplainname(name.c_str());
 }
 
 bool folder_name(int16_t folder, char *out)

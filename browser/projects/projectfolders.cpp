@@ -108,7 +108,7 @@ int32_t find_in_tree(char *name, int16_t folder, int16_t *out, int depth)
     t_fourcc type = 0;
     int32_t result = -1;
     while (result != 0 && path_foldernextfile(listing, &type, entry, 0)) {
-        if (!path_isfolder(folder, entry, 0) || project_ignoresfolder(folder, entry)) continue;
+        if (!path_isfolder(folder, entry, 0) || project_isignoredfolder(folder, entry)) continue;
         int16_t sub = 0;
         if (path_getpath(folder, entry, &sub) == 0)
             result = find_in_tree(name, sub, out, depth + 1);
@@ -256,9 +256,11 @@ void project_deletedefaultfolderifempty(int32_t device) noexcept
         of_kind(device).path = 0;
 }
 
-int32_t project_ignoresfolder(int16_t folder, const char *name) noexcept
+int32_t project_isplainname(const char *name) noexcept
 {
-    return project_isignoredfolder(folder, name);
+    if (!name || !*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+        return 0;
+    return std::strpbrk(name, "/\\:") ? 0 : 1;
 }
 
 int32_t project_findinfoldertree(char *name, int16_t folder, int16_t *out) noexcept

@@ -41,8 +41,9 @@ ZOL_INTERNAL void project_deletedefaultfolderifempty(int32_t device) ZOL_NOEXCEP
    ignored: 0 with *out and name cut to its last component, else -1. */
 ZOL_INTERNAL int32_t project_findinfoldertree(char *name, int16_t folder,
                                               int16_t *out) ZOL_NOEXCEPT;
-/* True when a project walk skips the subfolder name of folder. */
-ZOL_INTERNAL int32_t project_ignoresfolder(int16_t folder, const char *name) ZOL_NOEXCEPT;
+/* True when name names one file or folder inside a folder: not empty, "." or "..", and
+   holding no separator, so it cannot reach another folder. */
+ZOL_INTERNAL int32_t project_isplainname(const char *name) ZOL_NOEXCEPT;
 /* Forgets the remembered default folders (quit, and tests that change the preference). */
 ZOL_INTERNAL void project_forgetdefaultfolders(void) ZOL_NOEXCEPT;
 

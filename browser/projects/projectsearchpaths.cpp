@@ -18,6 +18,7 @@
 #include "browser/projects/projectcontents_internal.h"
 #include "browser/projects/projectcontext_internal.h"
 #include "browser/projects/projectfolders_internal.h"
+#include "browser/projects/projectignore_internal.h"
 #include "browser/projects/projectinterface_internal.h"
 #include "browser/projects/projectitem_internal.h"
 #include "kernel/files/paths/relativepath.h"
@@ -116,7 +117,7 @@ std::vector<std::pair<std::string, int16_t>> walked_subfolders(int16_t folder)
     t_fourcc type = 0;
     while (path_foldernextfile(listing, &type, entry, 0)) {
         if (entry[0] == '.' || !path_isfolder(folder, entry, 0) ||
-            project_ignoresfolder(folder, entry))
+            project_isignoredfolder(folder, entry))
             continue;
         int16_t sub = 0;
         if (path_getpath(folder, entry, &sub) == 0) found.emplace_back(entry, sub);
@@ -447,7 +448,6 @@ void *msg_getsearchpath(t_project *x, int32_t *count, int16_t **paths) noexcept
     return reinterpret_cast<void *>(static_cast<t_ptr_int>(*count));
 }
 
-
 // The search-path editor of the file preferences, pointed at this project.
 void msg_projectsearchpaths(t_project *x, t_symbol *, void *, void *, void *) noexcept
 {
@@ -629,10 +629,12 @@ void project_declaresearchpathmethods(void) noexcept
     project_declaremethod("pathslot_getflags", as_method(msg_getflags), ZOL_ARG_CANT);
     project_declaremethod("pathslot_setflags", as_method(msg_setflags), ZOL_ARG_CANT);
     project_declaremethod("pathslot_isreadonly", as_method(msg_isreadonly), ZOL_ARG_CANT);
-    project_declaremethod("pathslot_isincludedincollective", as_method(msg_isreadonly), ZOL_ARG_CANT);
+    project_declaremethod("pathslot_isincludedincollective", as_method(msg_isreadonly),
+                          ZOL_ARG_CANT);
     project_declaremethod("pathslot_addslot", as_method(msg_addslot), ZOL_ARG_CANT);
     project_declaremethod("pathslot_removeslot", as_method(msg_removeslot), ZOL_ARG_CANT);
     project_declaremethod("pathslot_listpaths", as_method(msg_listpaths), ZOL_ARG_CANT);
     project_declaremethod("getsearchpath", as_method(msg_getsearchpath), ZOL_ARG_CANT);
-    project_declarecommand("projectsearchpaths", as_method(msg_projectsearchpaths), as_method(project_alwaysenabled));
+    project_declarecommand("projectsearchpaths", as_method(msg_projectsearchpaths),
+                           as_method(project_alwaysenabled));
 }

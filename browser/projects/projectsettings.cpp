@@ -19,17 +19,9 @@
 
 namespace {
 
-constexpr t_atom_long settings_fourcc(const char (&code)[5])
-{
-    return (static_cast<t_atom_long>(static_cast<unsigned char>(code[0])) << 24) |
-           (static_cast<t_atom_long>(static_cast<unsigned char>(code[1])) << 16) |
-           (static_cast<t_atom_long>(static_cast<unsigned char>(code[2])) << 8) |
-           static_cast<t_atom_long>(static_cast<unsigned char>(code[3]));
-}
-
 // The device types in the order of the "azodtype" menu: none, audio, MIDI, instrument.
-const t_atom_long settings_device_codes[] = {0, settings_fourcc("aaaa"),
-                                             settings_fourcc("mmmm"), settings_fourcc("iiii")};
+const t_atom_long settings_device_codes[] = {0, ZOL_PROJECT_DEVICE_AUDIO, ZOL_PROJECT_DEVICE_MIDI,
+                                             ZOL_PROJECT_DEVICE_INSTRUMENT};
 
 bool settings_given(int32_t ac, const t_atom *av)
 {
@@ -54,11 +46,6 @@ bool settings_integer(const t_atom *av, t_atom_long *out)
         return false;
     *out = static_cast<t_atom_long>(value);
     return true;
-}
-
-void settings_refresh(t_project *x)
-{
-    project_refreshview(x);
 }
 
 int32_t settings_dropimplicit(t_project *, t_projectitem *item, t_categoryref *, void *)
@@ -118,7 +105,7 @@ t_zol_err project_viewmode_set(t_project *x, t_object *, int32_t ac, t_atom *av)
 {
     if (!settings_given(ac, av)) return ZOL_ERR_NONE;
     x->viewmode = settings_onoff(av);
-    settings_refresh(x);
+    project_refreshview(x);
     return ZOL_ERR_NONE;
 }
 
@@ -132,7 +119,7 @@ t_zol_err project_sortmode_set(t_project *x, t_object *, int32_t ac, t_atom *av)
         return ZOL_ERR_GENERIC;
     }
     x->sortmode = mode;
-    settings_refresh(x);
+    project_refreshview(x);
     return ZOL_ERR_NONE;
 }
 

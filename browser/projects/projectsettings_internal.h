@@ -13,28 +13,14 @@
 ZOL_EXTERN_C_BEGIN
 
 /* The attribute setters and the one getter, in the kernel's attribute-function form. */
-ZOL_INTERNAL t_zol_err project_browsertext_set(t_project *x, t_object *attr, int32_t ac,
-                                               t_atom *av) ZOL_NOEXCEPT;
-ZOL_INTERNAL t_zol_err project_azodtype_set(t_project *x, t_object *attr, int32_t ac,
-                                            t_atom *av) ZOL_NOEXCEPT;
+typedef t_zol_err t_project_attrset(t_project *x, t_object *attr, int32_t ac,
+                                    t_atom *av) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_project_attrset project_browsertext_set, project_azodtype_set,
+    project_viewmode_set, project_sortmode_set, project_autolocalize_set,
+    project_hideprojectwindow_set, project_autoorganize_set, project_showdependencies_set,
+    project_devpath_set, project_devpathtype_set;
 ZOL_INTERNAL t_zol_err project_azodtype_get(t_project *x, t_object *attr, int32_t *ac,
                                             t_atom **av) ZOL_NOEXCEPT;
-ZOL_INTERNAL t_zol_err project_viewmode_set(t_project *x, t_object *attr, int32_t ac,
-                                            t_atom *av) ZOL_NOEXCEPT;
-ZOL_INTERNAL t_zol_err project_sortmode_set(t_project *x, t_object *attr, int32_t ac,
-                                            t_atom *av) ZOL_NOEXCEPT;
-ZOL_INTERNAL t_zol_err project_autolocalize_set(t_project *x, t_object *attr, int32_t ac,
-                                                t_atom *av) ZOL_NOEXCEPT;
-ZOL_INTERNAL t_zol_err project_hideprojectwindow_set(t_project *x, t_object *attr, int32_t ac,
-                                                     t_atom *av) ZOL_NOEXCEPT;
-ZOL_INTERNAL t_zol_err project_autoorganize_set(t_project *x, t_object *attr, int32_t ac,
-                                                t_atom *av) ZOL_NOEXCEPT;
-ZOL_INTERNAL t_zol_err project_showdependencies_set(t_project *x, t_object *attr, int32_t ac,
-                                                    t_atom *av) ZOL_NOEXCEPT;
-ZOL_INTERNAL t_zol_err project_devpath_set(t_project *x, t_object *attr, int32_t ac,
-                                           t_atom *av) ZOL_NOEXCEPT;
-ZOL_INTERNAL t_zol_err project_devpathtype_set(t_project *x, t_object *attr, int32_t ac,
-                                               t_atom *av) ZOL_NOEXCEPT;
 
 /* Stores the development path (null: "."; always "." for a project that is no device), in
    relative form for type 1 and absolute for type 2, and finds the device's project folder

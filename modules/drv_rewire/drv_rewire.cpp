@@ -53,8 +53,8 @@ bool register_device(t_object *x)
     if (opened == 100) object_error(x, "ReWire system not installed.");
     if (opened == 101) object_error(x, "ReWire system version too old.");
     if (opened != 1) return m.registered;
+    rewire::config_defaults(&m.config);
     default_device_name(m.config.name, sizeof m.config.name);
-    m.config.channels = 16;
     char config_path[4200];
     std::snprintf(config_path, sizeof config_path, "%s%s", m.folder, rewire::config_file_name);
     rewire::config_write_new(config_path, m.config);
@@ -464,8 +464,7 @@ void ext_main(void *) noexcept
     gensym("#DI2");
     rewire::own_folder(reinterpret_cast<const void *>(&ext_main), module().folder,
                        sizeof module().folder);
-    std::snprintf(module().config.name, sizeof module().config.name, "Zol");
-    module().config.channels = 16;
+    rewire::config_defaults(&module().config);
     hostsync_initial(&module().sync);
     init_clock_source();
     t_class *c = class_new("drv_rewire", module_method(drv_rewire_new),

@@ -233,15 +233,6 @@ void write_port_table(t_drv_rewire *x)
     append_event(x, e);
 }
 
-void disconnect(t_drv_rewire *x)
-{
-    if (x->ch.stage == 3) rewire::release_sample_buffers(&x->ch);
-    rewire::unmap_driver_mappings(&x->ch);
-    rewire::unmap_device_mappings(&x->ch);
-    rewire::close(&x->ch);
-    x->ch.stage = 0;
-}
-
 bool connect(t_drv_rewire *x)
 {
     if (!rewire::open(&x->ch, module().config.name, rewire::driver_side)) return false;
@@ -312,7 +303,7 @@ void *audio_thread(void *argument) noexcept
         bool quit = s->quit_request.load() != 0;
         if (quit || !rewire::connected(&x->ch)) {
             if (was_connected) {
-                disconnect(x);
+                rewire::close_all(&x->ch);
                 if (!quit) defer_stop(x);
                 was_connected = false;
             }
@@ -367,7 +358,7 @@ void clock_tempo(t_itm_clocksource *, t_itm *, double *bpm)
         return;
     }
     double spq = module().sync.samples_per_quarter;
-    if (spq != 0) module().last_tempo = driver_rate() / spq * 60.0;
+    if (spq != 0) module().last_tempo = tempo_of(spq);
     *bpm = module().last_tempo;
 }
 

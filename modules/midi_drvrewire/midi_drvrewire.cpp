@@ -102,13 +102,10 @@ void *rewire_midi_deleteport(t_midi_drvrewire *x, t_sysmidi_port *port, t_atom_l
     return nullptr;
 }
 
+// The registry asks "mididriverinfo" next, which names the driver and calls it usable.
 void *rewire_midi_new(t_symbol *, int32_t, t_atom *) noexcept
 {
-    auto *x = static_cast<t_midi_drvrewire *>(object_alloc(rewire_midi_class));
-    if (!x) return nullptr;
-    x->header.usable = 1;
-    x->header.name = gensym("midi_drvrewire");
-    return x;
+    return object_alloc(rewire_midi_class);
 }
 
 }  // namespace

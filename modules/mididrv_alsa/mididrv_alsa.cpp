@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "common/module_common.h"
+#include "common/module_method.h"
 #include "zol_post.h"
 #include "zol_sched.h"
 #include "zol_sysmidi.h"
@@ -48,12 +49,6 @@ typedef struct mididrv_alsa {
 } t_mididrv_alsa;
 
 t_class *alsa_class = nullptr;
-
-template <typename Function>
-method as_method(Function function)
-{
-    return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(function));
-}
 
 // A sequencer address as the port's first driver word, and back.
 void *address_word(int client, int port)
@@ -186,7 +181,7 @@ void deliver(t_mididrv_alsa *x, snd_seq_event_t *ev, unsigned char *bytes)
         t_atom word;
         atom_setlong(&word, reinterpret_cast<t_ptr_int>(
                                 address_word(ev->data.addr.client, ev->data.addr.port)));
-        defer_low(x, as_method(mark_vanished), nullptr, 1, &word);
+        defer_low(x, module_method(mark_vanished), nullptr, 1, &word);
         return;
     }
     t_sysmidi_port *port =
@@ -330,13 +325,13 @@ void *alsa_stop(t_mididrv_alsa *x) noexcept
 void ext_main(void *) noexcept
 {
     module_common_init();
-    t_class *c = class_new("mididrv_alsa", as_method(alsa_new), as_method(alsa_free),
+    t_class *c = class_new("mididrv_alsa", module_method(alsa_new), module_method(alsa_free),
                            sizeof(t_mididrv_alsa), nullptr, ZOL_ARG_GIMME, 0);
-    class_addmethod(c, as_method(alsa_info), "mididriverinfo", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(alsa_setup), "setup", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(alsa_openports), "openports", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(alsa_portenable), "portenable", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(alsa_stop), "stop", ZOL_ARG_CANT, 0);
+    class_addmethod(c, module_method(alsa_info), "mididriverinfo", ZOL_ARG_CANT, 0);
+    class_addmethod(c, module_method(alsa_setup), "setup", ZOL_ARG_CANT, 0);
+    class_addmethod(c, module_method(alsa_openports), "openports", ZOL_ARG_CANT, 0);
+    class_addmethod(c, module_method(alsa_portenable), "portenable", ZOL_ARG_CANT, 0);
+    class_addmethod(c, module_method(alsa_stop), "stop", ZOL_ARG_CANT, 0);
     class_register(gensym("box"), c);
     alsa_class = c;
 }

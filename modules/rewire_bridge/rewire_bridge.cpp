@@ -50,20 +50,6 @@ Bridge &bridge()
     return b;
 }
 
-template <class T>
-T field(const void *record, int32_t offset)
-{
-    T v {};
-    std::memcpy(&v, static_cast<const char *>(record) + offset, sizeof v);
-    return v;
-}
-
-template <class T>
-void set_field(void *record, int32_t offset, T v)
-{
-    std::memcpy(static_cast<char *>(record) + offset, &v, sizeof v);
-}
-
 void set_text(void *record, int32_t offset, const char *text)
 {
     char *to = static_cast<char *>(record) + offset;
@@ -88,8 +74,7 @@ void ensure_config()
     Bridge &b = bridge();
     if (b.config_read) return;
     b.config_read = true;
-    std::snprintf(b.config.name, sizeof b.config.name, "Zol");
-    b.config.channels = 16;
+    config_defaults(&b.config);
     if (!own_folder(reinterpret_cast<const void *>(&RWDEFOpenDevice), b.folder, sizeof b.folder))
         return;
     char path[4200];
@@ -99,7 +84,7 @@ void ensure_config()
 
 int32_t host_rate()
 {
-    return field<int32_t>(bridge().audio_info, 8);
+    return record_field<int32_t>(bridge().audio_info, 8);
 }
 
 // Opens the channel and the device library's mappings and asks the driver for its own.
@@ -119,12 +104,7 @@ bool open_channel()
 
 void close_channel()
 {
-    Bridge &b = bridge();
-    if (b.ch.stage == 3) release_sample_buffers(&b.ch);
-    unmap_device_mappings(&b.ch);
-    unmap_driver_mappings(&b.ch);
-    close(&b.ch);
-    b.ch.stage = 0;
+    close_all(&bridge().ch);
 }
 
 // One exchange with the driver; false when there was none.
@@ -172,12 +152,12 @@ bool service()
 void write_hostsync(host_description *h, const void *in)
 {
     hostsync_record &r = h->sync;
-    int32_t tempo = field<int32_t>(in, rwdef_in_tempo);
+    int32_t tempo = record_field<int32_t>(in, rwdef_in_tempo);
     // A tempo of 0 has no quarter-note length: the previous one stays.
     if (tempo != 0 && h->rate > 0) r.samples_per_quarter = 1000.0 / tempo * (h->rate * 60.0);
-    r.numerator = field<int32_t>(in, rwdef_in_numerator);
-    r.denominator = field<int32_t>(in, rwdef_in_denominator);
-    r.position = field<int32_t>(in, rwdef_in_position) / 15360.0;
+    r.numerator = record_field<int32_t>(in, rwdef_in_numerator);
+    r.denominator = record_field<int32_t>(in, rwdef_in_denominator);
+    r.position = record_field<int32_t>(in, rwdef_in_position) / 15360.0;
     r.samples = r.position * r.samples_per_quarter;
     // Without a time signature bar and beat keep the values they had.
     if (r.numerator != 0 && r.denominator != 0) {
@@ -188,10 +168,10 @@ void write_hostsync(host_description *h, const void *in)
             std::floor((r.position - whole * bar_length) * r.numerator / bar_length + 1));
     }
     r.fraction = r.position - std::floor(r.position);
-    r.playing = field<int32_t>(in, rwdef_in_playing) != 0;
-    r.loop_on = field<int32_t>(in, rwdef_in_loop_on);
-    r.loop_start = field<int32_t>(in, rwdef_in_loop_start) / 15360.0;
-    r.loop_end = field<int32_t>(in, rwdef_in_loop_end) / 15360.0;
+    r.playing = record_field<int32_t>(in, rwdef_in_playing) != 0;
+    r.loop_on = record_field<int32_t>(in, rwdef_in_loop_on);
+    r.loop_start = record_field<int32_t>(in, rwdef_in_loop_start) / 15360.0;
+    r.loop_end = record_field<int32_t>(in, rwdef_in_loop_end) / 15360.0;
     r.mask = 95;
     std::memset(r.reserved1, 0, sizeof r.reserved1);
     std::memset(r.reserved2, 0, sizeof r.reserved2);
@@ -217,12 +197,12 @@ void write_host_events(const void *in)
 {
     Bridge &b = bridge();
     rewire_ring *r = ring(&b.ch, obj_mc5);
-    int32_t count = field<int32_t>(in, rwdef_in_event_count);
-    auto *events = field<const host_event *>(in, rwdef_in_events);
+    int32_t count = record_field<int32_t>(in, rwdef_in_event_count);
+    auto *events = record_field<const host_event *>(in, rwdef_in_events);
     if (!r || count <= 0 || !events) return;
     int32_t n = 0;
     for (int32_t i = 0; i < count && n < ring_capacity; ++i) {
-        int32_t type = ring_type_of_host(field<int16_t>(events[i].bytes, 0));
+        int32_t type = ring_type_of_host(record_field<int16_t>(events[i].bytes, 0));
         if (type < 0) continue;
         rewire_event &e = b.staged[n++];
         std::memcpy(&e, events[i].bytes, sizeof e);
@@ -235,14 +215,14 @@ void write_host_events(const void *in)
 
 bool append_host(void *out, int16_t type, const rewire_event &e)
 {
-    int32_t count = field<int32_t>(out, rwdef_out_event_count);
-    int32_t capacity = field<int32_t>(out, rwdef_out_event_capacity);
-    auto *events = field<host_event *>(out, rwdef_out_events);
+    int32_t count = record_field<int32_t>(out, rwdef_out_event_count);
+    int32_t capacity = record_field<int32_t>(out, rwdef_out_event_capacity);
+    auto *events = record_field<host_event *>(out, rwdef_out_events);
     if (!events || count < 0 || count >= capacity) return false;
     std::memcpy(events[count].bytes, &e, sizeof e);
-    set_field<int32_t>(events[count].bytes, 0, 0);
-    set_field<int16_t>(events[count].bytes, 0, type);
-    set_field<int32_t>(out, rwdef_out_event_count, count + 1);
+    record_setfield<int32_t>(events[count].bytes, 0, 0);
+    record_setfield<int16_t>(events[count].bytes, 0, type);
+    record_setfield<int32_t>(out, rwdef_out_event_count, count + 1);
     return true;
 }
 
@@ -261,8 +241,10 @@ void read_driver_events(const void *in, void *out, int32_t offset)
         case ev_signature: append_host(out, rwdef_ev_signature, e); break;
         case ev_tempo: append_host(out, rwdef_ev_tempo, e); break;
         case ev_loop:
-            if (event_int(e, 4) < 0) event_set_int(e, 4, field<int32_t>(in, rwdef_in_loop_start));
-            if (event_int(e, 8) < 0) event_set_int(e, 8, field<int32_t>(in, rwdef_in_loop_end));
+            if (event_int(e, 4) < 0)
+                event_set_int(e, 4, record_field<int32_t>(in, rwdef_in_loop_start));
+            if (event_int(e, 8) < 0)
+                event_set_int(e, 8, record_field<int32_t>(in, rwdef_in_loop_end));
             append_host(out, rwdef_ev_loop, e);
             break;
         case ev_passed: append_host(out, rwdef_ev_passed, e); break;
@@ -285,7 +267,7 @@ bool copy_audio(const void *in, void *out, bool serviced, int32_t &copied, int32
     rewire_channel *ch = &b.ch;
     auto *const *buffers = reinterpret_cast<float *const *>(static_cast<const char *>(in) +
                                                             rwdef_in_buffers);
-    int32_t frames = field<int32_t>(in, rwdef_in_frames);
+    int32_t frames = record_field<int32_t>(in, rwdef_in_frames);
     if (ch->stage == 3 && ch->outputs.frames > 0) {
         int32_t n = left_frames < ch->outputs.frames ? left_frames : ch->outputs.frames;
         int32_t vs = vector_size(ch) < ch->buffer_frames ? vector_size(ch) : ch->buffer_frames;
@@ -326,11 +308,11 @@ void transport_requests(const void *in, void *out)
 {
     Bridge &b = bridge();
     uint32_t now = tick_count();
-    int32_t playing = field<int32_t>(in, rwdef_in_playing) != 0;
+    int32_t playing = record_field<int32_t>(in, rwdef_in_playing) != 0;
     if (b.waiting && (playing == b.expected || static_cast<int32_t>(now - b.deadline) > 0))
         b.waiting = false;
     if (b.countdown > 0 && --b.countdown > 0) return;
-    if (b.waiting || field<int32_t>(out, rwdef_out_event_count) > 0) return;
+    if (b.waiting || record_field<int32_t>(out, rwdef_out_event_count) > 0) return;
     rewire_event e {};
     if (b.request == 0) {
         b.expected = 0;
@@ -373,7 +355,7 @@ bool port_active(int32_t record)
 int32_t port_of_id(const void *id)
 {
     if (!id) return -1;
-    auto bus = field<uint16_t>(id, 0), channel = field<uint16_t>(id, 2);
+    auto bus = record_field<uint16_t>(id, 0), channel = record_field<uint16_t>(id, 2);
     return bus * 16 + channel;
 }
 
@@ -407,8 +389,8 @@ int32_t RWDEFSetAudioInfo(const void *audio_record)
 {
     if (!audio_record) return 0;
     Bridge &b = bridge();
-    int32_t rate = field<int32_t>(audio_record, 4);
-    set_field<int32_t>(b.audio_info, 8, rate);
+    int32_t rate = record_field<int32_t>(audio_record, 4);
+    record_setfield<int32_t>(b.audio_info, 8, rate);
     host_description *h = host_desc(&b.ch);
     if (!h || h->rate != rate) b.rate_due.store(true);
     return 1;
@@ -419,9 +401,9 @@ int32_t RWDEFGetDeviceInfo(void *info)
     if (!info) return 0;
     ensure_config();
     const rewire_config &c = bridge().config;
-    set_field<int32_t>(info, rwdef_info_version, interface_version);
+    record_setfield<int32_t>(info, rwdef_info_version, interface_version);
     set_text(info, rwdef_info_name, c.name);
-    set_field<int32_t>(info, rwdef_info_channels, c.channels);
+    record_setfield<int32_t>(info, rwdef_info_channels, c.channels);
     for (int32_t i = 0; i < c.channels && i < max_channels; ++i) {
         char name[300];
         std::snprintf(name, sizeof name, "%s %ld", c.name, static_cast<long>(i) + 1);
@@ -432,7 +414,7 @@ int32_t RWDEFGetDeviceInfo(void *info)
     set_bit(info, rwdef_info_default_set, 1, true);
     std::memset(static_cast<char *>(info) + rwdef_info_stereo_set, 0, 16);
     set_bit(info, rwdef_info_stereo_set, 0, true);
-    set_field<int32_t>(info, rwdef_info_max_events, 512);
+    record_setfield<int32_t>(info, rwdef_info_max_events, 512);
     return 1;
 }
 
@@ -448,7 +430,7 @@ int32_t RWDEFGetEventInfo(void *info)
 {
     rewire_channel *ch = &bridge().ch;
     if (!info || !connected(ch)) return 0;
-    set_field<uint32_t>(info, 4, 0);
+    record_setfield<uint32_t>(info, 4, 0);
     if (driver_desc(ch)) {
         for (int32_t bus = 0; bus < 16; ++bus)
             for (int32_t c = 0; c < 16; ++c)
@@ -464,7 +446,7 @@ int32_t RWDEFGetEventBusInfo(uint16_t bus, void *info)
     if (!info || !connected(ch)) return 0;
     if (!driver_desc(ch) || bus >= 16) return 1;
     static_cast<char *>(info)[8] = 0;
-    set_field<uint32_t>(info, 4, 0);
+    record_setfield<uint32_t>(info, 4, 0);
     for (int32_t c = 0; c < 16; ++c)
         if (port_active(bus * 16 + c)) set_bit(info, 4, c, true);
     return 1;
@@ -490,8 +472,8 @@ int32_t RWDEFGetEventControllerInfo(const void *id, uint16_t controller, void *i
     if (!info || !connected(&bridge().ch)) return 0;
     if (!port_active(port_of_id(id))) return 1;
     static_cast<char *>(info)[4] = 1;
-    set_field<int16_t>(info, 6, 0);
-    set_field<int16_t>(info, 8, 127);
+    record_setfield<int16_t>(info, 6, 0);
+    record_setfield<int16_t>(info, 8, 127);
     char name[32];
     std::snprintf(name, sizeof name, "Ctrl %ld", static_cast<long>(controller));
     set_text(info, 10, name);
@@ -537,7 +519,7 @@ int32_t RWDEFDriveAudio(const void *input, void *output)
     if (!input || !output) return 0;
     Bridge &b = bridge();
     rewire_channel *ch = &b.ch;
-    set_field<int32_t>(output, rwdef_out_event_count, 0);
+    record_setfield<int32_t>(output, rwdef_out_event_count, 0);
     if (b.rate_due.load()) {
         if (host_description *h = host_desc(ch)) {
             h->rate = host_rate();
@@ -557,7 +539,7 @@ int32_t RWDEFDriveAudio(const void *input, void *output)
         if (connected(ch)) post(ch, msg_host_description);
     }
     write_host_events(input);
-    int32_t left = field<int32_t>(input, rwdef_in_frames);
+    int32_t left = record_field<int32_t>(input, rwdef_in_frames);
     if (left < 0) left = 0;
     int32_t copied = 0;
     for (;;) {

@@ -109,19 +109,11 @@ bool create_map(rewire_channel *ch, int32_t index, size_t size)
     char name[256];
     if (!object_name(ch->name, index, name, sizeof name) || size == 0) return false;
     unmap(ch, index);  // a view still held goes first, so none is ever lost
-    mapping_slot &m = ch->maps[index];
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        t_os_shmem shmem {};
-        if (os_shmem_open(name, size, false, &shmem) != 0) return false;
-        if (shmem.created) {
-            std::memset(shmem.view, 0, size);
-            m = mapping_slot {shmem, size, false, true};
-            return true;
-        }
-        os_shmem_close(name, &shmem);
-        os_shmem_unlink(name);
-    }
-    return false;
+    t_os_shmem shmem {};
+    if (os_shmem_create(name, size, &shmem) != 0) return false;
+    std::memset(shmem.view, 0, size);
+    ch->maps[index] = mapping_slot {shmem, size, false, true};
+    return true;
 }
 
 // An existing object, mapped whole; false when it is smaller than least.
@@ -168,16 +160,12 @@ void point_set(sample_set &set, const int32_t *flags, char *base, size_t bytes)
 
 int32_t event_int(const rewire_event &e, int32_t offset)
 {
-    int32_t v = 0;
-    std::memcpy(&v, reinterpret_cast<const char *>(&e) + offset, sizeof v);
-    return v;
+    return record_field<int32_t>(&e, offset);
 }
 
 int16_t event_short(const rewire_event &e, int32_t offset)
 {
-    int16_t v = 0;
-    std::memcpy(&v, reinterpret_cast<const char *>(&e) + offset, sizeof v);
-    return v;
+    return record_field<int16_t>(&e, offset);
 }
 
 unsigned char event_byte(const rewire_event &e, int32_t offset)
@@ -187,12 +175,12 @@ unsigned char event_byte(const rewire_event &e, int32_t offset)
 
 void event_set_int(rewire_event &e, int32_t offset, int32_t value)
 {
-    std::memcpy(reinterpret_cast<char *>(&e) + offset, &value, sizeof value);
+    record_setfield(&e, offset, value);
 }
 
 void event_set_short(rewire_event &e, int32_t offset, int16_t value)
 {
-    std::memcpy(reinterpret_cast<char *>(&e) + offset, &value, sizeof value);
+    record_setfield(&e, offset, value);
 }
 
 void event_set_byte(rewire_event &e, int32_t offset, unsigned char value)
@@ -527,6 +515,15 @@ void release_sample_buffers(rewire_channel *ch)
     unmap(ch, obj_mc3);
     unmap(ch, obj_mc4);
     ch->stage = 2;
+}
+
+void close_all(rewire_channel *ch)
+{
+    if (ch->stage == 3) release_sample_buffers(ch);
+    unmap_driver_mappings(ch);
+    unmap_device_mappings(ch);
+    close(ch);
+    ch->stage = 0;
 }
 
 bool ring_append(rewire_ring *r, const rewire_event &e)

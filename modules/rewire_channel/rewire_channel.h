@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/sem_os.h"
 #include "platform/shmem_os.h"
@@ -112,6 +113,22 @@ struct host_description {  // "mc2"
 static_assert(sizeof(host_description) == 112);
 #pragma pack(pop)
 
+// A value at a byte offset of a record laid out by the peer or the host: copied, since the
+// offset need not suit the type's alignment.
+template <class T>
+T record_field(const void *record, int32_t offset)
+{
+    T value {};
+    std::memcpy(&value, static_cast<const char *>(record) + offset, sizeof value);
+    return value;
+}
+
+template <class T>
+void record_setfield(void *record, int32_t offset, T value)
+{
+    std::memcpy(static_cast<char *>(record) + offset, &value, sizeof value);
+}
+
 // Fields of an event at their byte offsets.
 int32_t event_int(const rewire_event &e, int32_t offset);
 int16_t event_short(const rewire_event &e, int32_t offset);
@@ -201,6 +218,9 @@ rewire_ring *ring(rewire_channel *ch, int32_t index);  // obj_mc5 or obj_mc6
 
 bool create_sample_buffers(rewire_channel *ch);
 void release_sample_buffers(rewire_channel *ch);
+// Lets go of all this side holds: the sample buffers, both sides' mappings and the objects;
+// the stage goes back to 0.
+void close_all(rewire_channel *ch);
 // The byte count B of one channel for a vector size.
 size_t channel_bytes(int32_t vectorsize);
 // The vector size of "mc1", limited to what the sample buffers can hold; 0 when unmapped.
@@ -223,6 +243,8 @@ struct rewire_config {
     int32_t channels;
 };
 constexpr const char *config_file_name = "vek_rewire.config";
+// What both sides take before the file is read: the name "Zol" and 16 channels.
+void config_defaults(rewire_config *config);
 // Applies the text to config: settings it does not give keep their values.
 void config_parse(const char *text, size_t length, rewire_config *config);
 // Reads the file (at most 2047 bytes); false when it cannot be read.

@@ -116,6 +116,12 @@ void config_parse(const char *text, size_t length, rewire_config *config)
     });
 }
 
+void config_defaults(rewire_config *config)
+{
+    std::snprintf(config->name, sizeof config->name, "Zol");
+    config->channels = 16;
+}
+
 bool config_read(const char *path, rewire_config *config)
 {
     if (!path || !config) return false;
