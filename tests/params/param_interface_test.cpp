@@ -640,12 +640,14 @@ TEST(ParamInterface, TheOwnersChangeNotificationsReachItsParameter)
 struct Echo {
     t_object ob;
     double value;
+    int32_t echoing;
     int32_t in_hub;
 };
 
 t_zol_err echo_setvalueof(Echo *x, int32_t ac, t_atom *av) noexcept
 {
     if (ac >= 1 && av) x->value = atom_getfloat(av);
+    if (!x->echoing) return ZOL_ERR_NONE;
     t_object *p = nullptr;
     object_obex_lookup(&x->ob, gensym("_parameter"), &p);
     x->in_hub = p && param_object_inhubcontext(reinterpret_cast<t_param_object *>(p));
@@ -710,6 +712,7 @@ TEST_F(ParamGesture, TheObjectsChangesStartGesturesTheHubsOwnValuesNone)
         EXPECT_EQ(c.at_once + c.queued, host->gestures);
 
         if (!c.registered) continue;  // the hub gives values to its registered records only
+        echo->echoing = 1;
         param_object_deliver(p, 70);
         EXPECT_EQ(70.0, echo->value);
         EXPECT_EQ(70.0, p->parameter_liveval);
