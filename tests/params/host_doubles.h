@@ -107,6 +107,14 @@ inline void *device_blobchanged(Device *x) noexcept
     return device_heard(x, gensym("blob_changed"), nullptr);
 }
 
+inline t_zol_err device_fileref(Device *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
+{
+    std::string line = s->s_name;
+    for (int32_t i = 0; i < ac; ++i) line += std::string(" ") + atom_getsym(av + i)->s_name;
+    x->heard->push_back(line);
+    return ZOL_ERR_NONE;
+}
+
 // Two items of its own, the second ticked, named for the parameter's index.
 inline void *device_menuitems(Device *x, void *index, int32_t *count, t_symbol **labels,
                               t_symbol **shortcuts, char *ticks) noexcept
@@ -201,6 +209,7 @@ inline t_class *device_class()
         class_addcodemethod(k, as_method(device_blobchanged), "blob_changed");
         class_addcodemethod(k, as_method(device_menuitems), "contextmenu_items");
         class_addcodemethod(k, as_method(device_menuaction), "contextmenu_action");
+        class_addmethod(k, as_method(device_fileref), "fileref_changed", ZOL_ARG_GIMME, 0);
     });
     return c;
 }

@@ -278,6 +278,25 @@ struct Host {
     }
 };
 
+// A file path set on a File parameter is told to the host device with the parameter's name; a
+// path that is no symbol changes nothing and tells nothing.
+TEST(ParamHubHost, ANewFilePathIsToldToTheDevice)
+{
+    Holder h;
+    Host host(h.holderObject(), true);
+    t_param_object *file = h.add({"sample", 0, PARAM_TYPE_FILE});
+    ASSERT_NE(nullptr, file);
+    h.gatherSwap();
+    host.heard.clear();
+    object_attr_setsym(file, gensym("parameter_fileref_path"), gensym("/s/kick.wav"));
+    EXPECT_EQ(gensym("/s/kick.wav"), file->parameter_fileref_path);
+    ASSERT_EQ(1u, host.heard.size());
+    EXPECT_EQ("fileref_changed sample /s/kick.wav", host.heard[0]);
+    object_attr_setlong(file, gensym("parameter_fileref_path"), 5);
+    EXPECT_EQ(gensym("/s/kick.wav"), file->parameter_fileref_path);
+    EXPECT_EQ(1u, host.heard.size());
+}
+
 TEST(ParamHubHost, GesturesGoToTheHostOnlyInTheHostDevice)
 {
     {
