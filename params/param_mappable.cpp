@@ -271,7 +271,9 @@ t_attr_setter as_setter(t_zol_err (*wrapper)(t_object *, t_object *, int32_t, t_
 method wrap_setter(t_class *c, t_symbol *name, t_attr_setter wrapper)
 {
     t_object *attribute = class_attr_get(c, name);
-    if (!attribute) return nullptr;
+    // With a set filter the setter handed out is the filtered one, which calls the setter in
+    // place, the wrapper itself, again: such an attribute is left alone.
+    if (!attribute || object_method(attribute, gensym("get_filterset"))) return nullptr;
     auto previous = reinterpret_cast<method>(object_method(attribute, gensym("getmethod"),
                                                            gensym("set")));
     if (!previous) return nullptr;

@@ -37,7 +37,8 @@ t_atom_long ranged(t_object *x)
 const char no_request = 0, readonly_request = 1;
 
 // An automatic parameter class described as given, with size, low and high attributes.
-t_class *described(const std::string &name, t_param_mappable d, bool automatic = true)
+t_class *described(const std::string &name, t_param_mappable d, bool automatic = true,
+                   void (*prepare)(t_class *) = nullptr)
 {
     param_object_initclass();
     t_class *c = class_new(name.c_str(), nullptr, nullptr, sizeof(Box), nullptr, 0);
@@ -51,6 +52,7 @@ t_class *described(const std::string &name, t_param_mappable d, bool automatic =
     for (const auto &n : numbers)
         class_addattr(c, attr_offset_new(n.name, gensym("float64"), 0, nullptr, nullptr,
                                          static_cast<int32_t>(n.offset)));
+    if (prepare) prepare(c);
     if (automatic) class_addflags(c, ZOL_CLASS_FLAG_PARAMETER);
     class_parameter_init(c);
     class_parameter_mappable(c, &d);
@@ -473,6 +475,27 @@ TEST(ParamMappable, TheMappingCodeSwitchingParameterModeOnGivesTheObjectItsRange
         EXPECT_EQ(k.want_low, p->parameter_mmin);
         EXPECT_EQ(k.want_high, p->parameter_mmax);
     }
+}
+
+// A range attribute with a set filter is not wrapped (its filtered setter would call the wrapper
+// again): setting it clips as its filter says and leaves the parameter's range alone.
+TEST(ParamMappable, AFilteredRangeAttributeIsLeftAlone)
+{
+    static t_class *c = described("zpmapfiltered", ranged_bounds(), true, [](t_class *k) {
+        attr_addfilterset_clip(class_attr_get(k, gensym("low")), 0, 10, 1, 1);
+    });
+    t_object *minmax = class_attr_get(c, gensym("##parameter_minmax##"));
+    ASSERT_NE(nullptr, minmax);
+    EXPECT_EQ(nullptr, object_attr_get(minmax, gensym("override_minimum")));
+    Object o(c);
+    o.box()->ranged = 1;
+    object_parameter_init(o.x, PARAM_TYPE_FLOAT);
+    t_param_object *p = o.enable();
+    ASSERT_NE(nullptr, p);
+    const double before = p->parameter_mmin;
+    object_attr_setfloat(o.x, gensym("low"), 40);
+    EXPECT_EQ(10.0, o.box()->low);
+    EXPECT_EQ(before, p->parameter_mmin);
 }
 
 }  // namespace param_mappable_test
