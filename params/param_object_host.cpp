@@ -70,13 +70,17 @@ double param_object_currenttime(t_param_object *x) noexcept
 void param_object_deliver(t_param_object *x, double v) noexcept
 {
     if (!x->owner || !x->registered) return;
-    // The hub's own context: the owner's echo of this value starts no gesture at its host.
-    // Throttled, so that the push passes the value on to the owner.
-    eventcontext_begin(parameter_context, hub_variant | notify_bit, 0, &x->ob);
+    param_object_beginhubcontext(x);
     __atomic_add_fetch(&x->setting_counter, 1, __ATOMIC_ACQ_REL);
     param_object_pushvalue(x, v);
     __atomic_sub_fetch(&x->setting_counter, 1, __ATOMIC_ACQ_REL);
     eventcontext_end();
+}
+
+void param_object_beginhubcontext(t_param_object *x) noexcept
+{
+    // Throttled, so that a push inside it passes the value on to the owner.
+    eventcontext_begin(parameter_context, hub_variant | notify_bit, 0, &x->ob);
 }
 
 int32_t param_object_inhubcontext(t_param_object *x) noexcept

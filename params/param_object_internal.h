@@ -243,6 +243,9 @@ ZOL_INTERNAL void param_object_advance(t_param_object *x, double time, int32_t f
 /* The hub's value path: sets the owner's value from a value in parameter units (already
    clamped and uncurved) inside the hub's own value-change context of the record. Any thread. */
 ZOL_INTERNAL void param_object_deliver(t_param_object *x, double v) ZOL_NOEXCEPT;
+/* Opens the hub's own value-change context of the record (closed with eventcontext_end): the
+   owner's echo of a value the hub gives it starts no gesture at its host device. */
+ZOL_INTERNAL void param_object_beginhubcontext(t_param_object *x) ZOL_NOEXCEPT;
 /* Whether the hub's own value-change context of the record is open on this thread. */
 ZOL_INTERNAL int32_t param_object_inhubcontext(t_param_object *x) ZOL_NOEXCEPT;
 /* Parameter event contexts of the record: begun with a change kind (0 to 4, others 0) and
