@@ -315,8 +315,10 @@ t_atom_long set_automation(t_param_hub *x, t_atom_long index, double value, doub
     p->automation_remaining = ramptime;
     p->automation_time = time;
     if (ramptime == 0 && time <= now) {
+        param_object_beginhubcontext(p);
         param_object_begincontext(p, kind == 1 ? 1 : 0, param_object_notifyflag(p));
         param_object_advance(p, time, 0);
+        eventcontext_end();
         eventcontext_end();
     }
     if (p->autoclient_count > 0) {
@@ -339,7 +341,11 @@ t_atom_long set_modulation(t_param_hub *x, t_atom_long index, double value, doub
     p->modulation_rate = difference == 0 ? 0 : ramptime != 0 ? difference / ramptime : difference;
     p->modulation_remaining = ramptime;
     p->modulation_time = time;
-    if (ramptime == 0 && time <= now) param_object_advance(p, time, 0);
+    if (ramptime == 0 && time <= now) {
+        param_object_beginhubcontext(p);
+        param_object_advance(p, time, 0);
+        eventcontext_end();
+    }
     if (p->autoclient_count > 0) {
         Notified n{time, static_cast<int32_t>(index), static_cast<float>(value), ramptime, data};
         object_notify(p, gensym("param_modulate"), &n);
@@ -366,9 +372,11 @@ void *tick(t_param_hub *x) noexcept
             time = param_object_currenttime(p);
             timed = true;
         }
+        param_object_beginhubcontext(p);
         param_object_begincontext(p, 1, static_cast<int32_t>(slot.notify));
         param_object_advance(p, time, 0);
         if (p->automation_rate != 0 || p->modulation_rate != 0) mark_locked(x, p);
+        eventcontext_end();
         eventcontext_end();
     }
     full->count = 0;

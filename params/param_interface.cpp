@@ -661,9 +661,13 @@ void value_changed(t_object *x, t_atom_long flag, bool nonotify)
         if (av) sysmem_freeptr(av);
         return;
     }
-    if (p->registered && object_parameter_is_in_Stage(x)) {
-        if (systhread_ismainthread()) object_method(param_object_getdevice(p), gensym("begingesture"));
-        else if (p->gesture_qelem) qelem_set(p->gesture_qelem);
+    // A value the hub itself gives the owner is no gesture of the user's.
+    t_object *device = p->registered ? param_object_getdevice(p) : nullptr;
+    if (device && !param_object_inhubcontext(p)) {
+        if (object_parameter_is_in_Stage(x) && systhread_ismainthread())
+            object_method(device, gensym("begingesture"));
+        else if (p->gesture_qelem)
+            qelem_set(p->gesture_qelem);
     }
     if (nonotify) object_parameter_value_setvalueof_nonotify(x, ac, av, flag);
     else common_set(x, ac, av, false, flag);

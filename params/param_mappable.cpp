@@ -2,12 +2,12 @@
 /* The mappable value attribute: an automatic parameter class tells where its objects' range
    comes from (fixed defaults, an enumeration, minimum and maximum attributes, a size
    attribute, or a getter and setter), so a parameter made for one of them is numeric and
-   ranged instead of a Blob. Each class's description is kept once, keyed by class, and read by
-   the two invisible attributes "##parameter_hasminmax##" and "##parameter_minmax##". Main
+   ranged instead of a Blob. The description is read once: what it names lives on the two
+   invisible class attributes "##parameter_hasminmax##" and "##parameter_minmax##" as their own
+   attributes (the functions as pointers, the wrapped range attributes with their previous
+   setters, the watched attribute, "readonly"), so a class needs no table of its own. Main
    thread. */
 #include <algorithm>
-#include <map>
-#include <mutex>
 
 #include "params/param_object_internal.h"
 #include "params/param_symbols_internal.h"
@@ -27,38 +27,67 @@ const t_param_symbols &S()
 
 constexpr int32_t override_bit = 16;
 
-struct Description {
-    t_param_mappable d{};
-    bool readonly = true;
-    // The setters of the class's own range attributes, called by the wrappers put in their
-    // place, and the attribute whose changes bring a new range.
-    method previous_minimum = nullptr;
-    method previous_maximum = nullptr;
-    method previous_size = nullptr;
-    t_symbol *watch = nullptr;
-    // Whether the class has the range attributes the description names.
-    bool minmax_found = false;
-    bool size_found = false;
+using t_hasminmax_getter = t_atom_long (*)(t_object *);
+using t_hasminmax_setter = void (*)(t_object *, t_atom_long);
+using t_enum_getter = t_zol_err (*)(t_object *, int32_t *, t_atom **);
+using t_enum_setter = t_zol_err (*)(t_object *, int32_t, t_atom *);
+
+// A range attribute of the class's own and the setter it had before the wrapper took its place
+// (the attribute-of-attribute "override_minimum", "override_maximum" or "override_size").
+struct Override {
+    t_symbol *name = nullptr;
+    method previous = nullptr;
 };
 
-std::mutex &descriptions_lock()
+// What an object's "##parameter_minmax##" carries as its own attributes, read in one place.
+struct Mappable {
+    t_object *minmax = nullptr;
+    t_enum_getter enum_get = nullptr;
+    t_enum_setter enum_set = nullptr;
+    t_param_range_getter range_get = nullptr;
+    t_param_range_setter range_set = nullptr;
+    Override minimum, maximum, size;
+    t_symbol *watch = nullptr;
+    bool readonly = true;
+};
+
+void *pointer_of(t_object *attribute, t_symbol *key)
 {
-    static std::mutex lock;
-    return lock;
+    return object_attr_get(attribute, key) ? object_attr_getobj(attribute, key) : nullptr;
 }
 
-std::map<t_class *, Description> &descriptions()
+Override override_of(t_object *attribute, t_symbol *key)
 {
-    static std::map<t_class *, Description> table;
-    return table;
+    Override found;
+    if (!object_attr_get(attribute, key)) return found;
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    if (object_attr_getvalueof(attribute, key, &ac, &av) == ZOL_ERR_NONE && ac >= 2 && av &&
+        atom_gettype(av) == atomtype_sym && atom_gettype(av + 1) == atomtype_obj) {
+        found.name = atom_getsym(av);
+        found.previous = reinterpret_cast<method>(atom_getobj(av + 1));
+    }
+    if (av) sysmem_freeptr(av);
+    return found;
 }
 
-bool description_of(t_object *x, Description *out)
+bool mappable_of(t_object *x, Mappable *out)
 {
-    std::scoped_lock lock(descriptions_lock());
-    auto it = descriptions().find(object_class(x));
-    if (it == descriptions().end()) return false;
-    *out = it->second;
+    t_object *minmax = x ? object_attr_get(x, S().hh_parameter_minmax) : nullptr;
+    if (!minmax) return false;
+    out->minmax = minmax;
+    out->enum_get = reinterpret_cast<t_enum_getter>(pointer_of(minmax, S().enumgetter));
+    out->enum_set = reinterpret_cast<t_enum_setter>(pointer_of(minmax, S().enumsetter));
+    out->range_get = reinterpret_cast<t_param_range_getter>(pointer_of(minmax, S().getter));
+    out->range_set = reinterpret_cast<t_param_range_setter>(pointer_of(minmax, S().setter));
+    out->minimum = override_of(minmax, S().override_minimum);
+    out->maximum = override_of(minmax, S().override_maximum);
+    out->size = override_of(minmax, S().override_size);
+    out->watch = object_attr_get(minmax, S().override_watch)
+                     ? object_attr_getsym(minmax, S().override_watch)
+                     : nullptr;
+    out->readonly = object_attr_get(minmax, gensym("readonly")) &&
+                    object_attr_getlong(minmax, gensym("readonly")) != 0;
     return true;
 }
 
@@ -104,12 +133,12 @@ t_param_object *record_of(t_object *x)
     return reinterpret_cast<t_param_object *>(found);
 }
 
-t_zol_err hasminmax_get(t_object *x, t_object *, int32_t *ac, t_atom **av) noexcept
+t_zol_err hasminmax_get(t_object *x, t_object *attribute, int32_t *ac, t_atom **av) noexcept
 {
-    Description found;
-    t_atom_long v = 0;
-    if (description_of(x, &found))
-        v = found.d.hasminmax_get ? found.d.hasminmax_get(x) : object_parameter_hasminmax_true(x);
+    if (!attribute) attribute = object_attr_get(x, S().hh_parameter_hasminmax);
+    auto get = attribute ? reinterpret_cast<t_hasminmax_getter>(pointer_of(attribute, S().getter))
+                         : nullptr;
+    const t_atom_long v = get ? get(x) : object_parameter_hasminmax_false(x);
     char alloc = 0;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
     atom_setlong(*av, v);
@@ -117,33 +146,29 @@ t_zol_err hasminmax_get(t_object *x, t_object *, int32_t *ac, t_atom **av) noexc
     return ZOL_ERR_NONE;
 }
 
-t_zol_err hasminmax_set(t_object *x, t_object *, int32_t ac, t_atom *av) noexcept
+t_zol_err hasminmax_set(t_object *x, t_object *attribute, int32_t ac, t_atom *av) noexcept
 {
-    Description found;
-    if (ac >= 1 && av && description_of(x, &found) && found.d.hasminmax_set)
-        found.d.hasminmax_set(x, atom_getlong(av));
+    if (!attribute) attribute = object_attr_get(x, S().hh_parameter_hasminmax);
+    auto set = attribute ? reinterpret_cast<t_hasminmax_setter>(pointer_of(attribute, S().setter))
+                         : nullptr;
+    if (ac >= 1 && av && set) set(x, atom_getlong(av));
     return ZOL_ERR_NONE;
 }
 
 t_zol_err minmax_get(t_object *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    Description found;
-    if (!description_of(x, &found)) return ZOL_ERR_GENERIC;
-    const t_param_mappable &d = found.d;
-    if (d.flags & override_bit) {
-        if (d.override_kind == 1 && found.minmax_found) {
-            if (!object_attr_getlong(x, S().hh_parameter_hasminmax)) return ZOL_ERR_GENERIC;
-            return two_floats(ac, av, object_attr_getfloat(x, as_symbol(d.a)),
-                              object_attr_getfloat(x, as_symbol(d.b)));
-        }
-        if (d.override_kind == 2 && found.size_found)
-            return two_floats(ac, av, 0.0, object_attr_getfloat(x, as_symbol(d.a)) - 1);
-        if (d.override_kind == 3 && d.a) {
-            double low = 0, high = 0;
-            if (reinterpret_cast<t_param_range_getter>(d.a)(x, &low, &high) != 0)
-                return ZOL_ERR_GENERIC;
-            return two_floats(ac, av, low, high);
-        }
+    Mappable m;
+    if (!mappable_of(x, &m)) return ZOL_ERR_GENERIC;
+    if (m.minimum.name && m.maximum.name) {
+        if (!object_attr_getlong(x, S().hh_parameter_hasminmax)) return ZOL_ERR_GENERIC;
+        return two_floats(ac, av, object_attr_getfloat(x, m.minimum.name),
+                          object_attr_getfloat(x, m.maximum.name));
+    }
+    if (m.size.name) return two_floats(ac, av, 0.0, object_attr_getfloat(x, m.size.name) - 1);
+    if (m.range_get) {
+        double low = 0, high = 0;
+        if (m.range_get(x, &low, &high) != 0) return ZOL_ERR_GENERIC;
+        return two_floats(ac, av, low, high);
     }
     const t_param_object *p = record_of(x);
     if (!p) return ZOL_ERR_GENERIC;
@@ -152,23 +177,17 @@ t_zol_err minmax_get(t_object *x, t_object *, int32_t *ac, t_atom **av) noexcept
 
 t_zol_err minmax_set(t_object *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
-    Description found;
-    if (ac < 2 || !av || !description_of(x, &found)) return ZOL_ERR_GENERIC;
-    const t_param_mappable &d = found.d;
-    if (d.flags & override_bit) {
-        if (d.override_kind == 1 && found.minmax_found) {
-            const t_zol_err err = object_attr_setfloat(x, as_symbol(d.a), atom_getfloat(av));
-            return err == ZOL_ERR_NONE
-                       ? object_attr_setfloat(x, as_symbol(d.b), atom_getfloat(av + 1))
-                       : err;
-        }
-        if (d.override_kind == 2 && found.size_found)
-            return object_attr_setfloat(x, as_symbol(d.a), atom_getfloat(av + 1) + 1);
-        if (d.override_kind == 3 && d.b) {
-            reinterpret_cast<t_param_range_setter>(d.b)(x, atom_getfloat(av),
-                                                        atom_getfloat(av + 1));
-            return ZOL_ERR_NONE;
-        }
+    Mappable m;
+    if (ac < 2 || !av || !mappable_of(x, &m)) return ZOL_ERR_GENERIC;
+    if (m.minimum.name && m.maximum.name) {
+        const t_zol_err err = object_attr_setfloat(x, m.minimum.name, atom_getfloat(av));
+        return err == ZOL_ERR_NONE ? object_attr_setfloat(x, m.maximum.name, atom_getfloat(av + 1))
+                                   : err;
+    }
+    if (m.size.name) return object_attr_setfloat(x, m.size.name, atom_getfloat(av + 1) + 1);
+    if (m.range_set) {
+        m.range_set(x, atom_getfloat(av), atom_getfloat(av + 1));
+        return ZOL_ERR_NONE;
     }
     return ZOL_ERR_GENERIC;
 }
@@ -185,9 +204,9 @@ t_zol_err call_previous(method previous, t_object *x, t_object *attribute, int32
 // A bound of the class's own comes into the parameter as its minimum (6) or maximum (7).
 t_zol_err bound_wrapper(t_object *x, t_object *attribute, int32_t ac, t_atom *av, bool maximum)
 {
-    Description found;
-    if (!description_of(x, &found)) return ZOL_ERR_GENERIC;
-    const method previous = maximum ? found.previous_maximum : found.previous_minimum;
+    Mappable m;
+    if (!mappable_of(x, &m)) return ZOL_ERR_GENERIC;
+    const method previous = maximum ? m.maximum.previous : m.minimum.previous;
     const t_zol_err result = call_previous(previous, x, attribute, ac, av);
     if (previous && ac > 0 && av)
         object_parameter_setinfo(x, maximum ? 7 : 6, std::min(ac, most_atoms), av);
@@ -207,13 +226,13 @@ t_zol_err maximum_wrapper(t_object *x, t_object *attribute, int32_t ac, t_atom *
 // A size becomes the range 0 to size - 1, or for an Enum parameter its items.
 t_zol_err size_wrapper(t_object *x, t_object *attribute, int32_t ac, t_atom *av) noexcept
 {
-    Description found;
-    if (!description_of(x, &found) || !found.previous_size) return ZOL_ERR_GENERIC;
+    Mappable m;
+    if (!mappable_of(x, &m) || !m.size.previous) return ZOL_ERR_GENERIC;
     const bool given = ac > 0 && av;
     t_atom size;
     if (given) atom_setfloat(&size, atom_getfloat(av));
     const t_zol_err result =
-        call_previous(found.previous_size, x, attribute, given ? 1 : 0, given ? &size : nullptr);
+        call_previous(m.size.previous, x, attribute, given ? 1 : 0, given ? &size : nullptr);
     double n = given ? atom_getfloat(av) : 1.0;
     if (!(n >= 1.0)) n = 1.0;
     if (n > 65536.0) n = 65536.0;  // a hostile size: no enumeration of billions of items
@@ -249,10 +268,12 @@ t_attr_setter as_setter(t_zol_err (*wrapper)(t_object *, t_object *, int32_t, t_
 }
 
 // Puts wrapper in place of the setter of c's attribute name; the setter it had, or null.
-method wrap_setter(t_class *c, void *name, t_attr_setter wrapper)
+method wrap_setter(t_class *c, t_symbol *name, t_attr_setter wrapper)
 {
-    t_object *attribute = class_attr_get(c, as_symbol(name));
-    if (!attribute) return nullptr;
+    t_object *attribute = class_attr_get(c, name);
+    // With a set filter the setter handed out is the filtered one, which calls the setter in
+    // place, the wrapper itself, again: such an attribute is left alone.
+    if (!attribute || object_method(attribute, gensym("get_filterset"))) return nullptr;
     auto previous = reinterpret_cast<method>(object_method(attribute, gensym("getmethod"),
                                                            gensym("set")));
     if (!previous) return nullptr;
@@ -260,26 +281,51 @@ method wrap_setter(t_class *c, void *name, t_attr_setter wrapper)
     return previous;
 }
 
-void install_overrides(t_class *c, Description &made)
+void attach_pointer(t_class *c, t_symbol *attribute, t_symbol *key, void *p)
 {
-    const t_param_mappable &d = made.d;
+    if (!p) return;
+    t_atom a;
+    atom_setobj(&a, p);
+    class_attr_addattr_atoms(c, attribute->s_name, key->s_name, gensym("pointer"), 0, 1, &a);
+}
+
+// The class attribute name gets wrapper as its setter; its name and the setter it had are kept
+// on "##parameter_minmax##" under key.
+void attach_override(t_class *c, t_symbol *key, t_symbol *name, t_attr_setter wrapper)
+{
+    const method previous = wrap_setter(c, name, wrapper);
+    if (!previous) return;
+    t_atom pair[2];
+    atom_setsym(pair, name);
+    atom_setobj(pair + 1, reinterpret_cast<void *>(previous));
+    class_attr_addattr_atoms(c, S().hh_parameter_minmax->s_name, key->s_name, gensym("atom"), 0,
+                             2, pair);
+}
+
+void install_overrides(t_class *c, const t_param_mappable &d)
+{
     if (!(d.flags & override_bit)) return;
+    t_symbol *minmax = S().hh_parameter_minmax;
     switch (d.override_kind) {
     case 1:
         if (d.a && d.b && class_attr_get(c, as_symbol(d.a)) && class_attr_get(c, as_symbol(d.b))) {
-            made.minmax_found = true;
-            made.previous_minimum = wrap_setter(c, d.a, as_setter(minimum_wrapper));
-            made.previous_maximum = wrap_setter(c, d.b, as_setter(maximum_wrapper));
+            attach_override(c, S().override_minimum, as_symbol(d.a), as_setter(minimum_wrapper));
+            attach_override(c, S().override_maximum, as_symbol(d.b), as_setter(maximum_wrapper));
         }
         break;
     case 2:
-        if (d.a && class_attr_get(c, as_symbol(d.a))) {
-            made.size_found = true;
-            made.previous_size = wrap_setter(c, d.a, as_setter(size_wrapper));
-        }
+        if (d.a && class_attr_get(c, as_symbol(d.a)))
+            attach_override(c, S().override_size, as_symbol(d.a), as_setter(size_wrapper));
         break;
     case 3:
-        if (d.c && class_attr_get(c, as_symbol(d.c))) made.watch = as_symbol(d.c);
+        attach_pointer(c, minmax, S().getter, d.a);
+        attach_pointer(c, minmax, S().setter, d.b);
+        if (d.c && class_attr_get(c, as_symbol(d.c))) {
+            t_atom name;
+            atom_setsym(&name, as_symbol(d.c));
+            class_attr_addattr_atoms(c, minmax->s_name, S().override_watch->s_name,
+                                     gensym("symbol"), 0, 1, &name);
+        }
         break;
     default:
         break;
@@ -372,38 +418,38 @@ void class_parameter_mappable(t_class *c, const t_param_mappable *description) n
                                         reinterpret_cast<method>(minmax_get),
                                         reinterpret_cast<method>(minmax_set), 0, 0),
                   S().hh_parameter_minmax->s_name);
-    Description made;
-    made.d = *description;
-    const int32_t style = made.d.flags & 15;
+    t_param_mappable d = *description;
+    const int32_t style = d.flags & 15;
     write_defaults(c, style);
-    if (style == 1 && !made.d.enum_get) made.d.enum_get = enum_longs;
-    if (style == 2 && !made.d.enum_get) made.d.enum_get = enum_onoff;
-    if (style == 3 || style == 6) made.d.flags |= override_bit;
-    if (!made.d.hasminmax_get) made.d.hasminmax_get = object_parameter_hasminmax_true;
+    if (style == 1 && !d.enum_get) d.enum_get = enum_longs;
+    if (style == 2 && !d.enum_get) d.enum_get = enum_onoff;
+    if (style == 3 || style == 6) d.flags |= override_bit;
+    if (!d.hasminmax_get) d.hasminmax_get = object_parameter_hasminmax_true;
+    t_symbol *minmax = S().hh_parameter_minmax, *hasminmax = S().hh_parameter_hasminmax;
+    attach_pointer(c, minmax, S().enumgetter, reinterpret_cast<void *>(d.enum_get));
+    attach_pointer(c, minmax, S().enumsetter, reinterpret_cast<void *>(d.enum_set));
+    attach_pointer(c, hasminmax, S().getter, reinterpret_cast<void *>(d.hasminmax_get));
+    attach_pointer(c, hasminmax, S().setter, reinterpret_cast<void *>(d.hasminmax_set));
     const bool defaulting = style == 1 || style == 2 || style == 4 || style == 5;
-    made.readonly = minmax_readonly(c, made.d, defaulting);
-    if (made.readonly) {
+    if (minmax_readonly(c, d, defaulting)) {
         t_atom one;
         atom_setlong(&one, 1);
-        class_attr_addattr_atoms(c, S().hh_parameter_minmax->s_name, "readonly", gensym("long"),
-                                 0, 1, &one);
+        class_attr_addattr_atoms(c, minmax->s_name, "readonly", gensym("long"), 0, 1, &one);
     }
-    install_overrides(c, made);
-    std::scoped_lock lock(descriptions_lock());
-    descriptions()[c] = made;
+    install_overrides(c, d);
 }
 
 int32_t param_mappable_watches(t_object *x, t_symbol *name) noexcept
 {
-    Description found;
-    return x && name && description_of(x, &found) && found.watch == name;
+    Mappable m;
+    return x && name && mappable_of(x, &m) && m.watch == name;
 }
 
 int32_t param_mappable_enumeration(t_object *x, int32_t *ac, t_atom **av) noexcept
 {
-    Description found;
-    if (!description_of(x, &found) || !found.d.enum_get) return 0;
-    return found.d.enum_get(x, ac, av) == ZOL_ERR_NONE;
+    Mappable m;
+    if (!mappable_of(x, &m) || !m.enum_get) return 0;
+    return m.enum_get(x, ac, av) == ZOL_ERR_NONE;
 }
 
 t_zol_err object_parameter_range_to_owner(t_object *x, int32_t type, double *low, double *high,
@@ -416,12 +462,10 @@ t_zol_err object_parameter_range_to_owner(t_object *x, int32_t type, double *low
         return ZOL_ERR_NONE;
     object_obex_storeflags(x, S().hh_parameter_minmax_setting, reinterpret_cast<t_object *>(1),
                            ZOL_OBJ_FLAG_DATA);
-    Description found;
-    const bool known = description_of(x, &found);
+    Mappable m;
     bool written = false;
-    if (known && !found.readonly) {
-        if (type == PARAM_TYPE_ENUM && found.d.enum_set &&
-            found.d.enum_set(x, count, items) == ZOL_ERR_NONE) {
+    if (mappable_of(x, &m) && !m.readonly) {
+        if (type == PARAM_TYPE_ENUM && m.enum_set && m.enum_set(x, count, items) == ZOL_ERR_NONE) {
             written = true;
         } else {
             t_atom pair[2];

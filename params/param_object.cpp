@@ -208,6 +208,12 @@ void *notify(t_param_object *x, t_symbol *, t_symbol *message, t_object *sender,
         // The owner goes: a record of a hub keeps its value, box path and the kind of edit
         // that removed it, for the record that comes in its place.
         if (sender == x->owner && x->owner) {
+            // Never entered in a hub's tables, nothing could take the record over: it goes
+            // with its owner.
+            if (!x->registered && (!x->registry_key || x->registry_key == gensym(""))) {
+                object_free(x);
+                return nullptr;
+            }
             if (x->hub_holder) param_object_bogusify(x);
             else owner_gone(x);
         }

@@ -21,6 +21,7 @@ namespace {
 
 constexpr int32_t parameter_context = 9;
 constexpr int32_t context_variant = 0x900;
+constexpr int32_t hub_variant = 0x905;
 constexpr int32_t notify_bit = 1 << 28;
 
 t_eventcontext *innermost(t_param_object *x)
@@ -68,9 +69,26 @@ double param_object_currenttime(t_param_object *x) noexcept
 
 void param_object_deliver(t_param_object *x, double v) noexcept
 {
+    if (!x->owner || !x->registered) return;
+    param_object_beginhubcontext(x);
     __atomic_add_fetch(&x->setting_counter, 1, __ATOMIC_ACQ_REL);
-    param_object_push(x, v);
+    param_object_pushvalue(x, v);
     __atomic_sub_fetch(&x->setting_counter, 1, __ATOMIC_ACQ_REL);
+    eventcontext_end();
+}
+
+void param_object_beginhubcontext(t_param_object *x) noexcept
+{
+    // Throttled, so that a push inside it passes the value on to the owner.
+    eventcontext_begin(parameter_context, hub_variant | notify_bit, 0, &x->ob);
+}
+
+int32_t param_object_inhubcontext(t_param_object *x) noexcept
+{
+    for (t_eventcontext *e = eventcontext_get(); e; e = e->parent)
+        if (e->kind == parameter_context && e->data == &x->ob && (e->variant & 0xffff) == hub_variant)
+            return 1;
+    return 0;
 }
 
 void param_object_advance(t_param_object *x, double time, int32_t force) noexcept
@@ -110,7 +128,7 @@ double param_object_lineartovalue(const t_param_object *x, double v) noexcept
     return param_object_curve(x, v);
 }
 
-void param_object_filerefchanged(t_param_object *x) noexcept
+void param_hub_fileref_changed(t_param_object *x) noexcept
 {
     if (x->owner && x->hub) param_hub_filerefchanged(x->hub, &x->ob);
 }

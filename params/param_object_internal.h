@@ -240,8 +240,14 @@ ZOL_INTERNAL double param_object_currenttime(t_param_object *x) ZOL_NOEXCEPT;
 /* Moves the automation and modulation ramps on to time; a ramp whose target time is still
    ahead waits. Delivers the automation value when a ramp moved or force is set. Any thread. */
 ZOL_INTERNAL void param_object_advance(t_param_object *x, double time, int32_t force) ZOL_NOEXCEPT;
-/* Sets the owner's value from a value in parameter units. Any thread. */
+/* The hub's value path: sets the owner's value from a value in parameter units (already
+   clamped and uncurved) inside the hub's own value-change context of the record. Any thread. */
 ZOL_INTERNAL void param_object_deliver(t_param_object *x, double v) ZOL_NOEXCEPT;
+/* Opens the hub's own value-change context of the record (closed with eventcontext_end): the
+   owner's echo of a value the hub gives it starts no gesture at its host device. */
+ZOL_INTERNAL void param_object_beginhubcontext(t_param_object *x) ZOL_NOEXCEPT;
+/* Whether the hub's own value-change context of the record is open on this thread. */
+ZOL_INTERNAL int32_t param_object_inhubcontext(t_param_object *x) ZOL_NOEXCEPT;
 /* Parameter event contexts of the record: begun with a change kind (0 to 4, others 0) and
    notify bit; the innermost one's change kind (-1 without) and notify bit (1 without). */
 ZOL_INTERNAL void param_object_begincontext(t_param_object *x, int32_t kind,
@@ -269,5 +275,5 @@ ZOL_INTERNAL void param_object_contextmenu_action(t_object *object, int32_t inde
    marked dirty unless the parameter is hidden, and mapped parameters send their MIDI. */
 ZOL_INTERNAL void param_hub_value_changed(t_object *hub, t_param_object *x) ZOL_NOEXCEPT;
 /* The record's file path changed: its hub tells the host device. */
-ZOL_INTERNAL void param_object_filerefchanged(t_param_object *x) ZOL_NOEXCEPT;
+ZOL_INTERNAL void param_hub_fileref_changed(t_param_object *x) ZOL_NOEXCEPT;
 ZOL_EXTERN_C_END

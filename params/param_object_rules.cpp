@@ -720,7 +720,9 @@ t_zol_err learning_mode_get(t_param_object *x, t_object *, int32_t *ac, t_atom *
 
 t_zol_err fileref_path_set(t_param_object *x, t_object *, int32_t ac, t_atom *av)
 {
-    if (ac >= 1 && av && is_symbol(av)) x->parameter_fileref_path = atom_getsym(av);
+    if (ac < 1 || !av || !is_symbol(av)) return ZOL_ERR_NONE;
+    x->parameter_fileref_path = atom_getsym(av);
+    param_hub_fileref_changed(x);
     return ZOL_ERR_NONE;
 }
 
@@ -755,11 +757,6 @@ t_zol_err param_answer_float(int32_t *ac, t_atom **av, double v) noexcept
     atom_setfloat(*av, v);
     *ac = 1;
     return ZOL_ERR_NONE;
-}
-
-void param_object_push(t_param_object *x, double v) noexcept
-{
-    push_value(x, v);
 }
 
 void param_object_setdefaults(t_param_object *x, t_object *owner) noexcept

@@ -20,5 +20,3 @@ void param_object_setlongname_linked(t_param_object *x, t_symbol *name) noexcept
 /* Keeps the owner's inspector attribute name's value in the overrides under the name without
    its leading underscore. */
 void param_object_keepoverride(t_param_object *x, t_symbol *name) noexcept;
-/* Sends the value in parameter units, clipped, to the owner as its value. */
-void param_object_push(t_param_object *x, double v) noexcept;

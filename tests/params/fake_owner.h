@@ -34,6 +34,13 @@ inline std::vector<double> &pushed()
     return values;
 }
 
+// Called with the owner at every value pushed into it, when set.
+inline void (*&on_push())(Owner *)
+{
+    static void (*probe)(Owner *) = nullptr;
+    return probe;
+}
+
 inline t_zol_err getvalueof(Owner *x, int32_t *ac, t_atom **av) noexcept
 {
     char alloc = 0;
@@ -48,6 +55,7 @@ inline t_zol_err setvalueof(Owner *x, int32_t ac, t_atom *av) noexcept
     if (ac < 1 || !av) return ZOL_ERR_GENERIC;
     x->value = atom_getfloat(av);
     pushed().push_back(x->value);
+    if (on_push()) on_push()(x);
     return ZOL_ERR_NONE;
 }
 

@@ -4,7 +4,9 @@
    written (or refusing them, as a full buffer does), the buffer answering a scheduler time,
    and a plug device answering "getdevicestate" with the atom it is given, adding two items to
    a parameter's box menu and recording what it is sent. Also a client that records the
-   notifications it hears. */
+   notifications it hears, and the host application's device ("stageowner") with a device of
+   another host beside it: both count their gestures and answer "getparameterstate" with the
+   atom they are given. */
 #pragma once
 
 #include <string>
@@ -40,6 +42,13 @@ struct Device {
     t_object ob;
     t_atom state;
     std::vector<std::string> *heard;
+};
+
+struct Host {
+    t_object ob;
+    t_atom state;
+    t_atom_long asked_index;
+    int32_t gestures;
 };
 
 struct Client {
@@ -98,6 +107,14 @@ inline void *device_blobchanged(Device *x) noexcept
     return device_heard(x, gensym("blob_changed"), nullptr);
 }
 
+inline t_zol_err device_fileref(Device *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
+{
+    std::string line = s->s_name;
+    for (int32_t i = 0; i < ac; ++i) line += std::string(" ") + atom_getsym(av + i)->s_name;
+    x->heard->push_back(line);
+    return ZOL_ERR_NONE;
+}
+
 // Two items of its own, the second ticked, named for the parameter's index.
 inline void *device_menuitems(Device *x, void *index, int32_t *count, t_symbol **labels,
                               t_symbol **shortcuts, char *ticks) noexcept
@@ -119,6 +136,26 @@ inline void *device_menuaction(Device *x, void *index, void *item) noexcept
                         std::to_string(reinterpret_cast<t_ptr_int>(index)) + " " +
                         std::to_string(reinterpret_cast<t_ptr_int>(item)));
     return nullptr;
+}
+
+inline void *host_gesture(Host *x) noexcept
+{
+    ++x->gestures;
+    return nullptr;
+}
+
+inline t_zol_err host_parameterstate(Host *x, t_symbol *, int32_t ac, t_atom *av,
+                                     t_atom *rv) noexcept
+{
+    x->asked_index = ac >= 1 && av ? atom_getlong(av) : -1;
+    if (rv) *rv = x->state;
+    return ZOL_ERR_NONE;
+}
+
+inline void add_host_methods(t_class *k)
+{
+    class_addcodemethod(k, as_method(host_gesture), "begingesture");
+    class_addmethod(k, as_method(host_parameterstate), "getparameterstate", ZOL_ARG_GIMMEBACK, 0);
 }
 
 inline void *client_notify(Client *x, t_symbol *, t_symbol *message, t_object *,
@@ -172,6 +209,7 @@ inline t_class *device_class()
         class_addcodemethod(k, as_method(device_blobchanged), "blob_changed");
         class_addcodemethod(k, as_method(device_menuitems), "contextmenu_items");
         class_addcodemethod(k, as_method(device_menuaction), "contextmenu_action");
+        class_addmethod(k, as_method(device_fileref), "fileref_changed", ZOL_ARG_GIMME, 0);
     });
     return c;
 }
@@ -181,6 +219,19 @@ inline t_class *client_class()
     static t_class *c = made_class<Client>("zptesthubclient", [](t_class *k) {
         class_addmethod(k, as_method(client_notify), "notify", ZOL_ARG_CANT, 0);
     });
+    return c;
+}
+
+// The device of the host application, and one of another host.
+inline t_class *stage_class()
+{
+    static t_class *c = made_class<Host>("stageowner", add_host_methods);
+    return c;
+}
+
+inline t_class *other_host_class()
+{
+    static t_class *c = made_class<Host>("zptestotherhost", add_host_methods);
     return c;
 }
 

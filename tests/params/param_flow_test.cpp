@@ -240,6 +240,61 @@ TEST_F(ParamFlow, TheSpeedLimitFoldsRampUpdatesIntoOneApplyPerLimit)
     EXPECT_NE(nullptr, p->rate_clock);
 }
 
+// A ramp stepped twice at one scheduler time moves once: a step at the ramp's own time changes
+// nothing, so the ramp is not used up ahead of time and ends exactly at its target.
+TEST_F(ParamFlow, ARampSteppedTwiceAtOneTimeEndsAtItsTarget)
+{
+    Holder h;
+    t_param_object *p = h.add({"ramped"});
+    ASSERT_NE(nullptr, p);
+    set_range(p, PARAM_TYPE_FLOAT, 0, 100);
+    p->parameter_automation_value = 10;
+    p->automation_rate = 2.0;  // 10 to 50 in 20 ms
+    p->automation_remaining = 20;
+    p->automation_time = 1000;
+    const struct {
+        double time, want;
+    } steps[] = {{1000, 10}, {1000, 10}, {1010, 30}, {1010, 30}, {1020, 50}, {1020, 50}, {1030, 50}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.time);
+        in_context(p, 1, 0, [&] { param_object_ramp(p, step.time, 0); });
+        EXPECT_EQ(step.want, p->parameter_automation_value);
+    }
+    EXPECT_EQ(0.0, p->automation_rate);
+    EXPECT_EQ(0.0, p->automation_remaining);
+    EXPECT_EQ(50.0, owner_value(p));
+}
+
+// The hub's own context of a record (0x905, with or without the throttle bit) is told apart
+// from the value-change sources, which read it as none, and from another record's; a push
+// inside it still sees it.
+TEST_F(ParamFlow, TheHubsOwnContextIsToldApart)
+{
+    Holder h;
+    t_param_object *p = h.add({"mine"});
+    t_param_object *q = h.add({"other"});
+    ASSERT_NE(nullptr, p);
+    ASSERT_NE(nullptr, q);
+    struct Case {
+        int32_t variant;
+        t_param_object *record;
+        int32_t want;
+    };
+    const Case cases[] = {{0x905, p, 1}, {0x905 | (1 << 28), p, 1}, {0x904, p, 0},
+                          {0x900, p, 0}, {0x906, p, 0},           {0x905, q, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.variant);
+        eventcontext_begin(9, c.variant, 0, &c.record->ob);
+        EXPECT_EQ(c.want, param_object_inhubcontext(p));
+        if (c.want) {
+            EXPECT_EQ(-1, param_object_changekind(p));
+        }
+        in_context(p, 3, 1, [&] { EXPECT_EQ(c.want, param_object_inhubcontext(p)); });
+        eventcontext_end();
+    }
+    EXPECT_EQ(0, param_object_inhubcontext(p));
+}
+
 TEST_F(ParamFlow, WithoutThrottleEveryUpdateApplies)
 {
     Holder h;

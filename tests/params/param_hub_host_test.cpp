@@ -95,6 +95,49 @@ TEST(ParamHubHost, ARampAdvancesOnceAtEveryTick)
     EXPECT_EQ(delivered, fake_owner::pushed().size());  // the ramp ended: nothing more
 }
 
+std::vector<int32_t> &by_hub()
+{
+    static std::vector<int32_t> flags;
+    return flags;
+}
+
+// Notes whether the hub's own context of the owner's record is open as a value reaches it.
+void note_context(fake_owner::Owner *owner)
+{
+    t_object *record = nullptr;
+    object_obex_lookup(&owner->ob, gensym("_parameter"), &record);
+    by_hub().push_back(record &&
+                       param_object_inhubcontext(reinterpret_cast<t_param_object *>(record)));
+}
+
+// The values the host gives (at once, at a tick, as modulation) and those a restore leaves reach
+// the owner inside the hub's own context, so that the owner's echo is no gesture of the user's;
+// a value the record pushes by itself does not.
+TEST(ParamHubHost, TheHostsValuesReachTheOwnerInTheHubsOwnContext)
+{
+    Holder h;
+    t_param_object *p = h.add({"a"});
+    ASSERT_NE(nullptr, p);
+    h.gatherSwap();
+    by_hub().clear();
+    fake_owner::on_push() = note_context;
+    h.at(1000, [&] { param_hub_setautomationvalue(h.hub(), 0, 64, 990, 0, nullptr); });
+    h.at(1001, [&] { param_hub_setautomationvalue(h.hub(), 0, 100, 1001, 10, nullptr); });
+    h.at(1005, [&] { tick(h.hub()); });
+    h.at(1006, [&] { param_hub_setmodulationvalue(h.hub(), 0, 0.5, 1006, 0, nullptr); });
+    object_method(h.hub(), gensym("beginrestore"));
+    h.at(1007, [&] { param_hub_setautomationvalue(h.hub(), 0, 20, 1007, 0, nullptr); });
+    object_method(h.hub(), gensym("endrestore"));
+    const size_t from_hub = by_hub().size();
+    param_object_pushvalue(p, 3);
+    fake_owner::on_push() = nullptr;
+    ASSERT_EQ(4u, from_hub);  // the ramp starts without a value: its tick gives one
+    for (size_t i = 0; i < from_hub; ++i) EXPECT_EQ(1, by_hub()[i]) << i;
+    ASSERT_EQ(from_hub + 1, by_hub().size());
+    EXPECT_EQ(0, by_hub().back());
+    EXPECT_EQ(3.0, owner_value(p));
+}
+
 TEST(ParamHubHost, ValuesAreConstrainedToTheRange)
 {
     Holder h;
@@ -277,6 +320,25 @@ struct Host {
         object_obex_storeflags(holder, gensym("##plugdevice##"), nullptr, ZOL_OBJ_FLAG_REF);
     }
 };
+
+// A file path set on a File parameter is told to the host device with the parameter's name; a
+// path that is no symbol changes nothing and tells nothing.
+TEST(ParamHubHost, ANewFilePathIsToldToTheDevice)
+{
+    Holder h;
+    Host host(h.holderObject(), true);
+    t_param_object *file = h.add({"sample", 0, PARAM_TYPE_FILE});
+    ASSERT_NE(nullptr, file);
+    h.gatherSwap();
+    host.heard.clear();
+    object_attr_setsym(file, gensym("parameter_fileref_path"), gensym("/s/kick.wav"));
+    EXPECT_EQ(gensym("/s/kick.wav"), file->parameter_fileref_path);
+    ASSERT_EQ(1u, host.heard.size());
+    EXPECT_EQ("fileref_changed sample /s/kick.wav", host.heard[0]);
+    object_attr_setlong(file, gensym("parameter_fileref_path"), 5);
+    EXPECT_EQ(gensym("/s/kick.wav"), file->parameter_fileref_path);
+    EXPECT_EQ(1u, host.heard.size());
+}
 
 TEST(ParamHubHost, GesturesGoToTheHostOnlyInTheHostDevice)
 {

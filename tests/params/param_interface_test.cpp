@@ -10,9 +10,11 @@
 
 #include "kernel/object/classes/method_cast.h"
 #include "tests/params/value_owner.h"
+#include "params/host_doubles.h"
 #include "params/param_object_flow.h"
 #include "params/param_object_internal.h"
 #include "support/owned_object.h"
+#include "support/queue_fixture.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_classflags.h"
@@ -630,6 +632,94 @@ TEST(ParamInterface, TheOwnersChangeNotificationsReachItsParameter)
         object_notify(o.x, gensym("modified"), nullptr);
         EXPECT_EQ(c.stored ? value : before, stored_first(p));
         EXPECT_EQ(40.0, p->parameter_automation_value);  // stored only: no value change
+    }
+}
+
+// An owner that tells its parameter of every value it is given, as a box does that reacts to its
+// own value; it notes whether the hub's own context of its record was open then.
+struct Echo {
+    t_object ob;
+    double value;
+    int32_t echoing;
+    int32_t in_hub;
+};
+
+t_zol_err echo_setvalueof(Echo *x, int32_t ac, t_atom *av) noexcept
+{
+    if (ac >= 1 && av) x->value = atom_getfloat(av);
+    if (!x->echoing) return ZOL_ERR_NONE;
+    t_object *p = nullptr;
+    object_obex_lookup(&x->ob, gensym("_parameter"), &p);
+    x->in_hub = p && param_object_inhubcontext(reinterpret_cast<t_param_object *>(p));
+    object_parameter_value_changed(&x->ob, 1);
+    return ZOL_ERR_NONE;
+}
+
+t_class *echo_class()
+{
+    static t_class *c = [] {
+        param_object_initclass();
+        t_class *made = class_new("zpifaceecho", nullptr, nullptr, sizeof(Echo), nullptr, 0);
+        class_addmethod(made, as_method(value_owner::getvalueof<Echo>), "getvalueof",
+                        ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(echo_setvalueof), "setvalueof", ZOL_ARG_CANT, 0);
+        class_addflags(made, ZOL_CLASS_FLAG_PARAMETER);
+        class_parameter_init(made);
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+
+class ParamGesture : public queue_fixture::QueueTest {};
+
+// A change the object makes starts a gesture at a registered parameter's host device: at once
+// at the host application's device, through the queue at another (the value set that follows
+// starts one only at the host application's); the value the hub itself
+// gives the object (its own context) starts none, and still reaches the object.
+TEST_F(ParamGesture, TheObjectsChangesStartGesturesTheHubsOwnValuesNone)
+{
+    struct Case {
+        const char *label;
+        t_class *host;
+        bool registered;
+        int32_t at_once, queued;
+    };
+    const Case cases[] = {
+        // One from the object's change, one from the value set it makes.
+        {"the host application's device", host_doubles::stage_class(), true, 2, 0},
+        {"another host's device", host_doubles::other_host_class(), true, 0, 1},
+        {"not registered", host_doubles::stage_class(), false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        Owned<host_doubles::Host> host{
+            static_cast<host_doubles::Host *>(object_alloc(c.host))};
+        Object o(echo_class());
+        t_param_object *p = float_parameter(o);
+        ASSERT_NE(nullptr, p);
+        p->parameter_mmin = p->parameter_lmin = 0;
+        p->parameter_mmax = p->parameter_lmax = 100;
+        p->registered = c.registered ? 1 : 0;
+        p->device = &host->ob;
+        p->device_cached = 1;
+        auto *echo = reinterpret_cast<Echo *>(o.x);
+
+        echo->value = 30;
+        object_parameter_value_changed(o.x, 1);
+        EXPECT_EQ(c.at_once, host->gestures);
+        queue_fixture::drain();
+        EXPECT_EQ(c.at_once + c.queued, host->gestures);
+
+        if (!c.registered) continue;  // the hub gives values to its registered records only
+        echo->echoing = 1;
+        param_object_deliver(p, 70);
+        EXPECT_EQ(70.0, echo->value);
+        EXPECT_EQ(70.0, p->parameter_liveval);
+        EXPECT_EQ(1, echo->in_hub);
+        EXPECT_FALSE(param_object_inhubcontext(p));
+        queue_fixture::drain();
+        EXPECT_EQ(c.at_once + c.queued, host->gestures) << "the hub's own value is no gesture";
     }
 }
 

@@ -6,12 +6,14 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "kernel/object/classes/method_cast.h"
 #include "tests/params/value_owner.h"
 #include "params/param_object_internal.h"
 #include "zol_attr.h"
 #include "zol_classflags.h"
+#include "zol_eventcontext.h"
 #include "zol_linklist.h"
 #include "zol_parameter.h"
 #include "zol_sysmem.h"
@@ -35,7 +37,8 @@ t_atom_long ranged(t_object *x)
 const char no_request = 0, readonly_request = 1;
 
 // An automatic parameter class described as given, with size, low and high attributes.
-t_class *described(const std::string &name, t_param_mappable d, bool automatic = true)
+t_class *described(const std::string &name, t_param_mappable d, bool automatic = true,
+                   void (*prepare)(t_class *) = nullptr)
 {
     param_object_initclass();
     t_class *c = class_new(name.c_str(), nullptr, nullptr, sizeof(Box), nullptr, 0);
@@ -49,6 +52,7 @@ t_class *described(const std::string &name, t_param_mappable d, bool automatic =
     for (const auto &n : numbers)
         class_addattr(c, attr_offset_new(n.name, gensym("float64"), 0, nullptr, nullptr,
                                          static_cast<int32_t>(n.offset)));
+    if (prepare) prepare(c);
     if (automatic) class_addflags(c, ZOL_CLASS_FLAG_PARAMETER);
     class_parameter_init(c);
     class_parameter_mappable(c, &d);
@@ -333,6 +337,165 @@ TEST(ParamMappable, RangesFollowTheOwnerBothWays)
     EXPECT_EQ(0.0, p->parameter_mmin);
     EXPECT_EQ(7.0, p->parameter_mmax);
     EXPECT_EQ(8.0, o.box()->size);
+}
+
+void set_ranged(t_object *x, t_atom_long v)
+{
+    reinterpret_cast<Box *>(x)->ranged = v;
+}
+
+void *pointer_on(t_object *attribute, const char *key)
+{
+    return object_attr_get(attribute, gensym(key)) ? object_attr_getobj(attribute, gensym(key))
+                                                   : nullptr;
+}
+
+// What a description names lives on the two attributes themselves, as their own attributes.
+TEST(ParamMappable, TheDescriptionLivesOnTheAttributes)
+{
+    t_param_mappable bounded = ranged_bounds();
+    bounded.hasminmax_set = set_ranged;
+    static t_class *bounds = described("zpmapownbounds", bounded);
+    static t_class *onoff = described("zpmapownonoff", style(2));
+    static t_class *sized = described(
+        "zpmapownsize", style(6, 2, gensym("size"), const_cast<char *>(&no_request)));
+    static t_class *watching = described(
+        "zpmapownwatch", style(6, 3, reinterpret_cast<void *>(watched_range),
+                               reinterpret_cast<void *>(watched_set), gensym("size")));
+    static t_class *unwatched = described(
+        "zpmapownnowatch", style(6, 3, reinterpret_cast<void *>(watched_range), nullptr,
+                                 gensym("absent")));
+    struct Case {
+        const char *label;
+        t_class *c;
+        const char *minimum, *maximum, *size, *watch;
+        bool getter, setter, enumgetter, readonly;
+    };
+    const Case cases[] = {
+        {"minimum and maximum", bounds, "low", "high", nullptr, nullptr, false, false, false,
+         false},
+        {"style 2", onoff, nullptr, nullptr, nullptr, nullptr, false, false, true, true},
+        {"a size", sized, nullptr, nullptr, "size", nullptr, false, false, false, false},
+        {"getter, setter and watch", watching, nullptr, nullptr, nullptr, "size", true, true,
+         false, false},
+        {"no setter, no such attribute", unwatched, nullptr, nullptr, nullptr, nullptr, true,
+         false, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        t_object *minmax = class_attr_get(c.c, gensym("##parameter_minmax##"));
+        ASSERT_NE(nullptr, minmax);
+        const std::pair<const char *, const char *> overrides[] = {
+            {"override_minimum", c.minimum}, {"override_maximum", c.maximum},
+            {"override_size", c.size}};
+        for (const auto &[key, name] : overrides) {
+            SCOPED_TRACE(key);
+            int32_t ac = 0;
+            t_atom *av = nullptr;
+            if (!name) {
+                EXPECT_EQ(nullptr, object_attr_get(minmax, gensym(key)));
+                continue;
+            }
+            ASSERT_EQ(ZOL_ERR_NONE, object_attr_getvalueof(minmax, gensym(key), &ac, &av));
+            ASSERT_EQ(2, ac);
+            EXPECT_EQ(gensym(name), atom_getsym(av));
+            EXPECT_EQ(atomtype_obj, atom_gettype(av + 1));
+            EXPECT_NE(nullptr, atom_getobj(av + 1)) << "the setter the attribute had";
+            sysmem_freeptr(av);
+        }
+        EXPECT_EQ(c.getter ? reinterpret_cast<void *>(watched_range) : nullptr,
+                  pointer_on(minmax, "getter"));
+        EXPECT_EQ(c.setter ? reinterpret_cast<void *>(watched_set) : nullptr,
+                  pointer_on(minmax, "setter"));
+        EXPECT_EQ(c.enumgetter, pointer_on(minmax, "enumgetter") != nullptr);
+        EXPECT_EQ(nullptr, pointer_on(minmax, "enumsetter"));
+        if (c.watch) {
+            EXPECT_EQ(gensym(c.watch), object_attr_getsym(minmax, gensym("override_watch")));
+        } else {
+            EXPECT_EQ(nullptr, object_attr_get(minmax, gensym("override_watch")));
+        }
+        EXPECT_EQ(c.readonly ? 1 : 0, object_attr_getlong(minmax, gensym("readonly")));
+        t_object *has = class_attr_get(c.c, gensym("##parameter_hasminmax##"));
+        ASSERT_NE(nullptr, has);
+        EXPECT_EQ(c.c == bounds ? reinterpret_cast<void *>(ranged)
+                                : reinterpret_cast<void *>(object_parameter_hasminmax_true),
+                  pointer_on(has, "getter"));
+        EXPECT_EQ(c.c == bounds ? reinterpret_cast<void *>(set_ranged) : nullptr,
+                  pointer_on(has, "setter"));
+    }
+
+    // They are read where they are: an object whose own copy of "##parameter_hasminmax##" lost
+    // its getter answers 0, the class's other objects still answer through theirs.
+    Object a(bounds), b(bounds);
+    a.box()->ranged = b.box()->ranged = 1;
+    t_symbol *hasminmax = gensym("##parameter_hasminmax##");
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_enforcelocal(a.x, hasminmax));
+    EXPECT_EQ(1, object_attr_getlong(a.x, hasminmax)) << "the copy carries the getter";
+    t_atom none;
+    atom_setobj(&none, nullptr);
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_attr_setvalueof(a.x, hasminmax, gensym("getter"), 1, &none));
+    EXPECT_EQ(0, object_attr_getlong(a.x, hasminmax));
+    EXPECT_EQ(1, object_attr_getlong(b.x, hasminmax));
+    object_attr_setlong(b.x, hasminmax, 0);  // through the setter it names
+    EXPECT_EQ(0, b.box()->ranged);
+}
+
+// Parameter mode switched on by the mapping code tells an object of a mappable class that it
+// has a range (unless its constructor gave a type): the parameter is a Float over it. Switched
+// on otherwise, the object still has none and the parameter is a Blob.
+TEST(ParamMappable, TheMappingCodeSwitchingParameterModeOnGivesTheObjectItsRange)
+{
+    t_param_mappable bounded = ranged_bounds();
+    bounded.hasminmax_set = set_ranged;
+    static t_class *c = described("zpmapmapping", bounded);
+    struct Case {
+        const char *label;
+        bool mapping, typed;
+        t_atom_long want_ranged;
+        int32_t want_type;
+        double want_low, want_high;
+    };
+    const Case cases[] = {
+        {"by the mapping code", true, false, 1, PARAM_TYPE_FLOAT, 2, 9},
+        {"otherwise", false, false, 0, PARAM_TYPE_BLOB, 0, 127},
+        {"by the mapping code with a type", true, true, 0, PARAM_TYPE_INT, 0, 127},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.label);
+        Object o(c);
+        o.box()->low = 2;
+        o.box()->high = 9;
+        if (k.typed) object_parameter_init_flags(o.x, PARAM_TYPE_INT, 1);
+        if (k.mapping) eventcontext_begin(16, 4096, 0, nullptr);
+        t_param_object *p = o.enable();
+        if (k.mapping) eventcontext_end();
+        ASSERT_NE(nullptr, p);
+        EXPECT_EQ(k.want_ranged, o.box()->ranged);
+        EXPECT_EQ(k.want_type, p->parameter_type);
+        EXPECT_EQ(k.want_low, p->parameter_mmin);
+        EXPECT_EQ(k.want_high, p->parameter_mmax);
+    }
+}
+
+// A range attribute with a set filter is not wrapped (its filtered setter would call the wrapper
+// again): setting it clips as its filter says and leaves the parameter's range alone.
+TEST(ParamMappable, AFilteredRangeAttributeIsLeftAlone)
+{
+    static t_class *c = described("zpmapfiltered", ranged_bounds(), true, [](t_class *k) {
+        attr_addfilterset_clip(class_attr_get(k, gensym("low")), 0, 10, 1, 1);
+    });
+    t_object *minmax = class_attr_get(c, gensym("##parameter_minmax##"));
+    ASSERT_NE(nullptr, minmax);
+    EXPECT_EQ(nullptr, object_attr_get(minmax, gensym("override_minimum")));
+    Object o(c);
+    o.box()->ranged = 1;
+    object_parameter_init(o.x, PARAM_TYPE_FLOAT);
+    t_param_object *p = o.enable();
+    ASSERT_NE(nullptr, p);
+    const double before = p->parameter_mmin;
+    object_attr_setfloat(o.x, gensym("low"), 40);
+    EXPECT_EQ(10.0, o.box()->low);
+    EXPECT_EQ(before, p->parameter_mmin);
 }
 
 }  // namespace param_mappable_test

@@ -84,14 +84,16 @@ TEST(ParamObject, TheConstructorRegistersAndAttachesAndNeedsAnOwner)
     t_object *kept = nullptr;
     EXPECT_EQ(ZOL_ERR_NONE, object_obex_lookup(p.get(), gensym("#S"), &kept));
     EXPECT_EQ(&scheduler->ob, kept);
-    // The owner's "free" reaches the record: it lets go of the owner.
     object_obex_chuck(&owner->ob, gensym("#P"));
     object_obex_chuck(&owner->ob, gensym("#S"));
-    owner.reset();
-    EXPECT_EQ(nullptr, p->owner);
-    EXPECT_EQ(2, p->parameter_bogus);
+    // The holder's "free" reaches the record: it lets go of the holder.
     patcher.reset();
     EXPECT_EQ(nullptr, p->hub_holder);
+    EXPECT_EQ(&owner->ob, p->owner);
+    // The owner's: a record never registered goes with it (a registered one stays, stale).
+    t_param_object *record = p.release();
+    owner.reset();
+    EXPECT_TRUE(object_isnogood(record));
 }
 
 TEST(ParamObject, NotifyFromAnUnknownSenderOnlyDetaches)

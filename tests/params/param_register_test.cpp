@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "params/host_doubles.h"
 #include "params/hub_fixture.h"
 #include "params/param_object_flow.h"
 #include "support/console_capture.h"
+#include "zol_eventcontext.h"
 #include "zol_hashtab.h"
 
 namespace {
@@ -103,17 +105,19 @@ TEST(ParamRegister, AFreedOwnerLeavesAStaleRecordWithItsValue)
 }
 
 // A record whose owner went away keeps its name for the record made in its place: after a
-// plain delete with its settings, after a replacing edit without them.
+// plain delete with its settings, after a replacing edit or during a load without them.
 TEST(ParamRegister, AStaleRecordGivesItsNameAndAfterADeleteItsSettings)
 {
     struct Case {
         int32_t stale_state;
+        bool loading;
         double want_exponent;
         int32_t want_steps;
+        const char *want_units;
     };
-    const Case cases[] = {{2, 3.0, 5}, {3, 1.0, 0}};
+    const Case cases[] = {{2, false, 3.0, 5, "dB"}, {3, false, 1.0, 0, ""}, {2, true, 1.0, 0, ""}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.stale_state);
+        SCOPED_TRACE(c.stale_state * 10 + c.loading);
         Holder h;
         t_param_object *old = h.add({"gain"});
         ASSERT_NE(nullptr, old);
@@ -125,7 +129,10 @@ TEST(ParamRegister, AStaleRecordGivesItsNameAndAfterADeleteItsSettings)
         if (c.stale_state == 3) old->parameter_bogus = 3;
         ASSERT_EQ(c.stale_state, old->parameter_bogus);
         h.forget(old);
+        // A patcher being loaded brings its own settings: only the name is taken over.
+        if (c.loading) eventcontext_begin(ZOL_EVENT_LOADING, 0, 0, nullptr);
         t_param_object *made = h.add({"gain"});
+        if (c.loading) eventcontext_end();
         ASSERT_NE(nullptr, made);
         EXPECT_EQ(gensym("gain"), made->parameter_longname);
         EXPECT_EQ(0, made->parameter_bogus);
@@ -134,7 +141,7 @@ TEST(ParamRegister, AStaleRecordGivesItsNameAndAfterADeleteItsSettings)
         EXPECT_TRUE(object_isnogood(old));
         EXPECT_EQ(c.want_exponent, made->parameter_exponent);
         EXPECT_EQ(c.want_steps, made->parameter_steps);
-        EXPECT_EQ(gensym(c.stale_state == 2 ? "dB" : ""), made->parameter_units);
+        EXPECT_EQ(gensym(c.want_units), made->parameter_units);
     }
 }
 
@@ -175,20 +182,104 @@ TEST(ParamRegister, WithoutAHolderTheRecordStaysUnregistered)
     EXPECT_EQ(gensym(""), p->registry_key);
 }
 
-TEST(ParamRegister, AMissingNameTableIsToldAndRegistrationGoesOn)
+// Without the hub's name table or its reverse table registration tells the console and goes on.
+TEST(ParamRegister, AMissingTableIsToldAndRegistrationGoesOn)
+{
+    struct Case {
+        const char *label, *line;
+        bool names;
+    };
+    const Case cases[] = {{"name table", "missing htab in loadfn\n", true},
+                          {"reverse table", "missing rtab in loadfn\n", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        Holder h;
+        t_param_object *first = h.add({"first"});
+        ASSERT_NE(nullptr, first);
+        t_symbol *key = first->registry_key;
+        t_object *reverse = key->s_thing;
+        ASSERT_NE(nullptr, reverse);
+        if (c.names) {
+            t_hashtab *names = param_hub_nametable(h.hub(0));
+            ASSERT_NE(nullptr, names);
+            object_free(names);
+        } else {
+            key->s_thing = nullptr;
+        }
+        ConsoleCapture console;
+        t_param_object *p = h.add({"second"});
+        key->s_thing = reverse;
+        ASSERT_NE(nullptr, p);
+        EXPECT_EQ(1u, console.debugCount(c.line));
+        size_t lines = 0;
+        for (const char *line :
+             {"missing phub in loadfn\n", "missing htab in loadfn\n", "missing rtab in loadfn\n"})
+            lines += console.debugCount(line);
+        EXPECT_EQ(1u, lines);
+        EXPECT_TRUE(p->registered);
+        EXPECT_EQ(gensym("second"), p->parameter_longname);
+        if (!c.names) {
+            EXPECT_EQ(&p->ob, named(h, "second"));
+        }
+    }
+}
+
+// A record never entered in a hub's tables could be taken over by no one: it goes with its
+// owner, with or without a holder (one in the tables stays, stale, as tested above).
+TEST(ParamRegister, ARecordNeverRegisteredGoesWithItsOwner)
 {
     Holder h;
-    ASSERT_NE(nullptr, h.add({"first"}));
-    t_hashtab *names = param_hub_nametable(h.hub(0));
-    ASSERT_NE(nullptr, names);
-    object_free(names);
-    ConsoleCapture console;
-    t_param_object *p = h.add({"second"});
-    ASSERT_NE(nullptr, p);
-    EXPECT_EQ(1u, console.debugCount("missing htab in loadfn\n"));
-    EXPECT_EQ(0u, console.debugCount("missing phub in loadfn\n"));
-    EXPECT_TRUE(p->registered);
-    EXPECT_EQ(gensym("second"), p->parameter_longname);
+    for (bool in_holder : {false, true}) {
+        SCOPED_TRACE(in_holder);
+        fake_owner::Owner *owner = fake_owner::owner_new();
+        ASSERT_NE(nullptr, owner);
+        if (in_holder)
+            object_obex_storeflags(&owner->ob, gensym("#P"), h.holderObject(), ZOL_OBJ_FLAG_REF);
+        t_param_object *p = param_object_new(&owner->ob);
+        ASSERT_NE(nullptr, p);
+        object_obex_storeflags(&owner->ob, gensym("_parameter"), &p->ob, ZOL_OBJ_FLAG_REF);
+        EXPECT_EQ(in_holder ? h.holderObject() : nullptr, p->hub_holder);
+        object_free(owner);
+        EXPECT_TRUE(object_isnogood(p));
+    }
+}
+
+// Registration asks the host device for the automation state of the parameter's index: its
+// integer answer becomes the state, any other answer 0; without an index nothing is asked.
+TEST(ParamRegister, RegistrationAsksTheHostForTheAutomationState)
+{
+    struct Case {
+        const char *label;
+        int32_t index;
+        bool integer;
+        int32_t want_state;
+        t_atom_long want_asked;
+    };
+    const Case cases[] = {{"an integer", 4, true, 3, 4},
+                          {"not an integer", 4, false, 0, 4},
+                          {"no index", -1, true, 9, -1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        Holder h;
+        owned_object::Owned<host_doubles::Host> host{
+            static_cast<host_doubles::Host *>(object_alloc(host_doubles::stage_class()))};
+        ASSERT_NE(nullptr, host);
+        if (c.integer) atom_setlong(&host->state, 3);
+        else atom_setsym(&host->state, gensym("on"));
+        host->asked_index = -1;
+        t_param_object *p = h.add({"gain"});
+        ASSERT_NE(nullptr, p);
+        p->device = &host->ob;
+        p->device_cached = 1;
+        p->parameter_index = c.index;
+        p->parameter_automation_state = 9;
+        param_object_unkey(p);  // as a record before its hub's loadbang
+        p->registered = 0;
+        EXPECT_EQ(ZOL_ERR_NONE, param_object_loadfn(p));
+        EXPECT_TRUE(p->registered);
+        EXPECT_EQ(c.want_state, p->parameter_automation_state);
+        EXPECT_EQ(c.want_asked, host->asked_index);
+    }
 }
 
 TEST(ParamRegister, LoadbangParameterFromThePatcherRegistersTheRecord)

@@ -295,7 +295,8 @@ TEST(ParamValueText, WithoutOwnMethodsTheRecordConverts)
 TEST(ParamValueText, WithoutAnOwnerTextsAreEmptyAndValuesZero)
 {
     Record r(PARAM_TYPE_FLOAT, PARAM_UNIT_FLOAT, 0, 100);
-    r.owner.reset();  // the record hears its owner go
+    r.p->registered = 1;  // as in a hub's tables, where a record outlives its owner
+    r.owner.reset();      // the record hears its owner go
     ASSERT_EQ(nullptr, r.p->owner);
     EXPECT_STREQ("", param_object_valuetostring(r.p.get(), 5));
     EXPECT_STREQ("", param_object_valuetoeditstring(r.p.get(), 5));
