@@ -44,11 +44,6 @@ t_jbox *jbox_of(tablegrid *x)
     return &x->box.z_box;
 }
 
-t_object *object_of(tablegrid *x)
-{
-    return reinterpret_cast<t_object *>(x);
-}
-
 /* Rows and columns: the same steps along either coordinate. */
 struct Lines {
     int32_t tablegrid::*count;
@@ -175,7 +170,7 @@ void *grid_new(t_symbol *, int32_t ac, t_atom *av) noexcept
         object_free(x);
         return nullptr;
     }
-    jbox_of(x)->b_firstin = object_of(x);
+    jbox_of(x)->b_firstin = tablegrid_object(x);
     x->patcher = gensym("#P")->s_thing;
     x->constructing = 1;
     z_jbox_dsp_setup(&x->box, 1);
@@ -210,7 +205,7 @@ void *grid_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     tablegrid_editor_setup(x);
     jbox_ready(jbox_of(x));
     x->constructing = 0;
-    gensym("#X")->s_thing = object_of(x);
+    gensym("#X")->s_thing = tablegrid_object(x);
     x->forceselect = 1;
     t_atom origin[2];
     atom_setlong(&origin[0], 0);
@@ -231,7 +226,7 @@ void grid_free(tablegrid *x) noexcept
         if (q) qelem_free(q);
     for (functionblock *fb : {x->cells, x->selection, x->celldefs, x->coldefs, x->rowdefs})
         functionblock_free(fb);
-    if (gensym("#X")->s_thing == object_of(x)) gensym("#X")->s_thing = nullptr;
+    if (gensym("#X")->s_thing == tablegrid_object(x)) gensym("#X")->s_thing = nullptr;
     jbox_free(jbox_of(x));
 }
 
@@ -288,7 +283,7 @@ void grid_assist(tablegrid *, void *, t_atom_long kind, t_atom_long index, char 
 
 void invalidate_grid(tablegrid *x)
 {
-    jbox_invalidate_layer(object_of(x), nullptr, gensym("tablegrid_grid"));
+    jbox_invalidate_layer(tablegrid_object(x), nullptr, gensym("tablegrid_grid"));
     jbox_redraw(jbox_of(x));
 }
 
@@ -608,7 +603,7 @@ void tablegrid_redraw(tablegrid *x) noexcept
 {
     for (const char *layer : {"background_layer", "horz_scroller", "vert_scroller",
                               "tablegrid_grid"})
-        jbox_invalidate_layer(object_of(x), nullptr, gensym(layer));
+        jbox_invalidate_layer(tablegrid_object(x), nullptr, gensym(layer));
     if (x->redrawqelem) qelem_set(x->redrawqelem);
 }
 

@@ -69,6 +69,11 @@ struct tablegrid {
     char signalusecols;
 };
 
+inline t_object *tablegrid_object(tablegrid *x) noexcept
+{
+    return reinterpret_cast<t_object *>(x);
+}
+
 /* The effective justification, precision and read-only state of a cell: the cell definition
    wins over the column definition, which wins over the row definition, which wins over the
    box attribute; -1 in a definition means not set. While a coll is referred, column 0 is
