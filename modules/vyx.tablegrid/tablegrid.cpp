@@ -516,19 +516,6 @@ void grid_freepatcherview(tablegrid *x, t_object *patcherview) noexcept
     tablegrid_view_free(x->views, patcherview);
 }
 
-bool navigation_key(t_atom_long key)
-{
-    return key == -5 || (key >= -16 && key <= -9);
-}
-
-/* The text field's editor asks before it takes a key: it keeps the navigation keys and, while
-   a cell is edited in place, every key; the rest it drops. */
-t_atom_long grid_keyfilter(tablegrid *x, t_object *, t_atom_long *key, t_atom_long *,
-                           t_atom_long *) noexcept
-{
-    return tablegrid_editing_in_place(x) || (key && navigation_key(*key)) ? 1 : 0;
-}
-
 /* The pointer methods stay off the reference page. */
 void undocumented(t_class *c, const char *selector)
 {
@@ -556,7 +543,7 @@ void add_methods(t_class *c)
         undocumented(c, selector);
     }
     class_addmethod(c, module_method(tablegrid_key), "key", ZOL_ARG_CANT, 0);
-    class_addmethod(c, module_method(grid_keyfilter), "keyfilter", ZOL_ARG_CANT, 0);
+    class_addmethod(c, module_method(tablegrid_keyfilter), "keyfilter", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(grid_enter), "enter", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(grid_stdargs), "stdargs", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(grid_jsave), "jsave", ZOL_ARG_CANT, 0);
