@@ -65,6 +65,21 @@ bool first_selected(tablegrid *x, int32_t *col, int32_t *row)
     return true;
 }
 
+/* A step's location: the two leading integers (taken off the atoms) when they may lead, else
+   the first selected location; false without either. */
+bool step_location(tablegrid *x, bool leading, int32_t &ac, t_atom *&av, int32_t &col,
+                   int32_t &row)
+{
+    if (leading && tablegrid_integers(ac, av, 2)) {
+        col = static_cast<int32_t>(atom_getlong(&av[0]));
+        row = static_cast<int32_t>(atom_getlong(&av[1]));
+        av += 2;
+        ac -= 2;
+        return true;
+    }
+    return first_selected(x, &col, &row);
+}
+
 Atoms old_atoms(tablegrid *x, int32_t col, int32_t row)
 {
     Atoms atoms;
@@ -90,14 +105,7 @@ void step_later(tablegrid *x, Step step, t_symbol *s, Atoms &list)
 void join_step(tablegrid *x, t_symbol *s, int32_t ac, t_atom *av, bool after)
 {
     int32_t col = 0, row = 0;
-    if (tablegrid_integers(ac, av, 2)) {
-        col = static_cast<int32_t>(atom_getlong(&av[0]));
-        row = static_cast<int32_t>(atom_getlong(&av[1]));
-        av += 2;
-        ac -= 2;
-    } else if (!first_selected(x, &col, &row)) {
-        return;
-    }
+    if (!step_location(x, true, ac, av, col, row)) return;
     Atoms old = old_atoms(x, col, row), list = {tablegrid_integer(col), tablegrid_integer(row)};
     Atoms given(av, av + std::max(ac, 0));
     list.insert(list.end(), after ? old.begin() : given.begin(), after ? old.end() : given.end());
@@ -317,14 +325,7 @@ void tablegrid_setstep(tablegrid *x, t_symbol *s, int32_t ac, t_atom *av) noexce
 {
     if (!x->cells) return;
     int32_t col = 0, row = 0;
-    if (s != gensym("__noloc") && tablegrid_integers(ac, av, 2)) {
-        col = static_cast<int32_t>(atom_getlong(&av[0]));
-        row = static_cast<int32_t>(atom_getlong(&av[1]));
-        av += 2;
-        ac -= 2;
-    } else if (!first_selected(x, &col, &row)) {
-        return;
-    }
+    if (!step_location(x, s != gensym("__noloc"), ac, av, col, row)) return;
     if (ac <= 0) {
         tablegrid_select(x, col, row);
         return;
