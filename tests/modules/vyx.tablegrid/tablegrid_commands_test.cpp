@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "modules/vyx.tablegrid/definitions.h"
+#include "zol_jbox.h"
 #include "zol_patcheraccess.h"
 #include "tablegrid_grid.h"
 
@@ -479,10 +480,12 @@ TEST_F(TablegridCommands, DefinitionsMarkThePatcherChangedCellsOnlyWhenAsked)
         ASSERT_NE(nullptr, x);
         set_cell(x, 0, 0, {integer(1)});
         object_attr_setlong(x, gensym("datadirty"), c.datadirty);
-        jpatcher_set_dirty(patcher(), 0);
+        t_object *in = jbox_get_patcher(object(x));
+        ASSERT_NE(nullptr, in);
+        jpatcher_set_dirty(in, 0);
         feed(object(x), c.inputs);
         run_queue();
-        EXPECT_EQ(c.dirty ? 1 : 0, jpatcher_get_dirty(patcher()) ? 1 : 0);
+        EXPECT_EQ(c.dirty ? 1 : 0, jpatcher_get_dirty(in) ? 1 : 0);
     }
 }
 
