@@ -83,14 +83,15 @@ struct Grid {
         typedmess(grid, gensym(selector), static_cast<int32_t>(atoms.size()),
                   const_cast<t_atom *>(atoms.begin()));
     }
-    /* Cell (col, row) holds its place as one number, or as a float when fraction is set. */
-    void fill(int cols, int rows, bool fraction = false)
+    /* Cell (col, row) holds base plus its place as one number, or as a float a quarter more
+       when fraction is set. */
+    void fill(int cols, int rows, bool fraction = false, long base = 0)
     {
         for (int col = 0; col < cols; ++col)
             for (int row = 0; row < rows; ++row) {
-                const double v = col * rows + row;
+                const long v = base + col * rows + row;
                 send("set", {integer(col), integer(row),
-                             fraction ? real(v + 0.25) : integer(static_cast<long>(v))});
+                             fraction ? real(static_cast<double>(v) + 0.25) : integer(v)});
             }
     }
     static t_atom integer(long n)
@@ -164,8 +165,9 @@ void BM_TablegridReadFile(benchmark::State &state)
 BENCHMARK(BM_TablegridReadFile)->Unit(benchmark::kMillisecond);
 ZOL_BENCH_TARGET(BM_TablegridReadFile, "< 1 s per read of a 100,000-line file");
 
-/* Every distinct cell text under outmode 2 is a new symbol that stays: the growth per output
-   is reported, not judged. */
+/* Every distinct cell text under outmode 2 is a new symbol that stays: the growth of the first
+   dump of 10,000 cells of values not seen before is reported, not judged; the timed dumps then
+   stream the same texts again. */
 void BM_TablegridSymbolGrowth(benchmark::State &state)
 {
     Grid g(100, 100);
@@ -173,22 +175,21 @@ void BM_TablegridSymbolGrowth(benchmark::State &state)
         state.SkipWithError("no grid box");
         return;
     }
-    g.fill(100, 100, true);
+    static long base = 0;  // new values in every run of the function
+    base += 10000;
+    g.fill(100, 100, true, base);
     object_attr_setlong(g.grid, gensym("outmode"), 2);
-    long outputs = 0;
     const t_atom_long before = symbol_countall();
-    for (auto _ : state) {
-        g.counter->lists = 0;
-        g.send("dump", {});
-        outputs += g.counter->lists;
-    }
+    g.send("dump", {});
     const t_atom_long added = symbol_countall() - before;
+    const long outputs = g.counter->lists;
+    for (auto _ : state) g.send("dump", {});
     state.counters["symbols_added"] = static_cast<double>(added);
     state.counters["symbols_per_output"] =
         outputs ? static_cast<double>(added) / static_cast<double>(outputs) : 0.0;
 }
 BENCHMARK(BM_TablegridSymbolGrowth)->Unit(benchmark::kMillisecond);
 ZOL_BENCH_TARGET(BM_TablegridSymbolGrowth,
-                 "reported: symbols added under outmode 2 streaming (10,000 distinct cells)");
+                 "reported: symbols added by a first outmode 2 dump of 10,000 new cells");
 
 }  // namespace tablegrid_messages_bench

@@ -95,8 +95,13 @@ void apply_lines(tablegrid *x, const Lines &lines)
     tablegrid_redraw(x);
 }
 
+/* The layers are invalidated here, once per queue pass, rather than at every change: a file
+   read or "set all" changes thousands of cells before the next repaint. */
 void redraw_now(tablegrid *x)
 {
+    for (const char *layer : {"background_layer", "horz_scroller", "vert_scroller",
+                              "tablegrid_grid"})
+        jbox_invalidate_layer(tablegrid_object(x), nullptr, gensym(layer));
     jbox_redraw(jbox_of(x));
 }
 
@@ -588,9 +593,6 @@ void add_methods(t_class *c)
 
 void tablegrid_redraw(tablegrid *x) noexcept
 {
-    for (const char *layer : {"background_layer", "horz_scroller", "vert_scroller",
-                              "tablegrid_grid"})
-        jbox_invalidate_layer(tablegrid_object(x), nullptr, gensym(layer));
     if (x->redrawqelem) qelem_set(x->redrawqelem);
 }
 
