@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The grid's commands: storing, clearing and sending cells, the definition messages and the
-   change of the data source. Cell work that may come from another thread runs through the
-   main thread (at once there); definitions and references change at once. */
+   change of the data source. Cell, definition, mode and blend work that may come from another
+   thread runs through the main thread (at once there), which paints the stores; references
+   change at once. */
 #include "commands.h"
 
 #include <algorithm>
@@ -24,11 +25,6 @@ namespace {
 
 using Atoms = std::vector<t_atom>;
 using Locations = std::vector<std::pair<int32_t, int32_t>>;
-
-t_object *object_of(tablegrid *x)
-{
-    return reinterpret_cast<t_object *>(x);
-}
 
 bool guarded(tablegrid *x)
 {
@@ -69,32 +65,47 @@ bool first_selected(tablegrid *x, int32_t *col, int32_t *row)
     return true;
 }
 
-Atoms old_atoms(tablegrid *x, int32_t col, int32_t row)
+/* A step's location: the two leading integers (taken off the atoms) when they may lead, else
+   the first selected location; false without either. */
+bool step_location(tablegrid *x, bool leading, int32_t &ac, t_atom *&av, int32_t &col,
+                   int32_t &row)
 {
-    t_atombuf *atoms = x->cells ? x->cells->operations.getatoms(x->cells, col, row) : nullptr;
-    if (!atoms) return {};
-    const t_atom *av = atombuf_atoms(atoms);
-    return Atoms(av, av + atombuf_count(atoms));
+    if (leading && tablegrid_integers(ac, av, 2)) {
+        col = static_cast<int32_t>(atom_getlong(&av[0]));
+        row = static_cast<int32_t>(atom_getlong(&av[1]));
+        av += 2;
+        ac -= 2;
+        return true;
+    }
+    return first_selected(x, &col, &row);
 }
 
-void step_later(tablegrid *x, void (*step)(tablegrid *, t_symbol *, int32_t, t_atom *) noexcept,
-                t_symbol *s, Atoms &list)
+Atoms old_atoms(tablegrid *x, int32_t col, int32_t row)
 {
-    defer_medium(x, module_method(step), s, static_cast<int16_t>(list.size()), list.data());
+    Atoms atoms;
+    tablegrid_appendcell(x, atoms, col, row);
+    return atoms;
+}
+
+using Step = void (*)(tablegrid *, t_symbol *, int32_t, t_atom *) noexcept;
+
+/* The step runs at once on the main thread and is queued from any other, so whatever changes
+   the stores or the look does so where they are painted. */
+void on_grid_thread(tablegrid *x, Step step, t_symbol *s, int32_t ac, t_atom *av)
+{
+    defer_medium(x, module_method(step), s, static_cast<int16_t>(std::clamp(ac, 0, 32767)), av);
+}
+
+void step_later(tablegrid *x, Step step, t_symbol *s, Atoms &list)
+{
+    on_grid_thread(x, step, s, static_cast<int32_t>(list.size()), list.data());
 }
 
 /* The append or prepend step: the location, the old atoms and the new values joined. */
 void join_step(tablegrid *x, t_symbol *s, int32_t ac, t_atom *av, bool after)
 {
     int32_t col = 0, row = 0;
-    if (tablegrid_integers(ac, av, 2)) {
-        col = static_cast<int32_t>(atom_getlong(&av[0]));
-        row = static_cast<int32_t>(atom_getlong(&av[1]));
-        av += 2;
-        ac -= 2;
-    } else if (!first_selected(x, &col, &row)) {
-        return;
-    }
+    if (!step_location(x, true, ac, av, col, row)) return;
     Atoms old = old_atoms(x, col, row), list = {tablegrid_integer(col), tablegrid_integer(row)};
     Atoms given(av, av + std::max(ac, 0));
     list.insert(list.end(), after ? old.begin() : given.begin(), after ? old.end() : given.end());
@@ -102,8 +113,7 @@ void join_step(tablegrid *x, t_symbol *s, int32_t ac, t_atom *av, bool after)
     step_later(x, tablegrid_setstep, s, list);
 }
 
-void append_all(tablegrid *x, int32_t ac, t_atom *av,
-                void (*step)(tablegrid *, t_symbol *, int32_t, t_atom *) noexcept)
+void append_all(tablegrid *x, int32_t ac, t_atom *av, Step step)
 {
     if (guarded(x)) return;
     for (const auto &[col, row] : locations_of(x->selection)) {
@@ -119,10 +129,7 @@ void append_all(tablegrid *x, int32_t ac, t_atom *av,
 Atoms gathered(tablegrid *x, const Locations &at)
 {
     Atoms list;
-    for (const auto &[col, row] : at) {
-        Atoms more = old_atoms(x, col, row);
-        list.insert(list.end(), more.begin(), more.end());
-    }
+    for (const auto &[col, row] : at) tablegrid_appendcell(x, list, col, row);
     return list;
 }
 
@@ -245,20 +252,80 @@ void own_store(tablegrid *x)
     x->referenced = 0;
 }
 
+void cmd_clear(tablegrid *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    if (guarded(x)) return;
+    if (ac == 2 && tablegrid_integers(ac, av, 2)) {
+        if (x->cells)
+            x->cells->operations.clearcell(x->cells, static_cast<int32_t>(atom_getlong(&av[0])),
+                                           static_cast<int32_t>(atom_getlong(&av[1])));
+    } else if (ac == 1 && is_symbol(av, "all")) {
+        tablegrid_clearall(x, x->cells);
+    } else if (ac == 0 || (ac == 1 && is_symbol(av, "current"))) {
+        tablegrid_clearselected(x);
+    } else {
+        object_error(tablegrid_object(x), "no location in clear message");
+        return;
+    }
+    tablegrid_editor_refresh_later(x->views);
+    tablegrid_redraw(x);
+}
+
+void cmd_mode(tablegrid *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    if (ac < 1 || !av || !is_symbol(av)) return;
+    t_symbol *what = atom_getsym(av);
+    if (what == gensym("selmode") && ac == 2 && tablegrid_integers(1, av + 1, 1)) {
+        object_attr_setvalueof(x, gensym("selmode"), 1, av + 1);
+    } else if (what == gensym("saveatoms") && ac == 2 && tablegrid_integers(1, av + 1, 1)) {
+        object_attr_setvalueof(x, gensym("savemode"), 1, av + 1);
+    } else if (what == gensym("sync") && ac == 4 && tablegrid_integers(3, av + 1, 3)) {
+        object_attr_setvalueof(x, gensym("hsync"), 1, av + 1);
+        object_attr_setvalueof(x, gensym("vsync"), 1, av + 2);
+        object_attr_setvalueof(x, gensym("selsync"), 1, av + 3);
+    } else if (what == gensym("outmode") && ac == 2) {
+        object_attr_setvalueof(x, gensym("outmode"), 1, av + 1);
+    }
+}
+
+void cmd_cell(tablegrid *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    int32_t col = x->views ? x->views->col : 0, row = x->views ? x->views->row : 0;
+    if (ac >= 3 && tablegrid_integers(ac, av, 2)) {
+        col = static_cast<int32_t>(atom_getlong(&av[0]));
+        row = static_cast<int32_t>(atom_getlong(&av[1]));
+        av += 2;
+        ac -= 2;
+    }
+    if (ac < 1 || !av || !is_symbol(av)) return;
+    tablegrid_cellattr(x, atom_getsym(av), col, row, ac - 1, av + 1);
+}
+
+void cmd_col(tablegrid *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    line_message(x, ac, av, true);
+}
+
+void cmd_row(tablegrid *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    line_message(x, ac, av, false);
+}
+
+void cmd_rowblend(tablegrid *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    if (ac < 2 || !av) return;
+    x->fblend = clipped(atom_getlong(&av[0]), 0, 100);
+    x->bblend = clipped(atom_getlong(&av[1]), 0, 100);
+    changed_definition(x);
+}
+
 }  // namespace
 
 void tablegrid_setstep(tablegrid *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
     if (!x->cells) return;
     int32_t col = 0, row = 0;
-    if (s != gensym("__noloc") && tablegrid_integers(ac, av, 2)) {
-        col = static_cast<int32_t>(atom_getlong(&av[0]));
-        row = static_cast<int32_t>(atom_getlong(&av[1]));
-        av += 2;
-        ac -= 2;
-    } else if (!first_selected(x, &col, &row)) {
-        return;
-    }
+    if (!step_location(x, s != gensym("__noloc"), ac, av, col, row)) return;
     if (ac <= 0) {
         tablegrid_select(x, col, row);
         return;
@@ -326,10 +393,7 @@ void tablegrid_clearselected(tablegrid *x) noexcept
 void tablegrid_clearall(tablegrid *x, functionblock *fb) noexcept
 {
     if (guarded(x)) return;
-    for (void *h = fb ? fb->operations.first(fb) : nullptr; h; h = fb->operations.first(fb)) {
-        if (!fb->operations.clearcell(fb, tablegrid_cellcol(fb, h), tablegrid_cellrow(fb, h)))
-            break;
-    }
+    functionblock_empty(fb);
     x->override = 0;
 }
 
@@ -449,29 +513,15 @@ void tablegrid_set_message(tablegrid *x, t_symbol *, int32_t ac, t_atom *av) noe
     } else if (is_symbol(av, "all")) {
         tablegrid_setall(x, ac - 1, av + 1);
     } else {
-        object_error(object_of(x), "no location in setcell message.");
+        object_error(tablegrid_object(x), "no location in setcell message.");
     }
     tablegrid_editor_refresh_later(x->views);
     tablegrid_redraw(x);
 }
 
-void tablegrid_clear_message(tablegrid *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+void tablegrid_clear_message(tablegrid *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
-    if (guarded(x)) return;
-    if (ac == 2 && tablegrid_integers(ac, av, 2)) {
-        if (x->cells)
-            x->cells->operations.clearcell(x->cells, static_cast<int32_t>(atom_getlong(&av[0])),
-                                           static_cast<int32_t>(atom_getlong(&av[1])));
-    } else if (ac == 1 && is_symbol(av, "all")) {
-        tablegrid_clearall(x, x->cells);
-    } else if (ac == 0 || (ac == 1 && is_symbol(av, "current"))) {
-        tablegrid_clearselected(x);
-    } else {
-        object_error(object_of(x), "no location in clear message");
-        return;
-    }
-    tablegrid_editor_refresh_later(x->views);
-    tablegrid_redraw(x);
+    on_grid_thread(x, cmd_clear, s, ac, av);
 }
 
 void tablegrid_append_message(tablegrid *x, t_symbol *, int32_t ac, t_atom *av) noexcept
@@ -491,21 +541,9 @@ void tablegrid_text_message(tablegrid *x, t_symbol *, int32_t ac, t_atom *av) no
     tablegrid_senddata_later(x, gensym("select"), 0, nullptr);
 }
 
-void tablegrid_mode_message(tablegrid *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+void tablegrid_mode_message(tablegrid *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
-    if (ac < 1 || !av || !is_symbol(av)) return;
-    t_symbol *what = atom_getsym(av);
-    if (what == gensym("selmode") && ac == 2 && tablegrid_integers(1, av + 1, 1)) {
-        object_attr_setvalueof(x, gensym("selmode"), 1, av + 1);
-    } else if (what == gensym("saveatoms") && ac == 2 && tablegrid_integers(1, av + 1, 1)) {
-        object_attr_setvalueof(x, gensym("savemode"), 1, av + 1);
-    } else if (what == gensym("sync") && ac == 4 && tablegrid_integers(3, av + 1, 3)) {
-        object_attr_setvalueof(x, gensym("hsync"), 1, av + 1);
-        object_attr_setvalueof(x, gensym("vsync"), 1, av + 2);
-        object_attr_setvalueof(x, gensym("selsync"), 1, av + 3);
-    } else if (what == gensym("outmode") && ac == 2) {
-        object_attr_setvalueof(x, gensym("outmode"), 1, av + 1);
-    }
+    on_grid_thread(x, cmd_mode, s, ac, av);
 }
 
 void tablegrid_send_message(tablegrid *x, t_symbol *, int32_t ac, t_atom *av) noexcept
@@ -520,34 +558,25 @@ void tablegrid_send_message(tablegrid *x, t_symbol *, int32_t ac, t_atom *av) no
         xmit_later(x, "all", {av[0]});
 }
 
-void tablegrid_cell_message(tablegrid *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+void tablegrid_cell_message(tablegrid *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
-    int32_t col = x->views ? x->views->col : 0, row = x->views ? x->views->row : 0;
-    if (ac >= 3 && tablegrid_integers(ac, av, 2)) {
-        col = static_cast<int32_t>(atom_getlong(&av[0]));
-        row = static_cast<int32_t>(atom_getlong(&av[1]));
-        av += 2;
-        ac -= 2;
-    }
-    if (ac < 1 || !av || !is_symbol(av)) return;
-    tablegrid_cellattr(x, atom_getsym(av), col, row, ac - 1, av + 1);
+    on_grid_thread(x, cmd_cell, s, ac, av);
 }
 
-void tablegrid_col_message(tablegrid *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+void tablegrid_col_message(tablegrid *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
-    line_message(x, ac, av, true);
+    on_grid_thread(x, cmd_col, s, ac, av);
 }
 
-void tablegrid_row_message(tablegrid *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+void tablegrid_row_message(tablegrid *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
-    line_message(x, ac, av, false);
+    on_grid_thread(x, cmd_row, s, ac, av);
 }
 
 void tablegrid_rowblend_message(tablegrid *x, t_atom_long f, t_atom_long b) noexcept
 {
-    x->fblend = clipped(f, 0, 100);
-    x->bblend = clipped(b, 0, 100);
-    changed_definition(x);
+    t_atom blends[2] = {tablegrid_integer(f), tablegrid_integer(b)};
+    on_grid_thread(x, cmd_rowblend, gensym("rowblend"), 2, blends);
 }
 
 void tablegrid_refer_message(tablegrid *x, t_symbol *name) noexcept
@@ -555,12 +584,12 @@ void tablegrid_refer_message(tablegrid *x, t_symbol *name) noexcept
     if (!name) return;
     t_object *o = name->s_thing;
     if (!o) {
-        object_error(object_of(x), "%s is not an object reference", name->s_name);
+        object_error(tablegrid_object(x), "%s is not an object reference", name->s_name);
         return;
     }
     // The coll adapter is not part of the module yet: only a live coll would be accepted.
     if (object_isnogood(o) || object_classname(o) != gensym("coll")) {
-        object_error(object_of(x), "%s is not a valid coll reference", name->s_name);
+        object_error(tablegrid_object(x), "%s is not a valid coll reference", name->s_name);
         return;
     }
     functionblock *shown = functionblock_new(x, FB_COLL);
@@ -586,12 +615,12 @@ void tablegrid_deref_message(tablegrid *x) noexcept
 void tablegrid_vyxmatrix_message(tablegrid *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
     if (ac < 1 || !av || !is_symbol(av)) {
-        object_error(object_of(x), "invalid parameters passed to block_vyxref().");
+        object_error(tablegrid_object(x), "invalid parameters passed to block_vyxref().");
         return;
     }
     t_symbol *name = atom_getsym(av);
     if (!name || name == gensym("")) {
-        object_error(object_of(x), "invalid vyx.matrix name passed to block_vyxref().");
+        object_error(tablegrid_object(x), "invalid vyx.matrix name passed to block_vyxref().");
         return;
     }
     if (name == x->ref) {
@@ -604,7 +633,7 @@ void tablegrid_vyxmatrix_message(tablegrid *x, t_symbol *, int32_t ac, t_atom *a
     functionblock_free(x->cells);
     x->cells = functionblock_new(x, FB_MATRIX);
     if (!x->cells) {
-        object_error(object_of(x), "error accessing vyx.matrix");
+        object_error(tablegrid_object(x), "error accessing vyx.matrix");
         own_store(x);
         return;
     }

@@ -26,7 +26,7 @@ constexpr int32_t smallest = 5;  // a cell this narrow or low is never edited
 
 t_object *field_of(tablegrid *x)
 {
-    return jbox_get_textfield(reinterpret_cast<t_object *>(x));
+    return jbox_get_textfield(tablegrid_object(x));
 }
 
 void set_long(t_object *field, const char *name, t_atom_long value)
@@ -172,7 +172,7 @@ void tablegrid_editor_commit(tablegrid_views *v) noexcept
         tablegrid_parsetext(text, atoms + 2, &n);
         atom_setlong(&atoms[0], col);
         atom_setlong(&atoms[1], row);
-        t_object *box = reinterpret_cast<t_object *>(x);
+        t_object *box = tablegrid_object(x);
         if (n > 0)
             typedmess(box, gensym("set"), n + 2, atoms);
         else

@@ -71,6 +71,14 @@ cellref *functionblock_ref(functionblock *fb) noexcept
     return fb->ref;
 }
 
+void functionblock_empty(functionblock *fb) noexcept
+{
+    for (void *h = fb ? fb->operations.first(fb) : nullptr; h; h = fb->operations.first(fb)) {
+        if (!fb->operations.clearcell(fb, tablegrid_cellcol(fb, h), tablegrid_cellrow(fb, h)))
+            break;
+    }
+}
+
 void tablegrid_cellcoords(functionblock *fb, void *handle, t_atom *out) noexcept
 {
     atom_setlong(&out[0], tablegrid_cellcol(fb, handle));

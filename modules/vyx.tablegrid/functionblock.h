@@ -100,6 +100,9 @@ void *linedefs_new(functionblock *fb) noexcept;
 void linedefs_free(void *data) noexcept;
 void linedefs_operations(functionblock_operations *ops) noexcept;
 
+/* Clears every cell of the store, first to last, until none is left or one is refused. */
+void functionblock_empty(functionblock *fb) noexcept;
+
 /* The handle's column and row as two integer atoms; the column or the row alone (0 when
    cellinfo gives nothing). */
 void tablegrid_cellcoords(functionblock *fb, void *handle, t_atom *out) noexcept;

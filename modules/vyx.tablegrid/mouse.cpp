@@ -209,6 +209,12 @@ void *tablegrid_key(tablegrid *x, t_object *patcherview, t_atom_long key, t_atom
     return answer(true);
 }
 
+t_atom_long tablegrid_keyfilter(tablegrid *x, t_object *, t_atom_long *key, t_atom_long *,
+                                t_atom_long *) noexcept
+{
+    return tablegrid_editing_in_place(x) || (key && navigation_key(*key)) ? 1 : 0;
+}
+
 void tablegrid_vrepeat_tick(tablegrid *x) noexcept
 {
     tick(x, vertical);

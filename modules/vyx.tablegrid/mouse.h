@@ -24,6 +24,10 @@ void tablegrid_mousewheel(tablegrid *x, t_object *patcherview, t_pt point, long 
    is edited in place. */
 void *tablegrid_key(tablegrid *x, t_object *patcherview, t_atom_long key, t_atom_long modifiers,
                     t_atom_long character) noexcept;
+/* The text field's editor asks before it takes a key: it keeps the navigation keys and, while
+   a cell is edited in place, every key; the rest it drops. */
+t_atom_long tablegrid_keyfilter(tablegrid *x, t_object *patcherview, t_atom_long *key,
+                                t_atom_long *modifiers, t_atom_long *character) noexcept;
 /* The repeat clocks (scheduler) and their queue elements (main thread) of the two bars. */
 void tablegrid_vrepeat_tick(tablegrid *x) noexcept;
 void tablegrid_hrepeat_tick(tablegrid *x) noexcept;

@@ -22,11 +22,6 @@ namespace {
 
 constexpr int32_t textless = 6;  // a column or row narrower than this shows no text
 
-t_object *box_of(tablegrid *x)
-{
-    return reinterpret_cast<t_object *>(x);
-}
-
 /* Every rectangle filled here lies on whole pixels: the fast fill gives the same pixels without
    building a path and its edge table, which cost most of a frame of cells. */
 void fill(t_jgraphics *g, const t_jrgba &c, double x, double y, double w, double h)
@@ -99,12 +94,12 @@ void paint_background(tablegrid_views *v, tablegrid_view *r)
     tablegrid *x = v->owner;
     static t_symbol *const layer = gensym("background_layer");
     double w = r->rect[2], h = r->rect[3];
-    if (t_jgraphics *g = jbox_start_layer(box_of(x), r->patcherview, layer, w, h)) {
+    if (t_jgraphics *g = jbox_start_layer(tablegrid_object(x), r->patcherview, layer, w, h)) {
         fill(g, x->bgcolor, 0, 0, w, h);
         if (x->border) outline(g, x->bordercolor, 1, 0, 0, w, h);
-        jbox_end_layer(box_of(x), r->patcherview, layer);
+        jbox_end_layer(tablegrid_object(x), r->patcherview, layer);
     }
-    jbox_paint_layer(box_of(x), r->patcherview, layer, 0, 0);
+    jbox_paint_layer(tablegrid_object(x), r->patcherview, layer, 0, 0);
     tablegrid_scrollbar_paint(r->vbar);
     tablegrid_scrollbar_paint(r->hbar);
 }
@@ -168,7 +163,7 @@ void paint_grid(tablegrid_views *v, tablegrid_view *r)
         w -= 1;
         h -= 1;
     }
-    t_object *box = box_of(x);
+    t_object *box = tablegrid_object(x);
     t_symbol *family = jbox_get_fontname(box);
     int32_t weight = 0, slant = 0;
     jbox_fontface_to_weight_slant(box, &weight, &slant);
@@ -229,11 +224,11 @@ void tablegrid_scrollbar_paint(tablegrid_scrollbar *bar) noexcept
     tablegrid *x = bar->box;
     t_object *view = bar->view->patcherview;
     t_symbol *layer = gensym(bar->horizontal ? "horz_scroller" : "vert_scroller");
-    if (t_jgraphics *g = jbox_start_layer(box_of(x), view, layer, bar->rect[2], bar->rect[3])) {
+    if (t_jgraphics *g = jbox_start_layer(tablegrid_object(x), view, layer, bar->rect[2], bar->rect[3])) {
         draw_bar(g, bar);
-        jbox_end_layer(box_of(x), view, layer);
+        jbox_end_layer(tablegrid_object(x), view, layer);
     }
-    jbox_paint_layer(box_of(x), view, layer, bar->rect[0], bar->rect[1]);
+    jbox_paint_layer(tablegrid_object(x), view, layer, bar->rect[0], bar->rect[1]);
 }
 
 void tablegrid_paint_message(tablegrid *x, t_object *patcherview) noexcept

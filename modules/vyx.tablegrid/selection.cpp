@@ -24,16 +24,6 @@ void add(functionblock *selection, int32_t col, int32_t row)
     selection->operations.setcell(selection, col, row, 0, nullptr);
 }
 
-void empty(functionblock *selection)
-{
-    for (void *h = selection->operations.first(selection); h;
-         h = selection->operations.first(selection)) {
-        if (!selection->operations.clearcell(selection, tablegrid_cellcol(selection, h),
-                                             tablegrid_cellrow(selection, h)))
-            break;
-    }
-}
-
 void add_column(tablegrid *x, int32_t col)
 {
     for (int32_t r = 0; r < x->rows; ++r) add(x->selection, col, r);
@@ -163,7 +153,7 @@ void tablegrid_doselect(tablegrid *x, t_symbol *s, int32_t ac, t_atom *av) noexc
         col = static_cast<int32_t>(atom_getlong(&av[0]));
         row = static_cast<int32_t>(atom_getlong(&av[1]));
         if ((col == -1) != (row == -1)) {
-            object_error(reinterpret_cast<t_object *>(x),
+            object_error(tablegrid_object(x),
                          "selection of -1/-1 is a special case, and needs to have both "
                          "entries equal to -1");
             return;
@@ -176,7 +166,7 @@ void tablegrid_doselect(tablegrid *x, t_symbol *s, int32_t ac, t_atom *av) noexc
     x->forceselect = 0;
     x->lastselcol = col;
     x->lastselrow = row;
-    empty(x->selection);
+    functionblock_empty(x->selection);
     if (x->views) {
         x->views->col = col;
         x->views->row = row;

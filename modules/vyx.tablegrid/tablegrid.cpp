@@ -44,11 +44,6 @@ t_jbox *jbox_of(tablegrid *x)
     return &x->box.z_box;
 }
 
-t_object *object_of(tablegrid *x)
-{
-    return reinterpret_cast<t_object *>(x);
-}
-
 /* Rows and columns: the same steps along either coordinate. */
 struct Lines {
     int32_t tablegrid::*count;
@@ -100,8 +95,13 @@ void apply_lines(tablegrid *x, const Lines &lines)
     tablegrid_redraw(x);
 }
 
+/* The layers are invalidated here, once per queue pass, rather than at every change: a file
+   read or "set all" changes thousands of cells before the next repaint. */
 void redraw_now(tablegrid *x)
 {
+    for (const char *layer : {"background_layer", "horz_scroller", "vert_scroller",
+                              "tablegrid_grid"})
+        jbox_invalidate_layer(tablegrid_object(x), nullptr, gensym(layer));
     jbox_redraw(jbox_of(x));
 }
 
@@ -175,7 +175,7 @@ void *grid_new(t_symbol *, int32_t ac, t_atom *av) noexcept
         object_free(x);
         return nullptr;
     }
-    jbox_of(x)->b_firstin = object_of(x);
+    jbox_of(x)->b_firstin = tablegrid_object(x);
     x->patcher = gensym("#P")->s_thing;
     x->constructing = 1;
     z_jbox_dsp_setup(&x->box, 1);
@@ -210,7 +210,7 @@ void *grid_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     tablegrid_editor_setup(x);
     jbox_ready(jbox_of(x));
     x->constructing = 0;
-    gensym("#X")->s_thing = object_of(x);
+    gensym("#X")->s_thing = tablegrid_object(x);
     x->forceselect = 1;
     t_atom origin[2];
     atom_setlong(&origin[0], 0);
@@ -231,7 +231,7 @@ void grid_free(tablegrid *x) noexcept
         if (q) qelem_free(q);
     for (functionblock *fb : {x->cells, x->selection, x->celldefs, x->coldefs, x->rowdefs})
         functionblock_free(fb);
-    if (gensym("#X")->s_thing == object_of(x)) gensym("#X")->s_thing = nullptr;
+    if (gensym("#X")->s_thing == tablegrid_object(x)) gensym("#X")->s_thing = nullptr;
     jbox_free(jbox_of(x));
 }
 
@@ -288,7 +288,7 @@ void grid_assist(tablegrid *, void *, t_atom_long kind, t_atom_long index, char 
 
 void invalidate_grid(tablegrid *x)
 {
-    jbox_invalidate_layer(object_of(x), nullptr, gensym("tablegrid_grid"));
+    jbox_invalidate_layer(tablegrid_object(x), nullptr, gensym("tablegrid_grid"));
     jbox_redraw(jbox_of(x));
 }
 
@@ -521,19 +521,6 @@ void grid_freepatcherview(tablegrid *x, t_object *patcherview) noexcept
     tablegrid_view_free(x->views, patcherview);
 }
 
-bool navigation_key(t_atom_long key)
-{
-    return key == -5 || (key >= -16 && key <= -9);
-}
-
-/* The text field's editor asks before it takes a key: it keeps the navigation keys and, while
-   a cell is edited in place, every key; the rest it drops. */
-t_atom_long grid_keyfilter(tablegrid *x, t_object *, t_atom_long *key, t_atom_long *,
-                           t_atom_long *) noexcept
-{
-    return tablegrid_editing_in_place(x) || (key && navigation_key(*key)) ? 1 : 0;
-}
-
 /* The pointer methods stay off the reference page. */
 void undocumented(t_class *c, const char *selector)
 {
@@ -561,7 +548,7 @@ void add_methods(t_class *c)
         undocumented(c, selector);
     }
     class_addmethod(c, module_method(tablegrid_key), "key", ZOL_ARG_CANT, 0);
-    class_addmethod(c, module_method(grid_keyfilter), "keyfilter", ZOL_ARG_CANT, 0);
+    class_addmethod(c, module_method(tablegrid_keyfilter), "keyfilter", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(grid_enter), "enter", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(grid_stdargs), "stdargs", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(grid_jsave), "jsave", ZOL_ARG_CANT, 0);
@@ -606,9 +593,6 @@ void add_methods(t_class *c)
 
 void tablegrid_redraw(tablegrid *x) noexcept
 {
-    for (const char *layer : {"background_layer", "horz_scroller", "vert_scroller",
-                              "tablegrid_grid"})
-        jbox_invalidate_layer(object_of(x), nullptr, gensym(layer));
     if (x->redrawqelem) qelem_set(x->redrawqelem);
 }
 

@@ -69,6 +69,11 @@ struct tablegrid {
     char signalusecols;
 };
 
+inline t_object *tablegrid_object(tablegrid *x) noexcept
+{
+    return reinterpret_cast<t_object *>(x);
+}
+
 /* The effective justification, precision and read-only state of a cell: the cell definition
    wins over the column definition, which wins over the row definition, which wins over the
    box attribute; -1 in a definition means not set. While a coll is referred, column 0 is
@@ -81,7 +86,8 @@ int32_t tablegrid_cellreadonly(tablegrid *x, int32_t col, int32_t row) noexcept;
 void tablegrid_setdirty(tablegrid *x) noexcept;
 void tablegrid_setdirty_data(tablegrid *x) noexcept;
 
-/* The redraw step: invalidates the box's layers in every view and asks for one repaint. */
+/* The redraw step: when the queue next runs, the box's layers are invalidated in every view
+   and one repaint is asked for. */
 void tablegrid_redraw(tablegrid *x) noexcept;
 /* Apply the pending column or row count (the routines of colsqelem and rowsqelem): cells and
    selected locations beyond a smaller count go; the read-only guard refuses unless overridden. */

@@ -2,11 +2,14 @@
 /* Writing the grid to a text file of messages and reading one back. */
 #include "textfiles.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "common/module_method.h"
 #include "functionblock.h"
+#include "gridatoms.h"
 #include "tablegrid.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
@@ -17,11 +20,6 @@ namespace {
 
 constexpr size_t name_room = 512;  // a chosen name with its added extension
 
-t_object *object_of(tablegrid *x)
-{
-    return reinterpret_cast<t_object *>(x);
-}
-
 t_atom symbol_atom(const char *name)
 {
     t_atom a;
@@ -29,18 +27,12 @@ t_atom symbol_atom(const char *name)
     return a;
 }
 
-t_atom integer(t_atom_long n)
-{
-    t_atom a;
-    atom_setlong(&a, n);
-    return a;
-}
-
 /* Appends the message "#X" selector col row, then the rest with its closing ";". */
 void add_line(t_binbuf *b, const char *selector, int32_t col, int32_t row,
               std::vector<t_atom> rest)
 {
-    t_atom head[4] = {symbol_atom("#X"), symbol_atom(selector), integer(col), integer(row)};
+    t_atom head[4] = {symbol_atom("#X"), symbol_atom(selector), tablegrid_integer(col),
+                      tablegrid_integer(row)};
     binbuf_append(b, nullptr, 4, head);
     binbuf_insert(b, nullptr, static_cast<int32_t>(rest.size()), rest.data());
 }
@@ -90,14 +82,63 @@ void write_now(tablegrid *x) noexcept
     }
 }
 
-void read_and_evaluate(tablegrid *x, const char *name, int16_t path, bool binary)
+/* What a read file may ask of the box: its two kinds of line. */
+bool grid_line(const std::vector<t_atom> &line)
+{
+    if (line.size() < 2 || atom_gettype(&line[0]) != atomtype_sym ||
+        atom_getsym(&line[0]) != gensym("#X") || atom_gettype(&line[1]) != atomtype_sym)
+        return false;
+    t_symbol *selector = atom_getsym(&line[1]);
+    if (selector != gensym("cell") && selector != gensym("set")) return false;
+    return std::all_of(line.begin() + 2, line.end(), [](const t_atom &a) {
+        const int32_t type = atom_gettype(&a);
+        return type == atomtype_long || type == atomtype_float || type == atomtype_sym;
+    });
+}
+
+/* Gives the box the file's "#X cell" and "#X set" lines as its messages. A file is outside
+   input: a line for any other receiver or message would reach whatever that name is bound to,
+   so it is skipped, and the skipped lines are posted once. */
+void deliver_lines(tablegrid *x, const char *name, t_binbuf *b)
+{
+    std::vector<t_atom> line;
+    size_t skipped = 0;
+    auto deliver = [&] {
+        if (line.empty()) return;
+        if (grid_line(line))
+            typedmess(tablegrid_object(x), atom_getsym(&line[1]),
+                      static_cast<int32_t>(line.size() - 2), line.data() + 2);
+        else
+            ++skipped;
+        line.clear();
+    };
+    t_atom_long typepos = 0, valuepos = 0;
+    t_atom a;
+    try {
+        while (binbuf_getatom(b, &typepos, &valuepos, &a) == 0) {
+            if (atom_gettype(&a) == atomtype_semi)
+                deliver();
+            else
+                line.push_back(a);
+        }
+        deliver();
+    } catch (const std::bad_alloc &) {
+        object_error(tablegrid_object(x), "error reading %s", name);
+        return;
+    }
+    if (skipped)
+        object_error(tablegrid_object(x), "%s: skipped %ld lines that are not grid cells", name,
+                     static_cast<long>(skipped));
+}
+
+void read_and_deliver(tablegrid *x, const char *name, int16_t path, bool binary)
 {
     t_binbuf *b = binbuf_new();
     if (!b) return;
     if (binbuf_read(b, name, path, binary ? 1 : 0) != 0)
-        object_error(object_of(x), "error reading %s", name);
+        object_error(tablegrid_object(x), "error reading %s", name);
     else
-        binbuf_eval(b, 0, nullptr, gensym("#P")->s_thing);
+        deliver_lines(x, name, b);
     object_free(b);
 }
 
@@ -112,7 +153,7 @@ void read_chosen(tablegrid *x)
     int16_t path = 0;
     t_fourcc type = 0;
     if (open_dialog(name, &path, &type, nullptr, 0) != 0) return;
-    read_and_evaluate(x, name, path, binary_type(type));
+    read_and_deliver(x, name, path, binary_type(type));
     x->filename = gensym(name);
     x->filebinary = binary_type(type) ? 1 : 0;
     x->filepath = path;
@@ -130,7 +171,7 @@ void read_named(tablegrid *x)
         t_fourcc types[2] = {ZOL_FILETYPE_TEXT, ZOL_FILETYPE_BINARY_PATCHER};
         if (locatefile_extended(name, &path, &type, nullptr, 0) != 0 &&
             locatefile_extended(name, &path, &type, types, 2) != 0) {
-            object_error(object_of(x), "can't find file %s", name);
+            object_error(tablegrid_object(x), "can't find file %s", name);
             x->filename = gensym("");
             x->filetype = 0;
             x->filepath = 0;
@@ -138,7 +179,7 @@ void read_named(tablegrid *x)
         }
     }
     // A type the lookup or a dialog gave decides; a kept name of no known type is text.
-    read_and_evaluate(x, name, path, type != 0 && binary_type(type));
+    read_and_deliver(x, name, path, type != 0 && binary_type(type));
     x->filename = gensym(name);
     x->filepath = path;
     x->filetype = type;
@@ -146,7 +187,6 @@ void read_named(tablegrid *x)
 
 void read_now(tablegrid *x) noexcept
 {
-    gensym("#X")->s_thing = object_of(x);
     if (x->readmode == 1)
         read_chosen(x);
     else

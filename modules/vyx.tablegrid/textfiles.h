@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The grid's text files: its cell definitions and cells as lines of messages to "#X", which
-   the box binds to itself before it reads a file back, so the lines reach it as "cell" and
-   "set" messages under the same rules. The messages only set the modes; the dialogs and the
-   file work run on the main thread. */
+/* The grid's text files: its cell definitions and cells as lines of messages to "#X". Read
+   back, only those "#X cell" and "#X set" lines reach the box, as its "cell" and "set"
+   messages under the same rules; any other line is skipped. The messages only set the modes;
+   the dialogs and the file work run on the main thread. */
 #pragma once
 
 #include "zol_binbuf.h"

@@ -5,7 +5,8 @@
    Return store it, and once another cell is chosen the grid draws the cell's text itself. A
    click on the vertical bar's down arrow scrolls one row: the cell's text moves up one row on
    the screen. Saved in place, the document's "cellmap" holds the cell; the quit key command
-   ends the run cleanly. */
+   ends the run cleanly. In a grid that selects one cell, the down arrow pressed twice after a
+   click moves the choice two rows lower. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,6 +114,47 @@ TEST(Desktop, ACellOfAGridIsTypedInPlaceScrolledAndSaved)
     s.step("the cellmap holds the typed cell", saved.find("[1,1,1,2]") != std::string::npos,
            saved);
     s.step("and the saved one", saved.find("[4,0,\"far\"]") != std::string::npos, saved);
+    s.quit(run);
+}
+
+TEST(Desktop, TheDownArrowMovesTheChosenCellOfAGrid)
+{
+    e2e::Scenario s("tablegrid_arrows");
+    ASSERT_TRUE(s.step("start X server", s.x.ready()));
+    const std::string file = s.folder + "/arrows.zolpat";
+    std::ofstream(file)
+        << R"({"patcher": {"fileversion": 1, "appversion": {"modernui": 1},)"
+        << R"( "rect": [120.0, 80.0, 400.0, 300.0], "boxes": [)"
+        << R"({"box": {"id": "obj-1", "zolclass": "vyx.tablegrid",)"
+        << R"( "patching_rect": [20.0, 20.0, 250.0, 220.0], "cols": 4, "rows": 10,)"
+        << R"( "colwidth": 60, "rowheight": 20, "vscroll": 0, "hscroll": 0, "selmode": 1}}],)"
+        << R"( "lines": []}})";
+    ZolrtRun run(s.x, s.folder, {file});
+    ASSERT_TRUE(s.step("start zolrt", run.started()));
+    ASSERT_TRUE(s.step("window titled by the file", s.window("arrows")));
+    ASSERT_TRUE(s.until("the grid is drawn", [&](const juce::Image &shown) {
+        return e2e::drawn_over(shown, juce::Rectangle<int>(20, 20, 250, 220) + s.canvasOrigin,
+                               s.canvas);
+    }));
+    // Construction chooses (0, 0); the cells used here are drawn alike until the click.
+    const juce::Rectangle<int> first = inside(cell(1, 1)) + s.canvasOrigin;
+    const juce::Rectangle<int> lower = inside(cell(1, 3)) + s.canvasOrigin;
+    juce::Image before;
+    ASSERT_TRUE(s.until("the cells to use look alike", [&](const juce::Image &shown) {
+        return moved_pixels(shown, first, shown, lower) == 0;
+    }, &before));
+    ASSERT_TRUE(s.step("click cell (1, 1)", s.click(cell(1, 1).getCentre())));
+    juce::Image chosen;
+    ASSERT_TRUE(s.until("the cell shows as chosen", [&](const juce::Image &shown) {
+        return e2e::changed_pixels(shown, before, first) > 100;
+    }, &chosen));
+    ASSERT_TRUE(s.step("press the down arrow twice", s.key("Down") && s.key("Down")));
+    ASSERT_TRUE(s.until("the choice is two rows lower", [&](const juce::Image &shown) {
+        return moved_pixels(shown, lower, chosen, first) == 0 &&
+               e2e::changed_pixels(shown, before, first) == 0 &&
+               moved_pixels(shown, inside(cell(1, 2)) + s.canvasOrigin, before, first) == 0;
+    }));
+    s.shot("chosen two rows lower");
     s.quit(run);
 }
 

@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The grid box's commands: storing and clearing cells in their forms, the read-only guard,
    appending, the modes, sending cells to a named object, the definition messages, the blend
-   values, the colour aliases and the changes of the data source with their errors. */
+   values, the colour aliases and the changes of the data source with their errors; which
+   messages mark the patcher changed, and the main thread taking the work that changes what
+   it paints when such a message comes from another thread. */
+#include <thread>
+
 #include "modules/vyx.tablegrid/definitions.h"
+#include "zol_jbox.h"
+#include "zol_patcheraccess.h"
 #include "tablegrid_grid.h"
 
 namespace tablegrid_commands_test {
@@ -423,6 +429,96 @@ TEST_F(TablegridCommands, DerefGoesBackToAnEmptyOwnStore)
         EXPECT_EQ("?", cell(x, 1, 1));
         run_queue();
     }
+}
+
+TEST_F(TablegridCommands, SendToANameWithoutALiveObjectDoesNothing)
+{
+    tablegrid *x = grid();
+    ASSERT_NE(nullptr, x);
+    set_cell(x, 0, 0, {integer(1)});
+    t_symbol *name = gensym("zol_tablegrid_gone");
+    // A sink that was freed (its memory may still look like one) and no object at all.
+    auto *freed = static_cast<t_object *>(object_alloc(sink_class()));
+    object_free(freed);
+    int32_t plain = 7;  // memory that is no object at all
+    for (t_object *bound : {freed, reinterpret_cast<t_object *>(&plain)}) {
+        name->s_thing = bound;
+        ConsoleCapture console;
+        send(x, "send", {atom_of(name)});
+        send(x, "send", {atom_of(name), integer(0), integer(0)});
+        run_queue();
+        EXPECT_TRUE(console.lines().empty());
+    }
+    name->s_thing = nullptr;
+}
+
+TEST_F(TablegridCommands, DefinitionsMarkThePatcherChangedCellsOnlyWhenAsked)
+{
+    struct Case {
+        const char *label;
+        std::vector<std::string> inputs;
+        int datadirty;
+        bool dirty;
+    };
+    const Case cases[] = {
+        {"a cell's label", {"cell 1 2 label hi"}, 0, true},
+        {"a cell's colour", {"cell 1 2 frgb 1 2 3"}, 0, true},
+        {"the current cell's precision", {"cell precision 3"}, 0, true},
+        {"a column's width", {"col 2 width 40"}, 0, true},
+        {"a row's readonly", {"row 2 readonly 1"}, 0, true},
+        {"the blends", {"rowblend 10 20"}, 0, true},
+        {"a layout", {"cell 1 2 layout hi 1 0 0 0 1 1 0 0 0 1 -1 -1 -1"}, 0, false},
+        {"a selection", {"cell 1 2 select"}, 0, false},
+        {"an unknown attribute", {"col 2 depth 3"}, 0, false},
+        {"a new cell", {"set 4 4 9"}, 1, false},
+        {"an existing cell", {"set 0 0 9"}, 0, false},
+        {"an existing cell with datadirty", {"set 0 0 9"}, 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        tablegrid *x = grid();
+        ASSERT_NE(nullptr, x);
+        set_cell(x, 0, 0, {integer(1)});
+        object_attr_setlong(x, gensym("datadirty"), c.datadirty);
+        t_object *in = jbox_get_patcher(object(x));
+        ASSERT_NE(nullptr, in);
+        jpatcher_set_dirty(in, 0);
+        feed(object(x), c.inputs);
+        run_queue();
+        EXPECT_EQ(c.dirty ? 1 : 0, jpatcher_get_dirty(in) ? 1 : 0);
+    }
+}
+
+TEST_F(TablegridCommands, ChangesFromAnotherThreadWaitForTheMainThread)
+{
+    tablegrid *x = grid();
+    ASSERT_NE(nullptr, x);
+    set_cell(x, 0, 0, {integer(1)});
+    set_cell(x, 1, 1, {integer(2)});
+    const std::vector<std::string> inputs = {
+        "cell 1 2 just 2", "col 3 width 40", "row 4 height 30", "clear 0 0",
+        "mode outmode 1", "rowblend 150 -3"};
+    std::thread elsewhere([&] { feed(object(x), inputs); });
+    elsewhere.join();
+    EXPECT_EQ(nullptr, cell_definition(x, 1, 2)) << "nothing changed off the main thread";
+    EXPECT_EQ(nullptr, line_definition(x->coldefs, 3));
+    EXPECT_EQ(nullptr, line_definition(x->rowdefs, 4));
+    EXPECT_EQ("1", cell(x, 0, 0));
+    EXPECT_EQ(0, x->outmode);
+    EXPECT_NE(100, x->fblend);
+    run_queue();
+    const definition_attrs *a = cell_definition(x, 1, 2);
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ(2, a->just);
+    ASSERT_NE(nullptr, line_definition(x->coldefs, 3));
+    EXPECT_EQ(40, line_definition(x->coldefs, 3)->size);
+    ASSERT_NE(nullptr, line_definition(x->rowdefs, 4));
+    EXPECT_EQ(30, line_definition(x->rowdefs, 4)->size);
+    EXPECT_EQ("?", cell(x, 0, 0));
+    EXPECT_EQ("2", cell(x, 1, 1));
+    EXPECT_EQ(1, x->outmode);
+    EXPECT_EQ(100, x->fblend);
+    EXPECT_EQ(0, x->bblend);
 }
 
 }  // namespace

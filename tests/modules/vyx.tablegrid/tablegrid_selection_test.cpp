@@ -229,15 +229,27 @@ TEST_F(TablegridSelection, TwoGridsKeepTheirSelectionsInStep)
     tablegrid *b = grid();
     ASSERT_NE(nullptr, a);
     ASSERT_NE(nullptr, b);
+    met_view(a);
     met_view(b);
+    // Each one's sync outlet into the other's sync inlet.
     outlet_add(outlet_nth(object(a), 2), inlet_nth(object(b), 1));
+    outlet_add(outlet_nth(object(b), 2), inlet_nth(object(a), 1));
     Listener heard;
-    heard.listen(object(b), 0, 0);
+    heard.listen(object(a), 0, 0);
+    heard.listen(object(a), 2, 10);
+    heard.listen(object(b), 0, 1);
+    heard.listen(object(b), 2, 12);
     send(a, "select", {integer(3), integer(4)});
     run_queue();
-    EXPECT_EQ((Log{"0: list 3 4"}), heard.take());
+    EXPECT_EQ((Log{"10: sync select 3 4", "1: list 3 4", "0: list 3 4"}), heard.take())
+        << "the follower sends nothing back";
     EXPECT_EQ((std::vector<std::pair<int, int>>{{3, 4}}), walk(b->selection));
+    send(b, "select", {integer(5), integer(6)});
+    run_queue();
+    EXPECT_EQ((Log{"12: sync select 5 6", "0: list 5 6", "1: list 5 6"}), heard.take());
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{5, 6}}), walk(a->selection));
     outlet_rm(outlet_nth(object(a), 2), inlet_nth(object(b), 1));
+    outlet_rm(outlet_nth(object(b), 2), inlet_nth(object(a), 1));
 }
 
 TEST_F(TablegridSelection, FewerColumnsMoveTheCurrentCellInside)

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The grid box's text files: what a write holds, a file read back into another grid, the
-   read-only guard on reading, the dialogs and their names, and a name no folder holds. */
+/* The grid box's text files: what a write holds, a file read back into another grid, only the
+   grid's own lines taken from a file, a file that cannot be read, the read-only guard on
+   reading, the dialogs and their names, and a name no folder holds. */
+#include <filesystem>
+
 #include "modules/vyx.tablegrid/definitions.h"
 #include "support/filedialog_standin.h"
 #include "support/temp_folder.h"
@@ -40,6 +43,9 @@ TEST_F(TablegridTextFiles, AWrittenFileHoldsDefinitionsThenCells)
     EXPECT_NE(std::string::npos, text.find("#X set 0 0 2.5")) << text;
     EXPECT_EQ(std::string::npos, text.find("height")) << "no line definitions";
     EXPECT_EQ(2, x->lastfileop);
+    send(x, "write", {name_atom(at("plain").c_str())});
+    EXPECT_NE(std::string::npos, file_contents(at("plain")).find("#X set 2 3 1 foo;"))
+        << "a given name gets no extension";
 }
 
 TEST_F(TablegridTextFiles, AFileReadBackRestoresCellDefinitionsAndCells)
@@ -58,7 +64,50 @@ TEST_F(TablegridTextFiles, AFileReadBackRestoresCellDefinitionsAndCells)
     EXPECT_STREQ("hello", d->attrs.label->s_name);
     EXPECT_EQ(2, d->attrs.just);
     EXPECT_EQ(nullptr, y->rowdefs->operations.getcell(y->rowdefs, 3, 0));
-    EXPECT_EQ(object(y), gensym("#X")->s_thing) << "bound to the reader";
+}
+
+TEST_F(TablegridTextFiles, OnlyTheGridsOwnLinesAreRead)
+{
+    const std::string elsewhere = at("elsewhere.txt");
+    write_file(at("mixed.txt"), "#X set 0 0 1 2;\n"
+                                "zol_tablegrid_bystander hello 1;\n"
+                                "#X write " + elsewhere + ";\n"
+                                "#X cell 1 1 label hi;\n"
+                                "#X set 3 3 4;\n");
+    t_symbol *bystander = gensym("zol_tablegrid_bystander");
+    Listener heard;
+    bystander->s_thing = reinterpret_cast<t_object *>(heard.make());
+    tablegrid *x = grid();
+    ASSERT_NE(nullptr, x);
+    ConsoleCapture console;
+    send(x, "read", {name_atom(at("mixed.txt").c_str())});
+    bystander->s_thing = nullptr;
+    EXPECT_EQ("1 2", cell(x, 0, 0));
+    EXPECT_EQ("4", cell(x, 3, 3));
+    auto *d = static_cast<celldef *>(x->celldefs->operations.getcell(x->celldefs, 1, 1));
+    ASSERT_NE(nullptr, d);
+    EXPECT_STREQ("hi", d->attrs.label->s_name);
+    EXPECT_EQ(std::vector<std::string>{}, heard.take()) << "no other receiver is reached";
+    EXPECT_FALSE(std::filesystem::exists(elsewhere)) << "no other message of the box";
+    EXPECT_EQ(1u, console.lines().size());
+    EXPECT_EQ(1u, posted(console, "skipped 2 lines that are not grid cells"));
+}
+
+TEST_F(TablegridTextFiles, AFileThatCannotBeReadChangesNothing)
+{
+    // Chosen in the open dialog, a file of no text type is read in the binary form, which
+    // these lines are not.
+    write_file(at("cells.data"), "#X set 0 0 1 2;\n");
+    tablegrid *x = grid();
+    ASSERT_NE(nullptr, x);
+    FileDialogStandIn dialog;
+    dialog.chosen = at("cells.data");
+    ConsoleCapture console;
+    send(x, "read", {});
+    ASSERT_EQ(1u, dialog.asked.size());
+    EXPECT_EQ(1u, posted(console, "error reading cells.data"));
+    EXPECT_EQ("?", cell(x, 0, 0));
+    EXPECT_EQ(1, x->filebinary);
 }
 
 TEST_F(TablegridTextFiles, AReadOnlyGridReadsNoCells)
@@ -90,7 +139,7 @@ TEST_F(TablegridTextFiles, TheSaveDialogGivesTheNameItsExtension)
         const char *chosen, *written;
     };
     const Case cases[] = {{"data.TXT", "data.TXT.txt"}, {"data.txt", "data.txt"},
-                          {"data", "data.txt"}};
+                          {"data", "data.txt"}, {"data.txt.bak", "data.txt.bak.txt"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.chosen);
         tablegrid *x = filled();

@@ -266,6 +266,17 @@ TEST_F(TablegridViews, AClickSelectsTheCellUnderIt)
         EXPECT_EQ(c.row, x->views->row);
         EXPECT_EQ(c.outputs, heard.take().size());
     }
+    // A drag that stays inside the pressed cell chooses it once.
+    tablegrid *x = shown(200, 200, {});
+    ASSERT_NE(nullptr, x);
+    Listener heard;
+    heard.listen(object(x), 0, 0);
+    pointer(x, "mousedown", 70, 40);
+    pointer(x, "mousedrag", 72, 41);
+    pointer(x, "mousedrag", 75, 43);
+    pointer(x, "mouseup", 75, 43);
+    run_queue();
+    EXPECT_EQ((Log{"0: list 1 2"}), heard.take());
 }
 
 TEST_F(TablegridViews, DraggingPastTheAreaScrollsAndSelects)

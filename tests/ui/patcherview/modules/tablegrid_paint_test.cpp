@@ -615,4 +615,42 @@ TEST_F(TablegridPaint, LeavingInlineEditEndsTheEditInTheView)
         << "what was typed is stored and drawn by the grid";
 }
 
+TEST_F(TablegridPaint, HeaderSelectChoosesAColumnOrARowFromItsHeader)
+{
+    lock(true);
+    t_object *b = gridBox(plainGridWith(
+        {{"selmode", 4}, {"rowhead", 1}, {"colhead", 1}, {"cols", 4}, {"rows", 6}}));
+    ASSERT_NE(nullptr, b);
+    runQueue();
+    // A click on column 2's header chooses the column below it.
+    pressAt(b, gridCell(2, 0).getCentreX(), gridCell(2, 0).getCentreY());
+    releaseAt(b, gridCell(2, 0).getCentreX(), gridCell(2, 0).getCentreY());
+    runQueue();
+    juce::Image image = snapshot(b);
+    // With ZOL_SNAPSHOT_DIR set, the chosen column goes there to be seen.
+    if (const char *dir = std::getenv("ZOL_SNAPSHOT_DIR")) {
+        const juce::File png = juce::File(dir).getChildFile("tablegrid_column_chosen.png");
+        png.deleteFile();
+        juce::FileOutputStream out(png);
+        juce::PNGImageFormat().writeImageToStream(image, out);
+    }
+    for (int row = 1; row < 6; ++row) {
+        SCOPED_TRACE(row);
+        near(chosenCell, at(b, image, 110, 20 * row + 10), "the chosen column");
+        near(juce::Colours::white, at(b, image, 60, 20 * row + 10), "the column before");
+        near(juce::Colours::white, at(b, image, 160, 20 * row + 10), "the column after");
+    }
+    // A click on row 3's header chooses the row instead.
+    pressAt(b, gridCell(0, 3).getCentreX(), gridCell(0, 3).getCentreY());
+    releaseAt(b, gridCell(0, 3).getCentreX(), gridCell(0, 3).getCentreY());
+    runQueue();
+    image = snapshot(b);
+    for (int col = 1; col < 4; ++col) {
+        SCOPED_TRACE(col);
+        near(chosenCell, at(b, image, 50 * col + 25, 70), "the chosen row");
+        near(juce::Colours::white, at(b, image, 50 * col + 25, 50), "the row above");
+    }
+    near(juce::Colours::white, at(b, image, 110, 30), "the column chosen before");
+}
+
 }  // namespace
