@@ -28,7 +28,7 @@ bool locatenames_fits(const char *name)
     return name && strnlen(name, ZOL_PATH_MAX) < ZOL_PATH_MAX;
 }
 
-const char *last_component(const char *fullname)
+const char *locatenames_last_component(const char *fullname)
 {
     const char *slash = std::strrchr(fullname, '/');
     return slash && slash[1] ? slash + 1 : fullname;
@@ -94,7 +94,8 @@ int16_t path_parentandname(char *name, int16_t path, int16_t *out_path,
     int16_t parent = fileinfo_getparentpath(&entry);
     if (!parent) return -1;
     *out_path = parent;
-    std::memmove(name, last_component(entry.name), std::strlen(last_component(entry.name)) + 1);
+    std::memmove(name, locatenames_last_component(entry.name),
+                 std::strlen(locatenames_last_component(entry.name)) + 1);
     return 0;
 }
 
