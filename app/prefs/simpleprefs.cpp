@@ -23,48 +23,48 @@ struct SimpleprefsWatcher {
     t_qelem *write; /* writes the file on the main thread */
 };
 
-t_class *watcher_class = nullptr;
-SimpleprefsWatcher *watcher = nullptr;
+t_class *simpleprefs_watcher_class = nullptr;
+SimpleprefsWatcher *simpleprefs_watcher = nullptr;
 t_dictionary *simple = nullptr;  // owned
 t_linklist *watchers = nullptr;  // plain function pointers, not owned
 
-void write_task(void *) noexcept
+void simpleprefs_write_task(void *) noexcept
 {
     if (simple) preferences_writedictionary(simple, simple_file);
 }
 
-void *watcher_notify(SimpleprefsWatcher *x, t_symbol *, t_symbol *message, void *,
+void *simpleprefs_watcher_notify(SimpleprefsWatcher *x, t_symbol *, t_symbol *message, void *,
                      void *) noexcept
 {
     if (message == gensym("hashtab_entry_new")) qelem_set(x->write);
     return nullptr;
 }
 
-void *watcher_new() noexcept
+void *simpleprefs_watcher_new() noexcept
 {
-    auto *x = static_cast<SimpleprefsWatcher *>(object_alloc(watcher_class));
-    if (x) x->write = qelem_new(x, as_method(write_task));
+    auto *x = static_cast<SimpleprefsWatcher *>(object_alloc(simpleprefs_watcher_class));
+    if (x) x->write = qelem_new(x, as_method(simpleprefs_write_task));
     return x;
 }
 
-void watcher_free(SimpleprefsWatcher *x) noexcept
+void simpleprefs_watcher_free(SimpleprefsWatcher *x) noexcept
 {
     qelem_free(x->write);
 }
 
 void register_class()
 {
-    if (watcher_class) return;
-    t_class *c = class_new("simpleprefs_watcher", as_method(watcher_new),
-                           as_method(watcher_free), sizeof(SimpleprefsWatcher), nullptr,
+    if (simpleprefs_watcher_class) return;
+    t_class *c = class_new("simpleprefs_watcher", as_method(simpleprefs_watcher_new),
+                           as_method(simpleprefs_watcher_free), sizeof(SimpleprefsWatcher), nullptr,
                            ZOL_ARG_CANT, 0);
     if (!c) return;
-    class_addmethod(c, as_method(watcher_notify), "notify", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(simpleprefs_watcher_notify), "notify", ZOL_ARG_CANT, 0);
     class_register(gensym("nobox"), c);
-    watcher_class = c;
+    simpleprefs_watcher_class = c;
 }
 
-t_dictionary *read_file()
+t_dictionary *simpleprefs_read_file()
 {
     int16_t folder = 0;
     if (preferences_path("", 1, &folder) != 0) return nullptr;
@@ -94,22 +94,24 @@ void simpleprefs_init(void) noexcept
 {
     register_class();
     if (simple) return;
-    simple = read_file();
+    simple = simpleprefs_read_file();
     if (!simple) simple = dictionary_new();
-    if (!simple || !watcher_class) return;
-    watcher = static_cast<SimpleprefsWatcher *>(
+    if (!simple || !simpleprefs_watcher_class) return;
+    simpleprefs_watcher = static_cast<SimpleprefsWatcher *>(
         object_new(gensym("nobox"), gensym("simpleprefs_watcher")));
     t_hashtab *table = dictionary_gettable(simple);
-    if (watcher && table) object_attach_byptr_register(watcher, table, gensym("nobox"));
+    if (simpleprefs_watcher && table)
+        object_attach_byptr_register(simpleprefs_watcher, table, gensym("nobox"));
 }
 
 void simpleprefs_free(void) noexcept
 {
-    if (watcher && simple) {
-        if (t_hashtab *table = dictionary_gettable(simple)) object_detach_byptr(watcher, table);
+    if (simpleprefs_watcher && simple) {
+        if (t_hashtab *table = dictionary_gettable(simple))
+            object_detach_byptr(simpleprefs_watcher, table);
     }
-    object_free(watcher);
-    watcher = nullptr;
+    object_free(simpleprefs_watcher);
+    simpleprefs_watcher = nullptr;
     object_free(simple);
     simple = nullptr;
 }

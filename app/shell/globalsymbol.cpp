@@ -26,7 +26,7 @@ struct GlobalSymbol {
     t_object *bound; /* or null */
 };
 
-t_class *entry_class = nullptr;
+t_class *globalsymbol_entry_class = nullptr;
 t_class *symobject_class = nullptr;
 
 using Key = std::pair<t_symbol *, t_symbol *>;  // (name, class name)
@@ -73,7 +73,7 @@ void entry_free(GlobalSymbol *x) noexcept
 GlobalSymbol *make_entry(t_symbol *name, t_symbol *classname)
 {
     globalsymbol_initclass();
-    auto *entry = static_cast<GlobalSymbol *>(object_alloc(entry_class));
+    auto *entry = static_cast<GlobalSymbol *>(object_alloc(globalsymbol_entry_class));
     if (!entry) return nullptr;
     entry->name = name;
     entry->classname = classname;
@@ -105,12 +105,12 @@ void *symobject_make(t_symbol *sym) noexcept
 
 void globalsymbol_initclass(void) noexcept
 {
-    if (entry_class) return;
+    if (globalsymbol_entry_class) return;
     t_class *c = class_new("globalsymbol", nullptr, as_method(entry_free), sizeof(GlobalSymbol),
                            nullptr, ZOL_ARG_NOTHING);
     if (!c) return;
     class_addmethod(c, as_method(getname), "getname", ZOL_ARG_CANT, ZOL_ARG_NOTHING);
-    entry_class = c;  // made, not registered in a namespace
+    globalsymbol_entry_class = c;  // made, not registered in a namespace
     t_class *s = class_new("symobject", as_method(symobject_make), nullptr, sizeof(t_symobject),
                            nullptr, ZOL_ARG_SYM, ZOL_ARG_NOTHING);
     if (s) class_register(gensym("nobox"), s);

@@ -7,11 +7,11 @@
 namespace {
 
 void no_commandline(const char *) {}
-method no_handler(const char *) { return nullptr; }
+method remote_no_handler(const char *) { return nullptr; }
 
 }  // namespace
 
 constinit t_remote_hooks remote_hooks = {
     .zolserver_setcommandline = no_commandline,
-    .receiver_remote_handler = no_handler,
+    .receiver_remote_handler = remote_no_handler,
 };

@@ -30,7 +30,7 @@ WindowItem *item_of(t_object *x)
     return reinterpret_cast<WindowItem *>(x);
 }
 
-t_class *make_class()
+t_class *windowlist_make_class()
 {
     if (item_class) return item_class;
     t_class *c = class_new("windowitem", nullptr, nullptr, sizeof(WindowItem), nullptr, 0);
@@ -93,7 +93,7 @@ void free_list(void *) noexcept
 
 t_object *windowitem_new(t_object *window, void *data) noexcept
 {
-    t_class *c = make_class();
+    t_class *c = windowlist_make_class();
     auto *x = c ? static_cast<WindowItem *>(object_alloc(c)) : nullptr;
     if (!x) return nullptr;
     x->window = window;

@@ -31,7 +31,7 @@ namespace {
 constexpr int32_t ring_size = 4096;
 constexpr int32_t poll_ms = 5;
 
-struct Slot {
+struct AsyncSlot {
     t_asyncfile_params *params;
     uint64_t serial;
 };
@@ -39,7 +39,7 @@ struct Slot {
 // The ring; every field below the lock is guarded by it.
 struct Ring {
     t_critical lock;  /* made once and never freed: late callers may still take it */
-    Slot slots[ring_size];
+    AsyncSlot slots[ring_size];
     int32_t read_index;
     int32_t pending;
     uint64_t last_serial;  /* serial of the newest queued request */
@@ -118,7 +118,7 @@ bool take(t_asyncfile_params **params, uint64_t *serial)
 {
     CriticalScope guard(ring.lock);
     if (ring.pending == 0) return false;
-    Slot &slot = ring.slots[ring.read_index];
+    AsyncSlot &slot = ring.slots[ring.read_index];
     *params = slot.params;
     *serial = slot.serial;
     slot.params = nullptr;
@@ -165,7 +165,7 @@ t_zol_err submit(t_asyncfile_params *params)
         // Checked under the lock, so nothing is queued after the worker decided to leave.
         if (quitting.load(std::memory_order_relaxed)) return ZOL_ERR_GENERIC;
         if (ring.pending >= ring_size) return ZOL_ERR_GENERIC;
-        Slot &slot = ring.slots[(ring.read_index + ring.pending) % ring_size];
+        AsyncSlot &slot = ring.slots[(ring.read_index + ring.pending) % ring_size];
         slot.params = params;
         slot.serial = serial = ++ring.last_serial;
         ++ring.pending;

@@ -16,7 +16,7 @@
 #include "zol_sysmem.h"
 
 struct zol_critical_region {
-    ListLock inner;     // zeroed: free
+    InnerLock inner;     // zeroed: free
     uint32_t depth;     // holds by the owner; touched by the owner alone
     uintptr_t owner;    // the holder's thread mark, 0 when free
 };
@@ -53,7 +53,7 @@ std::atomic_ref<uintptr_t> owner_word(zol_critical_region *x)
     return std::atomic_ref<uintptr_t>(x->owner);
 }
 
-void take(zol_critical_region *x, uintptr_t me, uint32_t depth)
+void critical_take(zol_critical_region *x, uintptr_t me, uint32_t depth)
 {
     x->inner.lock();
     owner_word(x).store(me, std::memory_order_relaxed);
@@ -67,7 +67,7 @@ void take(zol_critical_region *x, uintptr_t me, uint32_t depth)
         ++x->depth;
         return;
     }
-    take(x, me, 1);
+    critical_take(x, me, 1);
 }
 
 bool try_enter(zol_critical_region *x)
@@ -120,7 +120,7 @@ uint32_t critical_leave_all(t_critical region) noexcept
 
 void critical_reenter(t_critical region, uint32_t depth) noexcept
 {
-    if (depth > 0) take(actual(region), thread_mark(), depth);
+    if (depth > 0) critical_take(actual(region), thread_mark(), depth);
 }
 
 t_zol_err systhread_mutex_new(t_systhread_mutex *out_mutex, int32_t) noexcept

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <cstdint>
 
-class ListLock {
+class InnerLock {
 public:
     void lock() noexcept
     {

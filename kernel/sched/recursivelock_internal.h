@@ -41,7 +41,7 @@ public:
 private:
     std::atomic_ref<uint32_t> owner_word() noexcept { return std::atomic_ref<uint32_t>(owner); }
 
-    ListLock inner;
+    InnerLock inner;
     uint32_t owner;  // thread id of the holder, 0 when free; os_thread_id is never 0
     uint32_t depth;  // holds by the owner; touched by the owner alone
 };

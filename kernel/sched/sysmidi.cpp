@@ -25,8 +25,8 @@ namespace {
 
 constexpr int32_t first_size = 8192;
 constexpr int32_t largest_size = 1 << 24;
-constexpr int32_t header_size = sizeof(t_sysmidi_packetheader);
-static_assert(header_size == 24, "drivers write 24-byte packet headers");
+constexpr int32_t sysmidi_header_size = sizeof(t_sysmidi_packetheader);
+static_assert(sysmidi_header_size == 24, "drivers write 24-byte packet headers");
 constexpr int32_t inplace_size = sizeof(t_sysmidi_packet::inplace);
 
 struct Ring {
@@ -167,7 +167,7 @@ void sysmidi_enqbigpacket(t_sysmidi_port *port, const unsigned char *bytes, doub
 {
     if (!port || !port->enabled || length < 0 || (length > 0 && !bytes)) return;
     if (!instance.load(std::memory_order_acquire)) return;
-    if (length > largest_size - header_size) {
+    if (length > largest_size - sysmidi_header_size) {
         drop();
         return;
     }
@@ -178,11 +178,11 @@ void sysmidi_enqbigpacket(t_sysmidi_port *port, const unsigned char *bytes, doub
     header.time = time;
     {
         CriticalScope region;
-        if (!make_room(header_size + length)) {  // at the limit, or no memory: the one loss
+        if (!make_room(sysmidi_header_size + length)) {  // at the limit, or no memory: the one loss
             drop();
             return;
         }
-        put(&header, header_size);
+        put(&header, sysmidi_header_size);
         if (length > 0) put(bytes, length);
     }
     systimer_inputqueued();  // a sleeping timer takes it now, not at its deadline
@@ -205,7 +205,7 @@ int32_t read_locked(t_sysmidi_packetheader *header, t_sysmidi_packet *packet, vo
     }
     std::memset(header, 0, sizeof(*header));
     std::memset(packet, 0, sizeof(*packet));
-    take(header, header_size);
+    take(header, sysmidi_header_size);
     if (header->flags & 0x80) header->time = clock_getftime(nullptr);
     if (header->length < 0) {  // never written so: the ring is not to be trusted past here
         *said = Said::bad_length;

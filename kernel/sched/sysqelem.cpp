@@ -31,7 +31,7 @@ using Callback = void (*)(void *, void *);
 t_class *sysqelem_class = nullptr;
 t_linklist *list = nullptr;          // waiting elements, not owned; made with the class
 t_critical list_lock = nullptr;
-std::atomic<int32_t> throttle{1000};  // lone values: relaxed
+std::atomic<int32_t> sysqelem_throttle{1000};  // lone values: relaxed
 std::atomic<double> refresh_interval{33.333333};  // ms
 std::atomic<double (*)(void)> time_source{nullptr};  // acquire: installed before it is used
 double last_pass_ms = 0.0;           // main thread only
@@ -108,8 +108,8 @@ void sysqelem_initclass(void) noexcept
 
 int32_t sysqelem_setthrottle(int32_t new_value, int32_t *old_value) noexcept
 {
-    int32_t previous = throttle.load(std::memory_order_relaxed);
-    if (new_value > 0) throttle.store(new_value, std::memory_order_relaxed);
+    int32_t previous = sysqelem_throttle.load(std::memory_order_relaxed);
+    if (new_value > 0) sysqelem_throttle.store(new_value, std::memory_order_relaxed);
     if (old_value) *old_value = previous;
     return new_value > 0 ? new_value : previous;
 }
@@ -142,7 +142,7 @@ void sysqelem_service(void) noexcept
     double now = now_ms();
     double elapsed = last_pass_ms > now ? 0.0 : now - last_pass_ms;
     if (elapsed > refresh_interval.load(std::memory_order_relaxed)) {
-        int32_t limit = throttle.load(std::memory_order_relaxed);
+        int32_t limit = sysqelem_throttle.load(std::memory_order_relaxed);
         for (int32_t i = 0; i < limit; ++i) {
             t_sysqelem *x;
             {

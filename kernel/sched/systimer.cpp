@@ -39,7 +39,8 @@ constexpr int32_t timer_priority = 5;          // real-time, below audio threads
 constexpr double longest_sleep_ms = 500.0;
 constexpr double never = std::numeric_limits<double>::infinity();
 
-std::atomic<double (*)(void)> time_source{nullptr};  // acquire: installed before it is used
+// acquire: installed before it is used
+std::atomic<double (*)(void)> systimer_time_source{nullptr};
 std::atomic<double> time_base{0.0};        // ms of raw time; 0: not yet taken. Lone value: relaxed
 std::atomic<double> interval{0.0};         // ms; lone values, relaxed
 std::atomic<double> armed_interval{0.0};   // ms the running thread waits; 0: none
@@ -132,9 +133,10 @@ double next_deadline(double grid, bool asked, double *bound)
     const double now_tick = tick_offset.load(std::memory_order_relaxed) + systimer_gettime();
     double deadline = grid + period;
     bool busy = false;
-    double next = asked || sysmidi_hasinput() || time_source.load(std::memory_order_relaxed)
-                      ? now_tick
-                      : try_nexttime(&busy);
+    double next =
+        asked || sysmidi_hasinput() || systimer_time_source.load(std::memory_order_relaxed)
+            ? now_tick
+            : try_nexttime(&busy);
     if (!busy) {
         double until = next < 0.0 ? longest_sleep_ms : std::fmin(next - now_tick, longest_sleep_ms);
         double periods = std::ceil((now + until - grid) / period);
@@ -202,7 +204,7 @@ void systimer_sleepuntil(double deadline_ms) noexcept
 
 double systimer_gettime(void) noexcept
 {
-    double (*source)(void) = time_source.load(std::memory_order_acquire);
+    double (*source)(void) = systimer_time_source.load(std::memory_order_acquire);
     if (source) return source();
     double raw = systimer_hirestime();
     double base = time_base.load(std::memory_order_relaxed);
@@ -214,7 +216,7 @@ double systimer_gettime(void) noexcept
 
 void systimer_settimesource(double (*now_ms)(void)) noexcept
 {
-    time_source.store(now_ms, std::memory_order_release);
+    systimer_time_source.store(now_ms, std::memory_order_release);
 }
 
 void systimer_settime(double time) noexcept

@@ -192,7 +192,7 @@ void mark_plain(t_timeobject *x)
     x->flags = plain ? x->flags | time_plain : x->flags & ~time_plain;
 }
 
-bool is_bbu(t_symbol *unit)
+bool timevalue_is_bbu(t_symbol *unit)
 {
     return unit == sym_bbu || unit == sym_barsbeatsunits;
 }
@@ -535,7 +535,7 @@ double time_getticks(t_timeobject *x) noexcept
 {
     if (!x) return 0.0;
     if (x->ticks != 0.0) return x->ticks;
-    if (is_bbu(x->unit)) {
+    if (timevalue_is_bbu(x->unit)) {
         double ticks = 0.0;
         itm_barbeatunitstoticks(keeper_of(x), x->bars, x->beats, x->units, &ticks,
                                 x->flags & ZOL_TIME_LOCATION);
@@ -673,7 +673,7 @@ void time_now(t_timeobject *x, t_timeobject *quantize) noexcept
 double time_calcquantize(t_timeobject *x, t_itm *keeper, t_timeobject *quantize) noexcept
 {
     if (!x) return 0.0;
-    double b = is_bbu(x->unit) ? time_getticks(x) : x->ticks;
+    double b = timevalue_is_bbu(x->unit) ? time_getticks(x) : x->ticks;
     double a = quantize ? time_getticks(quantize) : 0.0;
     if (a == 0.0) return b;
     double c = itm_getticks(keeper ? keeper : keeper_of(x)) + b;

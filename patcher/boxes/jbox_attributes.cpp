@@ -39,14 +39,14 @@ t_jbox *box(void *x)
     return static_cast<t_jbox *>(x);
 }
 
-void tell(t_jbox *b, t_symbol *kind)
+void attributes_tell(t_jbox *b, t_symbol *kind)
 {
     if (b->b_patcher) jpatcher_boxnotify(b->b_patcher, &b->b_ob, kind);
 }
 
-void tell(t_jbox *b, const char *kind)
+void attributes_tell(t_jbox *b, const char *kind)
 {
-    tell(b, gensym(kind));
+    attributes_tell(b, gensym(kind));
 }
 
 t_zol_err give_object(int32_t *ac, t_atom **av, void *value)
@@ -138,7 +138,7 @@ t_zol_err hidden_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     static t_symbol *const kind = gensym("hidden");  // every box made from a file comes here
     box(x)->b_hidden = switch_of(ac, av);
-    tell(box(x), kind);
+    attributes_tell(box(x), kind);
     return ZOL_ERR_NONE;
 }
 
@@ -173,7 +173,7 @@ t_zol_err color_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
         for (int i = 0; i < 3; ++i) b->b_color[i] = atom_getfloat(&av[i]);
         b->b_color[3] = ac >= 4 ? atom_getfloat(&av[3]) : 1.0;
     }
-    tell(b, "color");
+    attributes_tell(b, "color");
     return ZOL_ERR_NONE;
 }
 
@@ -237,9 +237,9 @@ t_zol_err varname_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
             dictionary_appendsym(renaming, requested, name);
         if (name == b->b_varname) return ZOL_ERR_NONE;
     }
-    if (b->b_varname && *b->b_varname->s_name) tell(b, "varname_unset");
+    if (b->b_varname && *b->b_varname->s_name) attributes_tell(b, "varname_unset");
     b->b_varname = name;
-    if (*name->s_name) tell(b, "varname_set");
+    if (*name->s_name) attributes_tell(b, "varname_set");
     return ZOL_ERR_NONE;
 }
 
@@ -251,7 +251,7 @@ t_zol_err background_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
     b->b_background = value;
     jpatcher_boxbackgroundchanged(b->b_patcher, &b->b_ob);
     object_method(b, gensym("sendtoback"));
-    tell(b, "background");
+    attributes_tell(b, "background");
     return ZOL_ERR_NONE;
 }
 
@@ -261,7 +261,7 @@ t_zol_err ignoreclick_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
     static t_symbol *const kind = gensym("ignoreclick");  // every box made from a file comes here
     char old = b->b_ignoreclick;
     b->b_ignoreclick = switch_of(ac, av);
-    tell(b, kind);
+    attributes_tell(b, kind);
     if (old == 1 || b->b_ignoreclick == 1)
         object_attr_setdisabled(b, gensym("annotation"), b->b_ignoreclick);
     return ZOL_ERR_NONE;
@@ -319,14 +319,14 @@ t_zol_err description_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcep
 t_zol_err opaque_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     box(x)->b_opaque = switch_of(ac, av);
-    tell(box(x), "opaque");
+    attributes_tell(box(x), "opaque");
     return ZOL_ERR_NONE;
 }
 
 t_zol_err useimagebuffer_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     box(x)->b_useimagebuffer = switch_of(ac, av);
-    tell(box(x), "useimagebuffer");
+    attributes_tell(box(x), "useimagebuffer");
     return ZOL_ERR_NONE;
 }
 
@@ -342,7 +342,7 @@ t_zol_err presentation_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
         for (double &v : b->b_presentation_rect) v = 0.0;
         if (b->b_patcher) jpatcher_boxrectstored(b->b_patcher, &b->b_ob);
     }
-    tell(b, "presentation");
+    attributes_tell(b, "presentation");
     return ZOL_ERR_NONE;
 }
 
@@ -356,7 +356,7 @@ t_zol_err annotation_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     if (ac < 1 || !av || atom_gettype(av) != atomtype_sym) return ZOL_ERR_GENERIC;
     t_zol_err err = jbox_set_annotation_text(&box(x)->b_ob, atom_getsym(av)->s_name);
-    if (err == ZOL_ERR_NONE) tell(box(x), "annotation");
+    if (err == ZOL_ERR_NONE) attributes_tell(box(x), "annotation");
     return err;
 }
 

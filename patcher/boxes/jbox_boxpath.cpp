@@ -28,7 +28,7 @@ t_object *obex_box(t_object *x)
 }
 
 // The box enclosing patcher, with the owner's index of it (-1 when not indexed).
-t_object *enclosing_box(t_object *patcher, t_atom_long *index)
+t_object *boxpath_enclosing_box(t_object *patcher, t_atom_long *index)
 {
     *index = -1;
     if (auto *assoc = static_cast<t_object *>(object_method(patcher, gensym("getassoc")))) {
@@ -61,7 +61,7 @@ t_symbol *jbox_get_boxpath(t_object *box) noexcept
         t_object *patcher = jbox_get_patcher(box);
         while (patcher && seen.insert(patcher).second) {
             t_atom_long index = -1;
-            t_object *outer = enclosing_box(patcher, &index);
+            t_object *outer = boxpath_enclosing_box(patcher, &index);
             t_symbol *id = outer ? id_of(outer) : nullptr;
             if (!id) break;
             std::string level = id->s_name;

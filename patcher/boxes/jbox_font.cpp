@@ -46,7 +46,7 @@ double legacy_size(t_jbox *b, double size)
     return points;
 }
 
-t_jbox *box(void *x)
+t_jbox *font_box(void *x)
 {
     return static_cast<t_jbox *>(x);
 }
@@ -80,7 +80,7 @@ void font_changed(t_jbox *b, t_symbol *attribute)
 
 t_zol_err fontname_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
-    t_jbox *b = box(x);
+    t_jbox *b = font_box(x);
     jbox_textmeasure_save(b);
     b->b_fontname = jbox_atomsymbol(ac, av);
     font_changed(b, gensym("fontname"));
@@ -89,7 +89,7 @@ t_zol_err fontname_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
 
 t_zol_err fontface_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
-    t_jbox *b = box(x);
+    t_jbox *b = font_box(x);
     if (ac < 1 || !av) return ZOL_ERR_GENERIC;
     t_atom_long face = 0;
     if (atom_gettype(av) == atomtype_sym) {
@@ -108,7 +108,7 @@ t_zol_err fontface_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
 
 t_zol_err fontsize_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
-    t_jbox *b = box(x);
+    t_jbox *b = font_box(x);
     if (ac < 1 || !av) return ZOL_ERR_GENERIC;
     if (atom_gettype(av) != atomtype_long && atom_gettype(av) != atomtype_float)
         return ZOL_ERR_GENERIC;
@@ -137,7 +137,7 @@ bool follows_chain(t_jbox *b)
 
 t_zol_err textcolor_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    t_jbox *b = box(x);
+    t_jbox *b = font_box(x);
     double rgba[4];
     if (follows_chain(b) && jbox_textcolor_fromchain(b, rgba)) {
         t_atom atoms[4];
@@ -155,7 +155,7 @@ t_zol_err textcolor_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
 // A colour set on the box (a file's, a message's, an edit's) is its own from then on.
 t_zol_err textcolor_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
-    t_jbox *b = box(x);
+    t_jbox *b = font_box(x);
     if (ac < 4 || !av) return ZOL_ERR_NONE;
     b->b_state |= ZOL_JBOX_STATE_TEXTCOLOROWN;
     if (t_object *field = jbox_textfield(b))
@@ -166,7 +166,7 @@ t_zol_err textcolor_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
 // Text atoms as plain atoms: separators and dollar items become the symbols they are written as.
 t_zol_err boxatoms_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    t_jbox *b = box(x);
+    t_jbox *b = font_box(x);
     if (!b->b_binbuf) return ZOL_ERR_GENERIC;
     int32_t count = atombuf_count(b->b_binbuf);
     t_atom *atoms = atombuf_atoms(b->b_binbuf);
@@ -200,7 +200,7 @@ t_zol_err boxatoms_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
 
 t_zol_err editactive_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    t_jbox *b = box(x);
+    t_jbox *b = font_box(x);
     char alloc = 0;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
     *ac = 1;  // a caller's array keeps its own count otherwise
@@ -211,7 +211,7 @@ t_zol_err editactive_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
 
 t_zol_err textjustification_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
-    t_jbox *b = box(x);
+    t_jbox *b = font_box(x);
     if (ac < 1 || !av || atom_gettype(av) != atomtype_long) return ZOL_ERR_GENERIC;
     jbox_textmeasure_save(b);
     jbox_applyjustification(b, atom_getlong(av));
@@ -313,9 +313,9 @@ void jbox_textcolor_show(t_jbox *b) noexcept
     if (!same) object_attr_setdouble_array(b->b_textfield, textcolor_name(), 4, want);
 }
 
-int32_t jbox_textcolor_isinherited(t_object *box) noexcept
+int32_t jbox_textcolor_isinherited(t_object *font_box) noexcept
 {
-    t_jbox *b = jbox_record(box);
+    t_jbox *b = jbox_record(font_box);
     return b && follows_chain(b) ? 1 : 0;
 }
 
@@ -458,26 +458,26 @@ void jbox_fontface_to_weight_slant(t_object *box, int32_t *weight, int32_t *slan
     if (slant) *slant = s;
 }
 
-int32_t jbox_get_font_weight(t_object *box) noexcept
+int32_t jbox_get_font_weight(t_object *font_box) noexcept
 {
     int32_t weight = 0;
-    jbox_fontface_to_weight_slant(box, &weight, nullptr);
+    jbox_fontface_to_weight_slant(font_box, &weight, nullptr);
     return weight;
 }
 
-int32_t jbox_get_font_slant(t_object *box) noexcept
+int32_t jbox_get_font_slant(t_object *font_box) noexcept
 {
     int32_t slant = 0;
-    jbox_fontface_to_weight_slant(box, nullptr, &slant);
+    jbox_fontface_to_weight_slant(font_box, nullptr, &slant);
     return slant;
 }
 
-t_jfont *jbox_createfont(t_object *box) noexcept
+t_jfont *jbox_createfont(t_object *font_box) noexcept
 {
-    if (!box) return nullptr;
-    t_symbol *name = jbox_get_fontname(box);
+    if (!font_box) return nullptr;
+    t_symbol *name = jbox_get_fontname(font_box);
     if (!name) name = fontname_default();
     int32_t weight = 0, slant = 0;
-    jbox_fontface_to_weight_slant(box, &weight, &slant);
-    return jfont_create(name->s_name, slant, weight, jbox_get_fontsize(box));
+    jbox_fontface_to_weight_slant(font_box, &weight, &slant);
+    return jfont_create(name->s_name, slant, weight, jbox_get_fontsize(font_box));
 }

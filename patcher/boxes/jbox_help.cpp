@@ -63,7 +63,7 @@ t_symbol *asked_name(t_object *object, t_symbol *selector)
 }
 
 // The box's text up to its first blank, or null when the box has no text field.
-t_symbol *first_word(t_object *box)
+t_symbol *help_first_word(t_object *box)
 {
     t_jbox *b = jbox_record(box);
     t_object *field = b ? jbox_textfield(b) : nullptr;
@@ -95,7 +95,7 @@ void jbox_gethelpnames(t_object *box, t_symbol *kind, t_symbol **name,
                 if (!helpname) helpname = object_attr_getsym(box, gensym("description"));
             }
             if (helpname) found = helpname;
-        } else if (t_symbol *word = first_word(box)) {
+        } else if (t_symbol *word = help_first_word(box)) {
             found = word;
         } else if (t_symbol *classname = object_classname(target)) {
             found = classname;

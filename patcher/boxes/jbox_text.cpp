@@ -63,7 +63,7 @@ double *rect_of(t_jbox *b, t_symbol *which)
     return nullptr;
 }
 
-void tell(t_jbox *b, const char *kind)
+void text_tell(t_jbox *b, const char *kind)
 {
     if (b->b_patcher) jpatcher_boxnotify(b->b_patcher, &b->b_ob, gensym(kind));
 }
@@ -199,7 +199,7 @@ void jbox_reline(t_jbox *b, t_symbol *which, t_atom_long lines) noexcept
                 width += step;
             }
             jbox_applyrect(b, which, r[0], r[1], width, at.height);
-            tell(b, "textchanged");
+            text_tell(b, "textchanged");
         } else {
             Layout one = measure(b, one_line_width, r[3]);
             if (one.width < 1.2 * r[2] + 100.0) jbox_applyrect(b, which, r[0], r[1], one.width, r[3]);
@@ -220,7 +220,7 @@ void jbox_fixwidth(t_jbox *b, t_symbol *which) noexcept
     double least = jbox_minletwidth(b);
     double width = std::min(std::max(one.width, least), widest_fixed);
     jbox_applyrect(b, which, r[0], r[1], width, r[3]);
-    tell(b, "textchanged");
+    text_tell(b, "textchanged");
 }
 
 void jbox_fittext(t_jbox *b, t_atom_long fixwidth, t_atom_long linecount,

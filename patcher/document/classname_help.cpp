@@ -13,7 +13,7 @@
 namespace {
 
 constexpr size_t recorded_max = 255;  // a help name from the object name table
-constexpr size_t name_max = 1023;     // any other help name
+constexpr size_t classname_name_max = 1023;     // any other help name
 
 // The help name the object name table records for the class; its file name serves when no
 // help name of its own was given. Empty when the class has no entry.
@@ -31,7 +31,7 @@ void recorded_helpname(t_symbol *classname, char (&out)[recorded_max + 1])
 
 // The recorded help name, else the file name of the class when it is loaded as a box, else the
 // name itself.
-void helpname_of(const char *name, char (&out)[name_max + 1])
+void helpname_of(const char *name, char (&out)[classname_name_max + 1])
 {
     t_symbol *classname = gensym(name);
     char recorded[recorded_max + 1];
@@ -48,7 +48,7 @@ void helpname_of(const char *name, char (&out)[name_max + 1])
 void classname_openhelp(const char *name) noexcept
 {
     if (!name) return;
-    char helpname[name_max + 1];
+    char helpname[classname_name_max + 1];
     helpname_of(name, helpname);
     error("no help file found for %s", helpname);
 }

@@ -31,12 +31,12 @@
 
 namespace {
 
-struct CordKey {
+struct IndexCordKey {
     t_object *box1;
     t_atom_long outlet;
     t_object *box2;
     t_atom_long inlet;
-    bool operator==(const CordKey &o) const
+    bool operator==(const IndexCordKey &o) const
     {
         return box1 == o.box1 && outlet == o.outlet && box2 == o.box2 && inlet == o.inlet;
     }
@@ -63,7 +63,7 @@ uint64_t hash_of(t_object *box)
     return mix(reinterpret_cast<uintptr_t>(box));
 }
 
-uint64_t hash_of(const CordKey &k)
+uint64_t hash_of(const IndexCordKey &k)
 {
     uint64_t h = mix(reinterpret_cast<uintptr_t>(k.box1));
     h = mix(h ^ static_cast<uint64_t>(k.outlet));
@@ -71,9 +71,9 @@ uint64_t hash_of(const CordKey &k)
     return mix(h ^ static_cast<uint64_t>(k.inlet));
 }
 
-CordKey key_of(t_object *cord)
+IndexCordKey key_of(t_object *cord)
 {
-    CordKey key;
+    IndexCordKey key;
     jpatchline_getends(cord, &key.box1, &key.outlet, &key.box2, &key.inlet);
     return key;
 }
@@ -95,11 +95,11 @@ struct SlotKeys {
 };
 
 template <>
-struct SlotKeys<CordKey> {
+struct SlotKeys<IndexCordKey> {
     using Tag = uint64_t;
-    static Tag tag_of(const CordKey &key) { return hash_of(key); }
+    static Tag tag_of(const IndexCordKey &key) { return hash_of(key); }
     static uint64_t hash_of_tag(Tag tag) { return tag; }
-    static bool holds(Tag, t_object *cord, const CordKey &key) { return key_of(cord) == key; }
+    static bool holds(Tag, t_object *cord, const IndexCordKey &key) { return key_of(cord) == key; }
 };
 
 /* Linear probing, at most two thirds full (a patcher's tables take a good part of what its
@@ -249,7 +249,7 @@ struct AlignIndex {
 
 struct PatcherIndex {
     ObjectTable<t_symbol *> boxes;
-    ObjectTable<CordKey> cords;
+    ObjectTable<IndexCordKey> cords;
     ObjectTable<t_object *> newest_cord;  // by box: the first of its chain of cords
     // False once memory ran short or the cord list was swapped: the cords of a box are then
     // found by walking the list, and a cord is taken out of it by search.
@@ -315,7 +315,7 @@ void place_ends(PatcherIndex *index, t_jpatchline_place *place, t_object *box1, 
     }
 }
 
-t_zol_err store_cordkey(PatcherIndex *index, const CordKey &key, t_object *cord)
+t_zol_err store_cordkey(PatcherIndex *index, const IndexCordKey &key, t_object *cord)
 {
     switch (index->cords.insert(key, cord, false)) {
     case Stored::yes: return ZOL_ERR_NONE;
@@ -384,7 +384,7 @@ void jpatcher_index_prefetchbox(t_jpatcher *x, t_symbol *id) noexcept
 t_object *jpatcher_index_findcord(t_jpatcher *x, t_object *box1, t_atom_long outlet,
                                   t_object *box2, t_atom_long inlet) noexcept
 {
-    return x->index ? x->index->cords.find(CordKey{box1, outlet, box2, inlet}) : nullptr;
+    return x->index ? x->index->cords.find(IndexCordKey{box1, outlet, box2, inlet}) : nullptr;
 }
 
 t_zol_err jpatcher_index_storecord(t_jpatcher *x, t_object *cord, t_object *box1,
@@ -394,13 +394,13 @@ t_zol_err jpatcher_index_storecord(t_jpatcher *x, t_object *cord, t_object *box1
     // The ends are the cord's now: a cord completed later is listed under its new end too.
     t_jpatchline_place *place = x->index->places_whole ? jpatchline_place(cord) : nullptr;
     if (place && place->placed) place_ends(x->index, place, box1, box2);
-    return store_cordkey(x->index, CordKey{box1, outlet, box2, inlet}, cord);
+    return store_cordkey(x->index, IndexCordKey{box1, outlet, box2, inlet}, cord);
 }
 
 void jpatcher_index_dropcord(t_jpatcher *x, t_object *cord, t_object *box1, t_atom_long outlet,
                              t_object *box2, t_atom_long inlet) noexcept
 {
-    if (x->index) x->index->cords.erase(CordKey{box1, outlet, box2, inlet}, cord);
+    if (x->index) x->index->cords.erase(IndexCordKey{box1, outlet, box2, inlet}, cord);
 }
 
 t_object *jpatcher_getboxfromid(t_object *patcher, t_symbol *id) noexcept
@@ -498,7 +498,7 @@ t_zol_err jpatcher_addcord(t_object *patcher, t_object *cord) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !cord) return ZOL_ERR_INVALID_PTR;
-    const CordKey key = key_of(cord);
+    const IndexCordKey key = key_of(cord);
     return jpatcher_index_addcord(x, cord, key.box1, key.outlet, key.box2, key.inlet);
 }
 
@@ -508,7 +508,7 @@ t_zol_err jpatcher_index_addcord(t_jpatcher *x, t_object *cord, t_object *box1,
     if (!x->cordlist || !x->index || !cord) return ZOL_ERR_INVALID_PTR;
     // A pending cord has no key yet: it is indexed when completed.
     if (box1 && box2) {
-        t_zol_err stored = store_cordkey(x->index, CordKey{box1, outlet, box2, inlet}, cord);
+        t_zol_err stored = store_cordkey(x->index, IndexCordKey{box1, outlet, box2, inlet}, cord);
         if (stored != ZOL_ERR_NONE) return stored;
     }
     t_llelem *element = linklist_insertfirst(x->cordlist, cord);
@@ -733,5 +733,5 @@ t_object *jpatcher_findcord(t_object *patcher, t_object *box1, t_atom_long outle
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !x->index || !box1 || !box2) return nullptr;
-    return x->index->cords.find(CordKey{box1, outlet, box2, inlet});
+    return x->index->cords.find(IndexCordKey{box1, outlet, box2, inlet});
 }

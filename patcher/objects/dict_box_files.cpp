@@ -28,12 +28,12 @@ namespace {
 
 constexpr size_t max_name_text = 2047;
 
-bool is_class(void *x, const char *classname)
+bool dictfiles_is_class(void *x, const char *classname)
 {
     return x && liveobject_check(x) && object_classname(x) == gensym(classname);
 }
 
-const char *atom_text(const t_atom *a)
+const char *dictfiles_atom_text(const t_atom *a)
 {
     return dict_atomtext(a);
 }
@@ -207,7 +207,7 @@ void on_main(t_dict *x, method fn, t_symbol *s, int32_t ac, t_atom *av, bool low
 
 void do_read(t_dict *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
-    if (ac < 1 || !atom_text(av)) {
+    if (ac < 1 || !dictfiles_atom_text(av)) {
         try {
             read_chosen(x);
         } catch (...) {
@@ -217,14 +217,14 @@ void do_read(t_dict *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
     static t_symbol *const readany = gensym("readany");
     static t_symbol *const filechanged = gensym("filechanged");
     try {
-        read_file(x, atom_text(av), s != readany && s != filechanged, s != filechanged);
+        read_file(x, dictfiles_atom_text(av), s != readany && s != filechanged, s != filechanged);
     } catch (...) {
     }
 }
 
 void do_write(t_dict *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    const char *name = ac > 0 ? atom_text(av) : nullptr;
+    const char *name = ac > 0 ? dictfiles_atom_text(av) : nullptr;
     try {
         if (!name || !*name) write_chosen(x);
         else write_file(x, name);
@@ -241,7 +241,7 @@ t_object *coll_data(t_dict *x, t_symbol *name)
         object_error(&x->ob, "%s is not an object reference", name ? name->s_name : "");
         return nullptr;
     }
-    if (!is_class(bound, "coll_data")) {
+    if (!dictfiles_is_class(bound, "coll_data")) {
         object_error(&x->ob, "%s is not a valid coll reference", name->s_name);
         return nullptr;
     }
@@ -271,7 +271,7 @@ void do_push(t_dict *x, t_symbol *, int32_t ac, t_atom *av) noexcept
             for (int32_t j = 0; j < n; ++j) {
                 const t_atom &v = values[j];
                 void *o = v.a_type == atomtype_obj ? v.a_w.w_obj : nullptr;
-                if (is_class(o, "dictionary")) {
+                if (dictfiles_is_class(o, "dictionary")) {
                     t_symbol *registered = dictobj_namefromptr(static_cast<t_dictionary *>(o));
                     if (!registered) {
                         registered = symbol_unique();

@@ -225,7 +225,7 @@ t_zol_err wrap_stringify(t_dict *x, t_symbol *, int32_t, t_atom *, t_atom *rv) n
     return result;
 }
 
-void add(t_class *c, method m, const char *name)
+void dictwrap_add(t_class *c, method m, const char *name)
 {
     class_addmethod(c, m, name, ZOL_ARG_GIMMEBACK, 0);
 }
@@ -234,33 +234,33 @@ void add(t_class *c, method m, const char *name)
 
 void dictwrap_addmethods(t_class *c) noexcept
 {
-    add(c, as_method(wrap_clear), "clear");
-    add(c, as_method(run_symbol<dict_remove>), "remove");
-    add(c, as_method(run_symbol<dict_clone>), "clone");
-    add(c, as_method(wrap_get), "get");
+    dictwrap_add(c, as_method(wrap_clear), "clear");
+    dictwrap_add(c, as_method(run_symbol<dict_remove>), "remove");
+    dictwrap_add(c, as_method(run_symbol<dict_clone>), "clone");
+    dictwrap_add(c, as_method(wrap_get), "get");
     // The methods that take their atoms as values carry "atomex", so callers pass them as such.
     t_atom one;
     atom_setlong(&one, 1);
     t_object *atomex = attribute_new_atoms("atomex", gensym("long"), 0, 1, &one);
     if (atomex) class_sticky(c, gensym("sticky_method"), gensym("atomex"), atomex);
-    add(c, as_method(run_message<dict_set>), "set");
-    add(c, as_method(run_message<dict_replace>), "replace");
-    add(c, as_method(run_message<dict_append>), "append");
-    add(c, as_method(run_message<dict_parse>), "parse");
-    add(c, as_method(run_message<dict_setparse>), "setparse");
+    dictwrap_add(c, as_method(run_message<dict_set>), "set");
+    dictwrap_add(c, as_method(run_message<dict_replace>), "replace");
+    dictwrap_add(c, as_method(run_message<dict_append>), "append");
+    dictwrap_add(c, as_method(run_message<dict_parse>), "parse");
+    dictwrap_add(c, as_method(run_message<dict_setparse>), "setparse");
     class_sticky_clear(c, gensym("sticky_method"), gensym("atomex"));
-    add(c, as_method(wrap_getkeys), "getkeys");
-    add(c, as_method(wrap_contains), "contains");
-    add(c, as_method(wrap_getnames), "getnames");
-    add(c, as_method(wrap_getsize), "getsize");
-    add(c, as_method(wrap_gettype), "gettype");
-    add(c, as_method(wrap_stringify), "stringify");
-    add(c, as_method(wrap_readany), "import_json");
-    add(c, as_method(wrap_readany), "import_yaml");
-    add(c, as_method(wrap_readany), "readany");
-    add(c, as_method(wrap_write), "export_json");
-    add(c, as_method(wrap_write), "export_yaml");
-    add(c, as_method(wrap_writeagain), "writeagain");
-    add(c, as_method(run_symbol<dict_pull_from_coll>), "pull_from_coll");
-    add(c, as_method(run_symbol<dict_push_to_coll>), "push_to_coll");
+    dictwrap_add(c, as_method(wrap_getkeys), "getkeys");
+    dictwrap_add(c, as_method(wrap_contains), "contains");
+    dictwrap_add(c, as_method(wrap_getnames), "getnames");
+    dictwrap_add(c, as_method(wrap_getsize), "getsize");
+    dictwrap_add(c, as_method(wrap_gettype), "gettype");
+    dictwrap_add(c, as_method(wrap_stringify), "stringify");
+    dictwrap_add(c, as_method(wrap_readany), "import_json");
+    dictwrap_add(c, as_method(wrap_readany), "import_yaml");
+    dictwrap_add(c, as_method(wrap_readany), "readany");
+    dictwrap_add(c, as_method(wrap_write), "export_json");
+    dictwrap_add(c, as_method(wrap_write), "export_yaml");
+    dictwrap_add(c, as_method(wrap_writeagain), "writeagain");
+    dictwrap_add(c, as_method(run_symbol<dict_pull_from_coll>), "pull_from_coll");
+    dictwrap_add(c, as_method(run_symbol<dict_push_to_coll>), "push_to_coll");
 }

@@ -75,7 +75,7 @@ void *bbbang_bang(t_object *x) noexcept
 
 /* A "loadbang" may also come as a typed message; the save and free messages come from the
    patcher only. */
-t_class *make_class(const char *name, method maker, method on_event, method assist,
+t_class *loadbang_make_class(const char *name, method maker, method on_event, method assist,
                     int16_t event_type = ZOL_ARG_CANT)
 {
     t_class *c = class_new(name, maker, nullptr, sizeof(t_bang_on_event), nullptr, 0);
@@ -95,7 +95,7 @@ t_class *make_class(const char *name, method maker, method on_event, method assi
 void loadbang_setup(void) noexcept
 {
     if (loadbang_class) return;
-    loadbang_class = make_class("loadbang", as_method(loadbang_new),
+    loadbang_class = loadbang_make_class("loadbang", as_method(loadbang_new),
                                 as_method(loadbang_loadbang), as_method(loadbang_assist),
                                 ZOL_ARG_NOTHING);
     bbbang_setup();  // no file browser of its own here registers it
@@ -114,13 +114,13 @@ void bbbang_setup(void) noexcept
 void savebang_setup(void) noexcept
 {
     if (savebang_class) return;
-    savebang_class = make_class("savebang", as_method(savebang_new), as_method(event_bang),
+    savebang_class = loadbang_make_class("savebang", as_method(savebang_new), as_method(event_bang),
                                 as_method(savebang_assist));
 }
 
 void freebang_setup(void) noexcept
 {
     if (freebang_class) return;
-    freebang_class = make_class("freebang", as_method(freebang_new), as_method(event_bang),
+    freebang_class = loadbang_make_class("freebang", as_method(freebang_new), as_method(event_bang),
                                 as_method(freebang_assist));
 }

@@ -24,7 +24,7 @@ void report_busy(t_receive *x)
 }
 
 // Answers whether the outlet is now subscribed.
-bool connect(t_receive *x)
+bool receive_connect(t_receive *x)
 {
     if (!x->hub || x->connected) return x->connected;
     x->connected = through_add(x->hub, x->scheduler, x->out) == 0;
@@ -41,7 +41,7 @@ void disconnect(t_receive *x)
 
 void *retry_connect(t_receive *x) noexcept
 {
-    if (!connect(x)) report_busy(x);
+    if (!receive_connect(x)) report_busy(x);
     return nullptr;
 }
 
@@ -63,7 +63,7 @@ void change_name(t_receive *x, t_symbol *name)
     disconnect(x);
     x->hub = hub;
     x->name = name;
-    if (!connect(x)) defer_low(x, as_method(retry_connect_deferred), nullptr, 0, nullptr);
+    if (!receive_connect(x)) defer_low(x, as_method(retry_connect_deferred), nullptr, 0, nullptr);
 }
 
 void *set_deferred(t_receive *x, t_symbol *name, t_atom_long, t_atom *) noexcept
@@ -98,7 +98,7 @@ void *receive_new(t_symbol *name) noexcept
     x->unnamed = named ? 0 : 1;
     x->scheduler = scheduler_fromobject(&x->ob);
     x->retry = qelem_new(x, as_method(retry_connect));
-    if (named && !connect(x) && x->retry) qelem_set(x->retry);
+    if (named && !receive_connect(x) && x->retry) qelem_set(x->retry);
     return x;
 }
 

@@ -25,7 +25,7 @@ void store(t_value *x, int32_t ac, const t_atom *av)
     if (through_value_store(x->hub, ac, av) != 0) object_error(&x->ob, "out of memory");
 }
 
-void output(t_value *x, int32_t n, t_atom *av)
+void value_output(t_value *x, int32_t n, t_atom *av)
 {
     if (n <= 0) return;
     if (n == 1) {
@@ -46,14 +46,14 @@ void *value_bang(t_value *x) noexcept
     t_atom local[on_stack];
     int32_t n = through_value_copy(x->hub, local, on_stack);
     if (n <= on_stack) {
-        output(x, n, local);
+        value_output(x, n, local);
         return nullptr;
     }
     try {
         std::vector<t_atom> copy(static_cast<size_t>(n));
         // The value may change between the two copies; send whichever whole value was read.
         n = std::min(through_value_copy(x->hub, copy.data(), n), n);
-        output(x, n, copy.data());
+        value_output(x, n, copy.data());
     } catch (...) {
         object_error(&x->ob, "out of memory");
     }

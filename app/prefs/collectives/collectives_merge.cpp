@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr t_fourcc folder_type = ZOL_FILETYPE_FOLDER;
+constexpr t_fourcc merge_folder_type = ZOL_FILETYPE_FOLDER;
 constexpr t_fourcc bundle_type = ZOL_FOURCC('i', 'L', 'a', 'X');
 
 bool is_conflict(const t_xpcentry &entry)
@@ -34,14 +34,14 @@ bool is_conflict(const t_xpcentry &entry)
            (entry.type != bundle_type && entry.disk_size != entry.size);
 }
 
-t_xpcoll *as_collective(t_object *o)
+t_xpcoll *merge_as_collective(t_object *o)
 {
     if (!o || !liveobject_check(o) || object_classname(o) != gensym("xpcoll")) return nullptr;
     auto *x = reinterpret_cast<t_xpcoll *>(o);
     return x->state ? x : nullptr;
 }
 
-t_xpcentry *entry_named(t_xpcoll *x, t_symbol *name)
+t_xpcentry *merge_entry_named(t_xpcoll *x, t_symbol *name)
 {
     if (!name) return nullptr;
     t_symbol *lower = xpcoll_lowername(name->s_name);
@@ -156,7 +156,7 @@ t_atom_long xpcoll_initmerge(t_xpcoll *x, t_atom_long flags) noexcept
             }
             const bool low = (entry.flags & XPCOLL_FLAG_LOWPRIORITY) != 0;
             if (low) low_seen = true;
-            if (entry.type == folder_type) {
+            if (entry.type == merge_folder_type) {
                 entry.merge_action = XPCOLL_MERGE_COLLECTIVE;
                 continue;
             }
@@ -226,7 +226,7 @@ void xpcoll_addmergemethods(t_class *c) noexcept
 
 int32_t xpcoll_conflictcount(t_object *collective) noexcept
 {
-    t_xpcoll *x = as_collective(collective);
+    t_xpcoll *x = merge_as_collective(collective);
     if (!x) return -1;
     xpcoll_recount(x);
     return x->state->conflicts;
@@ -234,7 +234,7 @@ int32_t xpcoll_conflictcount(t_object *collective) noexcept
 
 int32_t xpcoll_unresolvedcount(t_object *collective) noexcept
 {
-    t_xpcoll *x = as_collective(collective);
+    t_xpcoll *x = merge_as_collective(collective);
     if (!x) return -1;
     xpcoll_recount(x);
     return x->state->unresolved;
@@ -242,7 +242,7 @@ int32_t xpcoll_unresolvedcount(t_object *collective) noexcept
 
 int32_t xpcoll_nthconflict(t_object *collective, int32_t index, t_xpcconflict *out) noexcept
 {
-    t_xpcoll *x = as_collective(collective);
+    t_xpcoll *x = merge_as_collective(collective);
     if (!x || !out || index < 0) return -1;
     for (const t_xpcentry &entry : x->state->entries) {
         if (!is_conflict(entry) || index-- > 0) continue;
@@ -262,8 +262,8 @@ int32_t xpcoll_nthconflict(t_object *collective, int32_t index, t_xpcconflict *o
 
 t_zol_err xpcentry_setmergeaction(t_object *collective, t_symbol *name, int32_t action) noexcept
 {
-    t_xpcoll *x = as_collective(collective);
-    t_xpcentry *entry = x ? entry_named(x, name) : nullptr;
+    t_xpcoll *x = merge_as_collective(collective);
+    t_xpcentry *entry = x ? merge_entry_named(x, name) : nullptr;
     if (!entry || action < XPCOLL_MERGE_UNCHOSEN || action > XPCOLL_MERGE_DISK)
         return ZOL_ERR_INVALID_PTR;
     entry->merge_action = action;
@@ -273,14 +273,14 @@ t_zol_err xpcentry_setmergeaction(t_object *collective, t_symbol *name, int32_t 
 
 int32_t xpcentry_getmergeaction(t_object *collective, t_symbol *name) noexcept
 {
-    t_xpcoll *x = as_collective(collective);
-    t_xpcentry *entry = x ? entry_named(x, name) : nullptr;
+    t_xpcoll *x = merge_as_collective(collective);
+    t_xpcentry *entry = x ? merge_entry_named(x, name) : nullptr;
     return entry ? entry->merge_action : -1;
 }
 
 int32_t xpcentry_isconflict(t_object *collective, t_symbol *name) noexcept
 {
-    t_xpcoll *x = as_collective(collective);
-    t_xpcentry *entry = x ? entry_named(x, name) : nullptr;
+    t_xpcoll *x = merge_as_collective(collective);
+    t_xpcentry *entry = x ? merge_entry_named(x, name) : nullptr;
     return entry && is_conflict(*entry) ? 1 : 0;
 }

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr t_fourcc bundle_type = ZOL_FOURCC('i', 'L', 'a', 'X');
+constexpr t_fourcc mergewrite_bundle_type = ZOL_FOURCC('i', 'L', 'a', 'X');
 constexpr t_fourcc json_type = ZOL_FILETYPE_JSON;
 const char *const zipfolder_suffix = "/zipfolder";
 const char *const internal_parts[] = {"/zipfile", "/plist", "/resfile", "/resource",
@@ -197,7 +197,7 @@ void use_collective(MergeContext &m, const t_xpcentry &entry)
     const std::string written = folder_name + "/" + entry.name;
     bool ok = false;
     if (!folder_name.empty() && stays_inside(entry.name)) {
-        if (entry.type == bundle_type) {
+        if (entry.type == mergewrite_bundle_type) {
             ok = xpcoll_writebundle(m.collective, entry, folder_name) == 0;
         } else {
             std::string bytes;
@@ -236,7 +236,7 @@ void use_disk(MergeContext &m, const t_xpcentry &entry)
         error("unable to open file for writing: %s\n", backup.c_str());
         return;
     }
-    if (entry.type == bundle_type) {
+    if (entry.type == mergewrite_bundle_type) {
         xpcoll_writebundle(m.collective, entry, folder);
         return;
     }

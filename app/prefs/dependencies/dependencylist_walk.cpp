@@ -27,8 +27,8 @@
 
 namespace {
 
-constexpr t_fourcc folder_type = ZOL_FILETYPE_FOLDER;
-constexpr t_fourcc module_type = ZOL_FILETYPE_MODULE;
+constexpr t_fourcc walk_folder_type = ZOL_FILETYPE_FOLDER;
+constexpr t_fourcc walk_module_type = ZOL_FILETYPE_MODULE;
 constexpr t_fourcc application_type = ZOL_FOURCC('A', 'P', 'P', 'L');
 
 // What a sub-patcher's file may be, in this order.
@@ -139,10 +139,10 @@ void add_subpatcher(t_dependencylist *x, t_object *object, t_object *sub)
 void box_step(t_dependencylist *x, t_object *object)
 {
     if (from_module(object))
-        dependencylist_add(x, module_name(object), 0, &module_type, 1, 0, x->source, 1);
+        dependencylist_add(x, module_name(object), 0, &walk_module_type, 1, 0, x->source, 1);
     if (zgetfn(object, gensym("fileusage"))) {
         t_symbol *source = module_name(object);
-        if (t_dependency *module = dependencylist_find(x->entries, source, &module_type, 1))
+        if (t_dependency *module = dependencylist_find(x->entries, source, &walk_module_type, 1))
             source = module->name;
         SourceScope scope(x, source);
         evaluate_usage(x, object);
@@ -273,7 +273,7 @@ void scan_folder(t_dependencylist *x, t_dependency *entry)
     char name[ZOL_PATH_MAX];
     t_fourcc type = 0;
     while (path_foldernextfile(listing, &type, name, 0)) {
-        if (type == folder_type || type == application_type || name[0] == '.') continue;
+        if (type == walk_folder_type || type == application_type || name[0] == '.') continue;
         if (type == 0) fileformat_lookupsuffix(name, &type);
         dependencylist_add(x, gensym(name), folder, &type, type ? 1 : 0, 0, entry->name, 1);
     }
@@ -290,7 +290,7 @@ void process(t_dependencylist *x, t_dependency *entry)
         if (filekind_forsuffix(entry->name->s_name, type, &kind) == 0 &&
             kind == gensym("patcher"))
             examine_patcher_file(x, entry);
-    } else if (type == folder_type) {
+    } else if (type == walk_folder_type) {
         scan_folder(x, entry);
     }
 }
@@ -300,8 +300,8 @@ t_dependency *make_entry(t_dependencylist *x, t_symbol *name, int16_t path,
 {
     char buffer[ZOL_PATH_MAX] = {0};
     std::snprintf(buffer, 512, "%s", name->s_name);
-    bool folder = has_type(types, count, folder_type);
-    t_fourcc type = folder ? folder_type : 0;
+    bool folder = has_type(types, count, walk_folder_type);
+    t_fourcc type = folder ? walk_folder_type : 0;
     if (path == 0 && !folder) {
         path_normalizename(buffer);
         int16_t found = 0;

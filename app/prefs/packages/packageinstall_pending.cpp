@@ -25,10 +25,10 @@
 namespace {
 
 constexpr const char *pending_file = "packages_install.json";
-constexpr uint32_t seconds_1904_to_1970 = 2082844800u;
+constexpr uint32_t pending_seconds_1904_to_1970 = 2082844800u;
 constexpr uint32_t untouched_seconds = 5;
 
-t_atom_long long_of(t_dictionary *d, const char *key)
+t_atom_long pending_long_of(t_dictionary *d, const char *key)
 {
     t_atom_long value = 0;
     if (d) dictionary_getlong(d, gensym(key), &value);
@@ -58,7 +58,7 @@ uint32_t modified_1904(const std::filesystem::path &item)
 {
     struct stat info {};
     if (stat(item.c_str(), &info) != 0) return 0;
-    return static_cast<uint32_t>(info.st_mtime) + seconds_1904_to_1970;
+    return static_cast<uint32_t>(info.st_mtime) + pending_seconds_1904_to_1970;
 }
 
 // Depth first in listing order: a subfolder's contents, then the subfolder itself.
@@ -159,8 +159,8 @@ int32_t packages_install_pending(void) noexcept
 int32_t packages_uninstall(t_symbol *name) noexcept
 {
     t_dictionary *record = packages_getentry(name ? packages_canonicalname(name) : nullptr);
-    int16_t vol = static_cast<int16_t>(long_of(record, "vol"));
-    if (!record || !long_of(record, "removable") || !vol) return -1;
+    int16_t vol = static_cast<int16_t>(pending_long_of(record, "vol"));
+    if (!record || !pending_long_of(record, "removable") || !vol) return -1;
     name = packages_canonicalname(name);
     std::string folder = packages_foldername(vol);
     if (!packages_installing()) {
@@ -197,7 +197,8 @@ int32_t packages_markuserinstalled(t_symbol *name) noexcept
     if (!name) return 0;
     packages_storedomain(name, PACKAGE_DOMAIN_USER);
     t_dictionary *record = packages_getentry(name);
-    bool binaries = record && packages_hasbinaries(static_cast<int16_t>(long_of(record, "vol")));
+    bool binaries =
+        record && packages_hasbinaries(static_cast<int16_t>(pending_long_of(record, "vol")));
     if (binaries && !packages_installing()) return 1;
     if (record) dictionary_appendlong(record, gensym("domain"), PACKAGE_DOMAIN_USER);
     packages_setenabled(name, 0);
@@ -208,8 +209,8 @@ int32_t packages_markuserinstalled(t_symbol *name) noexcept
 int32_t packages_modifiedsinceinstall(t_symbol *name) noexcept
 {
     t_dictionary *record = packages_getentry(name);
-    t_atom_long installed = long_of(record, "installdate");
-    int16_t vol = static_cast<int16_t>(long_of(record, "vol"));
+    t_atom_long installed = pending_long_of(record, "installdate");
+    int16_t vol = static_cast<int16_t>(pending_long_of(record, "vol"));
     if (!record || !installed || !vol) return 0;
     try {
         std::string folder = packages_foldername(vol);

@@ -99,7 +99,7 @@ int32_t packages_domainforroot(const PackageRoot &root, const char *name)
     return root.user ? PACKAGE_DOMAIN_USER : PACKAGE_DOMAIN_OTHER;
 }
 
-t_atom_long record_long(t_dictionary *record, const char *key, t_atom_long otherwise)
+t_atom_long packages_record_long(t_dictionary *record, const char *key, t_atom_long otherwise)
 {
     t_atom_long value = otherwise;
     if (record && dictionary_getlong(record, gensym(key), &value) != ZOL_ERR_NONE)
@@ -117,7 +117,7 @@ t_symbol *record_text(t_dictionary *record, const char *key)
     return nullptr;
 }
 
-t_dictionary *read_info(const std::string &folder)
+t_dictionary *packages_read_info(const std::string &folder)
 {
     int16_t path = path_folderid(folder.c_str(), 0);
     char name[ZOL_PATH_MAX];
@@ -134,7 +134,7 @@ bool older_than_application(t_dictionary *record, t_symbol *name,
 {
     for (const PackageRoot &root : roots) {
         if (!root.application) continue;
-        t_dictionary *own = read_info(root.folder + "/" + name->s_name);
+        t_dictionary *own = packages_read_info(root.folder + "/" + name->s_name);
         if (!own) return false;
         t_symbol *mine = record_text(record, "version");
         t_symbol *theirs = record_text(own, "version");
@@ -189,9 +189,9 @@ void packages_register(t_dictionary *records, t_symbol *name, t_dictionary *reco
     t_dictionary *existing = nullptr;
     if (dictionary_getdictionary(records, name, &value) == ZOL_ERR_NONE)
         existing = reinterpret_cast<t_dictionary *>(value);
-    t_atom_long domains = record_long(existing, "domains", 0);
+    t_atom_long domains = packages_record_long(existing, "domains", 0);
     if (existing) {
-        t_atom_long old_domain = record_long(existing, "domain", -1);
+        t_atom_long old_domain = packages_record_long(existing, "domain", -1);
         bool keep = (!(domain == 1 || domain == 32) &&
                      older_than_application(record, name, roots)) ||
                     (old_domain >= 0 && old_domain < domain && stored != domain);
@@ -208,7 +208,7 @@ void packages_register(t_dictionary *records, t_symbol *name, t_dictionary *reco
 // A translated package's record: its own info file, where it has one, with its folder.
 t_dictionary *folder_record(const char *name, const std::string &folder)
 {
-    t_dictionary *record = read_info(folder);
+    t_dictionary *record = packages_read_info(folder);
     if (!record) record = dictionary_new();
     if (!record) return nullptr;
     if (!dictionary_hasentry(record, gensym("name")))
@@ -223,7 +223,7 @@ void scan_folder(t_dictionary *records, const PackageRoot &root, const std::stri
                  const std::vector<PackageRoot> &roots)
 {
     std::string folder = root.folder + "/" + entry;
-    t_dictionary *info = read_info(folder);
+    t_dictionary *info = packages_read_info(folder);
     std::string name = entry;
     t_symbol *info_name = info ? record_text(info, "name") : nullptr;
     if (info_name && *info_name->s_name && strcasecmp(info_name->s_name, entry.c_str()) != 0) {
@@ -231,7 +231,7 @@ void scan_folder(t_dictionary *records, const PackageRoot &root, const std::stri
               info_name->s_name, entry.c_str());
         t_object *held = nullptr;
         if (dictionary_getdictionary(records, info_name, &held) == ZOL_ERR_NONE && held &&
-            record_long(reinterpret_cast<t_dictionary *>(held), "domain", -1) ==
+            packages_record_long(reinterpret_cast<t_dictionary *>(held), "domain", -1) ==
                 packages_domainforroot(root, info_name->s_name))
             cpost("packages: package of the same name (%s) is already installed\n",
                   info_name->s_name);
@@ -385,7 +385,7 @@ int16_t packages_getpackagepath(const char *name) noexcept
 {
     if (!name || !*name) return 0;
     t_dictionary *record = packages_getentry(packages_canonicalname(gensym(name)));
-    return static_cast<int16_t>(record_long(record, "vol", 0));
+    return static_cast<int16_t>(packages_record_long(record, "vol", 0));
 }
 
 void packages_forgetregistry(void) noexcept

@@ -21,7 +21,7 @@
 
 namespace {
 
-t_atom_long record_long(t_dictionary *record, const char *key)
+t_atom_long subpaths_record_long(t_dictionary *record, const char *key)
 {
     t_atom_long value = 0;
     if (dictionary_getlong(record, gensym(key), &value) != ZOL_ERR_NONE) return 0;
@@ -104,12 +104,12 @@ std::vector<int16_t> packages_createsubpathlist(const char *name, int16_t first)
     for (t_dictionary *record : packages_records()) {
         // The record's "enable" follows the store: read at the scan, changed with it.
         static t_symbol *const enable_key = gensym("enable");
-        int16_t vol = static_cast<int16_t>(record_long(record, "vol"));
+        int16_t vol = static_cast<int16_t>(subpaths_record_long(record, "vol"));
         t_atom_long enabled = 1;
         dictionary_getlong(record, enable_key, &enabled);
         if (!vol || !enabled) continue;
         int16_t found = subfolder_of(vol, name);
-        int16_t base = static_cast<int16_t>(record_long(record, "basevol"));
+        int16_t base = static_cast<int16_t>(subpaths_record_long(record, "basevol"));
         if (!found && base && base != vol) found = subfolder_of(base, name);
         add_once(paths, found);
     }

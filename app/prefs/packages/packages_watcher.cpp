@@ -29,8 +29,8 @@ typedef struct packagewatcher {
     t_qelem *changed;               // rescans on the main thread
 } t_packagewatcher;
 
-t_class *watcher_class = nullptr;
-t_packagewatcher *watcher = nullptr;
+t_class *packages_watcher_class = nullptr;
+t_packagewatcher *packages_watcher = nullptr;
 
 void packagewatcher_filechanged(t_packagewatcher *x, char *, long) noexcept
 {
@@ -52,30 +52,30 @@ void packagewatcher_free(t_packagewatcher *x) noexcept
 
 void free_at_quit(void *) noexcept
 {
-    if (!watcher) return;
-    object_free(watcher);
-    watcher = nullptr;
+    if (!packages_watcher) return;
+    object_free(packages_watcher);
+    packages_watcher = nullptr;
 }
 
-t_packagewatcher *make_watcher()
+t_packagewatcher *packages_make_watcher()
 {
-    if (watcher) return watcher;
-    if (!watcher_class) {
+    if (packages_watcher) return packages_watcher;
+    if (!packages_watcher_class) {
         t_class *c = class_new("packagewatcher", nullptr, as_method(packagewatcher_free),
                                sizeof(t_packagewatcher), nullptr, 0, 0);
         if (!c) return nullptr;
         class_addcodemethod(c, as_method(packagewatcher_filechanged), "filechanged");
         class_register(gensym("nobox"), c);
-        watcher_class = c;
+        packages_watcher_class = c;
     }
-    auto *x = static_cast<t_packagewatcher *>(object_alloc(watcher_class));
+    auto *x = static_cast<t_packagewatcher *>(object_alloc(packages_watcher_class));
     if (!x) return nullptr;
     x->changed = qelem_new(x, as_method(packagewatcher_rescan));
     if (!x->changed) {
         object_free(x);
         return nullptr;
     }
-    watcher = x;
+    packages_watcher = x;
     quittask_install(as_method(free_at_quit), nullptr);
     return x;
 }
@@ -84,7 +84,7 @@ t_packagewatcher *make_watcher()
 
 void packages_watchroots(void) noexcept
 {
-    t_packagewatcher *x = make_watcher();
+    t_packagewatcher *x = packages_make_watcher();
     if (!x) return;
     int16_t roots[max_roots];
     int32_t count = 0;
@@ -121,15 +121,16 @@ void packages_watchroots(void) noexcept
 
 void packages_pausewatcher(void) noexcept
 {
-    if (!watcher || watcher->paused++) return;
-    for (int32_t i = 0; i < watcher->count; ++i) filewatcher_stop(watcher->watchers[i]);
+    if (!packages_watcher || packages_watcher->paused++) return;
+    for (int32_t i = 0; i < packages_watcher->count; ++i)
+        filewatcher_stop(packages_watcher->watchers[i]);
 }
 
 void packages_resumewatcher(void) noexcept
 {
-    if (!watcher || !watcher->paused || --watcher->paused) return;
-    for (int32_t i = 0; i < watcher->count; ++i) {
-        filewatcher_stop(watcher->watchers[i]);
-        filewatcher_start(watcher->watchers[i]);
+    if (!packages_watcher || !packages_watcher->paused || --packages_watcher->paused) return;
+    for (int32_t i = 0; i < packages_watcher->count; ++i) {
+        filewatcher_stop(packages_watcher->watchers[i]);
+        filewatcher_start(packages_watcher->watchers[i]);
     }
 }

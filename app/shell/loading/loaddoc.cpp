@@ -45,21 +45,21 @@ namespace {
 
 constexpr size_t quick_test_bytes = 256;
 constexpr int64_t text_size_limit = int64_t{1} << 31;
-constexpr int32_t placeholder_count = 10;
+constexpr int32_t loaddoc_placeholder_count = 10;
 
 std::vector<t_symbol *> guard;  // files whose load is in progress, innermost last
-bool loading = false;           // a top-level load is in progress
+bool loaddoc_loading = false;           // a top-level load is in progress
 bool from_collective = false;   // the file being read comes from a collective
 int32_t suspensions = 0;        // loadbang suspension count
 int32_t next_instance = 1000;
 
 // Parsed documents by "<file>+<path>", owned here, while a load or bulk load keeps them.
-struct Cache {
+struct DocCache {
     std::unordered_map<t_symbol *, t_dictionary *> documents;
     bool bulk = false;  // opened by jpatcher_bulk_load_begin
     bool parsed = false;  // a document was parsed since it was made
 };
-std::unique_ptr<Cache> cache;
+std::unique_ptr<DocCache> loaddoc_cache;
 
 t_atom_long parses = 0;
 t_atom_long message_runs = 0;  // message files whose messages reached a receiver
@@ -90,20 +90,20 @@ void show(t_object *document)
 
 void cache_free()
 {
-    if (!cache) return;
-    for (auto &entry : cache->documents) object_free(entry.second);
-    cache.reset();
+    if (!loaddoc_cache) return;
+    for (auto &entry : loaddoc_cache->documents) object_free(entry.second);
+    loaddoc_cache.reset();
 }
 
 bool cache_make(bool bulk)
 {
-    if (cache) return false;
+    if (loaddoc_cache) return false;
     try {
-        cache = std::make_unique<Cache>();
+        loaddoc_cache = std::make_unique<DocCache>();
     } catch (...) {
         return false;
     }
-    cache->bulk = bulk;
+    loaddoc_cache->bulk = bulk;
     return true;
 }
 
@@ -117,9 +117,9 @@ t_symbol *cache_key(const char *name, int16_t path)
 // is not opened again to be checked.
 t_dictionary *cached_document(const char *name, int16_t path)
 {
-    if (!cache || !name) return nullptr;
-    auto found = cache->documents.find(cache_key(name, path));
-    return found != cache->documents.end() ? found->second : nullptr;
+    if (!loaddoc_cache || !name) return nullptr;
+    auto found = loaddoc_cache->documents.find(cache_key(name, path));
+    return found != loaddoc_cache->documents.end() ? found->second : nullptr;
 }
 
 // A document file's text: in a handle, or for a large file in pages of its own (see
@@ -320,9 +320,9 @@ void offer_to_documentation(const char *name, int16_t path)
 
 int32_t loader_beginload(int16_t path) noexcept
 {
-    bool nested = loading;
+    bool nested = loaddoc_loading;
     if (!nested) forget_queued_loadbangs();
-    loading = true;
+    loaddoc_loading = true;
     from_collective = path > 0;
     return nested ? 1 : 0;
 }
@@ -332,7 +332,7 @@ void loader_endload(t_object *result, int32_t nested) noexcept
 {
     from_collective = false;
     if (nested) return;
-    loading = false;
+    loaddoc_loading = false;
     if (suspensions > 0) {
         if (result && zgetfn(result, gensym("setnextloadbang")))
             loadbang_queueobject(result);
@@ -452,16 +452,16 @@ t_object *loader_loadpatcherfile(const char *name, int16_t path, t_fourcc type, 
 static t_object *load_instance(const char *name, int16_t path, t_fourcc type, int16_t ac,
                                t_atom *av, int16_t editor)
 {
-    t_atom arguments[placeholder_count];
+    t_atom arguments[loaddoc_placeholder_count];
     atom_setlong(&arguments[0], next_instance++);
-    for (int32_t i = 1; i < placeholder_count; ++i) {
+    for (int32_t i = 1; i < loaddoc_placeholder_count; ++i) {
         if (av && i - 1 < ac) {
             arguments[i] = av[i - 1];
         } else {
             atom_setlong(&arguments[i], 0);
         }
     }
-    return loader_loadpatcherfile(name, path, type, placeholder_count, arguments, editor);
+    return loader_loadpatcherfile(name, path, type, loaddoc_placeholder_count, arguments, editor);
 }
 
 t_object *loader_loadwithargs(const char *name, int16_t path, t_fourcc type, int16_t ac,
@@ -480,17 +480,17 @@ t_object *loader_openbypath(const char *name, int16_t path, t_fourcc type, int16
     path_setdefault(path, 0);
     if (type == 0 && !fileformat_lookupsuffix(name, &type)) return nullptr;
     loader_loadrecursion_reset();
-    t_atom placeholders[placeholder_count];
+    t_atom placeholders[loaddoc_placeholder_count];
     crosshatch(placeholders);
     t_object *document =
-        loader_loadpatcherfile(name, path, type, placeholder_count, placeholders, 1);
+        loader_loadpatcherfile(name, path, type, loaddoc_placeholder_count, placeholders, 1);
     if (document && jpatcher_is(document)) jpatcher_keepdocument(document);
     return document;
 }
 
 int32_t loader_hasparsedcache(void) noexcept
 {
-    return cache ? 1 : 0;
+    return loaddoc_cache ? 1 : 0;
 }
 
 int32_t loader_nextinstance(void) noexcept
@@ -725,9 +725,9 @@ t_object *load_document(const char *name, int16_t path, t_dictionary *document, 
     t_object *patcher =
         jpatcher_load_fromdictionary_namespace(name, path, document, ac, av, name_space);
     bool kept = false;
-    if (cache && name && !single_use) {
+    if (loaddoc_cache && name && !single_use) {
         try {
-            kept = cache->documents.emplace(cache_key(name, path), document).second;
+            kept = loaddoc_cache->documents.emplace(cache_key(name, path), document).second;
         } catch (...) {
             kept = false;
         }
@@ -753,8 +753,8 @@ t_object *jpatcher_load_namespace(const char *name, int16_t path, int16_t ac, t_
     bool own_cache = cache_make(false);
     // The first document of a load that is no bulk load is the one opened: nothing loads it
     // again from the cache (a patcher may not hold itself), unlike the files it holds.
-    const bool single_use = cache && !cache->bulk && !cache->parsed;
-    if (cache) cache->parsed = true;
+    const bool single_use = loaddoc_cache && !loaddoc_cache->bulk && !loaddoc_cache->parsed;
+    if (loaddoc_cache) loaddoc_cache->parsed = true;
     t_object *result = nullptr;
     if (DocumentText text = read_text(name, path); text.handle || text.pages) {
         const t_ptr_size length = text.length;
@@ -793,7 +793,7 @@ t_object *jpatcher_load_frombuffer_namespace(const char *name, int16_t path, con
 {
     if (!text || length == 0) return empty_patcher();
     // Without a cache to keep it, the document goes once loaded.
-    const bool single_use = !cache;
+    const bool single_use = !loaddoc_cache;
     t_dictionary *document = parse_document(name, text, length, single_use);
     return document ? load_document(name, path, document, ac, av, name_space, single_use)
                     : nullptr;
@@ -842,7 +842,7 @@ void jpatcher_bulk_load_begin(void) noexcept
 
 void jpatcher_bulk_load_end(void) noexcept
 {
-    if (cache && cache->bulk) cache_free();
+    if (loaddoc_cache && loaddoc_cache->bulk) cache_free();
 }
 
 int32_t loadbang_suspend(void) noexcept
@@ -854,13 +854,13 @@ int32_t loadbang_suspend(void) noexcept
 void loadbang_resume(void) noexcept
 {
     if (suspensions == 0) return;
-    if (--suspensions == 0 && !loading) loadbang_dequeue();
+    if (--suspensions == 0 && !loaddoc_loading) loadbang_dequeue();
 }
 
 void crosshatch(t_atom *av) noexcept
 {
     if (!av) return;
-    for (int32_t i = 0; i < placeholder_count; ++i) {
+    for (int32_t i = 0; i < loaddoc_placeholder_count; ++i) {
         char name[4];
         std::snprintf(name, sizeof name, "#%d", static_cast<int>(i));
         atom_setsym(&av[i], gensym(name));

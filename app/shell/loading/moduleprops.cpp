@@ -30,13 +30,13 @@ constexpr int32_t table_slots = 7;
 // map's own destructor.
 using Cache = std::unordered_map<t_symbol *, t_hashtab *>;
 Cache &cache = *new Cache;
-bool quit_task_installed = false;
+bool moduleprops_quit_task_installed = false;
 
 void *free_cache_task(void *)
 {
     for (auto &entry : cache) object_free(entry.second);
     cache.clear();
-    quit_task_installed = false;
+    moduleprops_quit_task_installed = false;
     return nullptr;
 }
 
@@ -127,9 +127,9 @@ t_symbol *module_getproperty(t_symbol *name, int16_t path, t_symbol *key) noexce
     } else {
         table = hashtab_new(table_slots);
         if (!table) return nullptr;
-        if (!quit_task_installed) {
+        if (!moduleprops_quit_task_installed) {
             quittask_install(reinterpret_cast<method>(free_cache_task), nullptr);
-            quit_task_installed = true;
+            moduleprops_quit_task_installed = true;
         }
         try {
             cache.emplace(name, table);

@@ -142,7 +142,7 @@ void receiver_categoryhelp(t_object *, t_symbol *category, t_symbol *key, t_symb
     helpcategory_store(table(entry_texts, true), category, text);
 }
 
-const receiver_handler handlers[] = {
+const receiver_handler helpcategory_handlers[] = {
     {"classnamehelpcategory", as_method(receiver_classnamehelpcategory)},
     {"texthelpcategory", as_method(receiver_texthelpcategory)},
     {"taghelpcategory", as_method(receiver_taghelpcategory)},
@@ -189,5 +189,5 @@ void helpcategory_menuitems(t_object *box, int32_t *count, void *, t_symbol ***e
 
 method receiver_helpcategory_handler(const char *name) noexcept
 {
-    return receiver_handler_find(handlers, name);
+    return receiver_handler_find(helpcategory_handlers, name);
 }

@@ -222,7 +222,7 @@ void *receiver_checkpatcherversion(t_object *, void *major, void *, void *) noex
     return nullptr;
 }
 
-const receiver_handler handlers[] = {
+const receiver_handler devicefiles_handlers[] = {
     {"makeazod", as_method(receiver_makeazod)},
     {"openazod", as_method(receiver_openazod)},
     {"checkpatcherversion", as_method(receiver_checkpatcherversion)},
@@ -232,5 +232,5 @@ const receiver_handler handlers[] = {
 
 method receiver_devicefiles_handler(const char *name) noexcept
 {
-    return receiver_handler_find(handlers, name);
+    return receiver_handler_find(devicefiles_handlers, name);
 }

@@ -149,7 +149,7 @@ void receiver_hidecursor(t_object *) noexcept
     cursor_hide();
 }
 
-const receiver_handler handlers[] = {
+const receiver_handler diagnostics_handlers[] = {
     {"test2floats", as_method(receiver_test2floats)},
     {"test3floats", as_method(receiver_test3floats)},
     {"test4floats", as_method(receiver_test4floats)},
@@ -168,5 +168,5 @@ const receiver_handler handlers[] = {
 
 method receiver_diagnostics_handler(const char *name) noexcept
 {
-    return receiver_handler_find(handlers, name);
+    return receiver_handler_find(diagnostics_handlers, name);
 }

@@ -298,7 +298,7 @@ void receiver_exportimage(t_object *x, t_symbol *, int16_t ac, t_atom *av) noexc
     patcherview_exportimage(view, file, dpi, rect);
 }
 
-const receiver_handler handlers[] = {
+const receiver_handler documents_handlers[] = {
     {"exportimage", as_method(receiver_exportimage)},
     {"openfile", as_method(receiver_openfile)},
     {"openfilefront", as_method(receiver_openfilefront)},
@@ -313,7 +313,7 @@ const receiver_handler handlers[] = {
 
 method receiver_documents_handler(const char *name) noexcept
 {
-    return receiver_handler_find(handlers, name);
+    return receiver_handler_find(documents_handlers, name);
 }
 
 t_object *receiver_openfront_lookup(t_symbol *bind) noexcept

@@ -113,7 +113,7 @@ void receiver_openprojecturl(t_object *, t_symbol *, int16_t ac, t_atom *av) noe
     }
 }
 
-const receiver_handler handlers[] = {
+const receiver_handler download_handlers[] = {
     {"openprojecturl", as_method(receiver_openprojecturl)},
 };
 
@@ -121,5 +121,5 @@ const receiver_handler handlers[] = {
 
 method receiver_download_handler(const char *name) noexcept
 {
-    return receiver_handler_find(handlers, name);
+    return receiver_handler_find(download_handlers, name);
 }

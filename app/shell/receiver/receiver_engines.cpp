@@ -178,7 +178,7 @@ void receiver_definesubstitution(t_object *, t_symbol *, int16_t ac, t_atom *av)
     newobj_definesubstitution(name, ac - 1, av + 1);
 }
 
-const receiver_handler handlers[] = {
+const receiver_handler engines_handlers[] = {
     {"glengine", as_method(receiver_glengine)},
     {"defaultglcontext", as_method(receiver_defaultglcontext)},
     {"getglengine", as_method(receiver_getglengine)},
@@ -197,5 +197,5 @@ const receiver_handler handlers[] = {
 
 method receiver_engines_handler(const char *name) noexcept
 {
-    return receiver_handler_find(handlers, name);
+    return receiver_handler_find(engines_handlers, name);
 }

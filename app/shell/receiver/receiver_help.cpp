@@ -264,7 +264,7 @@ void receiver_about(t_object *, t_symbol *, int16_t, t_atom *) noexcept
     sysabout_show();
 }
 
-const receiver_handler handlers[] = {
+const receiver_handler help_handlers[] = {
     {"showdoc", as_method(receiver_showdoc)},
     {"opendoc", as_method(receiver_showdoc)},
     {"openweb", as_method(receiver_openweb)},
@@ -293,7 +293,7 @@ const receiver_handler handlers[] = {
 
 method receiver_help_handler(const char *name) noexcept
 {
-    return receiver_handler_find(handlers, name);
+    return receiver_handler_find(help_handlers, name);
 }
 
 void unibrowser_show(t_symbol *page, t_symbol *tab, t_atom_long newwindow) noexcept

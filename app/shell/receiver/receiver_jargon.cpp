@@ -55,7 +55,7 @@ void receiver_killjargon(t_object *) noexcept
     jargon = nullptr;
 }
 
-const receiver_handler handlers[] = {
+const receiver_handler jargon_handlers[] = {
     {"jargon", as_method(receiver_jargon)},
     {"definejargon", as_method(receiver_definejargon)},
     {"killjargon", as_method(receiver_killjargon)},
@@ -65,5 +65,5 @@ const receiver_handler handlers[] = {
 
 method receiver_jargon_handler(const char *name) noexcept
 {
-    return receiver_handler_find(handlers, name);
+    return receiver_handler_find(jargon_handlers, name);
 }

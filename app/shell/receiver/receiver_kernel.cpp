@@ -26,7 +26,7 @@ void *receiver_within_freeobject(t_object *) noexcept
     return reinterpret_cast<void *>(static_cast<intptr_t>(object_freeing_count()));
 }
 
-const receiver_handler handlers[] = {
+const receiver_handler kernel_handlers[] = {
     {"debug", as_method(receiver_debug)},
     {"within_freeobject", as_method(receiver_within_freeobject)},
 };
@@ -35,5 +35,5 @@ const receiver_handler handlers[] = {
 
 method receiver_kernel_handler(const char *name) noexcept
 {
-    return receiver_handler_find(handlers, name);
+    return receiver_handler_find(kernel_handlers, name);
 }

@@ -108,7 +108,7 @@ t_zol_err receiver_lookupcommandinstructions(t_object *, t_symbol *, int32_t ac,
     return ZOL_ERR_NONE;
 }
 
-const receiver_handler handlers[] = {
+const receiver_handler keycommands_handlers[] = {
     {"definecommand", as_method(receiver_definecommand)},
     {"lookupcommand", as_method(receiver_lookupcommand)},
     {"definecommandinstructions", as_method(receiver_definecommandinstructions)},
@@ -153,5 +153,5 @@ void keycommand_clear(void) noexcept
 
 method receiver_keycommands_handler(const char *name) noexcept
 {
-    return receiver_handler_find(handlers, name);
+    return receiver_handler_find(keycommands_handlers, name);
 }

@@ -112,7 +112,7 @@ void receiver_printproperty(t_object *, t_symbol *classname, t_symbol *key) noex
     if (value) post("property %s of %s is %s", key->s_name, classname->s_name, value->s_name);
 }
 
-const receiver_handler handlers[] = {
+const receiver_handler listings_handlers[] = {
     {"externs", as_method(receiver_externs)},
     {"paths", as_method(receiver_paths)},
     {"reportnonfactoryexternals", as_method(receiver_reportnonfactoryexternals)},
@@ -123,5 +123,5 @@ const receiver_handler handlers[] = {
 
 method receiver_listings_handler(const char *name) noexcept
 {
-    return receiver_handler_find(handlers, name);
+    return receiver_handler_find(listings_handlers, name);
 }

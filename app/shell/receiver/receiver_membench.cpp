@@ -138,7 +138,7 @@ void receiver_membench(t_object *x) noexcept
     bench_pass();
 }
 
-const receiver_handler handlers[] = {
+const receiver_handler membench_handlers[] = {
     {"membench", as_method(receiver_membench)},
 };
 
@@ -151,5 +151,5 @@ int32_t membench_setsteps(int32_t count) noexcept
 
 method receiver_membench_handler(const char *name) noexcept
 {
-    return receiver_handler_find(handlers, name);
+    return receiver_handler_find(membench_handlers, name);
 }

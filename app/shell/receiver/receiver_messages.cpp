@@ -316,7 +316,7 @@ void receiver_showtour(t_object *, t_symbol *tour) noexcept
     if (guide) object_method(guide, gensym("bang"));
 }
 
-const receiver_handler handlers[] = {
+const receiver_handler messages_handlers[] = {
     {"showtour", as_method(receiver_showtour)},
     {"zolinwmenu", as_method(receiver_zolinwmenu)},
     {"magnifier", as_method(receiver_magnifier)},
@@ -339,7 +339,7 @@ const receiver_handler handlers[] = {
 
 method handler_of(const char *name)
 {
-    if (method own = receiver_handler_find(handlers, name)) return own;
+    if (method own = receiver_handler_find(messages_handlers, name)) return own;
     if (method own = receiver_documents_handler(name)) return own;
     if (method own = receiver_newdocs_handler(name)) return own;
     if (method own = receiver_sends_handler(name)) return own;

@@ -149,7 +149,7 @@ void *newdocs_newtable(t_object *, t_symbol *, int32_t, t_atom *) noexcept
     return nullptr;
 }
 
-const receiver_handler handlers[] = {
+const receiver_handler newdocs_handlers[] = {
     {"open", as_method(newdocs_open)},
     {"jopen", as_method(newdocs_open)},
     {"openastext", as_method(newdocs_openastext)},
@@ -172,7 +172,7 @@ const receiver_handler handlers[] = {
 
 method receiver_newdocs_handler(const char *name) noexcept
 {
-    return receiver_handler_find(handlers, name);
+    return receiver_handler_find(newdocs_handlers, name);
 }
 
 void receiver_newdocs_forget(void) noexcept

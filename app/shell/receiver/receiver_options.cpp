@@ -92,7 +92,7 @@ void *receiver_relaunchzol(t_object *) noexcept
     return reinterpret_cast<void *>(static_cast<t_ptr_int>(zol_relaunch()));
 }
 
-const receiver_handler handlers[] = {
+const receiver_handler options_handlers[] = {
     {"setoption", as_method(receiver_setoption)},
     {"quit", as_method(receiver_quit)},
     {"quitnow", as_method(receiver_quitnow)},
@@ -104,5 +104,5 @@ const receiver_handler handlers[] = {
 
 method receiver_options_handler(const char *name) noexcept
 {
-    return receiver_handler_find(handlers, name);
+    return receiver_handler_find(options_handlers, name);
 }

@@ -164,7 +164,7 @@ void receiver_debugbreak(t_object *) noexcept
     }
 }
 
-const receiver_handler handlers[] = {
+const receiver_handler queries_handlers[] = {
     {"getversion", as_method(receiver_getversion)},
     {"getruntime", as_method(receiver_getruntime)},
     {"getarch", as_method(receiver_getarch)},
@@ -189,5 +189,5 @@ const receiver_handler handlers[] = {
 
 method receiver_queries_handler(const char *name) noexcept
 {
-    return receiver_handler_find(handlers, name);
+    return receiver_handler_find(queries_handlers, name);
 }

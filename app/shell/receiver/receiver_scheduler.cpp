@@ -157,7 +157,7 @@ void receiver_checkpreempt(t_object *, t_symbol *target) noexcept
     receiver_reply_long(target, overdrive_getpreference());
 }
 
-const receiver_handler handlers[] = {
+const receiver_handler scheduler_handlers[] = {
     {"setqueuethrottle", as_method(receiver_setqueuethrottle)},
     {"setpollthrottle", as_method(receiver_setpollthrottle)},
     {"setsysqelemthrottle", as_method(receiver_setsysqelemthrottle)},
@@ -211,5 +211,5 @@ int32_t overdrive_lockcount(void) noexcept
 
 method receiver_scheduler_handler(const char *name) noexcept
 {
-    return receiver_handler_find(handlers, name);
+    return receiver_handler_find(scheduler_handlers, name);
 }

@@ -96,7 +96,7 @@ void receiver_setbadgeforcategory(t_object *, t_symbol *category, t_symbol *badg
     hashtab_storesym(category_badges, category, badge);
 }
 
-const receiver_handler handlers[] = {
+const receiver_handler sends_handlers[] = {
     {"sendtonamed", as_method(receiver_sendtonamed)},
     {"handleremotesend", as_method(receiver_handleremotesend)},
     {"dspstatus", as_method(receiver_dspstatus)},
@@ -110,7 +110,7 @@ const receiver_handler handlers[] = {
 
 method receiver_sends_handler(const char *name) noexcept
 {
-    return receiver_handler_find(handlers, name);
+    return receiver_handler_find(sends_handlers, name);
 }
 
 t_symbol *receiver_badgeforcategory(t_symbol *category) noexcept

@@ -211,7 +211,7 @@ void *receiver_vstscan_gettooltip(t_object *) noexcept
     return call_bound("##pluginpaths_vstscan_progressmsg##", nullptr);
 }
 
-const receiver_handler handlers[] = {
+const receiver_handler settings_handlers[] = {
     {"refreshrate", as_method(receiver_refreshrate)},
     {"getrefreshrate", as_method(receiver_getrefreshrate)},
     {"enablerefresh", as_method(receiver_enablerefresh)},
@@ -252,5 +252,5 @@ const receiver_handler handlers[] = {
 
 method receiver_settings_handler(const char *name) noexcept
 {
-    return receiver_handler_find(handlers, name);
+    return receiver_handler_find(settings_handlers, name);
 }

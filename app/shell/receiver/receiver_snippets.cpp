@@ -94,7 +94,7 @@ void receiver_zolpat_to_zolsnip(t_object *, t_symbol *, int16_t, t_atom *) noexc
     convert_folder(source, made, made, 0);
 }
 
-const receiver_handler handlers[] = {
+const receiver_handler snippets_handlers[] = {
     {"zolpat_to_zolsnip", as_method(receiver_zolpat_to_zolsnip)},
 };
 
@@ -102,5 +102,5 @@ const receiver_handler handlers[] = {
 
 method receiver_snippets_handler(const char *name) noexcept
 {
-    return receiver_handler_find(handlers, name);
+    return receiver_handler_find(snippets_handlers, name);
 }

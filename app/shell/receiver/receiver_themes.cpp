@@ -28,7 +28,7 @@ int16_t themes_of(int16_t interfaces)
     return themes;
 }
 
-bool exists(const char *name, int16_t folder)
+bool themes_exists(const char *name, int16_t folder)
 {
     char fullname[ZOL_PATH_MAX];
     return folder != 0 && path_topathname(folder, name, fullname) == 0;
@@ -49,7 +49,7 @@ void receiver_loadtheme(t_object *x, t_symbol *, int16_t ac, t_atom *av) noexcep
         try {
             for (int16_t interfaces : packages_createsubpathlist("interfaces")) {
                 int16_t themes = themes_of(interfaces);
-                if (exists(name, themes) && style_hooks.jcolor_theme_read(name, themes) == 0)
+                if (themes_exists(name, themes) && style_hooks.jcolor_theme_read(name, themes) == 0)
                     break;
             }
         } catch (...) {
@@ -130,7 +130,7 @@ void receiver_favoritefont(t_object *, t_symbol *font) noexcept
     style_hooks.fontpanel_addrecentfont(font);
 }
 
-const receiver_handler handlers[] = {
+const receiver_handler themes_handlers[] = {
     {"loadtheme", as_method(receiver_loadtheme)},
     {"savetheme", as_method(receiver_savetheme)},
     {"setcolor", as_method(receiver_setcolor)},
@@ -143,5 +143,5 @@ const receiver_handler handlers[] = {
 
 method receiver_themes_handler(const char *name) noexcept
 {
-    return receiver_handler_find(handlers, name);
+    return receiver_handler_find(themes_handlers, name);
 }

@@ -75,7 +75,7 @@ struct BinbufReader {
     bool next(t_atom *a) { return binbuf_getatom(b, &typepos, &valuepos, a) == 0; }
 };
 
-bool is_separator(const t_atom &a)
+bool eval_is_separator(const t_atom &a)
 {
     return a.a_type == atomtype_semi || a.a_type == atomtype_comma;
 }
@@ -237,13 +237,13 @@ void *evaluate(Reader &reader, int32_t argc, const t_atom *argv, void *given, bo
             receiver = resolve_receiver(a, argc, argv, stored);
             more = reader.next(&a);
             if (!receiver) {
-                while (more && !is_separator(a)) more = reader.next(&a);
+                while (more && !eval_is_separator(a)) more = reader.next(&a);
             }
             continue;
         }
         int32_t n = 0;
         bool good = true;
-        while (more && !is_separator(a)) {
+        while (more && !eval_is_separator(a)) {
             if (good && !scratch.reserve(n)) {
                 error("Message stack overflow");
                 good = false;

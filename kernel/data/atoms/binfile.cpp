@@ -49,7 +49,7 @@ WriterState writer;      // main thread only
 int32_t alternate_header = 0;
 
 /* A file error code worth printing: the thread's last one, else EIO. */
-int32_t file_error()
+int32_t binfile_file_error()
 {
     int32_t code = sysfile_lasterror();
     return code ? code : EIO;
@@ -119,13 +119,13 @@ t_toolfile *binfile_open(const char *name, int16_t path, int32_t *binary) noexce
     if (!name) return nullptr;
     t_toolfile *t = toolfile_new(name, path, 0);
     if (!t) {
-        error("%s: error %d opening file", name, file_error());
+        error("%s: error %d opening file", name, binfile_file_error());
         return nullptr;
     }
     unsigned char head[ATOMFILE_HEADER_SIZE];
     sysfile_setlasterror(0);  // a short file is no system error: it then reads as EIO
     if (toolfile_fread(t, head, ATOMFILE_HEADER_SIZE) != ATOMFILE_HEADER_SIZE) {
-        error("%s: error %d reading file", name, file_error());
+        error("%s: error %d reading file", name, binfile_file_error());
         object_free(t);
         return nullptr;
     }
@@ -258,10 +258,10 @@ t_zol_err binfile_close(int32_t error) noexcept
     if (n && toolfile_fwrite(writer.file, rest.data(), n) != n) writer.failed = true;
     toolfile_flush(writer.file);
     bool good = !error && !writer.failed && toolfile_geterror(writer.file) == 0;
-    int32_t result = good ? 0 : file_error();
+    int32_t result = good ? 0 : binfile_file_error();
     if (good && sysfile_sync(writer.sysfile) != 0) {
         good = false;
-        result = file_error();
+        result = binfile_file_error();
     }
     std::string target = writer.target;
     std::string temporary = writer.temporary;
@@ -289,7 +289,7 @@ void *binfile_readobject(const char *name, int16_t path, int32_t argc, t_atom *a
     t_toolfile *t = toolfile_newfromsysfile(f, path, 0);
     if (!t || toolfile_readall(t) != ZOL_ERR_NONE) {
         if (t) object_free(t);
-        error("%s: can't open, error %d", name, file_error());
+        error("%s: can't open, error %d", name, binfile_file_error());
         return nullptr;
     }
     toolfile_rewind(t);

@@ -317,7 +317,7 @@ struct entry_object {
     t_dictionary_entry record;
 };
 
-entry_object *entry_new(t_symbol *key, const t_atom *value) noexcept
+entry_object *dictionary_entry_new(t_symbol *key, const t_atom *value) noexcept
 {
     auto *entry = static_cast<entry_object *>(object_alloc(entry_class));
     if (!entry) return nullptr;
@@ -325,7 +325,7 @@ entry_object *entry_new(t_symbol *key, const t_atom *value) noexcept
     return entry;
 }
 
-void entry_free(entry_object *entry) noexcept
+void dictionary_entry_free(entry_object *entry) noexcept
 {
     t_atom value = entry->record.value;
     entry->record.value = t_atom{};
@@ -393,8 +393,9 @@ void make_classes()
     t_class *dictionaries =
         class_new("dictionary", as_method(dictionary_new), as_method(dictionary_free),
                   sizeof(t_dictionary), nullptr, ZOL_ARG_CANT, 0);
-    t_class *entries = class_new("dictionary_entry", as_method(entry_new), as_method(entry_free),
-                                 sizeof(entry_object), nullptr, ZOL_ARG_CANT, 0);
+    t_class *entries = class_new("dictionary_entry", as_method(dictionary_entry_new),
+                                 as_method(dictionary_entry_free), sizeof(entry_object), nullptr,
+                                 ZOL_ARG_CANT, 0);
     if (!dictionaries || !entries) return;
     dictionaries->c_flags |= ZOL_CLASS_FLAG_NOCLEAR;  // make() writes the body whole
     entries->c_tiny = 1;

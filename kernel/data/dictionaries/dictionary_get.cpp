@@ -241,7 +241,7 @@ void no_dictionary(char *errortext, const std::string &name)
 
 /* The dictionary a non-last path component names, or null with the error written. An index
    outside the value's atoms, negative ones included, is out of range. */
-t_dictionary *walk(t_dictionary *current, const std::string &text, char *errortext)
+t_dictionary *dictget_walk(t_dictionary *current, const std::string &text, char *errortext)
 {
     const Component c = split_index(text, false);
     t_symbol *key = gensym(c.name.c_str());
@@ -559,7 +559,7 @@ t_zol_err dictionary_get_ex(t_dictionary *d, t_symbol *path, int32_t *count, t_a
         t_dictionary *current = d;
         size_t start = 0;
         for (size_t at = text.find("::"); at != std::string::npos; at = text.find("::", start)) {
-            current = walk(current, text.substr(start, at - start), errortext);
+            current = dictget_walk(current, text.substr(start, at - start), errortext);
             if (!current) return ZOL_ERR_GENERIC;
             start = at + 2;
         }

@@ -365,7 +365,7 @@ t_zol_err dictionary_appendatoms(t_dictionary *d, t_symbol *key, int32_t count,
 namespace {
 
 // The atom array an entry of several atoms holds; null when out of memory.
-t_atomarray *array_of(int32_t count, const t_atom *atoms, int32_t flags)
+t_atomarray *store_array_of(int32_t count, const t_atom *atoms, int32_t flags)
 {
     t_atomarray *array = nullptr;
     if (flags == ZOL_DICTIONARY_FLAG_CLONE && count > 0) {
@@ -392,21 +392,21 @@ t_atomarray *array_of(int32_t count, const t_atom *atoms, int32_t flags)
 t_atomarray *dictionary_newarray(int32_t count, const t_atom *atoms, int32_t flags) noexcept
 {
     if (count < 0 || (count > 0 && !atoms)) return nullptr;
-    return array_of(count, atoms, flags);
+    return store_array_of(count, atoms, flags);
 }
 
 t_zol_err dictionary_appendatoms_flags(t_dictionary *d, t_symbol *key, int32_t count,
                                        const t_atom *atoms, int32_t flags) noexcept
 {
     if (!d || count < 0 || (count > 0 && !atoms)) return ZOL_ERR_GENERIC;
-    return store_array(d, key, array_of(count, atoms, flags), false);
+    return store_array(d, key, store_array_of(count, atoms, flags), false);
 }
 
 t_zol_err dictionary_appendnewatoms(t_dictionary *d, t_symbol *key, int32_t count,
                                     const t_atom *atoms, int32_t flags) noexcept
 {
     if (!d || count < 0 || (count > 0 && !atoms)) return ZOL_ERR_GENERIC;
-    return store_array(d, key, array_of(count, atoms, flags), true);
+    return store_array(d, key, store_array_of(count, atoms, flags), true);
 }
 
 t_zol_err dictionary_appendbinbuf(t_dictionary *d, t_symbol *key, t_binbuf *b) noexcept

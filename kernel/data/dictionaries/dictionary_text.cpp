@@ -90,7 +90,7 @@ t_zol_err deserializeblob(t_dictionary *d, void *, const char *text)
 }
 
 /* The text a rewritten placeholder reads as, for comparing with what was stored. */
-bool same_text(const t_atom &rewritten, const t_atom &before)
+bool dictionarytext_same_text(const t_atom &rewritten, const t_atom &before)
 {
     if (before.a_type != atomtype_sym || !before.a_w.w_sym) return false;
     if (rewritten.a_type == atomtype_sym) return rewritten.a_w.w_sym == before.a_w.w_sym;
@@ -238,7 +238,7 @@ int32_t dictionary_getatoms_poundargs(t_dictionary *d, t_symbol *key, int32_t ar
     bool changed = false;
     for (int32_t i = 0; i < n; ++i) {
         if (!atom_substituteargument(&stored[i], argc, argv, '#', 0, 1)) continue;
-        if (!same_text(stored[i], before[i])) changed = true;
+        if (!dictionarytext_same_text(stored[i], before[i])) changed = true;
         if (before[i].a_type == atomtype_obj && before[i].a_w.w_obj) {
             // The stored string was replaced: its text stays in the copy, the object goes.
             t_object *old = before[i].a_w.w_obj;

@@ -195,7 +195,7 @@ bool convert(const std::vector<Token> &tokens, size_t first, size_t last, int32_
     return true;
 }
 
-bool is_class(void *x, const char *classname)
+bool syntax_is_class(void *x, const char *classname)
 {
     return x && liveobject_check(x) && object_classname(x) == gensym(classname);
 }
@@ -236,7 +236,7 @@ void to_atoms(t_dictionary *d, int32_t depth, std::vector<t_atom> &out)
         out.push_back(key);
         out.push_back(sym_atom(":"));
         int32_t from = 0;
-        if (av[0].a_type == atomtype_obj && is_class(av[0].a_w.w_obj, "dictionary")) {
+        if (av[0].a_type == atomtype_obj && syntax_is_class(av[0].a_w.w_obj, "dictionary")) {
             out.push_back(sym_atom("{"));
             if (depth < json_max_depth) {
                 to_atoms(reinterpret_cast<t_dictionary *>(av[0].a_w.w_obj), depth + 1, out);
@@ -249,9 +249,9 @@ void to_atoms(t_dictionary *d, int32_t depth, std::vector<t_atom> &out)
     dictionary_freekeys(d, count, keys);
 }
 
-bool is_dictionary(void *x)
+bool syntax_is_dictionary(void *x)
 {
-    return is_class(x, "dictionary");
+    return syntax_is_class(x, "dictionary");
 }
 
 /* Parses JSON text with a reader: 0 and *d, the parse error, or -1 for no dictionary. */
@@ -276,7 +276,7 @@ t_zol_err parse_json(t_dictionary **d, const char *text, char *errortext, bool q
     }
     void *made = result.a_type == atomtype_obj ? result.a_w.w_obj : nullptr;
     object_free(reader);
-    if (is_dictionary(made)) {
+    if (syntax_is_dictionary(made)) {
         *d = static_cast<t_dictionary *>(made);
         return ZOL_ERR_NONE;
     }
@@ -346,7 +346,7 @@ t_zol_err dictobj_dictionaryfromatoms_extended(t_dictionary **d, t_symbol *, int
     const char *first = nullptr;
     if (av[0].a_type == atomtype_sym && av[0].a_w.w_sym) {
         first = av[0].a_w.w_sym->s_name;
-    } else if (av[0].a_type == atomtype_obj && is_class(av[0].a_w.w_obj, "string")) {
+    } else if (av[0].a_type == atomtype_obj && syntax_is_class(av[0].a_w.w_obj, "string")) {
         first = string_getptr(reinterpret_cast<t_string *>(av[0].a_w.w_obj));
     }
     if (!first) return ZOL_ERR_GENERIC;
@@ -383,7 +383,7 @@ t_zol_err dictobj_dictionaryfromatoms_extended(t_dictionary **d, t_symbol *, int
 t_zol_err dictobj_dictionarytoatoms(t_dictionary *d, int32_t *ac, t_atom **av) noexcept
 {
     if (!ac || !av) return ZOL_ERR_INVALID_PTR;
-    if (!is_dictionary(d)) return ZOL_ERR_GENERIC;
+    if (!syntax_is_dictionary(d)) return ZOL_ERR_GENERIC;
     try {
         std::vector<t_atom> atoms;
         to_atoms(d, 0, atoms);

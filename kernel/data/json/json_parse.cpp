@@ -47,7 +47,7 @@ using namespace json;
 namespace {
 
 /* Stack entry kinds, with the names error texts use */
-enum Kind : int32_t {
+enum ParseKind : int32_t {
     K_UNKNOWN = 0, K_DONE = 1, K_DICTIONARY = 2, K_KEY = 3, K_STRING = 4, K_DICTVALUE = 5,
     K_VALUE = 6, K_NUMBER = 7, K_STRING2 = 8, K_ARRAY = 9
 };
@@ -71,7 +71,7 @@ constexpr int32_t max_atoms = std::numeric_limits<int32_t>::max() / 2;
 struct jsonreader_stack_entry {
     t_object ob;
     json::Parse *owner;  /* the parse whose stack this entry is on */
-    int32_t kind;      /* Kind */
+    int32_t kind;      /* ParseKind */
     int32_t count;     /* atoms held */
     int32_t capacity;  /* atoms the block has room for */
     t_atom *atoms;     /* kernel block; objects in it are this entry's until passed on */

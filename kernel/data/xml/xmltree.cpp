@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int32_t max_atoms = 2048;
+constexpr int32_t xmltree_max_atoms = 2048;
 
 t_symbol *sym(const char *name)
 {
@@ -393,7 +393,7 @@ t_zol_err xmltree_node_nodevalue(t_xmltree_node *x, t_symbol *, t_atom_long ac,
 {
     if (!x || (ac > 0 && !av)) return ZOL_ERR_GENERIC;
     free_value(x);
-    ac = std::clamp<t_atom_long>(ac, 0, max_atoms);
+    ac = std::clamp<t_atom_long>(ac, 0, xmltree_max_atoms);
     if (!ac) {
         x->valuekind = XMLTREE_VALUE_ATOMS;
         return ZOL_ERR_NONE;
@@ -414,7 +414,7 @@ t_zol_err xmltree_node_getnodevalue(t_xmltree_node *x, t_symbol *, t_atom_long *
     int32_t n = 0;
     t_atom *parsed = nullptr;
     atom_setparse(&n, &parsed, x->string);
-    t_zol_err rc = give_atoms(parsed, std::min(n, max_atoms), ac, av);
+    t_zol_err rc = give_atoms(parsed, std::min(n, xmltree_max_atoms), ac, av);
     sysmem_freeptr(parsed);
     return rc;
 }

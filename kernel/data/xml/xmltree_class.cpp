@@ -146,7 +146,7 @@ void add_charnode_messages(t_class *c)
                         "replacedata");
 }
 
-t_class *make_class(const char *name, method constructor, method destructor)
+t_class *xmltree_make_class(const char *name, method constructor, method destructor)
 {
     return class_new(name, constructor, destructor, sizeof(t_xmltree_node), nullptr, 0);
 }
@@ -225,17 +225,17 @@ void xmltree_init(void) noexcept
     if (classes.document) return;
     xmltree_sym = {gensym(""),     gensym("document"), gensym("element"), gensym("attribute"),
                    gensym("text"), gensym("comment"),  gensym("cdata"),   gensym("utf-8")};
-    t_class *element = make_class("xmltree_element", as_method(xmltree_element_new),
+    t_class *element = xmltree_make_class("xmltree_element", as_method(xmltree_element_new),
                                   as_method(xmltree_element_free));
-    t_class *attribute = make_class("xmltree_attribute", as_method(xmltree_attribute_new),
+    t_class *attribute = xmltree_make_class("xmltree_attribute", as_method(xmltree_attribute_new),
                                     as_method(xmltree_attribute_free));
-    t_class *text = make_class("xmltree_text", as_method(xmltree_text_new),
+    t_class *text = xmltree_make_class("xmltree_text", as_method(xmltree_text_new),
                                as_method(xmltree_text_free));
-    t_class *comment = make_class("xmltree_comment", as_method(xmltree_comment_new),
+    t_class *comment = xmltree_make_class("xmltree_comment", as_method(xmltree_comment_new),
                                   as_method(xmltree_comment_free));
-    t_class *cdata = make_class("xmltree_cdata", as_method(xmltree_cdata_new),
+    t_class *cdata = xmltree_make_class("xmltree_cdata", as_method(xmltree_cdata_new),
                                 as_method(xmltree_cdata_free));
-    t_class *document = make_class("xmltree_document", as_method(xmltree_document_new),
+    t_class *document = xmltree_make_class("xmltree_document", as_method(xmltree_document_new),
                                    as_method(xmltree_node_free));
     if (!element || !attribute || !text || !comment || !cdata || !document) return;
     for (t_class *c : {element, attribute, document}) xmltree_node_addinterface(c);

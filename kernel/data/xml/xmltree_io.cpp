@@ -15,7 +15,7 @@
 
 namespace {
 
-t_symbol *sym(const char *name)
+t_symbol *xmltreeio_sym(const char *name)
 {
     return gensym(name);
 }
@@ -31,7 +31,7 @@ void on_declaration(void *data, const XML_Char *, const XML_Char *encoding, int)
     auto *doc = static_cast<t_xmltree_document *>(data);
     // Compared exactly: "UTF-8" is not one of the names a declaration is kept for.
     doc->header = known_encoding(encoding) ? 1 : 0;
-    doc->encoding = doc->header ? sym(encoding) : sym("utf-8");
+    doc->encoding = doc->header ? xmltreeio_sym(encoding) : xmltreeio_sym("utf-8");
 }
 
 // Deeper documents are refused: writing, printing and freeing a tree recurse by depth.
@@ -45,13 +45,13 @@ void on_start(void *data, const XML_Char *name, const XML_Char **pairs)
         XML_StopParser(active_parser, XML_FALSE);
         return;
     }
-    t_xmltree_node *e = xmltree_document_createelement(doc, sym(name));
+    t_xmltree_node *e = xmltree_document_createelement(doc, xmltreeio_sym(name));
     if (!e) return;
     xmltree_node_appendchild(doc->current, e);
     doc->current = e;
     doc->depth++;
     for (int i = 0; pairs[i] && pairs[i + 1]; i += 2) {
-        t_xmltree_node *a = xmltree_document_createattribute(doc, sym(pairs[i]));
+        t_xmltree_node *a = xmltree_document_createattribute(doc, xmltreeio_sym(pairs[i]));
         if (!a) continue;
         xmltree_node_setnodevalasstring(a, pairs[i + 1]);
         a->specified = 1;
@@ -118,7 +118,7 @@ void on_cdata_end(void *data)
 void on_pi(void *data, const XML_Char *target, const XML_Char *text)
 {
     xmltree_document_createprocessinginstruction(static_cast<t_xmltree_document *>(data),
-                                                 sym(target), sym(text ? text : ""));
+                                                 xmltreeio_sym(target), xmltreeio_sym(text ? text : ""));
 }
 
 void on_default(void *, const XML_Char *, int) {}
@@ -152,8 +152,8 @@ void post_parse_error(XML_Parser parser, const char *text, size_t length,
 std::string encode(const std::string &utf8, t_symbol *encoding)
 {
     if (encoding == xmltree_sym.utf8 || !encoding) return utf8;
-    bool wide = encoding == sym("utf-16");
-    unsigned limit = encoding == sym("us-ascii") ? 0x80 : 0x100;
+    bool wide = encoding == xmltreeio_sym("utf-16");
+    unsigned limit = encoding == xmltreeio_sym("us-ascii") ? 0x80 : 0x100;
     std::string out;
     if (wide) out += "\xff\xfe";
     for (size_t i = 0; i < utf8.size();) {

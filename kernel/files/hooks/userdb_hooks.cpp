@@ -8,7 +8,7 @@ namespace {
 
 void no_singleton(const char *) {}
 int32_t no_singleton_record(const char *) { return 0; }
-void no_name(t_symbol *, t_symbol *, t_symbol *, t_symbol *) {}
+void userdb_no_name(t_symbol *, t_symbol *, t_symbol *, t_symbol *) {}
 int32_t no_entry(t_symbol *, t_symbol **, t_symbol **, t_symbol **) { return -1; }
 void no_matches(const char *, int32_t *count, t_symbol ***matches, int32_t)
 {
@@ -17,7 +17,7 @@ void no_matches(const char *, int32_t *count, t_symbol ***matches, int32_t)
 }
 t_object *no_collection(t_symbol *, t_symbol *) { return nullptr; }
 int32_t no_item(t_object *, t_symbol *, t_symbol *) { return 0; }
-void nothing() {}
+void userdb_nothing() {}
 t_object *no_provider_of() { return nullptr; }
 void no_provider(t_object *) {}
 
@@ -27,8 +27,8 @@ constinit t_userdb_hooks userdb_hooks = {
     .userdb_singleton_add = no_singleton,
     .userdb_singleton_exists = no_singleton_record,
     .userdb_singleton_remove = no_singleton,
-    .userdb_purge = nothing,
-    .nametab_add = no_name,
+    .userdb_purge = userdb_nothing,
+    .nametab_add = userdb_no_name,
     .nametab_lookup = no_entry,
     .nametab_getmatches = no_matches,
     .objectcollection_get = no_collection,

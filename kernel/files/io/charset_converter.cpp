@@ -26,7 +26,7 @@ struct Converter {
 t_class *converter_class = nullptr;
 
 struct Name { const char *name; uint32_t number; };
-const Name names[] = {
+const Name converter_names[] = {
     {"utf-8", 65001}, {"utf-16", 1201}, {"utf-16be", 1201}, {"utf-16le", 1200},
     {"iso-8859-1", 28591}, {"us-ascii", 20127}, {"ms-ansi", 1252}, {"macroman", MACROMAN},
     {"shift_jis", 932}, {"binary", 0},
@@ -35,7 +35,7 @@ const Name names[] = {
 uint32_t number_of(t_symbol *name)
 {
     if (!name) return 0;
-    for (const Name &known : names) {
+    for (const Name &known : converter_names) {
         if (gensym(known.name) == name) return known.number;
     }
     return 0;
@@ -141,7 +141,7 @@ t_zol_err converter_convert(Converter *x, const char *bytes, t_ptr_int length, c
 
 void charset_initclass(void) noexcept
 {
-    for (const Name &known : names) gensym(known.name);
+    for (const Name &known : converter_names) gensym(known.name);
     gensym("convert");
     gensym("charset_converter");
     if (converter_class) return;

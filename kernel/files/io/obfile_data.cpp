@@ -93,7 +93,7 @@ T get(const unsigned char *at, bool big)
     return value;
 }
 
-void encode(int32_t kind, bool big, const t_atom &a, unsigned char *at)
+void obfiledata_encode(int32_t kind, bool big, const t_atom &a, unsigned char *at)
 {
     switch (kind) {
     case OBFILE_INT16: put(at, static_cast<int16_t>(atom_getlong(&a)), big); break;
@@ -103,7 +103,7 @@ void encode(int32_t kind, bool big, const t_atom &a, unsigned char *at)
     }
 }
 
-void decode(int32_t kind, bool big, const unsigned char *at, t_atom *a)
+void obfiledata_decode(int32_t kind, bool big, const unsigned char *at, t_atom *a)
 {
     switch (kind) {
     case OBFILE_INT16: atom_setlong(a, get<int16_t>(at, big)); break;
@@ -138,7 +138,8 @@ t_atom_long obfile_writevalues(t_sysfile *f, int32_t kind, int32_t big, int32_t 
     const int32_t width = width_of(kind);
     Scratch block(static_cast<t_ptr_size>(ac) * static_cast<t_ptr_size>(width));
     if (!block.bytes()) return 0;
-    for (int32_t i = 0; i < ac; ++i) encode(kind, big != 0, av[i], block.bytes() + i * width);
+    for (int32_t i = 0; i < ac; ++i)
+        obfiledata_encode(kind, big != 0, av[i], block.bytes() + i * width);
     return write_block(f, block.bytes(), static_cast<t_ptr_size>(ac) * width) / width;
 }
 
@@ -156,7 +157,7 @@ int32_t obfile_readvalues(t_sysfile *f, int32_t kind, int32_t big, t_atom_long c
     Scratch atoms(values * sizeof(t_atom));
     if (!atoms.atoms()) return 0;
     for (t_ptr_size i = 0; i < values; ++i)
-        decode(kind, big != 0, bytes.bytes() + i * static_cast<t_ptr_size>(width),
+        obfiledata_decode(kind, big != 0, bytes.bytes() + i * static_cast<t_ptr_size>(width),
                atoms.atoms() + i);
     return answer_array(atoms.atoms(), static_cast<t_atom_long>(values), rv);
 }

@@ -68,7 +68,7 @@ int64_t memory_room(const t_sysfile *f)
     return f->size;
 }
 
-const char *break_text(int32_t flags)
+const char *sysfile_break_text(int32_t flags)
 {
     if (flags & ZOL_TEXT_BREAK_NATIVE) return "\r\n";
     if (flags & ZOL_TEXT_BREAK_CR) return "\r";
@@ -93,7 +93,7 @@ t_sysfile *new_record(uint32_t flags)
 /* Writes bytes, converting every CR, LF or CR LF to the break, through a 4096-byte buffer. */
 t_zol_err write_with_breaks(t_sysfile *f, const char *text, t_ptr_size length, int32_t flags)
 {
-    const char *line_break = break_text(flags);
+    const char *line_break = sysfile_break_text(flags);
     const size_t break_length = std::strlen(line_break);
     char buffer[CHUNK + 2];
     size_t held = 0;
@@ -144,7 +144,7 @@ t_zol_err read_rest(t_sysfile *f, t_handle h, t_ptr_size *written)
    when there is no memory (h unchanged). */
 t_zol_err convert_breaks(t_handle h, int32_t flags, bool terminate, bool decoded)
 {
-    const char *line_break = break_text(flags);
+    const char *line_break = sysfile_break_text(flags);
     t_ptr_size length = sysmem_handlesize(h);
     if (decoded && length && (*h)[length - 1] == '\0') length--;
     const bool terminated = terminate;

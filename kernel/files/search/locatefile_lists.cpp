@@ -23,7 +23,7 @@ bool accepted(t_fourcc type, const t_fourcc *types, int16_t count)
     return false;
 }
 
-bool fits(const char *name)
+bool locatelists_fits(const char *name)
 {
     return name && name[0] && strnlen(name, ZOL_PATH_MAX) < ZOL_PATH_MAX;
 }
@@ -79,14 +79,14 @@ int32_t pathlist_findfile(t_pathlist_node **list, const char *name, int16_t *pat
                           t_fourcc *type, const t_fourcc *types, t_fourcc creator,
                           int16_t count) noexcept
 {
-    if (!fits(name)) return -1;
+    if (!locatelists_fits(name)) return -1;
     return found_in(list, name, types, count, 0, true, creator, path, type) ? 0 : -1;
 }
 
 int32_t pathlist_findfile_suffixes(t_pathlist_node **list, char *name, int16_t *path,
                                    t_fourcc *type, const t_fourcc *types, int16_t count) noexcept
 {
-    if (!fits(name)) return -1;
+    if (!locatelists_fits(name)) return -1;
     bool found = with_suffixes(name, types, count, [&](const char *candidate) {
         return found_in(list, candidate, nullptr, 0, 0, false, 0, path, type);
     });
@@ -97,7 +97,7 @@ int32_t collective_findfile_suffixes(char *name, int16_t *path, t_fourcc *type,
                                      const t_fourcc *types, int16_t count,
                                      int32_t *yields) noexcept
 {
-    if (!fits(name)) return -1;
+    if (!locatelists_fits(name)) return -1;
     bool found = with_suffixes(name, types, count, [&](char *candidate) {
         return collective_hooks.xpcoll_locatefile(candidate, 0, path, type, nullptr, 0, yields) == 0;
     });
@@ -107,7 +107,7 @@ int32_t collective_findfile_suffixes(char *name, int16_t *path, t_fourcc *type,
 int32_t defaultlist_findfile(char *name, int16_t *path, t_fourcc *type, const t_fourcc *types,
                              int16_t count) noexcept
 {
-    if (!fits(name)) return -1;
+    if (!locatelists_fits(name)) return -1;
     if (found_in(pathlist_defaultlist(), name, types, count, 1, true, 0, path, type)) return 0;
     if (!types || count <= 0) return -1;
     return pathlist_findfile_suffixes(pathlist_defaultlist(), name, path, type, types, count);
@@ -116,7 +116,7 @@ int32_t defaultlist_findfile(char *name, int16_t *path, t_fourcc *type, const t_
 int16_t locatefilelist(char *name, int16_t *out_path, t_fourcc *out_type, const t_fourcc *types,
                        int16_t count) noexcept
 {
-    if (!fits(name)) return 1;
+    if (!locatelists_fits(name)) return 1;
     if (pathlist_findfile(pathlist_defaultlist(), name, out_path, out_type, types, 0, count) == 0)
         return 0;
     return pathlist_findfile(pathlist_searchlist(), name, out_path, out_type, types, 0, count) ==
@@ -128,7 +128,7 @@ int16_t locatefilelist(char *name, int16_t *out_path, t_fourcc *out_type, const 
 int16_t locatefile(char *name, int16_t *out_path, int16_t *binary) noexcept
 {
     static const t_fourcc patcher_types[] = {ZOL_FILETYPE_BINARY_PATCHER, ZOL_FILETYPE_TEXT};
-    if (!fits(name)) return 1;
+    if (!locatelists_fits(name)) return 1;
     int16_t path = 0;
     t_fourcc type = 0;
     bool found = false;
@@ -154,7 +154,7 @@ int16_t locatefile(char *name, int16_t *out_path, int16_t *binary) noexcept
 
 int16_t locatefiletype(char *name, int16_t *out_path, t_fourcc type, t_fourcc creator) noexcept
 {
-    if (!fits(name)) return 1;
+    if (!locatelists_fits(name)) return 1;
     int16_t count = type ? 1 : 0;
     int16_t path = 0;
     t_fourcc found_type = 0;

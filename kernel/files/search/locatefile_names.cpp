@@ -23,12 +23,12 @@ namespace {
 constexpr int32_t patcher_building_context = 10;
 constexpr size_t changed_name_max = 511;  // characters of a name updatepath_pathhaschanged takes
 
-bool fits(const char *name)
+bool locatenames_fits(const char *name)
 {
     return name && strnlen(name, ZOL_PATH_MAX) < ZOL_PATH_MAX;
 }
 
-const char *last_component(const char *fullname)
+const char *locatenames_last_component(const char *fullname)
 {
     const char *slash = std::strrchr(fullname, '/');
     return slash && slash[1] ? slash + 1 : fullname;
@@ -74,7 +74,7 @@ int16_t lookup_below(char *name, int16_t path, int16_t *out_path, Visited &visit
 int16_t path_parentandname(char *name, int16_t path, int16_t *out_path,
                            int32_t bundles_as_files) noexcept
 {
-    if (!fits(name) || !out_path) return -1;
+    if (!locatenames_fits(name) || !out_path) return -1;
     t_fileinfo entry;
     int32_t found = path == 0 ? fileinfo_fromfullpath(&entry, name)
                               : fileinfo_frompath(&entry, path, name);
@@ -94,7 +94,8 @@ int16_t path_parentandname(char *name, int16_t path, int16_t *out_path,
     int16_t parent = fileinfo_getparentpath(&entry);
     if (!parent) return -1;
     *out_path = parent;
-    std::memmove(name, last_component(entry.name), std::strlen(last_component(entry.name)) + 1);
+    std::memmove(name, locatenames_last_component(entry.name),
+                 std::strlen(locatenames_last_component(entry.name)) + 1);
     return 0;
 }
 
@@ -106,7 +107,7 @@ int16_t path_resolvefile(char *name, int16_t path, int16_t *out_path) noexcept
 int16_t locatefile_fullpath(char *name, int16_t *out_path, t_fourcc *out_type,
                             const t_fourcc *types, int16_t count) noexcept
 {
-    if (!fits(name) || !name[0]) return -1;
+    if (!locatenames_fits(name) || !name[0]) return -1;
     bool relative = name[0] == ':' || std::strncmp(name, "./", 2) == 0 ||
                     std::strncmp(name, ".\\", 2) == 0;
     if (!relative && !std::strpbrk(name, "/\\:")) return -1;
@@ -129,7 +130,7 @@ int16_t locatefile_fullpath(char *name, int16_t *out_path, t_fourcc *out_type,
 
 int16_t nameinpath(const char *name, int16_t *out_path) noexcept
 {
-    if (!name || !name[0] || !fits(name)) return -1;
+    if (!name || !name[0] || !locatenames_fits(name)) return -1;
     for (t_pathlist_node *node = *pathlist_searchlist(); node; node = node->next) {
         if (folder_named(node->id, name)) {
             if (out_path) *out_path = node->id;
@@ -141,7 +142,7 @@ int16_t nameinpath(const char *name, int16_t *out_path) noexcept
 
 int16_t path_nameinpath(const char *name, int16_t path, int16_t *out_path) noexcept
 {
-    if (!name || !name[0] || !fits(name)) return -1;
+    if (!name || !name[0] || !locatenames_fits(name)) return -1;
     for (t_pathlist_node *node = *pathlist_searchlist(); node; node = node->next) {
         if ((node->id == path || node->parent == path) && folder_named(node->id, name)) {
             if (out_path) *out_path = node->id;
@@ -153,7 +154,7 @@ int16_t path_nameinpath(const char *name, int16_t path, int16_t *out_path) noexc
 
 int16_t path_sysnameinpath(const char *name, int16_t *out_path) noexcept
 {
-    if (!name || !name[0] || !fits(name) || !out_path) return -1;
+    if (!name || !name[0] || !locatenames_fits(name) || !out_path) return -1;
     int16_t support = path_getsupportpath();
     if (support && path_getpath(support, name, out_path) == 0) return 0;
     int16_t application = path_getapppath();
@@ -167,7 +168,7 @@ int16_t path_sysnameinpath(const char *name, int16_t *out_path) noexcept
 
 int16_t path_lookup_recursive(char *name, int16_t path, int16_t *out_path) noexcept
 {
-    if (!fits(name) || !out_path || path == 0) return -1;
+    if (!locatenames_fits(name) || !out_path || path == 0) return -1;
     try {
         Visited visited;
         return lookup_below(name, path, out_path, visited);
@@ -190,7 +191,7 @@ int16_t locate_transformdefaults(char *name, int16_t *out_path) noexcept
 int16_t path_pathresolve(t_symbol **out, t_symbol *name, const t_fourcc *types,
                          int16_t count) noexcept
 {
-    if (!out || !name || !name->s_name[0] || !fits(name->s_name)) return 1;
+    if (!out || !name || !name->s_name[0] || !locatenames_fits(name->s_name)) return 1;
     char buffer[ZOL_PATH_MAX];
     std::strcpy(buffer, name->s_name);
     path_normalizename(buffer);

@@ -17,7 +17,7 @@
 
 namespace {
 
-t_pathcache_fast *as_cache(t_object *x)
+t_pathcache_fast *lookup_as_cache(t_object *x)
 {
     return x && object_classname(x) == gensym("pathcache_fast")
                ? reinterpret_cast<t_pathcache_fast *>(x)
@@ -64,7 +64,8 @@ std::vector<t_pathcache_file *> files_of(const t_pathcache_basename *record)
     return files;
 }
 
-const t_pathcache_basename *basename_record(const t_pathcache_fast *cache, const t_symbol *key)
+const t_pathcache_basename *lookup_basename_record(const t_pathcache_fast *cache,
+                                                   const t_symbol *key)
 {
     return static_cast<const t_pathcache_basename *>(pathcache_index_find(cache->basenames, key));
 }
@@ -74,7 +75,7 @@ t_pathcache_file *find_by_basename(t_pathcache_fast *cache, const char *lower,
                                    t_extfileinfo *chosen_info)
 {
     t_symbol *key = existing_symbol(base);
-    const t_pathcache_basename *record = key ? basename_record(cache, key) : nullptr;
+    const t_pathcache_basename *record = key ? lookup_basename_record(cache, key) : nullptr;
     if (!record) return nullptr;
     std::vector<t_pathcache_file *> files = files_of(record);
     t_pathcache_file *best = nullptr;
@@ -115,7 +116,7 @@ t_pathcache_file *find_by_basename(t_pathcache_fast *cache, const char *lower,
 void forget_name(t_pathcache_fast *cache, t_pathcache_file *gone)
 {
     pathcache_index_remove(cache->names, gone->lowername);
-    for (t_pathcache_file *file : files_of(basename_record(cache, gone->basename))) {
+    for (t_pathcache_file *file : files_of(lookup_basename_record(cache, gone->basename))) {
         if (file != gone && file->lowername == gone->lowername && !file->stale) {
             pathcache_index_store(cache->names, file);
             return;
@@ -128,7 +129,7 @@ t_pathcache_file *exact_spelling(t_pathcache_fast *cache, t_pathcache_file *file
                                  const char *name)
 {
     if (std::strcmp(file->name->s_name, name) == 0) return file;
-    for (t_pathcache_file *other : files_of(basename_record(cache, file->basename))) {
+    for (t_pathcache_file *other : files_of(lookup_basename_record(cache, file->basename))) {
         if (other->lowername == file->lowername && std::strcmp(other->name->s_name, name) == 0)
             return other;
     }
@@ -189,7 +190,7 @@ void warn_duplicate(t_pathcache_fast *cache, t_pathcache_file *file)
 int32_t pathcache_lookup(t_object *cache, char *name, int16_t *path, t_fourcc *type,
                          const t_fourcc *types, int16_t count, t_object **entry) noexcept
 {
-    t_pathcache_fast *x = as_cache(cache);
+    t_pathcache_fast *x = lookup_as_cache(cache);
     if (!x || !name || !name[0]) return -1;
     try {
         char lower[PATHCACHE_NAME_MAX];

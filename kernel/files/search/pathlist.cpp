@@ -49,7 +49,7 @@ struct ListIndex {
 
 // The index slot of a process-wide list, else null. Never freed: the lists outlive every
 // static destructor that might still read them.
-ListIndex *slot_of(t_pathlist_node **list)
+ListIndex *pathlist_slot_of(t_pathlist_node **list)
 {
     static ListIndex *const slots = new ListIndex[5];
     t_pathlist_node **const lists[] = {&search_list, &default_list, &startup_list, &help_list,
@@ -63,7 +63,7 @@ ListIndex *slot_of(t_pathlist_node **list)
 // The index of a process-wide list, whole; null for any other list or when memory is short.
 ListIndex *index_of(t_pathlist_node **list)
 {
-    ListIndex *index = slot_of(list);
+    ListIndex *index = pathlist_slot_of(list);
     if (!index || index->whole) return index;
     try {
         index->nodes.clear();
@@ -84,7 +84,7 @@ ListIndex *index_of(t_pathlist_node **list)
 void index_stale(t_pathlist_node **list)
 {
     ++changes;
-    if (ListIndex *index = slot_of(list)) index->whole = false;
+    if (ListIndex *index = pathlist_slot_of(list)) index->whole = false;
 }
 
 // Appends node to an indexed list (not holding its id); false when memory is short.

@@ -26,14 +26,14 @@ struct Slot {
 std::vector<Slot> slots;
 t_symbol *help_path = nullptr;  // unset until a help path is given
 
-t_symbol *none()
+t_symbol *pathslots_none()
 {
     return gensym("<none>");
 }
 
-void grow(size_t count)
+void pathslots_grow(size_t count)
 {
-    if (count > slots.size()) slots.resize(count, Slot{none(), none(), 0});
+    if (count > slots.size()) slots.resize(count, Slot{pathslots_none(), pathslots_none(), 0});
 }
 
 // The name conformed to style 0, type 0; null when it cannot be.
@@ -70,19 +70,19 @@ int32_t pathslots_alloc(int32_t index, uint32_t) noexcept
     try {
         if (slots.empty()) {
             size_t wanted = static_cast<size_t>(std::max(index, 0));
-            grow(std::max(static_cast<size_t>(SLOTS_START), wanted));
+            pathslots_grow(std::max(static_cast<size_t>(SLOTS_START), wanted));
             return index < 1 ? 1 : index;
         }
         int32_t count = static_cast<int32_t>(slots.size());
         if (index >= 1 && index <= count) return index;
         if (index > count) {
-            grow(static_cast<size_t>(index));
+            pathslots_grow(static_cast<size_t>(index));
             return index;
         }
         for (int32_t i = 0; i < count; ++i) {
-            if (slots[i].path == none()) return i + 1;
+            if (slots[i].path == pathslots_none()) return i + 1;
         }
-        grow(slots.size() + SLOTS_GROWTH);
+        pathslots_grow(slots.size() + SLOTS_GROWTH);
         return static_cast<int32_t>(slots.size());
     } catch (...) {
         return 0;  // out of memory: no slot
@@ -114,9 +114,9 @@ void pathslots_reset(void) noexcept
 void path_setprefstring(int32_t kind, int32_t index, t_symbol *path, uint32_t flags,
                         t_symbol *label, int32_t) noexcept
 {
-    if (!path) path = none();
-    if (!label) label = none();
-    if (path != none()) {
+    if (!path) path = pathslots_none();
+    if (!label) label = pathslots_none();
+    if (path != pathslots_none()) {
         path = conformed(path);
         if (!path) return;  // a name that cannot be a folder's (too long, empty) is not kept
     }
@@ -132,26 +132,26 @@ void path_setprefstring(int32_t kind, int32_t index, t_symbol *path, uint32_t fl
 int16_t path_getprefstring(int32_t kind, int32_t index, t_symbol **out) noexcept
 {
     if (!out) return -1;
-    t_symbol *value = none();
+    t_symbol *value = pathslots_none();
     if (kind == PATHLIST_STARTUP) {
         value = gensym("zol-startup");
     } else if (kind == PATHLIST_SEARCH) {
         int32_t count = pathslots_count();
         if (count == 0) {
-            *out = none();
+            *out = pathslots_none();
             return 0;
         }
         if (index < 1) index = 1;
         if (index > count) index = count;
         value = slots[static_cast<size_t>(index - 1)].path;
-        if (value == none()) {
+        if (value == pathslots_none()) {
             *out = value;  // an empty slot answers as set
             return 0;
         }
     } else if (kind == PATHLIST_HELP) {
         if (help_path) value = help_path;
     }
-    if (value != none()) {
+    if (value != pathslots_none()) {
         t_symbol *conformed_value = conformed(value);
         if (!conformed_value) {
             error("path_getprefstring: path_nameconform");
@@ -161,7 +161,7 @@ int16_t path_getprefstring(int32_t kind, int32_t index, t_symbol **out) noexcept
         value = conformed_value;
     }
     *out = value;
-    return value == none() ? 1 : 0;
+    return value == pathslots_none() ? 1 : 0;
 }
 
 void path_addpath(int16_t path, int32_t recursive, int32_t slot) noexcept
@@ -170,7 +170,7 @@ void path_addpath(int16_t path, int32_t recursive, int32_t slot) noexcept
     if (!slot) return;
     char full[ZOL_PATH_MAX];
     if (path_topotentialname(path, "", full, 0) != 0) return;
-    path_setprefstring(PATHLIST_SEARCH, slot, gensym(full), recursive ? 1 : 0, none(), 1);
+    path_setprefstring(PATHLIST_SEARCH, slot, gensym(full), recursive ? 1 : 0, pathslots_none(), 1);
 }
 
 void path_removepath(int16_t path) noexcept
@@ -231,15 +231,15 @@ void path_setsearchpath(int32_t ac, const t_atom *av, int32_t recursive) noexcep
         slot = static_cast<int32_t>(atom_getlong(&av[i++]));
     if (av && i < ac && atom_gettype(&av[i]) == ZOL_ARG_SYM) folder = atom_getsym(&av[i++]);
     if (av && i < ac && atom_gettype(&av[i]) == ZOL_ARG_SYM) label = atom_getsym(&av[i++]);
-    if (!folder || !folder->s_name[0]) folder = none();
-    if (!label || !label->s_name[0]) label = none();
-    if (folder != none()) path_buildfromname(PATHLIST_SEARCH, folder, recursive);
+    if (!folder || !folder->s_name[0]) folder = pathslots_none();
+    if (!label || !label->s_name[0]) label = pathslots_none();
+    if (folder != pathslots_none()) path_buildfromname(PATHLIST_SEARCH, folder, recursive);
     path_setprefstring(PATHLIST_SEARCH, slot, folder, recursive ? 1 : 0, label, 1);
 }
 
 void path_sethelppath(t_symbol *folder) noexcept
 {
     if (!folder || !folder->s_name[0]) return;
-    if (folder != none()) path_buildfromname(PATHLIST_HELP, folder, 1);
-    path_setprefstring(PATHLIST_HELP, 0, folder, 1, none(), 1);
+    if (folder != pathslots_none()) path_buildfromname(PATHLIST_HELP, folder, 1);
+    path_setprefstring(PATHLIST_HELP, 0, folder, 1, pathslots_none(), 1);
 }

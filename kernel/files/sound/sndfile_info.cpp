@@ -138,7 +138,7 @@ bool read_wave(const Source &s, t_sndinfo *info)
 
 // AIFF -------------------------------------------------------------------------------------
 
-struct Compression {
+struct SndfileCompression {
     const char *codes;  // the two spellings, upper and lower case
     t_fourcc format;
     uint64_t samplesize;
@@ -162,13 +162,13 @@ bool aiff_comm(const Source &s, const Chunk &c, t_sndinfo *info)
         info->samplesize = pcm;
         return true;
     }
-    static const Compression table[] = {
+    static const SndfileCompression table[] = {
         {"sowtsowt", ZOL_SAMPLE_PCM, 2},     {"IN24in24", ZOL_SAMPLE_PCM, 3},
         {"IN32in32", ZOL_SAMPLE_PCM, 4},     {"FL32fl32", ZOL_SAMPLE_FLOAT32, 4},
         {"FL64fl64", ZOL_SAMPLE_FLOAT64, 8}, {"ALAWalaw", ZOL_SAMPLE_ALAW, 1},
         {"ULAWulaw", ZOL_SAMPLE_ULAW, 1},
     };
-    for (const Compression &k : table) {
+    for (const SndfileCompression &k : table) {
         if (std::memcmp(fields + 18, k.codes, 4) != 0 && std::memcmp(fields + 18, k.codes + 4, 4))
             continue;
         info->sampleformat = k.format;

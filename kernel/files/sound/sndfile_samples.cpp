@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr int block_frames = 16384;
+constexpr int samples_block_frames = 16384;
 
-void interleave(const int *const *sources, size_t present, size_t channels, size_t first,
+void samples_interleave(const int *const *sources, size_t present, size_t channels, size_t first,
                 size_t count, size_t width, unsigned char *out)
 {
     for (size_t i = first; i < first + count; ++i) {
@@ -33,10 +33,10 @@ int64_t sndfile_writesamples_be(juce::OutputStream &out, const int *const *sampl
     while (samples && present < channels && samples[present]) present++;
     int64_t written = 0;
     for (int done = 0; done < count;) {
-        const int n = std::min(count - done, block_frames);
+        const int n = std::min(count - done, samples_block_frames);
         buffer.resize(static_cast<size_t>(n) * channels * width);
-        interleave(samples, present, channels, static_cast<size_t>(done), static_cast<size_t>(n),
-                   width, buffer.data());
+        samples_interleave(samples, present, channels, static_cast<size_t>(done),
+                           static_cast<size_t>(n), width, buffer.data());
         if (!out.write(buffer.data(), buffer.size())) return -1;
         written += static_cast<int64_t>(buffer.size());
         done += n;

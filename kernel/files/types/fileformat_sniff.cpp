@@ -28,7 +28,7 @@ struct Sniffer {
 
 using SnifferList = std::vector<const Sniffer *>;
 
-struct Store {
+struct SniffStore {
     std::mutex writer;
     std::vector<std::unique_ptr<Sniffer>> sniffers;
     std::vector<std::unique_ptr<int16_t[]>> patterns;  // of "definesniffer"
@@ -36,13 +36,13 @@ struct Store {
     bool builtins = false;
 };
 
-Store &store()
+SniffStore &sniff_store()
 {
-    static Store s;
+    static SniffStore s;
     return s;
 }
 
-std::atomic<const SnifferList *> current{nullptr};  // release on install, acquire by sniffs
+std::atomic<const SnifferList *> sniff_current{nullptr};  // release on install, acquire by sniffs
 
 thread_local t_ptr_size last_bytes_read = 0;
 
@@ -175,7 +175,7 @@ struct Sniff {
 
     t_fourcc run(const t_fourcc *types, int16_t count)
     {
-        const SnifferList *list = current.load(std::memory_order_acquire);
+        const SnifferList *list = sniff_current.load(std::memory_order_acquire);
         if (!list) return 0;
         if (count <= 0 || !types) return pass(*list, 0, true);
         for (int16_t i = 0; i < count && !unreadable; ++i) {
@@ -192,16 +192,16 @@ void fileformat_installsniffer(t_fourcc type, t_fileformat_sniffer test, uint64_
 {
     if (!test) return;
     try {
-        Store &s = store();
+        SniffStore &s = sniff_store();
         std::scoped_lock lock(s.writer);
-        const SnifferList *list = current.load(std::memory_order_relaxed);
+        const SnifferList *list = sniff_current.load(std::memory_order_relaxed);
         if (list && find(*list, type)) return;
         auto sniffer = std::make_unique<Sniffer>(Sniffer{type, count, test, data});
         auto next = list ? std::make_unique<SnifferList>(*list) : std::make_unique<SnifferList>();
         next->push_back(sniffer.get());
         s.sniffers.push_back(std::move(sniffer));
         s.lists.push_back(std::move(next));
-        current.store(s.lists.back().get(), std::memory_order_release);
+        sniff_current.store(s.lists.back().get(), std::memory_order_release);
     } catch (...) {
         // memory short: the sniffer is dropped, as a duplicate would be
     }
@@ -210,7 +210,7 @@ void fileformat_installsniffer(t_fourcc type, t_fileformat_sniffer test, uint64_
 void fileformat_initsniffers(void) noexcept
 {
     {
-        Store &s = store();
+        SniffStore &s = sniff_store();
         std::scoped_lock lock(s.writer);
         if (s.builtins) return;
         s.builtins = true;
@@ -230,7 +230,7 @@ void fileformat_initsniffers(void) noexcept
 
 int32_t fileformat_sniffertypes(t_fourcc *out, int32_t max) noexcept
 {
-    const SnifferList *list = current.load(std::memory_order_acquire);
+    const SnifferList *list = sniff_current.load(std::memory_order_acquire);
     int32_t n = 0;
     for (size_t i = 0; list && out && i < list->size() && n < max; ++i) out[n++] = (*list)[i]->type;
     return n;
@@ -305,9 +305,9 @@ void fileformat_definesniffer(int16_t ac, t_atom *av) noexcept
             }
             values[static_cast<size_t>(i)] = value;
         }
-        Store &s = store();
+        SniffStore &s = sniff_store();
         std::scoped_lock lock(s.writer);
-        const SnifferList *list = current.load(std::memory_order_relaxed);
+        const SnifferList *list = sniff_current.load(std::memory_order_relaxed);
         if (list && find(*list, type)) return;  // one sniffer per type: this one is dropped
         pattern = values.get();
         s.patterns.push_back(std::move(values));

@@ -63,7 +63,7 @@ std::string format_within(const char *format, int32_t limit)
 constexpr int32_t limited_words = 8;
 
 /* Packs the format's values; a format of null packs nothing. */
-t_zol_err pack(Atoms &a, const char *format, va_list args)
+t_zol_err typed_pack(Atoms &a, const char *format, va_list args)
 {
     if (!format) return ZOL_ERR_NONE;
     return atom_setformat_va(&a.count, &a.atoms, format, args);
@@ -137,7 +137,7 @@ t_object *attribute_new_format(const char *name, t_symbol *type, int32_t flags,
     Atoms a;
     va_list args;
     va_start(args, format);
-    t_zol_err made = pack(a, format, args);
+    t_zol_err made = typed_pack(a, format, args);
     va_end(args);
     if (made != ZOL_ERR_NONE) return nullptr;
     return attribute_new_atoms(name, type, flags, a.count, a.atoms);
@@ -221,7 +221,7 @@ t_zol_err object_addattr_format(void *x, const char *name, t_symbol *type, int32
     Atoms a;
     va_list args;
     va_start(args, format);
-    t_zol_err made = pack(a, format, args);
+    t_zol_err made = typed_pack(a, format, args);
     va_end(args);
     if (made != ZOL_ERR_NONE) return made;
     return object_addattr_atoms(x, name, type, flags, a.count, a.atoms);
@@ -249,7 +249,7 @@ t_zol_err class_attr_addattr_format(t_class *c, const char *name, const char *na
     Atoms a;
     va_list args;
     va_start(args, format);
-    t_zol_err made = pack(a, format, args);
+    t_zol_err made = typed_pack(a, format, args);
     va_end(args);
     if (made != ZOL_ERR_NONE) return made;
     return class_attr_addattr_atoms(c, name, name2, type, flags, a.count, a.atoms);

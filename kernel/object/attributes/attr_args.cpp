@@ -15,16 +15,16 @@
 
 namespace {
 
-struct Names {
+struct ArgsNames {
     t_symbol *style = gensym("style");
     t_symbol *parameter_enable = gensym("parameter_enable");
     t_symbol *atomarray = gensym("atomarray");
     t_symbol *patcher_key = gensym("#P");
 };
 
-const Names &names()
+const ArgsNames &args_names()
 {
-    static const Names all;
+    static const ArgsNames all;
     return all;
 }
 
@@ -84,7 +84,7 @@ bool takes_list_whole(t_object *attribute)
     const uint64_t edition = attr_edition();  // read first: a change meanwhile asks again
     WholeAnswer &last = last_whole;
     if (last.attribute == attribute && last.edition == edition) return last.whole;
-    t_symbol *key = names().atomarray;
+    t_symbol *key = args_names().atomarray;
     const bool whole = attr_find(attribute, key) && object_attr_getlong(attribute, key) != 0;
     last = {attribute, edition, whole};
     return whole;
@@ -209,7 +209,7 @@ void attr_dictionary_process_held(void *x, t_dictionary *d, t_symbol *const *giv
 {
     if (!x || !d || !liveobject_check(x)) return;
     auto *object = static_cast<t_object *>(x);
-    const Names &k = names();
+    const ArgsNames &k = args_names();
     t_symbol **read = nullptr;
     if (!given) {
         values = nullptr;
@@ -250,7 +250,7 @@ void attr_dictionary_check(void *x, t_dictionary *d) noexcept
     t_symbol **keys = nullptr;
     dictionary_getkeys_ordered(d, &count, &keys);
     for (int32_t i = 0; i < count; ++i) {
-        if (keys[i] == names().patcher_key) continue;
+        if (keys[i] == args_names().patcher_key) continue;
         if (!settable_attribute(object, keys[i]))
             object_error(object, "invalid attribute %s", keys[i]->s_name);
     }

@@ -80,7 +80,7 @@ bool is_number(const t_atom *a)
 }
 
 // The defaults for the attribute of x's class; false when there are none.
-bool defaults_of(void *x, t_symbol *name, int32_t *ac, t_atom **av)
+bool dirty_defaults_of(void *x, t_symbol *name, int32_t *ac, t_atom **av)
 {
     t_dictionary *all = loaded_defaults();
     t_object *of_class = nullptr;
@@ -124,8 +124,8 @@ int32_t object_attr_getdirty(void *x, t_symbol *name) noexcept
     int32_t dirty = 1;
     int32_t default_count = 0;
     t_atom *default_atoms = nullptr;
-    if (!object_attr_isfrozen(x, name) && defaults_of(x, name, &default_count, &default_atoms) &&
-        default_count == ac) {
+    if (!object_attr_isfrozen(x, name) &&
+        dirty_defaults_of(x, name, &default_count, &default_atoms) && default_count == ac) {
         dirty = 0;
         for (int32_t i = 0; i < ac && !dirty; ++i)
             dirty = attr_atom_differs(&av[i], &default_atoms[i]);

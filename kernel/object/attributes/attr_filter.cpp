@@ -40,12 +40,12 @@ struct filter_clip {
 t_class *proc_class = nullptr;
 t_class *clip_class = nullptr;
 
-void *as_word(t_atom_long n)
+void *filter_as_word(t_atom_long n)
 {
     return reinterpret_cast<void *>(static_cast<t_ptr_int>(n));
 }
 
-attr_record *record(t_object *x)
+attr_record *filter_record(t_object *x)
 {
     return reinterpret_cast<attr_record *>(x);
 }
@@ -64,12 +64,12 @@ t_atom_long truncate_to_integer(double v)
 void *clip_filter(filter_clip *x, t_symbol *, t_atom_long ac, t_atom *av, void *,
                   t_object *) noexcept
 {
-    if (!x) return as_word(ZOL_ERR_INVALID_PTR);
+    if (!x) return filter_as_word(ZOL_ERR_INVALID_PTR);
     attr_kind kind = attr_kind_of(x->type);
     bool integer = kind == ATTR_KIND_CHAR || kind == ATTR_KIND_INT32 ||
                    kind == ATTR_KIND_ATOM_LONG;
     bool real = kind == ATTR_KIND_FLOAT32 || kind == ATTR_KIND_FLOAT64;
-    if ((!integer && !real) || !av) return as_word(ZOL_ERR_NONE);
+    if ((!integer && !real) || !av) return filter_as_word(ZOL_ERR_NONE);
     for (t_atom_long i = 0; i < ac; ++i) {
         double v = atom_getfloat(av + i);
         if (x->usescale) v *= x->scale;
@@ -81,15 +81,15 @@ void *clip_filter(filter_clip *x, t_symbol *, t_atom_long ac, t_atom *av, void *
             atom_setfloat(av + i, v);
         }
     }
-    return as_word(ZOL_ERR_NONE);
+    return filter_as_word(ZOL_ERR_NONE);
 }
 
 void *proc_filter(filter_proc *x, t_symbol *, t_atom_long ac, t_atom *av, void *target,
                   t_object *attribute) noexcept
 {
-    if (!x || !x->proc || !target || !attribute) return as_word(ZOL_ERR_INVALID_PTR);
+    if (!x || !x->proc || !target || !attribute) return filter_as_word(ZOL_ERR_INVALID_PTR);
     auto proc = as_function<t_attr_filterproc>(x->proc);
-    return as_word(proc(target, attribute, static_cast<int32_t>(ac), av));
+    return filter_as_word(proc(target, attribute, static_cast<int32_t>(ac), av));
 }
 
 void *proc_setproc(filter_proc *x, method proc) noexcept
@@ -140,18 +140,18 @@ void add_clip_attribute(t_class *c, const char *name, t_symbol *type, size_t off
 
 void *install(t_object *attribute, t_object *filter, bool get)
 {
-    if (!attribute) return as_word(ZOL_ERR_INVALID_PTR);
+    if (!attribute) return filter_as_word(ZOL_ERR_INVALID_PTR);
     if (filter) {
         method answers = object_getmethod(filter, attr_symbols()->filter);
         if (!answers || answers == reinterpret_cast<method>(method_false))
-            return as_word(ZOL_ERR_GENERIC);
+            return filter_as_word(ZOL_ERR_GENERIC);
     }
-    attr_record *r = record(attribute);
+    attr_record *r = filter_record(attribute);
     t_object *&slot = get ? r->filterget : r->filterset;
     t_object *old = slot;
     slot = filter;
     if (old && old != filter) attr_filter_release(old);
-    return as_word(ZOL_ERR_NONE);
+    return filter_as_word(ZOL_ERR_NONE);
 }
 
 bool filter_class_registered(const char *name)
@@ -236,14 +236,14 @@ void attr_filter_release(t_object *filter) noexcept
 t_zol_err attr_filtered_get(void *target, t_object *attribute, int32_t *ac, t_atom **av) noexcept
 {
     if (!attribute) return ZOL_ERR_INVALID_PTR;
-    attr_record *r = record(attribute);
+    attr_record *r = filter_record(attribute);
     t_object *filter = r->filterget;
     if (!filter) return ZOL_ERR_INVALID_PTR;
     auto getter = as_function<t_attr_getter>(r->getter);
     t_zol_err result = getter ? getter(target, attribute, ac, av) : t_zol_err{ZOL_ERR_GENERIC};
     const attr_symbol_table *k = attr_symbols();
     if (ac && av) {
-        object_method(filter, k->filter, k->filter, as_word(*ac), *av, target, attribute);
+        object_method(filter, k->filter, k->filter, filter_as_word(*ac), *av, target, attribute);
     }
     return result;
 }
@@ -251,14 +251,14 @@ t_zol_err attr_filtered_get(void *target, t_object *attribute, int32_t *ac, t_at
 t_zol_err attr_filtered_set(void *target, t_object *attribute, int32_t ac, t_atom *av) noexcept
 {
     if (!attribute) return ZOL_ERR_INVALID_PTR;
-    attr_record *r = record(attribute);
+    attr_record *r = filter_record(attribute);
     t_object *filter = r->filterset;
     if (!filter) return ZOL_ERR_INVALID_PTR;
     t_atom copy[max_filtered_atoms];
     int32_t count = av ? std::clamp(ac, 0, max_filtered_atoms) : 0;
     if (count > 0) std::memcpy(copy, av, sizeof(t_atom) * static_cast<size_t>(count));
     const attr_symbol_table *k = attr_symbols();
-    object_method(filter, k->filter, k->filter, as_word(count), copy, target, attribute);
+    object_method(filter, k->filter, k->filter, filter_as_word(count), copy, target, attribute);
     auto setter = as_function<t_attr_setter>(r->setter);
     return setter ? setter(target, attribute, count, copy) : t_zol_err{ZOL_ERR_GENERIC};
 }

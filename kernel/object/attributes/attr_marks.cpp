@@ -23,7 +23,7 @@ namespace {
 
 constexpr int32_t disabled_slots = 3;
 
-struct Names {
+struct MarksNames {
     t_symbol *attr_lock = gensym("attr_lock");
     t_symbol *disabledattrs = gensym("disabledattrs");
     t_symbol *disabled = gensym("disabled");
@@ -36,9 +36,9 @@ struct Names {
     t_symbol *attr_setinvisible = gensym("attr_setinvisible");
 };
 
-const Names &names()
+const MarksNames &marks_names()
 {
-    static const Names all;
+    static const MarksNames all;
     return all;
 }
 
@@ -74,7 +74,7 @@ t_class *mutex_object_class()
 mutex_object *lock_of(t_object *x)
 {
     t_object *found = nullptr;
-    object_obex_lookup(x, names().attr_lock, &found);
+    object_obex_lookup(x, marks_names().attr_lock, &found);
     return reinterpret_cast<mutex_object *>(found);
 }
 
@@ -86,7 +86,7 @@ mutex_object *lock_enforce(t_object *x)
     auto *made = c ? static_cast<mutex_object *>(object_alloc(c)) : nullptr;
     if (!made) return nullptr;
     critical_new(&made->region);
-    if (object_obex_store(x, names().attr_lock, &made->ob) != ZOL_ERR_NONE) {
+    if (object_obex_store(x, marks_names().attr_lock, &made->ob) != ZOL_ERR_NONE) {
         object_free(made);
         return nullptr;
     }
@@ -98,12 +98,12 @@ mutex_object *lock_enforce(t_object *x)
 t_hashtab *disabled_table(t_object *x, bool make)
 {
     t_object *found = nullptr;
-    object_obex_lookup(x, names().disabledattrs, &found);
+    object_obex_lookup(x, marks_names().disabledattrs, &found);
     if (found || !make) return reinterpret_cast<t_hashtab *>(found);
     t_hashtab *made = hashtab_new(disabled_slots);
     if (!made) return nullptr;
     hashtab_flags(made, ZOL_OBJ_FLAG_DATA);
-    if (object_obex_store(x, names().disabledattrs, reinterpret_cast<t_object *>(made)) !=
+    if (object_obex_store(x, marks_names().disabledattrs, reinterpret_cast<t_object *>(made)) !=
         ZOL_ERR_NONE) {
         object_free(made);
         return nullptr;
@@ -162,7 +162,7 @@ t_zol_err object_attr_setdisabled(void *x, t_symbol *name, int32_t flag) noexcep
     t_hashtab *table = disabled_table(object, true);
     if (!table) return ZOL_ERR_GENERIC;
     hashtab_storelong(table, name, flag ? 1 : 0);
-    object_notify(object, names().attr_setdisabled, attribute);
+    object_notify(object, marks_names().attr_setdisabled, attribute);
     return ZOL_ERR_NONE;
 }
 
@@ -177,7 +177,7 @@ int32_t object_attr_getdisabled(void *x, t_symbol *name) noexcept
             return disabled_in(table, name);
     }
     t_object *attribute = object_attr_get(object, name);
-    return attribute && object_attr_getlong(attribute, names().disabled) ? 1 : 0;
+    return attribute && object_attr_getlong(attribute, marks_names().disabled) ? 1 : 0;
 }
 
 /* Frozen */
@@ -186,7 +186,7 @@ t_zol_err object_attr_freeze(void *x, t_symbol *name, int32_t flag) noexcept
 {
     t_object *attribute = object_attr_get(x, name);
     if (!attribute) return ZOL_ERR_GENERIC;
-    const Names &k = names();
+    const MarksNames &k = marks_names();
     int32_t ac = 0;
     t_atom *av = nullptr;
     object_attr_getvalueof(x, name, &ac, &av);
@@ -212,7 +212,7 @@ t_zol_err object_attr_getfrozenvalue(void *x, t_symbol *name, int32_t frozenonly
 {
     t_object *attribute = object_attr_get(x, name);
     if (!attribute) return ZOL_ERR_GENERIC;
-    const Names &k = names();
+    const MarksNames &k = marks_names();
     if (object_attr_getlong(attribute, k.frozen))
         return object_attr_getvalueof(attribute, k.freezevalue, ac, av);
     if (frozenonly) return ZOL_ERR_GENERIC;
@@ -222,7 +222,7 @@ t_zol_err object_attr_getfrozenvalue(void *x, t_symbol *name, int32_t frozenonly
 int32_t object_attr_isfrozen(void *x, t_symbol *name) noexcept
 {
     t_object *attribute = object_attr_get(x, name);
-    return attribute && object_attr_getlong(attribute, names().frozen) ? 1 : 0;
+    return attribute && object_attr_getlong(attribute, marks_names().frozen) ? 1 : 0;
 }
 
 /* Invisible */
@@ -231,7 +231,7 @@ t_zol_err object_attr_setinvisible(void *x, t_symbol *name, int32_t flag) noexce
 {
     t_object *attribute = object_attr_get(x, name);
     if (!attribute) return ZOL_ERR_GENERIC;
-    const Names &k = names();
+    const MarksNames &k = marks_names();
     if (object_attr_get(attribute, k.invisible)) {
         object_attr_setlong(attribute, k.invisible, flag);
     } else {
@@ -258,7 +258,7 @@ t_zol_err object_attr_obsolete_setter(void *, t_object *, int32_t, t_atom *) noe
 t_zol_err attr_typedfun_set(void *target, t_object *attribute, int32_t ac, t_atom *av) noexcept
 {
     if (!attribute) return ZOL_ERR_INVALID_PTR;
-    auto *holder = static_cast<t_object *>(object_attr_getobj(attribute, names().typedfun));
+    auto *holder = static_cast<t_object *>(object_attr_getobj(attribute, marks_names().typedfun));
     t_messlist *entry = holder && liveobject_check(holder) ? method_object_getmesslist(holder)
                                                            : nullptr;
     if (!entry) {

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int max_constructor_codes = 6;
+constexpr int builder_max_constructor_codes = 6;
 constexpr int max_message_codes = 7;
 constexpr t_ptr_size entries_per_growth = 10;
 constexpr int max_inlet_message = 9;  // "in1" to "in9", "ft1" to "ft9"
@@ -408,7 +408,7 @@ t_messlist *setup(t_messlist **holder, method constructor, method destructor, t_
     d->constructor.m_fun = constructor;
     va_list rest;
     va_start(rest, type);
-    read_codes(d->constructor.m_type, type, rest, max_constructor_codes);
+    read_codes(d->constructor.m_type, type, rest, builder_max_constructor_codes);
     va_end(rest);
     classbuilder_setup(d->image.c_sym, destructor, size, 0);
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr t_ptr_size entries_per_growth = 32;
+constexpr t_ptr_size creator_entries_per_growth = 32;
 
 t_messlist *creator_list = nullptr;  // the creator class's message list: its holder
 t_object *creator = nullptr;
@@ -38,7 +38,7 @@ bool make_room(t_class *c)
     t_ptr_size count = static_cast<t_ptr_size>(c->c_messcount);
     t_ptr_size capacity = capacity_of(c->c_messlist);
     if (count + 1 <= capacity) return true;
-    t_ptr_size entries = capacity + entries_per_growth;
+    t_ptr_size entries = capacity + creator_entries_per_growth;
     auto *list = reinterpret_cast<t_messlist *>(sysmem_newptrclear(entries * sizeof(t_messlist)));
     if (!list) return false;
     std::memcpy(list, c->c_messlist, count * sizeof(t_messlist));

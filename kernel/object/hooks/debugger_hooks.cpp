@@ -8,7 +8,7 @@ namespace {
 
 t_symbol *untranslated(t_symbol *text) { return text; }
 int32_t off() { return 0; }
-void nothing() {}
+void debugger_nothing() {}
 
 }  // namespace
 
@@ -16,7 +16,7 @@ constinit t_debugger_hooks debugger_hooks = {
     .symbol_tr = untranslated,
     .app_fullenvironment = off,
     .app_stoprequested = off,
-    .app_afterdebugger = nothing,
-    .tracecommand_afterpause = nothing,
-    .trace_overdrive_release = nothing,
+    .app_afterdebugger = debugger_nothing,
+    .tracecommand_afterpause = debugger_nothing,
+    .trace_overdrive_release = debugger_nothing,
 };

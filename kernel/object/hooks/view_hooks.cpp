@@ -7,7 +7,7 @@
 namespace {
 
 void no_reveal(t_object *, int32_t) {}
-void nothing() {}
+void view_nothing() {}
 const char *no_classtext(t_symbol *, t_symbol *) { return nullptr; }
 t_object *no_editor(t_object *, int32_t) { return nullptr; }
 int32_t no_mouse(double *x, double *y)
@@ -30,13 +30,13 @@ int32_t never_shown_selected(t_object *, t_object *)
 
 constinit t_view_hooks view_hooks = {
     .object_reveal = no_reveal,
-    .wiretap_freeall = nothing,
-    .wiretap_refresh = nothing,
+    .wiretap_freeall = view_nothing,
+    .wiretap_refresh = view_nothing,
     .wiretap_count = no_list,
-    .midisetup_open = nothing,
+    .midisetup_open = view_nothing,
     .jclue_classtext = no_classtext,
     .jed_new = no_editor,
-    .jed_askopenfile = nothing,
+    .jed_askopenfile = view_nothing,
     .jmouse_getposition_global = no_mouse,
     .jkeyboard_getcurrentmodifiers = no_modifiers,
     .setmaxdeferredpaintrects = no_setting,

@@ -41,13 +41,13 @@ using NineWords = void *(*)(void *, void *, void *, void *, void *, void *, void
 constexpr int max_typed_arguments = 8;
 
 // Selectors dispatch compares against on every call, interned once.
-struct Names {
+struct DispatchNames {
     t_symbol *free, *anything, *list, *decorator, *getvalueof, *empty;
 };
 
-const Names &names()
+const DispatchNames &dispatch_names()
 {
-    static const Names all = {gensym("free"),       gensym("anything"),   gensym("list"),
+    static const DispatchNames all = {gensym("free"),       gensym("anything"),   gensym("list"),
                               gensym("decorator"), gensym("getvalueof"), gensym("")};
     return all;
 }
@@ -80,7 +80,7 @@ t_object *object_table_lookup(t_object *x, t_symbol *table_key, t_symbol *key)
 
 t_messlist *anything_entry(t_class *c)
 {
-    return class_findmess(c, names().anything);
+    return class_findmess(c, dispatch_names().anything);
 }
 
 bool is_path_name(t_symbol *s)
@@ -217,7 +217,7 @@ Conversion convert(const char *codes, int32_t ac, const t_atom *av, Arguments &o
         switch (codes[i]) {
         case ZOL_ARG_DEFLONG: out.word(nullptr); break;
         case ZOL_ARG_DEFFLOAT: out.real(0.0); break;
-        case ZOL_ARG_DEFSYM: out.word(names().empty); break;
+        case ZOL_ARG_DEFSYM: out.word(dispatch_names().empty); break;
         default: return Conversion::missing;
         }
     }
@@ -295,7 +295,7 @@ t_messlist *object_mess(t_object *x, t_symbol *selector) noexcept
 {
     if (!x) return class_nonmethod_entry();
     t_class *c = object_class(x);
-    if (per_object_methods(c) && selector != names().free) {
+    if (per_object_methods(c) && selector != dispatch_names().free) {
         if (t_object *own = obex_method_object(x, selector))
             return method_object_getmesslist(own);
     }
@@ -457,7 +457,7 @@ t_zol_err object_method_typed(void *x, t_symbol *selector, int32_t ac, t_atom *a
             ++av;
             --ac;
         } else {
-            selector = names().list;
+            selector = dispatch_names().list;
         }
     }
     t_messlist *entry = typedmess_lookup(static_cast<t_object *>(x), selector, 0);
@@ -520,7 +520,7 @@ void *delegate_of(t_object *x, t_symbol *selector)
     if (c && !per_object_methods(c)) {
         fun = class_decorator(c);
     } else {
-        t_messlist *decorator = object_mess(x, names().decorator);
+        t_messlist *decorator = object_mess(x, dispatch_names().decorator);
         if (decorator && decorator->m_fun != reinterpret_cast<method>(method_false))
             fun = decorator->m_fun;
     }
@@ -559,7 +559,7 @@ void *object_method_imp(void *x, void *selector, void *p1, void *p2, void *p3, v
             if (const t_vyx_hooks *engine = vyx_hooks_get())
                 return engine->object_method(x, s, p1, p2, p3, p4, p5, p6, p7, p8);
         }
-        if (s == names().free) {
+        if (s == dispatch_names().free) {
             freeobject(object);
             return nullptr;
         }
@@ -572,7 +572,7 @@ void *object_method_imp(void *x, void *selector, void *p1, void *p2, void *p3, v
     if (void *delegate = delegate_of(object, s)) {
         return object_method_imp(delegate, s, p1, p2, p3, p4, p5, p6, p7, p8);
     }
-    if (s == names().getvalueof && p1 && p2) {
+    if (s == dispatch_names().getvalueof && p1 && p2) {
         auto *count = static_cast<int32_t *>(p1);
         auto *atoms = static_cast<t_atom **>(p2);
         char alloc = 0;
@@ -607,10 +607,10 @@ method object_getmethod(void *x, t_symbol *selector) noexcept
             if (const t_vyx_hooks *engine = vyx_hooks_get())
                 return engine->object_getmethod(x, selector);
         }
-        if (selector == names().free) return reinterpret_cast<method>(freeobject);
+        if (selector == dispatch_names().free) return reinterpret_cast<method>(freeobject);
         return zgetfn(object, selector);
     }
-    if (selector == names().free) return reinterpret_cast<method>(object_free);
+    if (selector == dispatch_names().free) return reinterpret_cast<method>(object_free);
     t_messlist *entry = object_mess(object, selector);
     if (found(entry)) return entry->m_fun;
     if (void *delegate = delegate_of(object, selector))
@@ -667,7 +667,7 @@ method object_method_direct_getmethod(t_object *x, t_symbol *selector) noexcept
     }
     if (void *delegate = delegate_of(x, selector))
         return egetfn(static_cast<t_object *>(delegate), selector);
-    if (selector == names().getvalueof) {
+    if (selector == dispatch_names().getvalueof) {
         post_warning_formatted("not allowed to get getvalueof method %s with object_method_get",
                                selector->s_name);
     }

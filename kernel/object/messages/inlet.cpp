@@ -62,7 +62,7 @@ using CheckinMethod = void *(*)(void *, t_symbol *);
 t_class *inlets = nullptr;  // written once, under the once flag, on the main thread
 std::once_flag inlets_once;
 
-struct Names {
+struct InletNames {
     t_symbol *bang, *integer, *real, *fixfix, *list, *obex_container;
     // Asked on every cord made or taken away and every inlet deleted.
     t_symbol *checkin, *outlet, *patcher, *box, *freelines;
@@ -72,10 +72,10 @@ struct Names {
 std::atomic<t_symbol *> name_int{nullptr};
 std::atomic<t_symbol *> name_float{nullptr};
 
-const Names &names()
+const InletNames &inlet_names()
 {
-    static const Names made = [] {
-        const Names n = {gensym("bang"),    gensym("int"),    gensym("float"),
+    static const InletNames made = [] {
+        const InletNames n = {gensym("bang"),    gensym("int"),    gensym("float"),
                          gensym("fixfix"),  gensym("list"),   gensym("obex_container"),
                          gensym("checkin"), gensym("outlet"), gensym("#P"),
                          gensym("#B"),      gensym("freelinesconnectedto")};
@@ -91,7 +91,7 @@ const Names &names()
 bool is_container(void *x)
 {
     const t_class *c = x ? object_class_of(static_cast<t_object *>(x)) : nullptr;
-    return c && c->c_sym == names().obex_container;
+    return c && c->c_sym == inlet_names().obex_container;
 }
 
 t_object *owner_of(t_inlet *x)
@@ -102,35 +102,36 @@ t_object *owner_of(t_inlet *x)
 void *method_bang(t_inlet *x) noexcept
 {
     if (x->type) {
-        if (x->type == names().bang) return reinterpret_cast<BangMethod>(x->fun)(x->receiver);
+        if (x->type == inlet_names().bang) return reinterpret_cast<BangMethod>(x->fun)(x->receiver);
         object_error(owner_of(x), "inlet: bang: wrong message %s", x->type->s_name);
         return nullptr;
     }
     if (!x->receiver) return nullptr;
-    return reinterpret_cast<BangMethod>(getfn(x->receiver, names().bang))(x->receiver);
+    return reinterpret_cast<BangMethod>(getfn(x->receiver, inlet_names().bang))(x->receiver);
 }
 
 void *method_fixfix(t_inlet *x, t_atom_long a, t_atom_long b) noexcept
 {
     if (x->type) {
-        if (x->type == names().fixfix)
+        if (x->type == inlet_names().fixfix)
             return reinterpret_cast<FixFixMethod>(x->fun)(x->receiver, a, b);
         object_error(owner_of(x), "inlet: fixfix: wrong message or type %s", x->type->s_name);
         return nullptr;
     }
     if (!x->receiver) return nullptr;
-    return reinterpret_cast<FixFixMethod>(getfn(x->receiver, names().fixfix))(x->receiver, a, b);
+    return reinterpret_cast<FixFixMethod>(getfn(x->receiver, inlet_names().fixfix))(x->receiver, a,
+                                                                                    b);
 }
 
 void *method_list(t_inlet *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
     if (x->type) {
-        if (x->type == names().list)
-            return reinterpret_cast<ListMethod>(x->fun)(x->receiver, names().list, ac, av);
+        if (x->type == inlet_names().list)
+            return reinterpret_cast<ListMethod>(x->fun)(x->receiver, inlet_names().list, ac, av);
         object_error(owner_of(x), "inlet: list: wrong message or type");
         return nullptr;
     }
-    return x->receiver ? typedmess(x->receiver, names().list, ac, av) : nullptr;
+    return x->receiver ? typedmess(x->receiver, inlet_names().list, ac, av) : nullptr;
 }
 
 void *method_anything(t_inlet *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
@@ -145,7 +146,7 @@ void *method_anything(t_inlet *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 
 void *method_checkin(t_inlet *x, t_symbol *type) noexcept
 {
-    const Names &n = names();
+    const InletNames &n = inlet_names();
     if (x->type) {
         bool numeric_in = x->type == n.integer || x->type == n.real;
         bool accepted = type == x->type ||
@@ -153,7 +154,7 @@ void *method_checkin(t_inlet *x, t_symbol *type) noexcept
         return reinterpret_cast<void *>(static_cast<intptr_t>(accepted ? 0 : 1));
     }
     if (!x->receiver) return nullptr;
-    method checkin = zgetfn(x->receiver, names().checkin);
+    method checkin = zgetfn(x->receiver, inlet_names().checkin);
     if (!checkin) return nullptr;
     return reinterpret_cast<CheckinMethod>(checkin)(x->receiver, type);
 }
@@ -287,7 +288,7 @@ namespace {
 // What an int or a float does at an inlet of another type, or at an untyped one.
 [[gnu::noinline]] void int_other(t_inlet *x, t_atom_long n)
 {
-    const Names &names_ = names();
+    const InletNames &names_ = inlet_names();
     if (x->type) {
         if (x->type == names_.integer) {
             reinterpret_cast<IntMethod>(x->fun)(x->receiver, n);
@@ -306,7 +307,7 @@ namespace {
 
 [[gnu::noinline]] void float_other(t_inlet *x, double f)
 {
-    const Names &names_ = names();
+    const InletNames &names_ = inlet_names();
     if (x->type) {
         if (x->type == names_.real) {
             reinterpret_cast<FloatMethod>(x->fun)(x->receiver, f);
@@ -545,7 +546,7 @@ void inlet_delete(t_inlet *x) noexcept
     t_object *owner = x->owner;
     t_object *patcher = nullptr;
     t_object *box = nullptr;
-    const Names &n = names();
+    const InletNames &n = inlet_names();
     if (owner && object_obex_lookup(owner, n.patcher, &patcher) == ZOL_ERR_NONE && patcher &&
         object_obex_lookup(owner, n.box, &box) == ZOL_ERR_NONE && box) {
         object_method(patcher, n.freelines, box, nullptr, x);
@@ -612,7 +613,7 @@ void inlet_notify(t_inlet *x, t_outlet *outlet, t_dll *node) noexcept
 {
     if (!x) return;
     if (node) {
-        if (!outlet || object_classname(outlet) != names().outlet) {
+        if (!outlet || object_classname(outlet) != inlet_names().outlet) {
             error("inlet: can only be connected to outlets");
             return;
         }

@@ -125,7 +125,7 @@ void refresh_lone(t_outlet *x)
 
 namespace {
 
-t_outlet *make(void *owner, t_symbol *type)
+t_outlet *outlet_make(void *owner, t_symbol *type)
 {
     if (owner && !liveobject_check(owner)) return nullptr;
     t_class *c = owner ? object_class(owner) : nullptr;
@@ -434,7 +434,7 @@ t_object *outlet_toppatcher(t_object *owner) noexcept
 
 t_outlet *outlet_new_imp(void *owner, t_symbol *type) noexcept
 {
-    t_outlet *x = make(owner, type);
+    t_outlet *x = outlet_make(owner, type);
     if (x && x->owner) {
         x->next = x->owner->o_outlet;
         x->owner->o_outlet = x;
@@ -449,7 +449,7 @@ t_outlet *outlet_new(void *owner, const char *type) noexcept
 
 t_outlet *outlet_append(void *owner, void *, t_symbol *type) noexcept
 {
-    t_outlet *x = make(owner, type);
+    t_outlet *x = outlet_make(owner, type);
     if (x && x->owner) {
         t_outlet **link = &x->owner->o_outlet;
         while (*link) link = &(*link)->next;
@@ -461,7 +461,7 @@ t_outlet *outlet_append(void *owner, void *, t_symbol *type) noexcept
 t_outlet *outlet_insert_after(void *owner, void *, t_symbol *type, t_outlet *previous) noexcept
 {
     if (!previous) return outlet_new_imp(owner, type);
-    t_outlet *x = make(owner, type);
+    t_outlet *x = outlet_make(owner, type);
     if (x && x->owner) {
         x->next = previous->next;
         previous->next = x;

@@ -70,7 +70,7 @@ typedef struct through_sendit_data {
     void *argument;
 } t_through_sendit_data;
 
-struct Delivery {
+struct ThroughDelivery {
     t_scheduler *scheduler;  /* sender's; null on the main thread */
     int32_t flags;
     t_symbol *selector;
@@ -111,7 +111,7 @@ double scheduler_now(t_scheduler *s)
     return time;
 }
 
-bool make_queued_copy(Delivery *r)
+bool make_queued_copy(ThroughDelivery *r)
 {
     if (r->queued) return true;
     auto *m = static_cast<t_through_sendit_data *>(object_alloc(sendit_class));
@@ -132,7 +132,7 @@ bool make_queued_copy(Delivery *r)
     return true;
 }
 
-void deliver(t_through *h, Delivery *r)
+void deliver(t_through *h, ThroughDelivery *r)
 {
     bool crosses = r->scheduler && h->scheduler && r->scheduler != h->scheduler &&
                    !(scheduler_getchaintoglobal(r->scheduler) &&
@@ -491,7 +491,7 @@ namespace {
         if (through_receivers_open()) through_receivers_send(&x->receivers, selector, ac, av);
         else send_on_main(x, selector, ac, av);
     } else {
-        Delivery r{s, flags, selector, ac, av, done, argument, nullptr};
+        ThroughDelivery r{s, flags, selector, ac, av, done, argument, nullptr};
         deliver(x, &r);
         if (std::atomic_ref<t_linklist *>(x->peers).load(std::memory_order_acquire)) {
             systhread_rwlock_rdlock(x->peerslock);

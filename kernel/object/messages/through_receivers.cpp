@@ -14,10 +14,10 @@
 
 namespace {
 
-t_symbol *sym_bang = nullptr;
-t_symbol *sym_int = nullptr;
-t_symbol *sym_float = nullptr;
-t_symbol *sym_list = nullptr;
+t_symbol *receivers_sym_bang = nullptr;
+t_symbol *receivers_sym_int = nullptr;
+t_symbol *receivers_sym_float = nullptr;
+t_symbol *receivers_sym_list = nullptr;
 
 ReceiverList *current_of(ThroughReceivers *set)
 {
@@ -113,7 +113,7 @@ void shut(ThroughReceivers *set)
 }
 
 // Main thread, no walk under way.
-void drain_retired(ThroughReceivers *set)
+void receivers_drain_retired(ThroughReceivers *set)
 {
     ReceiverList *chain = nullptr;
     {
@@ -166,15 +166,15 @@ void take_targets(ReceiverList *list)
 
 inline void output(t_outlet *o, t_symbol *s, int32_t ac, t_atom *av)
 {
-    if (s == sym_int) {
+    if (s == receivers_sym_int) {
         // The usual integer atom read in place; other atoms as atom_getlong converts them.
         t_atom_long n = ac <= 0 ? 0 : av->a_type == atomtype_long ? av->a_w.w_long
                                                                     : atom_getlong(av);
         outlet_int(o, n);
     }
-    else if (s == sym_bang) outlet_bang(o);
-    else if (s == sym_float) outlet_float(o, ac > 0 ? atom_getfloat(av) : 0.0);
-    else if (s == sym_list) outlet_list(o, s, static_cast<int16_t>(ac), av);
+    else if (s == receivers_sym_bang) outlet_bang(o);
+    else if (s == receivers_sym_float) outlet_float(o, ac > 0 ? atom_getfloat(av) : 0.0);
+    else if (s == receivers_sym_list) outlet_list(o, s, static_cast<int16_t>(ac), av);
     else outlet_anything(o, s, static_cast<int16_t>(ac), av);
 }
 
@@ -188,11 +188,11 @@ void through_outlet_message(t_outlet *o, t_symbol *s, int32_t ac, t_atom *av) no
 void through_receivers_init(ThroughReceivers *set, ThroughFallback fallback, void *hub,
                             bool kept) noexcept
 {
-    if (!sym_bang) {
-        sym_bang = gensym("bang");
-        sym_int = gensym("int");
-        sym_float = gensym("float");
-        sym_list = gensym("list");
+    if (!receivers_sym_bang) {
+        receivers_sym_bang = gensym("bang");
+        receivers_sym_int = gensym("int");
+        receivers_sym_float = gensym("float");
+        receivers_sym_list = gensym("list");
     }
     *set = ThroughReceivers{};
     set->fallback = fallback;
@@ -285,7 +285,7 @@ void walk(ThroughReceivers *set, ReceiverList *list, sendstate *state, Deliver d
     }
     if (--set->walks == 0 &&
         std::atomic_ref<int32_t>(set->has_retired).load(std::memory_order_acquire))
-        drain_retired(set);
+        receivers_drain_retired(set);
 }
 
 // An int to each receiver still listed: straight to its target while the targets hold, else
@@ -321,7 +321,7 @@ void through_receivers_send(ThroughReceivers *set, t_symbol *s, int32_t ac, t_at
         return;
     }
     // The commonest message has a loop of its own, read once.
-    if (s == sym_int && ac > 0 && av->a_type == atomtype_long) {
+    if (s == receivers_sym_int && ac > 0 && av->a_type == atomtype_long) {
         walk_int(set, list, state, av->a_w.w_long);
     } else {
         walk(set, list, state, [&](const ReceiverEntry &e) {
@@ -334,7 +334,7 @@ void through_receivers_sendint_listed(ThroughReceivers *set, t_atom_long n) noex
 {
     t_atom a;
     atom_setlong(&a, n);
-    through_receivers_send(set, sym_int, 1, &a);
+    through_receivers_send(set, receivers_sym_int, 1, &a);
 }
 
 void through_setnamedint(method fun) noexcept

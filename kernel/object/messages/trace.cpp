@@ -63,7 +63,7 @@ struct msg_stack_node {
 
 namespace {
 
-constexpr int32_t kept_atoms_max = 256;
+constexpr int32_t trace_kept_atoms_max = 256;
 constexpr uint32_t node_attr_flags = ZOL_ATTR_NOT_WRITABLE | ZOL_ATTR_USER_NOT_WRITABLE;
 
 // Plain flags of the main thread, read by traced sends; relaxed: lone values.
@@ -77,13 +77,13 @@ t_class *node_class = nullptr;
 t_hashtab *stacks = nullptr;     // every thread's stack, by thread id; never freed
 thread_local t_msg_stack *this_thread_stack = nullptr;
 
-struct Names {
+struct TraceNames {
     t_symbol *modified, *stack, *nobox, *none, *showdebugger, *zol, *zolapplication, *run, *quit,
         *pulsate, *linefromobjects, *patcher_key, *patcher, *name, *wiretap, *id, *empty;
 };
-const Names &names()
+const TraceNames &trace_names()
 {
-    static const Names made = {
+    static const TraceNames made = {
         gensym("modified"), gensym("stack"),    gensym("nobox"),
         gensym("<none>"),   gensym("showdebugger"), gensym("zol"),
         gensym("zolapplication"), gensym("run"), gensym("quit"),
@@ -121,18 +121,18 @@ t_object *bound_object(t_symbol *s)
 
 void tell_clients(t_msg_stack *x)
 {
-    if (x->clients > 0) object_notify(x, names().modified, nullptr);
+    if (x->clients > 0) object_notify(x, trace_names().modified, nullptr);
 }
 
 t_symbol *classname_or_none(t_object *x)
 {
-    return x && liveobject_check(x) ? object_classname(x) : names().none;
+    return x && liveobject_check(x) ? object_classname(x) : trace_names().none;
 }
 
 t_object *patcher_of(t_object *x)
 {
     if (!x || !liveobject_check(x)) return nullptr;
-    const Names &n = names();
+    const TraceNames &n = trace_names();
     t_object *patcher = nullptr;
     if (object_obex_lookup(x, n.patcher_key, &patcher) == ZOL_ERR_NONE && patcher)
         return liveobject_check(patcher) ? patcher : nullptr;
@@ -163,7 +163,7 @@ t_msg_stack_node *push(t_msg_stack *x, t_outlet *outlet, t_symbol *s, int32_t ac
     if (!node) return nullptr;
     node->stack = x;
     node->selector = s;
-    int32_t n = av ? std::clamp(ac, 0, kept_atoms_max) : 0;
+    int32_t n = av ? std::clamp(ac, 0, trace_kept_atoms_max) : 0;
     if (n > 0) {
         size_t bytes = sizeof(t_atom) * static_cast<size_t>(n);
         node->atoms = reinterpret_cast<t_atom *>(sysmem_newptr(bytes));
@@ -176,7 +176,7 @@ t_msg_stack_node *push(t_msg_stack *x, t_outlet *outlet, t_symbol *s, int32_t ac
     node->outlet_number = outlet_index(outlet);
     if (x->clients > 0) {
         node->registered = symbol_unique();
-        object_register(names().stack, node->registered, node);
+        object_register(trace_names().stack, node->registered, node);
     }
     CriticalScope region(x->lock);
     node->below = x->top;
@@ -229,7 +229,7 @@ t_zol_err get_classsym(t_msg_stack_node *x, t_object *, int32_t *ac, t_atom **av
 t_zol_err get_messagesym(t_msg_stack_node *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
     return read_node(x, ac, av, [&](t_atom *a) {
-        atom_setsym(a, x->selector ? x->selector : names().empty);
+        atom_setsym(a, x->selector ? x->selector : trace_names().empty);
     });
 }
 
@@ -249,11 +249,11 @@ t_zol_err get_patchersym(t_msg_stack_node *x, t_object *, int32_t *ac, t_atom **
     // Asked outside the lock: the patcher's getter is a message.
     t_symbol *name = nullptr;
     if (t_object *patcher = patcher_of(destination)) {
-        if (object_attr_get(patcher, names().name))
-            name = object_attr_getsym(patcher, names().name);
+        if (object_attr_get(patcher, trace_names().name))
+            name = object_attr_getsym(patcher, trace_names().name);
     }
     t_atom value;
-    atom_setsym(&value, name && name != names().empty ? name : names().none);
+    atom_setsym(&value, name && name != trace_names().empty ? name : trace_names().none);
     return atom_copytooutarray(1, &value, ac, av);
 }
 
@@ -263,7 +263,7 @@ t_zol_err get_breakpoint(t_msg_stack_node *x, t_object *, int32_t *ac, t_atom **
         if (x->watchpoint) {
             atom_setlong(a, x->watchpoint);
         } else {
-            atom_setsym(a, names().empty);
+            atom_setsym(a, trace_names().empty);
         }
     });
 }
@@ -358,7 +358,7 @@ void add_node_attr(t_class *c, const char *name, const char *type, const char *l
 
 void make_classes()
 {
-    const Names &n = names();
+    const TraceNames &n = trace_names();
     t_class *c = class_new("msg_stack", nullptr, as_method(stack_free), sizeof(t_msg_stack),
                            nullptr, 0);
     if (!c) return;
@@ -378,7 +378,7 @@ void make_classes()
     class_addmethod(c, as_method(node_getdst), "getdst", ZOL_ARG_CANT, 0);
     add_node_attr(c, "classsym", "symbol", "Target Class", as_method(get_classsym));
     add_node_attr(c, "messagesym", "symbol", "Message Name", as_method(get_messagesym));
-    t_object *arguments = attr_offset_array_new("arguments", gensym("atom"), kept_atoms_max,
+    t_object *arguments = attr_offset_array_new("arguments", gensym("atom"), trace_kept_atoms_max,
                                                 node_attr_flags, as_method(get_arguments),
                                                 as_method(set_refused), 0, 0);
     if (arguments && class_addattr(c, arguments) == ZOL_ERR_NONE) {
@@ -444,7 +444,7 @@ t_msg_stack *msg_stack_current(void) noexcept
     char key[32];
     std::snprintf(key, sizeof key, "%lld", static_cast<long long>(x->thread));
     hashtab_storeflags(stacks, gensym(key), &x->ob, 1);  // the stack lives for the process
-    object_register(names().stack, symbol_unique(), x);
+    object_register(trace_names().stack, symbol_unique(), x);
     this_thread_stack = x;
     return x;
 }
@@ -521,7 +521,7 @@ void msg_stack_popfor(t_msg_stack *x, t_outlet *outlet) noexcept
 void msg_stack_break(t_msg_stack *x) noexcept
 {
     if (!x || !debugger_hooks.app_fullenvironment()) return;
-    const Names &n = names();
+    const TraceNames &n = trace_names();
     if (t_object *zol = bound_object(n.zol)) {
         t_atom show[2];
         atom_setlong(&show[0], 0);
@@ -556,8 +556,8 @@ void msg_stack_break(t_msg_stack *x) noexcept
 void msg_stack_resume(void) noexcept
 {
     if (!flag(paused)) return;
-    if (t_object *application = bound_object(names().zolapplication))
-        object_method(application, names().quit);
+    if (t_object *application = bound_object(trace_names().zolapplication))
+        object_method(application, trace_names().quit);
 }
 
 void msg_stack_finish(void) noexcept
@@ -606,7 +606,7 @@ int32_t msg_stack_contains(t_object *object) noexcept
 t_object *msg_stack_findcord(t_msg_stack_node *node) noexcept
 {
     if (!node || !liveobject_check(node) || object_class(node) != node_class) return nullptr;
-    const Names &n = names();
+    const TraceNames &n = trace_names();
     t_object *source;
     t_object *destination;
     int32_t outlet_number;

@@ -31,7 +31,7 @@
 
 namespace {
 
-struct Names {
+struct ObjdictNames {
     t_symbol *prototype = gensym("prototype");
     t_symbol *default_ = gensym("default");
     t_symbol *stdargs = gensym("stdargs");
@@ -46,9 +46,9 @@ struct Names {
     t_symbol *restoring = gensym("#PD");
 };
 
-const Names &names()
+const ObjdictNames &objdict_names()
 {
-    static const Names all;
+    static const ObjdictNames all;
     return all;
 }
 
@@ -57,7 +57,7 @@ const Names &names()
 // messages on to a decorator's object.
 void *ask_overridden(t_object *patcher, t_class *c)
 {
-    t_symbol *selector = names().getoverriddenprototype;
+    t_symbol *selector = objdict_names().getoverriddenprototype;
     t_class *pc = object_class(patcher);
     if (!pc || (pc->c_flags & ZOL_CLASS_FLAG_OBJECT_METHODS) || class_decorator(pc))
         return object_method(patcher, selector, c);
@@ -75,7 +75,7 @@ t_dictionary *overridden_prototype(t_object *patcher, t_class *c)
     if (!patcher || !liveobject_check(patcher)) return nullptr;
     void *answer = ask_overridden(patcher, c);
     if (!answer || !liveobject_check(answer)) return nullptr;
-    if (!object_classname_compare(answer, names().dictionary)) return nullptr;
+    if (!object_classname_compare(answer, objdict_names().dictionary)) return nullptr;
     return static_cast<t_dictionary *>(answer);
 }
 
@@ -85,7 +85,7 @@ t_dictionary *overridden_prototype(t_object *patcher, t_class *c)
 void store_default(t_dictionary *prototype, t_symbol *name, t_object *source, int32_t ac,
                    t_atom *av)
 {
-    const bool array = object_classname(source) == names().attr_offset_array;
+    const bool array = object_classname(source) == objdict_names().attr_offset_array;
     if (ac == 1 && !array) {
         int32_t flags = atom_gettype(av) == atomtype_obj ? ZOL_DICTIONARY_FLAG_CLONE : 0;
         dictionary_appendatom_flags(prototype, name, av, flags);
@@ -108,7 +108,7 @@ void store_default(t_dictionary *prototype, t_symbol *name, t_object *source, in
 bool legacy_of(t_object *restoring)
 {
     if (!restoring || !liveobject_check(restoring) ||
-        !object_classname_compare(restoring, names().dictionary))
+        !object_classname_compare(restoring, objdict_names().dictionary))
         return false;
     return jpatcher_dictionary_modernui(reinterpret_cast<t_dictionary *>(restoring)) == 0;
 }
@@ -126,7 +126,7 @@ uint64_t defaults_entered = 0;
 
 bool legacy_requested()
 {
-    t_object *restoring = names().restoring->s_thing;
+    t_object *restoring = objdict_names().restoring->s_thing;
     if (restoring && restoring == reinterpret_cast<t_object *>(noted.d)) return noted.legacy;
     return legacy_of(restoring);
 }
@@ -143,7 +143,7 @@ using Stdargs = void *(*)(t_dictionary *, t_symbol *, t_atom_long, t_atom *);
 void add_arguments(t_dictionary *d, t_class *c, int32_t ac, t_atom *av, int32_t flags)
 {
     const int16_t count16 = static_cast<int16_t>(ac > INT16_MAX ? INT16_MAX : ac);
-    t_messlist *stdargs = class_findmess(c, names().stdargs);
+    t_messlist *stdargs = class_findmess(c, objdict_names().stdargs);
     if (stdargs && stdargs->m_fun) {
         bool all = (c->c_flags & ZOL_CLASS_FLAG_STDARGS_ALL) || (flags & 1);
         int32_t count = all ? ac : attr_args_offset(count16, av);
@@ -157,7 +157,7 @@ void add_arguments(t_dictionary *d, t_class *c, int32_t ac, t_atom *av, int32_t 
 void class_prototype_attrdefault(t_object *attribute, t_class *c) noexcept
 {
     if (!attribute || !c) return;
-    const Names &k = names();
+    const ObjdictNames &k = objdict_names();
     t_symbol *key = object_attr_get(attribute, k.default_)       ? k.default_
                     : object_attr_get(attribute, k.defaultname) ? k.defaultname
                                                                  : nullptr;
@@ -195,7 +195,7 @@ t_zol_err class_buildprototype(t_class *c) noexcept
 t_dictionary *class_cloneprototype(t_class *c) noexcept
 {
     if (!c) return nullptr;
-    auto *prototype = static_cast<t_dictionary *>(class_extra_lookup(c, names().prototype));
+    auto *prototype = static_cast<t_dictionary *>(class_extra_lookup(c, objdict_names().prototype));
     t_dictionary *copy = prototype ? dictionary_clone(prototype) : dictionary_new();
     if (copy) dictionary_readonly(copy, 1);  // the caller's alone until it hands it on
     return copy;
@@ -233,11 +233,11 @@ void copy_defaults(t_dictionary *d, t_class *c, t_dictionary *prototype, t_objec
 // A restore binding anything but a dictionary counts as older: the box classes read it so.
 bool modern_only()
 {
-    t_object *restoring = names().restoring->s_thing;
+    t_object *restoring = objdict_names().restoring->s_thing;
     if (!restoring) return true;
     if (restoring == reinterpret_cast<t_object *>(noted.d)) return !noted.legacy;
     return liveobject_check(restoring) &&
-           object_classname_compare(restoring, names().dictionary) && !legacy_of(restoring);
+           object_classname_compare(restoring, objdict_names().dictionary) && !legacy_of(restoring);
 }
 
 // The dictionary last handed to a class that reads its defaults itself, until its constructor
@@ -292,8 +292,9 @@ void *dictionary_copyunique_defaults_cb(t_dictionary_entry *entry, void *context
     t_object *attribute = job->legacy ? class_attr_get(job->c, key) : nullptr;
     int32_t ac = 0;
     t_atom *av = nullptr;
-    if (attribute && object_attr_get(attribute, names().legacydefault) &&
-        object_attr_getvalueof(attribute, names().legacydefault, &ac, &av) == ZOL_ERR_NONE &&
+    if (attribute && object_attr_get(attribute, objdict_names().legacydefault) &&
+        object_attr_getvalueof(attribute, objdict_names().legacydefault, &ac, &av) ==
+            ZOL_ERR_NONE &&
         ac > 0) {
         flags = 0;
         if (ac == 1) {
@@ -312,7 +313,7 @@ void *dictionary_copyunique_defaults_cb(t_dictionary_entry *entry, void *context
         void *clone = nullptr;
         if (source && liveobject_check(source)) {
             // Most defaults that are objects are lists: copied without the message.
-            clone = object_classname(source) == names().atomarray
+            clone = object_classname(source) == objdict_names().atomarray
                         ? atomarray_clone(reinterpret_cast<t_atomarray *>(source))
                         : object_clone(source);
         }
@@ -347,12 +348,12 @@ int32_t object_dictionary_notedlegacy(t_dictionary *d, int32_t *legacy) noexcept
 t_zol_err object_dictionary_addprototypedefaults(t_dictionary *d, t_class *c) noexcept
 {
     if (!d || !c) return ZOL_ERR_INVALID_PTR;
-    t_object *patcher = names().patcher->s_thing;
+    t_object *patcher = objdict_names().patcher->s_thing;
     t_dictionary *prototype = nullptr;
     if (patcher && liveobject_check(patcher)) prototype = overridden_prototype(patcher, c);
     t_object *global = prefs_hooks.defaults_store ? prefs_hooks.defaults_store() : nullptr;
     if (!prototype)
-        prototype = static_cast<t_dictionary *>(class_extra_lookup(c, names().prototype));
+        prototype = static_cast<t_dictionary *>(class_extra_lookup(c, objdict_names().prototype));
     if (prototype) copy_defaults(d, c, prototype, global, -1);
     return ZOL_ERR_NONE;
 }
@@ -362,10 +363,11 @@ t_dictionary *object_dictionary_takedefaults(t_dictionary *d) noexcept
     if (!d || handed.d != d) return nullptr;
     t_class *c = handed.c;
     handed = Handed{nullptr, nullptr};
-    t_object *patcher = names().patcher->s_thing;
+    t_object *patcher = objdict_names().patcher->s_thing;
     const bool own = !patcher || !liveobject_check(patcher) || !overridden_prototype(patcher, c);
     if (own && modern_only()) {
-        auto *prototype = static_cast<t_dictionary *>(class_extra_lookup(c, names().prototype));
+        auto *prototype =
+            static_cast<t_dictionary *>(class_extra_lookup(c, objdict_names().prototype));
         kept.prototype = prototype;
         return prototype;
     }
@@ -432,14 +434,16 @@ t_dictionary *object_dictionary_fromnewargs(t_object *patcher, t_class *c, int32
         // Arguments after the dictionary are added after the defaults: those are copied. Only
         // the box dictionaries of a document being restored are left without them: the restore
         // owns those, while any other dictionary's caller may read the defaults in it afterwards.
-        if ((c->c_flags & ZOL_CLASS_FLAG_READSDEFAULTS) && ac == 0 && names().restoring->s_thing)
+        if ((c->c_flags & ZOL_CLASS_FLAG_READSDEFAULTS) && ac == 0 &&
+            objdict_names().restoring->s_thing)
             handed = Handed{d, c};
         else object_dictionary_addprototypedefaults(d, c);
     } else if (patcher && liveobject_check(patcher)) {
         if (t_dictionary *over = overridden_prototype(patcher, c)) {
             d = static_cast<t_dictionary *>(object_clone(over));
         } else if ((d = class_cloneprototype(c))) {
-            dictionary_appendobject_flags(d, names().patcher, patcher, ZOL_DICTIONARY_FLAG_REF);
+            dictionary_appendobject_flags(d, objdict_names().patcher, patcher,
+                                          ZOL_DICTIONARY_FLAG_REF);
         }
     } else {
         d = class_cloneprototype(c);

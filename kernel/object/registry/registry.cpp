@@ -312,7 +312,7 @@ struct UniquePool {
     PointerSet members;  // flat: every unique name given back joins it
 };
 
-UniquePool &pool()
+UniquePool &registry_pool()
 {
     static UniquePool all;
     return all;
@@ -333,7 +333,7 @@ enum class Pooled { no, already, added };
 Pooled pool_add(t_symbol *name)
 {
     if (!is_unique_name(name)) return Pooled::no;
-    UniquePool &p = pool();
+    UniquePool &p = registry_pool();
     std::scoped_lock guard(p.lock);
     if (p.members.contains(name)) return Pooled::already;
     try {
@@ -595,7 +595,7 @@ int32_t registry_release_absorbs(t_object *x) noexcept
 
 t_atom_long registry_uniquepool_count(void) noexcept
 {
-    UniquePool &p = pool();
+    UniquePool &p = registry_pool();
     std::scoped_lock guard(p.lock);
     return static_cast<t_atom_long>(p.order.size());
 }
@@ -844,7 +844,7 @@ t_symbol *symbol_unique(void) noexcept
 {
     t_symbol *reused = nullptr;
     {
-        UniquePool &p = pool();
+        UniquePool &p = registry_pool();
         std::scoped_lock guard(p.lock);
         if (p.order.size() >= pool_reuse_size) {
             reused = p.order.front();

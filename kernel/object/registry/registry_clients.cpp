@@ -47,16 +47,16 @@ t_hashtab *subscriptions = nullptr;  /* namespace to a table of name to Subscrip
 t_class *subscription_class = nullptr;
 t_class *subscriber_class = nullptr;
 
-struct Symbols {
+struct ClientSymbols {
     t_symbol *empty = gensym("");
     t_symbol *nobox = gensym("nobox");
     t_symbol *notify = gensym("notify");
     t_symbol *subscribe_attach = gensym("subscribe_attach");
 };
 
-const Symbols &symbols()
+const ClientSymbols &clients_symbols()
 {
-    static const Symbols all;
+    static const ClientSymbols all;
     return all;
 }
 
@@ -66,7 +66,7 @@ method notify_method(t_object *x, t_obex_record *record)
     std::atomic_ref<method> cache(record->notify);
     method cached = cache.load(std::memory_order_acquire);
     if (cached != OBEX_NOTIFY_UNKNOWN) return cached;
-    method found = obex_findmethod(x, symbols().notify);
+    method found = obex_findmethod(x, clients_symbols().notify);
     cache.store(found, std::memory_order_release);
     return found;
 }
@@ -74,7 +74,8 @@ method notify_method(t_object *x, t_obex_record *record)
 method client_notify_method(t_object *client)
 {
     t_obex_record *record = obex_record(client);
-    return record ? notify_method(client, record) : obex_findmethod(client, symbols().notify);
+    return record ? notify_method(client, record)
+                  : obex_findmethod(client, clients_symbols().notify);
 }
 
 void call_notify(method fun, t_object *receiver, t_symbol *name, t_symbol *message,
@@ -86,7 +87,7 @@ void call_notify(method fun, t_object *receiver, t_symbol *name, t_symbol *messa
 }
 
 template <class T>
-T *record_new(t_class *c)
+T *clients_record_new(t_class *c)
 {
     return c ? static_cast<T *>(object_alloc(c)) : nullptr;
 }
@@ -100,7 +101,7 @@ void subscription_free(SubscriptionEntry *x) noexcept
 t_class *make_class(const char *name, method destructor, t_ptr_size size)
 {
     t_class *c = class_new(name, nullptr, destructor, size, nullptr, 0);
-    if (c) class_register(symbols().nobox, c);
+    if (c) class_register(clients_symbols().nobox, c);
     return c;
 }
 
@@ -194,7 +195,7 @@ SubscriptionEntry *subscription_locked(t_symbol *name_space, t_symbol *name, boo
     t_object *found = nullptr;
     hashtab_lookup(table, name, &found);
     if (found || !make) return reinterpret_cast<SubscriptionEntry *>(found);
-    auto *entry = record_new<SubscriptionEntry>(subscription_class);
+    auto *entry = clients_record_new<SubscriptionEntry>(subscription_class);
     if (!entry) return nullptr;
     entry->name_space = name_space;
     entry->name = name;
@@ -304,7 +305,7 @@ void registry_attach_subscribers(t_symbol *name_space, t_symbol *name, t_object 
             auto *subscriber = reinterpret_cast<Subscriber *>(value);
             if (!subscriber) continue;
             t_symbol *wanted = subscriber->classname;
-            if (!wanted || wanted == symbols().empty || wanted == classname)
+            if (!wanted || wanted == clients_symbols().empty || wanted == classname)
                 clients.push_back(subscriber->client);
         }
     } catch (const std::bad_alloc &) {
@@ -314,7 +315,7 @@ void registry_attach_subscribers(t_symbol *name_space, t_symbol *name, t_object 
     for (t_object *client : clients) {
         if (registry_live(client)) object_attach(name_space, name, client);
     }
-    if (waiting) object_notify(x, symbols().subscribe_attach, x);
+    if (waiting) object_notify(x, clients_symbols().subscribe_attach, x);
 }
 
 /* Kernel-side calls */
@@ -577,8 +578,8 @@ void *object_subscribe(t_symbol *name_space, t_symbol *name, t_symbol *classname
 {
     t_object *subscribing = registry_live(client);
     if (!subscribing || !name || !registry_ready()) return nullptr;
-    if (!name_space) name_space = symbols().nobox;
-    auto *subscriber = record_new<Subscriber>(subscriber_class);
+    if (!name_space) name_space = clients_symbols().nobox;
+    auto *subscriber = clients_record_new<Subscriber>(subscriber_class);
     if (!subscriber) return nullptr;
     subscriber->name_space = name_space;
     subscriber->name = name;
@@ -604,8 +605,8 @@ void *object_subscribe(t_symbol *name_space, t_symbol *name, t_symbol *classname
     t_symbol *registered_name = nullptr;
     object_findregisteredbyptr(nullptr, &registered_name, registered);
     if (method fun = client_notify_method(subscribing)) {
-        call_notify(fun, subscribing, registered_name, symbols().subscribe_attach, registered,
-                    registered);
+        call_notify(fun, subscribing, registered_name, clients_symbols().subscribe_attach,
+                    registered, registered);
     }
     return registered;
 }
@@ -614,7 +615,7 @@ t_zol_err object_unsubscribe(t_symbol *name_space, t_symbol *name, t_symbol *,
                              void *client) noexcept
 {
     if (!client || !name || !registry_ready()) return ZOL_ERR_GENERIC;
-    if (!name_space) name_space = symbols().nobox;
+    if (!name_space) name_space = clients_symbols().nobox;
     t_object *subscriber = nullptr;
     SubscriptionEntry *emptied = nullptr;
     {

@@ -74,7 +74,7 @@ bool same_bytes(const char *a, const char *b, size_t n)
     return std::memcmp(a, b, n) == 0;
 }
 
-IndexTable *make_table(size_t slots)
+IndexTable *index_make_table(size_t slots)
 {
     // One block: the record, then the slots.
     size_t bytes = sizeof(IndexTable) + slots * sizeof(Slot);
@@ -164,7 +164,7 @@ bool symbolindex_reserve(void) noexcept
 {
     IndexTable *table = current.load(std::memory_order_relaxed);  // writers are serialised
     if (table && (table->count + 1) * 4 <= (table->mask + 1) * 3) return true;
-    IndexTable *larger = make_table(table ? (table->mask + 1) * 2 : first_slots);
+    IndexTable *larger = index_make_table(table ? (table->mask + 1) * 2 : first_slots);
     if (!larger) return false;
     if (table) {
         for (size_t i = 0; i <= table->mask; ++i) {

@@ -29,15 +29,15 @@ constexpr int32_t bpatcher_box_flags = 0x20042;  // own help, growboth, no borde
 t_class *bpatcher_class = nullptr;
 
 // Symbols the notification path compares on every call.
-struct Names {
+struct BpatcherNames {
     t_symbol *name = gensym("name"), *args = gensym("args"), *attr_modified = gensym("attr_modified");
     t_symbol *viewvisibility = gensym("viewvisibility"), *bgcolor = gensym("bgcolor");
     t_symbol *dirty = gensym("dirty"), *patcherview = gensym("patcherview");
 };
 
-const Names &names()
+const BpatcherNames &bpatcher_names()
 {
-    static const Names made;
+    static const BpatcherNames made;
     return made;
 }
 
@@ -209,7 +209,7 @@ t_zol_err bpatcher_notify(t_bpatcher *x, t_symbol *s, t_symbol *msg, void *sende
                           void *data) noexcept
 {
     if (!x->ready) return ZOL_ERR_NONE;
-    const Names &k = names();
+    const BpatcherNames &k = bpatcher_names();
     if (msg == k.attr_modified && data) {
         t_symbol *attribute = static_cast<t_symbol *>(
             object_method(static_cast<t_object *>(data), gensym("getname")));

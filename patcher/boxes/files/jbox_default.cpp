@@ -20,29 +20,29 @@
 
 namespace {
 
-struct Names {
+struct DefaultNames {
     t_symbol *style = gensym("style");
     t_symbol *parentstyle = gensym("parentstyle");
     t_symbol *styleable = gensym("styleable");
     t_symbol *styleinherited = gensym("styleinherited");
 };
 
-const Names &names()
+const DefaultNames &default_names()
 {
-    static const Names made;
+    static const DefaultNames made;
     return made;
 }
 
 // The class's "styleinherited", unless it is the kernel's stock false method.
 method inherited_method(t_object *x)
 {
-    method m = zgetfn(x, names().styleinherited);
+    method m = zgetfn(x, default_names().styleinherited);
     return m == reinterpret_cast<method>(method_false) ? nullptr : m;
 }
 
 bool served_by_style(t_object *x, t_symbol *name)
 {
-    const Names &k = names();
+    const DefaultNames &k = default_names();
     if (name == k.style || name == k.parentstyle) return false;
     if (object_attr_isstylebound(x, name)) return !object_attr_islocal(x, name);
     return object_attr_attr_getlong(x, name, k.styleable) &&

@@ -25,7 +25,7 @@
 namespace {
 
 // Every box saved writes these keys: interned once, not per box.
-struct Names {
+struct SaveNames {
     t_symbol *id = gensym("id");
     t_symbol *zolclass = gensym("zolclass");
     t_symbol *patching_rect = gensym("patching_rect");
@@ -52,9 +52,9 @@ struct Names {
     t_symbol *empty = gensym("");
 };
 
-const Names &names()
+const SaveNames &save_names()
 {
-    static const Names made;
+    static const SaveNames made;
     return made;
 }
 
@@ -154,9 +154,9 @@ const char *written_text(t_jbox *x)
     const t_jpatcher *patcher = jpatcher_record(x->b_patcher);
     if (patcher && !patcher->save_frozen_text) return nullptr;
     // The attribute is only ever added to the box itself: most boxes have no table for it.
-    if (!attr_object_table(&x->b_ob, 0) || !object_attr_get(x, names().frozen_text))
+    if (!attr_object_table(&x->b_ob, 0) || !object_attr_get(x, save_names().frozen_text))
         return nullptr;
-    auto *written = reinterpret_cast<t_string *>(object_attr_getobj(x, names().frozen_text));
+    auto *written = reinterpret_cast<t_string *>(object_attr_getobj(x, save_names().frozen_text));
     return written ? string_getptr(written) : nullptr;
 }
 
@@ -168,7 +168,7 @@ void append_boxtext(t_jbox *x, Entry &e)
     int32_t ac = x->b_binbuf ? atombuf_count(x->b_binbuf) : 0;
     if (ac <= 0) return;
     if (const char *written = written_text(x)) {
-        append_text(e, names().text, written);
+        append_text(e, save_names().text, written);
         return;
     }
     t_handle text = text_block();
@@ -178,7 +178,7 @@ void append_boxtext(t_jbox *x, Entry &e)
     if (atombuf_totext_handle(x->b_binbuf, text, &size, mode) == 0 &&
         sysmem_resizehandle(text, size + 1) == ZOL_ERR_NONE) {
         (*text)[size] = '\0';
-        append_text(e, names().text, *text);
+        append_text(e, save_names().text, *text);
     }
 }
 
@@ -188,10 +188,10 @@ void append_linecount(t_jbox *x, Entry &e, t_symbol *which, t_symbol *key)
 {
     t_atom_long lines = 0;
     typedef void *(*t_measuretext)(t_object *, t_symbol *, t_atom_long *, double *);
-    if (const method m = jbox_classmethod(&x->b_ob, names().measuretext))
+    if (const method m = jbox_classmethod(&x->b_ob, save_names().measuretext))
         as_function<t_measuretext>(m)(&x->b_ob, which, &lines, nullptr);
     else
-        object_method(&x->b_ob, names().measuretext, which, &lines, nullptr);
+        object_method(&x->b_ob, save_names().measuretext, which, &lines, nullptr);
     if (lines > 1) append_long(e, key, lines);
 }
 
@@ -209,7 +209,7 @@ bool field_switch(t_object *field, t_symbol *name)
 
 void append_linecounts(t_jbox *x, Entry &e)
 {
-    const Names &k = names();
+    const SaveNames &k = save_names();
     t_object *field = jbox_textfield(x);
     if (!field || field_switch(field, k.dontsave)) return;
     append_linecount(x, e, k.patching_rect, k.linecount);
@@ -232,7 +232,7 @@ void placeholder_text(t_dictionary *d, t_symbol *key, const char *text)
 
 void refresh_placeholder(t_jbox *x, t_dictionary *d)
 {
-    const Names &k = names();
+    const SaveNames &k = save_names();
     dictionary_appendsym(d, k.id, x->b_id ? x->b_id : k.empty);
     t_atom rect[4];
     for (int32_t i = 0; i < 4; ++i) atom_setfloat(&rect[i], x->b_patching_rect[i]);
@@ -260,7 +260,7 @@ void *box_appendtodictionary(t_jbox *x, t_dictionary *d) noexcept
         refresh_placeholder(x, d);
         return nullptr;
     }
-    const Names &k = names();
+    const SaveNames &k = save_names();
     const std::shared_ptr<const jbox_save_plan> plan = jbox_save_plan_of(&x->b_ob);
     Entry e(d);
     // Keys held before are known only of an entry that starts empty.

@@ -18,7 +18,7 @@
 namespace {
 
 // Every box saved asks for these: interned once, not per box.
-struct Names {
+struct SaveattrsNames {
     t_symbol *imprint = gensym("imprint");
     t_symbol *instance_attributes = gensym("instance_attributes");
     t_symbol *frozen_box_attributes = gensym("frozen_box_attributes");
@@ -27,9 +27,9 @@ struct Names {
     t_symbol *save = gensym("save");
 };
 
-const Names &names()
+const SaveattrsNames &saveattrs_names()
 {
-    static const Names made;
+    static const SaveattrsNames made;
     return made;
 }
 
@@ -39,7 +39,7 @@ bool imprints(t_object *patcher)
 {
     if (!patcher) return false;
     if (const t_jpatcher *record = jpatcher_record(patcher)) return record->imprint != 0;
-    return object_attr_getlong(patcher, names().imprint) != 0;
+    return object_attr_getlong(patcher, saveattrs_names().imprint) != 0;
 }
 
 bool may_be_written(const jbox_save_marks &m)
@@ -154,7 +154,7 @@ bool write_attribute(t_jbox *x, t_dictionary *d, jbox_new_values *waiting,
 // after the frozen names.
 void append_valueof(t_jbox *x, t_dictionary *d)
 {
-    const Names &k = names();
+    const SaveattrsNames &k = saveattrs_names();
     t_object *attribute = object_attr_get(x, k.valueof);
     if (!attribute || dictionary_hasentry(d, k.valueof)) return;
     if (object_attr_getlong(attribute, k.save) == 0) return;
@@ -170,7 +170,7 @@ void jbox_save_attributes(t_jbox *x, t_dictionary *d, const jbox_save_plan &plan
     t_dictionary *instance = nullptr;
     t_dictionary *attributes = nullptr;
     try {
-        const Names &k = names();
+        const SaveattrsNames &k = saveattrs_names();
         const bool imprint = imprints(x->b_patcher);
         const KeysBefore before(d, listed);
         jbox_walk_facts facts = jbox_walk_facts_of(&x->b_ob);

@@ -16,7 +16,7 @@
 
 namespace {
 
-struct Names {
+struct SavemarksNames {
     t_symbol *frozen = gensym("frozen");
     t_symbol *autofrozen = gensym("autofrozen");
     t_symbol *save = gensym("save");
@@ -28,9 +28,9 @@ struct Names {
     t_symbol *default_ = gensym("default");
 };
 
-const Names &names()
+const SavemarksNames &savemarks_names()
 {
-    static const Names made;
+    static const SavemarksNames made;
     return made;
 }
 
@@ -41,7 +41,7 @@ bool marked(t_object *attribute, t_symbol *mark)
 
 jbox_save_marks read_marks(t_object *attribute)
 {
-    const Names &k = names();
+    const SavemarksNames &k = savemarks_names();
     jbox_save_marks m;
     m.frozen = marked(attribute, k.frozen);
     m.autofrozen = marked(attribute, k.autofrozen);
@@ -54,7 +54,7 @@ jbox_save_marks read_marks(t_object *attribute)
 
 void read_defaults(t_object *attribute, jbox_default_facts &f)
 {
-    const Names &k = names();
+    const SavemarksNames &k = savemarks_names();
     f.stylealias = object_attr_getsym(attribute, k.stylealias);
     f.defaultname = object_attr_get(attribute, k.defaultname) != nullptr;
     f.value.clear();
@@ -118,8 +118,8 @@ const jbox_default_facts &jbox_attribute_defaults(t_object *attribute,
     } catch (const std::bad_alloc &) {
         // Unremembered and without its default value: never taken as at its default.
         if (r) r->defaults.erase(attribute);
-        scratch.stylealias = object_attr_getsym(attribute, names().stylealias);
-        scratch.defaultname = object_attr_get(attribute, names().defaultname) != nullptr;
+        scratch.stylealias = object_attr_getsym(attribute, savemarks_names().stylealias);
+        scratch.defaultname = object_attr_get(attribute, savemarks_names().defaultname) != nullptr;
         scratch.value.clear();
     }
     return scratch;

@@ -16,7 +16,7 @@
 
 namespace {
 
-struct Names {
+struct SaveplanNames {
     t_symbol *style = gensym("style");
     t_symbol *parentstyle = gensym("parentstyle");
     t_symbol *attr_offset_array = gensym("attr_offset_array");
@@ -24,9 +24,9 @@ struct Names {
     t_symbol *presentation_rect = gensym("presentation_rect");
 };
 
-const Names &names()
+const SaveplanNames &saveplan_names()
 {
-    static const Names made;
+    static const SaveplanNames made;
     return made;
 }
 
@@ -39,7 +39,7 @@ bool leaves_a_mark(t_object *, t_symbol *, t_object *attribute)
 
 jbox_save_step step_for(t_symbol *name, t_object *attribute)
 {
-    const Names &k = names();
+    const SaveplanNames &k = saveplan_names();
     jbox_save_step s;
     s.name = name;
     s.attribute = attribute;
@@ -61,7 +61,7 @@ jbox_save_step step_for(t_symbol *name, t_object *attribute)
 // shareable turns false when an attribute is not the kernel's.
 std::shared_ptr<jbox_save_plan> plan_for(t_object *box, bool &shareable)
 {
-    const Names &k = names();
+    const SaveplanNames &k = saveplan_names();
     auto plan = std::make_shared<jbox_save_plan>();
     for (const auto &[name, attribute] : jbox_sorted_attributes(box, leaves_a_mark)) {
         shareable = shareable && attr_record_of(attribute);

@@ -25,7 +25,7 @@ constexpr double fill_share = 0.9;     // of the box the text may take
 constexpr int32_t left_top = 9;
 constexpr int32_t one_line_ellipsis = 3;
 constexpr size_t label_max = 512;
-constexpr size_t helpname_size = 256;  // the caller's buffer, terminator included
+constexpr size_t juibogus_helpname_size = 256;  // the caller's buffer, terminator included
 
 t_symbol *realclass_of(t_jbox *x)
 {
@@ -87,7 +87,7 @@ void *juibogus_postname(t_jbox *x, t_symbol **name) noexcept
 void *juibogus_helpname(t_jbox *x, char *name) noexcept
 {
     t_symbol *realclass = realclass_of(x);
-    if (name) std::snprintf(name, helpname_size, "%s", realclass ? realclass->s_name : "");
+    if (name) std::snprintf(name, juibogus_helpname_size, "%s", realclass ? realclass->s_name : "");
     return nullptr;
 }
 

@@ -174,7 +174,7 @@ void keep_saved(t_jbogus *x, t_dictionary *d)
         if (x->saved) dictionary_deleteentry(x->saved, gensym(key));
 }
 
-void *bogus_new(t_dictionary *d) noexcept
+void *newobj_bogus_new(t_dictionary *d) noexcept
 {
     auto *x = static_cast<t_jbogus *>(object_alloc(bogus_class));
     if (!x) return nullptr;
@@ -247,7 +247,7 @@ void jbox_initclasses(void) noexcept
     bpatcher_initclass();
     uiboxes_initclasses();
 
-    c = class_new("juibogus", as_method(bogus_new), as_method(bogus_free), sizeof(t_jbogus),
+    c = class_new("juibogus", as_method(newobj_bogus_new), as_method(bogus_free), sizeof(t_jbogus),
                   nullptr, ZOL_ARG_OBJ, 0);
     if (!c) return;
     c->c_flags |= ZOL_CLASS_FLAG_NEWDICTIONARY;

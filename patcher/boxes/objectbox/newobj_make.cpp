@@ -41,7 +41,7 @@ constexpr int32_t newobj_box_flags = 0x1c802;  // text field and atoms, backgrou
 constexpr int32_t restore_context_variant = 0x2000;
 
 // Every object box made looks these up: interned once, not per box.
-struct Names {
+struct MakeNames {
     t_symbol *newest = gensym("g_zol_newest");
     t_symbol *maker = gensym("#N");
     t_symbol *box_binding = gensym("#B");
@@ -66,9 +66,9 @@ struct Names {
     t_symbol *dictionary = gensym("dictionary");
 };
 
-const Names &names()
+const MakeNames &make_names()
 {
-    static const Names made;
+    static const MakeNames made;
     return made;
 }
 
@@ -88,13 +88,13 @@ HandedPatcher handed_patcher = {nullptr, nullptr};
 
 t_object *newest()
 {
-    auto **slot = reinterpret_cast<t_object **>(names().newest->s_thing);
+    auto **slot = reinterpret_cast<t_object **>(make_names().newest->s_thing);
     return slot ? *slot : nullptr;
 }
 
 void set_newest(t_object *x)
 {
-    if (auto **slot = reinterpret_cast<t_object **>(names().newest->s_thing)) *slot = x;
+    if (auto **slot = reinterpret_cast<t_object **>(make_names().newest->s_thing)) *slot = x;
 }
 
 // A symbol bound for a scope and put back after it: boxes are made inside boxes.
@@ -122,7 +122,7 @@ t_atom_long read_long(t_dictionary *d, t_symbol *key)
 
 t_object *maker()
 {
-    return names().maker->s_thing;
+    return make_names().maker->s_thing;
 }
 
 void send_maker(t_symbol *selector, int32_t ac, t_atom *av)
@@ -138,7 +138,7 @@ void evaluate_text(t_object *patcher, t_symbol *name_space, int32_t ac, t_atom *
     t_symbol *selector = nullptr;
     int32_t n = ac;
     t_atom *args = av;
-    const Names &k = names();
+    const MakeNames &k = make_names();
     if (atom_gettype(av) == atomtype_sym) {
         selector = word_of(av);
         n = ac - 1;
@@ -317,8 +317,8 @@ t_object *promote(t_jbox *x, t_dictionary *d, t_object *patcher, t_class *c)
 void name_box(t_jbox *x, t_object *object)
 {
     if (!object || object == &x->b_ob) return;
-    t_symbol *box_key = names().box_binding;
-    t_symbol *patcher_key = names().patcher_binding;
+    t_symbol *box_key = make_names().box_binding;
+    t_symbol *patcher_key = make_names().patcher_binding;
     t_object *known = nullptr;
     if (object_obex_lookup(object, box_key, &known) == ZOL_ERR_NONE && known == &x->b_ob) return;
     object_obex_store(object, box_key, nullptr);
@@ -334,7 +334,7 @@ void apply_attributes(t_object *target, t_dictionary *attrs, bool freeze)
     t_symbol **keys = nullptr;
     int32_t count = 0;
     if (dictionary_getkeys_ordered(attrs, &count, &keys) != ZOL_ERR_NONE || !keys) return;
-    t_symbol *parameter_enable = names().parameter_enable;
+    t_symbol *parameter_enable = make_names().parameter_enable;
     for (int32_t i = 0; i < count; ++i) {
         if (keys[i] == parameter_enable) continue;
         dictionary_getattribute(attrs, keys[i], keys[i], target);
@@ -355,7 +355,7 @@ t_dictionary *inner(t_dictionary *d, t_symbol *key)
 // boxes) costs one walk of its keys.
 void restore_saved(t_jbox *x, t_dictionary *d, const JboxKeys &keys)
 {
-    const Names &k = names();
+    const MakeNames &k = make_names();
     t_object *target = x->b_firstin ? x->b_firstin : &x->b_ob;
     int32_t n = 0;
     t_atom *atoms = nullptr;
@@ -418,7 +418,7 @@ void process_attributes(t_jbox *x, t_dictionary *d, const JboxKeys &keys, t_dict
 
 bool is_dictionary_object(t_dictionary *d)
 {
-    return d && object_classname(d) == names().dictionary;
+    return d && object_classname(d) == make_names().dictionary;
 }
 
 }  // namespace
@@ -443,7 +443,7 @@ void newobj_handpatcher(t_dictionary *d, t_object *patcher) noexcept
 void *newobj_construct(t_class *c, t_dictionary *d) noexcept
 {
     if (!is_dictionary_object(d)) return nullptr;
-    const Names &k = names();
+    const MakeNames &k = make_names();
     // Taken before anything made here can be handed a patcher of its own.
     t_object *patcher = nullptr;
     if (d == handed_patcher.d) patcher = handed_patcher.patcher;

@@ -26,7 +26,7 @@
 namespace {
 
 // Every object box saved asks for these: interned once, not per box.
-struct Names {
+struct NewobjSaveNames {
     t_symbol *save = gensym("save");
     t_symbol *save2 = gensym("save2");
     t_symbol *appendtodictionary = gensym("appendtodictionary");
@@ -35,9 +35,9 @@ struct Names {
     t_symbol *saved_attribute_attributes = gensym("saved_attribute_attributes");
 };
 
-const Names &names()
+const NewobjSaveNames &newobj_save_names()
 {
-    static const Names made;
+    static const NewobjSaveNames made;
     return made;
 }
 
@@ -129,7 +129,7 @@ void append_dictionary(t_dictionary *d, t_symbol *key, t_dictionary *value)
 
 void append_save(const Asked &asked, t_dictionary *d)
 {
-    t_symbol *save = names().save;
+    t_symbol *save = newobj_save_names().save;
     if (!asked.answers(save)) return;
     t_object *object = asked.object;
     t_binbuf *b = binbuf_new();
@@ -142,7 +142,7 @@ void append_save(const Asked &asked, t_dictionary *d)
 // "save2" messages as atoms a file can hold: separators and dollars become symbols.
 void append_save2(const Asked &asked, t_dictionary *d)
 {
-    t_symbol *save2 = names().save2;
+    t_symbol *save2 = newobj_save_names().save2;
     if (!asked.answers(save2)) return;
     t_object *object = asked.object;
     t_binbuf *b = binbuf_new();
@@ -174,7 +174,7 @@ void *newobj_jsave(t_jbox *x, t_dictionary *d) noexcept
     t_object *object = x->b_firstin;
     if (!d || !object || object == &x->b_ob) return nullptr;
     if (jpatcher_is(object) && !newobj_starts_subpatcher(x)) return nullptr;
-    const Names &k = names();
+    const NewobjSaveNames &k = newobj_save_names();
     Written w;
     const Asked asked{object, liveobject_check(object) != 0};
     try {

@@ -27,7 +27,7 @@ constexpr size_t longest_text = 2047;  // box texts are kept within this many ch
 
 enum Family { other_family, vyx_family, vyx_gl_family };
 
-struct Names {
+struct NewobjTransformNames {
     t_symbol *getptr = gensym("getptr");
     t_symbol *bounds = gensym("bounds");
     t_symbol *boundcalc = gensym("boundcalc");
@@ -39,9 +39,9 @@ struct Names {
     t_symbol *text = gensym("text");
 };
 
-const Names &names()
+const NewobjTransformNames &newobj_transform_names()
 {
-    static const Names all;
+    static const NewobjTransformNames all;
     return all;
 }
 
@@ -93,7 +93,7 @@ t_dictionary *typed_attributes(const std::string &text)
 
 bool wanted(t_object *target, t_symbol *name, Family family, t_dictionary *d)
 {
-    const Names &k = names();
+    const NewobjTransformNames &k = newobj_transform_names();
     if (!object_attr_get(target, name) || !object_attr_usercanset(target, name)) return false;
     if (family == vyx_gl_family && (name == k.boundcalc || name == k.bounds)) return false;
     return dictionary_hasentry(d, name) || object_attr_getdirty(target, name) ||
@@ -115,7 +115,7 @@ void store_current(t_object *target, t_symbol *name, t_dictionary *d)
 // Takes in every changed attribute; true when one of them was a rotation.
 bool gather_changed(t_object *target, Family family, t_dictionary *d)
 {
-    const Names &k = names();
+    const NewobjTransformNames &k = newobj_transform_names();
     t_atom_long count = 0;
     t_symbol **all = nullptr;
     if (object_attr_getnames(target, &count, &all) != ZOL_ERR_NONE) return false;
@@ -133,7 +133,7 @@ bool gather_changed(t_object *target, Family family, t_dictionary *d)
 
 void keep_one_rotation(t_object *target, t_dictionary *d)
 {
-    const Names &k = names();
+    const NewobjTransformNames &k = newobj_transform_names();
     dictionary_deleteentry(d, k.rotate);
     dictionary_deleteentry(d, k.quat);
     if (!dictionary_hasentry(d, k.rotatexyz)) store_current(target, k.rotatexyz, d);
@@ -169,7 +169,7 @@ std::string box_text(t_jbox *box)
 {
     t_object *field = jbox_textfield(box);
     if (!field) return {};
-    auto *text = static_cast<const char *>(object_method(field, names().getptr));
+    auto *text = static_cast<const char *>(object_method(field, newobj_transform_names().getptr));
     return text ? std::string(text) : std::string();
 }
 
@@ -213,8 +213,8 @@ t_atom_long transform_changedattrs(t_jbox *x, t_symbol *, t_dictionary **out) no
         }
         t_dictionary *d = dictionary_new();
         if (!d) return 0;
-        dictionary_appendsym(d, names().zolclass, names().newobj);
-        dictionary_appendstring(d, names().text, made.c_str());
+        dictionary_appendsym(d, newobj_transform_names().zolclass, newobj_transform_names().newobj);
+        dictionary_appendstring(d, newobj_transform_names().text, made.c_str());
         *out = d;
         return 1;
     } catch (...) {

@@ -39,7 +39,7 @@ int32_t read_values(t_object *x, t_symbol *name, t_atom *buffer, int32_t room,
     return err == ZOL_ERR_NONE ? ac : -1;
 }
 
-bool read_one(t_object *x, t_symbol *name, t_atom *a)
+bool accessors_read_one(t_object *x, t_symbol *name, t_atom *a)
 {
     return read_values(x, name, a, 1) > 0;
 }
@@ -60,21 +60,21 @@ t_zol_err flag_set(t_object *x, t_symbol *name, int8_t flag)
 int8_t flag_get(t_object *x, t_symbol *name)
 {
     t_atom a;
-    if (!read_one(x, name, &a)) return 0;
+    if (!accessors_read_one(x, name, &a)) return 0;
     return static_cast<int8_t>(static_cast<uint8_t>(atom_getlong(&a) & 0xff));
 }
 
 t_object *object_get(t_object *x, t_symbol *name)
 {
     t_atom a;
-    if (!read_one(x, name, &a) || atom_gettype(&a) != atomtype_obj) return nullptr;
+    if (!accessors_read_one(x, name, &a) || atom_gettype(&a) != atomtype_obj) return nullptr;
     return static_cast<t_object *>(atom_getobj(&a));
 }
 
 t_symbol *symbol_get(t_object *x, t_symbol *name)
 {
     t_atom a;
-    return read_one(x, name, &a) ? atom_getsym(&a) : nullptr;
+    return accessors_read_one(x, name, &a) ? atom_getsym(&a) : nullptr;
 }
 
 t_zol_err symbol_set(t_object *x, t_symbol *name, t_symbol *value)
@@ -87,7 +87,7 @@ t_zol_err symbol_set(t_object *x, t_symbol *name, t_symbol *value)
 double number_get(t_object *x, t_symbol *name)
 {
     t_atom a;
-    return read_one(x, name, &a) ? atom_getfloat(&a) : 0.0;
+    return accessors_read_one(x, name, &a) ? atom_getfloat(&a) : 0.0;
 }
 
 t_zol_err number_set(t_object *x, t_symbol *name, double value)

@@ -24,7 +24,7 @@ namespace {
 
 double bogus[4] = {0.73, 0.62, 0.52, 0.35};  // shared by every patcher
 
-t_zol_err answer(int32_t *ac, t_atom **av, int32_t count)
+t_zol_err attrs_answer(int32_t *ac, t_atom **av, int32_t count)
 {
     char alloc = 0;
     if (!ac || !av) return ZOL_ERR_INVALID_PTR;
@@ -33,28 +33,28 @@ t_zol_err answer(int32_t *ac, t_atom **av, int32_t count)
 
 t_zol_err answer_long(int32_t *ac, t_atom **av, t_atom_long n)
 {
-    t_zol_err err = answer(ac, av, 1);
+    t_zol_err err = attrs_answer(ac, av, 1);
     if (err == ZOL_ERR_NONE) atom_setlong(*av, n);
     return err;
 }
 
 t_zol_err answer_object(int32_t *ac, t_atom **av, void *o)
 {
-    t_zol_err err = answer(ac, av, 1);
+    t_zol_err err = attrs_answer(ac, av, 1);
     if (err == ZOL_ERR_NONE) atom_setobj(*av, o);
     return err;
 }
 
 t_zol_err answer_sym(int32_t *ac, t_atom **av, t_symbol *s)
 {
-    t_zol_err err = answer(ac, av, 1);
+    t_zol_err err = attrs_answer(ac, av, 1);
     if (err == ZOL_ERR_NONE) atom_setsym(*av, s ? s : gensym(""));
     return err;
 }
 
 t_zol_err answer_doubles(int32_t *ac, t_atom **av, const double *v, int32_t count)
 {
-    t_zol_err err = answer(ac, av, count);
+    t_zol_err err = attrs_answer(ac, av, count);
     if (err != ZOL_ERR_NONE) return err;
     *ac = count;
     for (int32_t i = 0; i < count; ++i) atom_setfloat(*av + i, v[i]);
@@ -281,7 +281,7 @@ t_zol_err zolclass_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av) noex
 t_zol_err parentclass_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
     t_object *parent = jpatcher_get_parentpatcher(&x->ob);
-    t_zol_err err = answer(ac, av, 1);
+    t_zol_err err = attrs_answer(ac, av, 1);
     if (err != ZOL_ERR_NONE) return err;
     if (parent) atom_setsym(*av, object_classname(parent));
     else atom_setsym(*av, nullptr);
@@ -553,7 +553,7 @@ t_zol_err editing_bgcolor_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av)
 }
 
 // The name an attribute object answers; its "name" is no attribute of its own.
-t_symbol *name_of(t_object *attribute)
+t_symbol *attrs_name_of(t_object *attribute)
 {
     return attribute ? static_cast<t_symbol *>(object_method(attribute, gensym("getname")))
                      : nullptr;
@@ -561,7 +561,7 @@ t_symbol *name_of(t_object *attribute)
 
 t_jpatcher_color *io_field(t_jpatcher *x, t_object *attribute)
 {
-    t_symbol *name = name_of(attribute);
+    t_symbol *name = attrs_name_of(attribute);
     return name == gensym("locked_iocolor") ? &x->locked_iocolor : &x->unlocked_iocolor;
 }
 
@@ -574,7 +574,7 @@ t_zol_err iocolor_set(t_jpatcher *x, t_object *attribute, int32_t ac, t_atom *av
 
 t_jpatcher_color *cord_field(t_jpatcher *x, t_object *attribute)
 {
-    t_symbol *name = name_of(attribute);
+    t_symbol *name = attrs_name_of(attribute);
     if (name == gensym("default_sigplcolor")) return &x->default_sigplcolor;
     if (name == gensym("default_matrixplcolor")) return &x->default_matrixplcolor;
     if (name == gensym("default_multichannelplcolor")) return &x->default_multichannelplcolor;

@@ -27,16 +27,16 @@ typedef struct jpatcher_classfactory {
     void *obex;                     /* for the registry */
 } t_jpatcher_classfactory;
 
-struct Names {
+struct ClassfactoryNames {
     t_symbol *nobox = gensym("nobox");
     t_symbol *box = gensym("box");
     t_symbol *factory = gensym("jpatcher_classfactory");
     t_symbol *maker = gensym("#N");
 };
 
-const Names &names()
+const ClassfactoryNames &classfactory_names()
 {
-    static const Names made;
+    static const ClassfactoryNames made;
     return made;
 }
 
@@ -52,7 +52,7 @@ void *factory_anything(t_jpatcher_classfactory *x, t_symbol *s, int32_t ac, t_at
 
 void *jpatcher_classfactory_new(t_symbol *name_space, t_classfactory_creator creator) noexcept
 {
-    t_class *c = class_findbyname(names().nobox, names().factory);
+    t_class *c = class_findbyname(classfactory_names().nobox, classfactory_names().factory);
     auto *x = c ? static_cast<t_jpatcher_classfactory *>(object_alloc(c)) : nullptr;
     if (!x) return nullptr;
     x->name_space = name_space;
@@ -62,19 +62,19 @@ void *jpatcher_classfactory_new(t_symbol *name_space, t_classfactory_creator cre
 
 void jpatcher_classfactory_initclass(void) noexcept
 {
-    if (class_findbyname(names().nobox, names().factory)) return;
+    if (class_findbyname(classfactory_names().nobox, classfactory_names().factory)) return;
     // Made by code only, never from text: no free routine, factories live with the process.
     t_class *c = class_new("jpatcher_classfactory", as_method(jpatcher_classfactory_new),
                            nullptr, sizeof(t_jpatcher_classfactory), nullptr, ZOL_ARG_CANT, 0);
     if (!c) return;
     class_obexoffset_set(c, offsetof(t_jpatcher_classfactory, obex));
     class_addmethod(c, as_method(factory_anything), "anything", ZOL_ARG_GIMME, 0);
-    class_register(names().nobox, c);
+    class_register(classfactory_names().nobox, c);
 }
 
 t_object *jpatcher_classfactory_find(t_symbol *name_space) noexcept
 {
-    const Names &k = names();
+    const ClassfactoryNames &k = classfactory_names();
     if (!name_space) return nullptr;
     // A domain's namespace keeps the factory it was prepared with under the factory's name.
     const std::pair<t_symbol *, t_symbol *> places[] = {{k.factory, name_space},
@@ -88,7 +88,7 @@ t_object *jpatcher_classfactory_find(t_symbol *name_space) noexcept
 
 t_object *jpatcher_get_classfactory(t_object *patcher) noexcept
 {
-    const Names &k = names();
+    const ClassfactoryNames &k = classfactory_names();
     t_object *fallback = k.maker->s_thing;
     t_jpatcher *x = patcher ? jpatcher_record(patcher) : nullptr;
     if (!x || !x->classnamespace || x->classnamespace == k.box) return fallback;

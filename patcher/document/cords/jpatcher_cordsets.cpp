@@ -115,7 +115,7 @@ t_symbol *entry_symbol(t_dictionary *d, const char *key)
     return nullptr;
 }
 
-bool is_dictionary(t_object *x)
+bool cordsets_is_dictionary(t_object *x)
 {
     return x && liveobject_check(x) && object_classname_compare(x, gensym("dictionary"));
 }
@@ -232,7 +232,7 @@ int32_t jpatcher_samesaveditem(t_atom *a, t_atom *b) noexcept
     if (atom_gettype(a) != atomtype_obj || atom_gettype(b) != atomtype_obj) return 0;
     auto *x = static_cast<t_object *>(atom_getobj(a));
     auto *y = static_cast<t_object *>(atom_getobj(b));
-    if (is_dictionary(x) && is_dictionary(y)) {
+    if (cordsets_is_dictionary(x) && cordsets_is_dictionary(y)) {
         t_symbol *idx = entry_symbol(reinterpret_cast<t_dictionary *>(x), "id");
         t_symbol *idy = entry_symbol(reinterpret_cast<t_dictionary *>(y), "id");
         return idx && idy && idx == idy && *idx->s_name ? 1 : 0;
@@ -243,8 +243,8 @@ int32_t jpatcher_samesaveditem(t_atom *a, t_atom *b) noexcept
 int32_t jpatcher_samereference(t_dictionary *a, t_dictionary *b) noexcept
 {
     if (a && a == b) return 1;
-    if (!is_dictionary(reinterpret_cast<t_object *>(a)) ||
-        !is_dictionary(reinterpret_cast<t_object *>(b)))
+    if (!cordsets_is_dictionary(reinterpret_cast<t_object *>(a)) ||
+        !cordsets_is_dictionary(reinterpret_cast<t_object *>(b)))
         return 0;
     t_symbol *type = nullptr;
     t_symbol *other = nullptr;

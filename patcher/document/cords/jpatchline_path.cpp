@@ -36,20 +36,20 @@ t_jgraphics *builder()
     return held.g;
 }
 
-struct Style {
+struct PathStyle {
     bool outline;
     double width;
     double curvature;
 };
 
-Style style_of(t_jpatchline *x)
+PathStyle path_style_of(t_jpatchline *x)
 {
     if (t_jpatcher *p = jpatcher_record(x->patcher))
         return {p->cordoutline != 0, p->cordlinewidth, p->cordcurvature};
     return {true, 3.0, 0.3};
 }
 
-int32_t count_of(t_jpatchline *x)
+int32_t path_count_of(t_jpatchline *x)
 {
     return x->points ? x->points->count : 0;
 }
@@ -57,7 +57,7 @@ int32_t count_of(t_jpatchline *x)
 // A flat cord without midpoints bends half as much at equal heights.
 double curvature_of(t_jpatchline *x, double k)
 {
-    if (count_of(x) > 0) return k;
+    if (path_count_of(x) > 0) return k;
     double sx = 0.0, sy = 0.0, ex = 0.0, ey = 0.0;
     if (jpatchline_startpoint(x, &sx, &sy) != ZOL_ERR_NONE ||
         jpatchline_endpoint(x, &ex, &ey) != ZOL_ERR_NONE)
@@ -112,7 +112,7 @@ void build(t_jpatchline *x)
     double a = 1.0;
     double b = 1.0;
     bool animating = jpatchline_animationfactors(x, &a, &b);
-    Style style = style_of(x);
+    PathStyle style = path_style_of(x);
     const bool curved = animating || jpatchline_curvedflag();
     double e = 0.5;
     if (style.outline && static_cast<int64_t>(style.width) % 2 == 0) e = 0.0;
@@ -132,7 +132,7 @@ void build(t_jpatchline *x)
     jgraphics_new_path(g);
     jgraphics_move_to(g, pixel(sx, e), pixel(sy, e));
     double cx = sx, cy = sy;
-    const int32_t n = count_of(x);
+    const int32_t n = path_count_of(x);
     for (int32_t i = 0; i < n; ++i) {
         double mx = x->points->xy[2 * i], my = x->points->xy[2 * i + 1];
         if (curved && i == 0 && freecurve) curve_segment(g, cx, cy, mx, my, k, a, e);
@@ -184,7 +184,7 @@ void build(t_jpatchline *x)
     drawn->bounds[3] = bottom - top + 2.0 * m;
 }
 
-t_zol_err answer(t_atom *rv, t_atom_long result)
+t_zol_err path_answer(t_atom *rv, t_atom_long result)
 {
     if (rv) atom_setlong(rv, result);
     return static_cast<t_zol_err>(result < 0 ? -1 : 0);
@@ -192,12 +192,12 @@ t_zol_err answer(t_atom *rv, t_atom_long result)
 
 t_zol_err cord_hittest(t_jpatchline *x, t_symbol *, int32_t ac, t_atom *av, t_atom *rv) noexcept
 {
-    if (ac < 4 || !av) return answer(rv, -1);
+    if (ac < 4 || !av) return path_answer(rv, -1);
     const double rect[4] = {atom_getfloat(&av[0]), atom_getfloat(&av[1]), atom_getfloat(&av[2]),
                             atom_getfloat(&av[3])};
     t_jpath *path = jpatchline_path(x);
-    if (!path) return answer(rv, -1);
-    if (count_of(x) > 0) {
+    if (!path) return path_answer(rv, -1);
+    if (path_count_of(x) > 0) {
         if (rv) atom_setlong(rv, jpatchline_crossingsegment(&x->ob, rect));
         return ZOL_ERR_NONE;
     }
@@ -238,7 +238,7 @@ t_jpath *jpatchline_outline(t_jpatchline *x) noexcept
     t_jpatchline_drawn *drawn = x->drawn;
     if (drawn->outline) return drawn->outline;
     if (!jpatchline_hooks.path_createstroked) return nullptr;
-    double w = style_of(x).width;
+    double w = path_style_of(x).width;
     drawn->outline = jpatchline_hooks.path_createstroked(path, w <= 1.0 ? w : w - 1.0, 1);
     if (drawn->outline) outline_builds.fetch_add(1, std::memory_order_relaxed);
     return drawn->outline;

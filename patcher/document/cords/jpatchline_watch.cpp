@@ -17,7 +17,7 @@ namespace {
 
 constexpr uint32_t monitor_bits = ZOL_DLL_FLAG_MONITOR | ZOL_DLL_FLAG_BREAKPOINT;
 
-t_object *held_or_box(t_object *box)
+t_object *watch_held_or_box(t_object *box)
 {
     t_object *held = box ? jbox_get_object(box) : nullptr;
     return held ? held : box;
@@ -114,8 +114,8 @@ void jpatchline_addwiretap(t_jpatchline *x, t_atom_long id, t_atom_long flags) n
     }
     if (!x->connected || !x->outlet || !x->inlet || !x->box1 || !x->box2) return;
     auto *wiretap = static_cast<t_object *>(object_new_imp(
-        gensym("nobox"), gensym("wiretap"), x->outlet, held_or_box(x->box1),
-        held_or_box(x->box2), x->inlet, x->patcher, &x->ob,
+        gensym("nobox"), gensym("wiretap"), x->outlet, watch_held_or_box(x->box1),
+        watch_held_or_box(x->box2), x->inlet, x->patcher, &x->ob,
         reinterpret_cast<void *>(static_cast<t_ptr_int>(id)),
         reinterpret_cast<void *>(static_cast<t_ptr_int>(flags))));
     if (!wiretap) {

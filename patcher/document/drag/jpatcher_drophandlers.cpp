@@ -25,13 +25,13 @@
 
 namespace {
 
-t_object *controller_of(t_object *patcher)
+t_object *drophandlers_controller_of(t_object *patcher)
 {
     t_jpatcher *p = jpatcher_record(patcher);
     return p ? p->controller : nullptr;
 }
 
-std::string plain(t_object *drag, t_ptr_int index)
+std::string drophandlers_plain(t_object *drag, t_ptr_int index)
 {
     return jdrag_getitemstring(drag, index, 0, 0);
 }
@@ -99,9 +99,9 @@ void *drag_attr_attrui(t_object *patcher, t_object *drag, t_ptr_int index, t_obj
                        t_symbol *) noexcept
 {
     t_object *owner = jdrag_getobject(drag, index);
-    t_object *controller = controller_of(patcher);
+    t_object *controller = drophandlers_controller_of(patcher);
     if (!owner || !controller) return nullptr;
-    t_symbol *name = gensym(plain(drag, index).c_str());
+    t_symbol *name = gensym(drophandlers_plain(drag, index).c_str());
     jpatchercontroller_begintransaction_key(controller, "insertobject");
     t_object *box = box_from(drag, view, index, dictionary_strformat("@zolclass newobj @text attrui"));
     if (box) {
@@ -121,7 +121,7 @@ void *drag_attr_values(t_object *, t_object *drag, t_ptr_int index, t_object *vi
     if (!owner) return nullptr;
     std::vector<t_atom> values = owner_atoms(owner, "getcurrentvalue", size_t(-1));
     if (values.empty()) return nullptr;
-    return owner_message(drag, view, index, owner, gensym(plain(drag, index).c_str()),
+    return owner_message(drag, view, index, owner, gensym(drophandlers_plain(drag, index).c_str()),
                          std::move(values));
 }
 
@@ -145,7 +145,7 @@ void *drag_attr_noargs(t_object *, t_object *drag, t_ptr_int index, t_object *vi
 void *drag_message(t_object *, t_object *drag, t_ptr_int index, t_object *view,
                    t_symbol *) noexcept
 {
-    const std::string name = plain(drag, index);
+    const std::string name = drophandlers_plain(drag, index);
     t_dictionary *d = nullptr;
     if (name == "int") {
         d = dictionary_strformat("@zolclass number");
@@ -171,7 +171,7 @@ t_symbol *namespace_of(t_object *patcher)
 void *drag_object_new(t_object *patcher, t_object *drag, t_ptr_int index, t_object *view,
                       t_symbol *) noexcept
 {
-    const std::string name = plain(drag, index);
+    const std::string name = drophandlers_plain(drag, index);
     t_class *c = name.empty() ? nullptr : class_findbyname(namespace_of(patcher), gensym(name.c_str()));
     const bool ui = c && (c->c_flags & ZOL_CLASS_FLAG_UI);
     t_dictionary *d = dictionary_new();
@@ -228,17 +228,18 @@ void *drag_prototype(t_object *, t_object *drag, t_ptr_int index, t_object *view
 void *drag_patcher_dictionary(t_object *patcher, t_object *drag, t_ptr_int index,
                               t_object *view, t_symbol *) noexcept
 {
-    t_object *controller = controller_of(patcher);
+    t_object *controller = drophandlers_controller_of(patcher);
     if (!controller) return nullptr;
     double x = 0, y = 0;
     jdrag_getlocation(drag, view, &x, &y);
-    jpatchercontroller_pastenameddictionary(controller, gensym(plain(drag, index).c_str()), x, y);
+    jpatchercontroller_pastenameddictionary(controller,
+                                            gensym(drophandlers_plain(drag, index).c_str()), x, y);
     return nullptr;
 }
 
 void *drag_color(t_object *patcher, t_object *drag, const char *attribute)
 {
-    t_object *controller = controller_of(patcher);
+    t_object *controller = drophandlers_controller_of(patcher);
     t_object *first = jdrag_getobject(drag, 0);
     if (!controller || !first) return nullptr;
     int32_t ac = 0;
@@ -269,7 +270,7 @@ void *drag_open(t_object *, t_object *drag, t_ptr_int index, t_object *, t_symbo
     }
     t_atom av[2];
     atom_setsym(&av[0], symbol_unique());
-    atom_setsym(&av[1], gensym(plain(drag, index).c_str()));
+    atom_setsym(&av[1], gensym(drophandlers_plain(drag, index).c_str()));
     t_atom rv;
     object_method_typed(zol, gensym("openfile"), 2, av, &rv);
     return nullptr;

@@ -60,19 +60,19 @@ t_jpatchercontroller *as_controller(t_object *x)
                : nullptr;
 }
 
-void *as_result(t_atom_long value)
+void *controller_as_result(t_atom_long value)
 {
     return reinterpret_cast<void *>(static_cast<t_ptr_int>(value));
 }
 
 void *controller_canundo(t_jpatchercontroller *x) noexcept
 {
-    return as_result(undomanager_count(x->undomanager, 0) > 0);
+    return controller_as_result(undomanager_count(x->undomanager, 0) > 0);
 }
 
 void *controller_canredo(t_jpatchercontroller *x) noexcept
 {
-    return as_result(undomanager_count(x->undomanager, 1) > 0);
+    return controller_as_result(undomanager_count(x->undomanager, 1) > 0);
 }
 
 void *controller_topundoname(t_jpatchercontroller *x) noexcept
@@ -97,7 +97,7 @@ void *controller_topredocategory(t_jpatchercontroller *x) noexcept
 
 void *controller_topserialnumber(t_jpatchercontroller *x) noexcept
 {
-    return as_result(undomanager_topserialnumber(x->undomanager));
+    return controller_as_result(undomanager_topserialnumber(x->undomanager));
 }
 
 void tell_views(t_jpatchercontroller *x, bool begin)
@@ -123,12 +123,12 @@ t_zol_err replay_top(t_jpatchercontroller *x, bool redo)
 // -1 with nothing to replay, for callers that want to know.
 void *controller_undo(t_jpatchercontroller *x) noexcept
 {
-    return as_result(replay_top(x, false));
+    return controller_as_result(replay_top(x, false));
 }
 
 void *controller_redo(t_jpatchercontroller *x) noexcept
 {
-    return as_result(replay_top(x, true));
+    return controller_as_result(replay_top(x, true));
 }
 
 void *controller_begintransaction(t_jpatchercontroller *x, const char *name) noexcept
@@ -139,12 +139,12 @@ void *controller_begintransaction(t_jpatchercontroller *x, const char *name) noe
 
 void *controller_endtransaction(t_jpatchercontroller *x) noexcept
 {
-    return as_result(jpatchercontroller_endtransaction(&x->ob));
+    return controller_as_result(jpatchercontroller_endtransaction(&x->ob));
 }
 
 void *controller_canceltransaction(t_jpatchercontroller *x, t_ptr_int undo) noexcept
 {
-    return as_result(jpatchercontroller_canceltransaction(&x->ob, undo != 0));
+    return controller_as_result(jpatchercontroller_canceltransaction(&x->ob, undo != 0));
 }
 
 void *controller_setpatcherview(t_jpatchercontroller *x, t_object *view) noexcept

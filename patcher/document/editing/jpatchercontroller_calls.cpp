@@ -39,7 +39,7 @@ t_atom sym_atom(t_symbol *s)
     return a;
 }
 
-std::vector<t_atom> box_atoms(t_atom_long count, t_object **boxes)
+std::vector<t_atom> calls_box_atoms(t_atom_long count, t_object **boxes)
 {
     std::vector<t_atom> atoms;
     for (t_atom_long i = 0; boxes && i < count; ++i) atoms.push_back(object_atom(boxes[i]));
@@ -86,25 +86,25 @@ t_zol_err jpatchercontroller_completeconnection_cord(t_object *controller, t_obj
 t_zol_err jpatchercontroller_boxgroup_create(t_object *controller, t_atom_long count,
                                              t_object **boxes) noexcept
 {
-    return perform(controller, "boxgroup_create", box_atoms(count, boxes));
+    return perform(controller, "boxgroup_create", calls_box_atoms(count, boxes));
 }
 
 t_zol_err jpatchercontroller_boxgroup_append(t_object *controller, t_atom_long count,
                                              t_object **boxes) noexcept
 {
-    return perform(controller, "boxgroup_append", box_atoms(count, boxes));
+    return perform(controller, "boxgroup_append", calls_box_atoms(count, boxes));
 }
 
 t_zol_err jpatchercontroller_boxgroup_delete(t_object *controller, t_atom_long count,
                                              t_object **boxes) noexcept
 {
-    return perform(controller, "boxgroup_delete", box_atoms(count, boxes));
+    return perform(controller, "boxgroup_delete", calls_box_atoms(count, boxes));
 }
 
 t_zol_err jpatchercontroller_boxgroup_remove(t_object *controller, t_atom_long count,
                                              t_object **boxes) noexcept
 {
-    return perform(controller, "boxgroup_remove", box_atoms(count, boxes));
+    return perform(controller, "boxgroup_remove", calls_box_atoms(count, boxes));
 }
 
 t_zol_err jpatchercontroller_moveboxes_by(t_object *controller, t_atom_long count,
@@ -117,7 +117,7 @@ t_zol_err jpatchercontroller_moveboxes_by(t_object *controller, t_atom_long coun
     atom_setsym(&atoms[0], which);
     atom_setfloat(&atoms[1], dx);
     atom_setfloat(&atoms[2], dy);
-    for (const t_atom &a : box_atoms(count, boxes)) atoms.push_back(a);
+    for (const t_atom &a : calls_box_atoms(count, boxes)) atoms.push_back(a);
     t_atom result;
     atom_setlong(&result, 0);
     object_method_typed(patcher, gensym("moveboxes"), static_cast<int32_t>(atoms.size()),
@@ -215,7 +215,7 @@ t_zol_err jpatchercontroller_dictionary_setattr(t_object *controller, t_symbol *
                                                 t_atom_long count, t_object **boxes) noexcept
 {
     if (!controller || !prefix || !d) return ZOL_ERR_NONE;
-    std::vector<t_atom> targets = box_atoms(count, boxes);
+    std::vector<t_atom> targets = calls_box_atoms(count, boxes);
     int32_t n = 0;
     t_symbol **keys = nullptr;
     // Locked while walked: a box told of its new value must not change the keys under us.

@@ -278,7 +278,7 @@ BANK_MESSAGE(controller_deletebank, "parameterbanks_deletebank")
 BANK_MESSAGE(controller_editbank, "parameterbanks_editbank")
 #undef BANK_MESSAGE
 
-std::vector<t_atom> box_atoms(t_object *x, int32_t ac, t_atom *av)
+std::vector<t_atom> snapshots_box_atoms(t_object *x, int32_t ac, t_atom *av)
 {
     std::vector<t_atom> boxes;
     for (int32_t i = 0; i < ac; ++i)
@@ -313,7 +313,7 @@ void record_group_step(t_object *x, const char *key, const char *domessage,
 t_zol_err controller_boxgroup_create(t_object *x, t_symbol *, int32_t ac, t_atom *av,
                                      t_atom *rv) noexcept
 {
-    std::vector<t_atom> boxes = box_atoms(x, ac, av);
+    std::vector<t_atom> boxes = snapshots_box_atoms(x, ac, av);
     if (boxes.size() < 2) return answer(rv, ZOL_ERR_GENERIC);
     if (jpatcher_boxgroups_create(patcher_of(x), static_cast<int32_t>(boxes.size()),
                                   boxes.data()) != ZOL_ERR_NONE)
@@ -326,7 +326,7 @@ t_zol_err controller_boxgroup_create(t_object *x, t_symbol *, int32_t ac, t_atom
 t_zol_err controller_boxgroup_delete(t_object *x, t_symbol *, int32_t ac, t_atom *av,
                                      t_atom *rv) noexcept
 {
-    std::vector<t_atom> boxes = box_atoms(x, ac, av);
+    std::vector<t_atom> boxes = snapshots_box_atoms(x, ac, av);
     if (boxes.empty()) return answer(rv, ZOL_ERR_GENERIC);
     t_object *p = patcher_of(x);
     std::vector<std::vector<t_atom>> removed;
@@ -351,7 +351,7 @@ t_zol_err controller_boxgroup_delete(t_object *x, t_symbol *, int32_t ac, t_atom
 t_zol_err controller_boxgroup_append(t_object *x, t_symbol *, int32_t ac, t_atom *av,
                                      t_atom *rv) noexcept
 {
-    std::vector<t_atom> boxes = box_atoms(x, ac, av);
+    std::vector<t_atom> boxes = snapshots_box_atoms(x, ac, av);
     t_atom_long n = 0;
     t_atom *joined = nullptr;
     if (boxes.size() < 2 ||
@@ -368,7 +368,7 @@ t_zol_err controller_boxgroup_append(t_object *x, t_symbol *, int32_t ac, t_atom
 t_zol_err controller_boxgroup_remove(t_object *x, t_symbol *, int32_t ac, t_atom *av,
                                      t_atom *rv) noexcept
 {
-    std::vector<t_atom> boxes = box_atoms(x, ac, av);
+    std::vector<t_atom> boxes = snapshots_box_atoms(x, ac, av);
     if (boxes.empty()) return answer(rv, ZOL_ERR_GENERIC);
     t_object *stayed = nullptr;
     t_object *first = static_cast<t_object *>(atom_getobj(&boxes[0]));

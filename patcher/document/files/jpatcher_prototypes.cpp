@@ -16,7 +16,7 @@
 
 namespace {
 
-struct Names {
+struct PrototypesNames {
     t_symbol *defaults = gensym("defaults");
     t_symbol *overridden = gensym("overriddenprototypes");
     t_symbol *create = gensym("createoverriddenprototype");
@@ -25,19 +25,19 @@ struct Names {
     t_symbol *next = gensym("##nextobexprototype##");
 };
 
-const Names &names()
+const PrototypesNames &prototypes_names()
 {
-    static const Names made;
+    static const PrototypesNames made;
     return made;
 }
 
 t_hashtab *overridden_table(t_jpatcher *x)
 {
     t_object *found = nullptr;
-    if (object_obex_lookup(&x->ob, names().overridden, &found) == ZOL_ERR_NONE && found)
+    if (object_obex_lookup(&x->ob, prototypes_names().overridden, &found) == ZOL_ERR_NONE && found)
         return reinterpret_cast<t_hashtab *>(found);
     t_hashtab *made = hashtab_new(0);
-    if (made && object_obex_store(&x->ob, names().overridden,
+    if (made && object_obex_store(&x->ob, prototypes_names().overridden,
                                   reinterpret_cast<t_object *>(made)) != ZOL_ERR_NONE) {
         object_free(made);
         return nullptr;
@@ -48,7 +48,7 @@ t_hashtab *overridden_table(t_jpatcher *x)
 void *patcher_getoverriddenprototype(t_jpatcher *x, t_class *c) noexcept
 {
     if (!c) return nullptr;
-    const Names &k = names();
+    const PrototypesNames &k = prototypes_names();
     // Most patchers carry no defaults of their own: while the table that lacked them is
     // unchanged (its edition moves with every store), the answer stands without a look-up.
     // Read first, so a store during the look-up is seen next time.
@@ -81,7 +81,7 @@ void *patcher_getoverriddenprototype(t_jpatcher *x, t_class *c) noexcept
 
 t_object *jpatcher_setnextobexprototype(t_object *x) noexcept
 {
-    t_symbol *next = names().next;
+    t_symbol *next = prototypes_names().next;
     t_object *previous = next->s_thing;
     next->s_thing = x;
     return previous;

@@ -30,7 +30,7 @@ typedef struct jboxgroup {
     void *obex;                    // for the registry
 } t_jboxgroup;
 
-struct Names {
+struct BoxgroupNames {
     t_symbol *nobox = gensym("nobox");
     t_symbol *box = gensym("box");
     t_symbol *classname = gensym("jboxgroup");
@@ -39,16 +39,17 @@ struct Names {
     t_symbol *free = gensym("free");
 };
 
-const Names &names()
+const BoxgroupNames &boxgroup_names()
 {
-    static const Names made;
+    static const BoxgroupNames made;
     return made;
 }
 
 t_jboxgroup *group_cast(t_object *o)
 {
-    return o && object_classname(o) == names().classname ? reinterpret_cast<t_jboxgroup *>(o)
-                                                          : nullptr;
+    return o && object_classname(o) == boxgroup_names().classname
+               ? reinterpret_cast<t_jboxgroup *>(o)
+               : nullptr;
 }
 
 std::vector<Member>::iterator find_member(t_jboxgroup *x, t_object *box)
@@ -81,7 +82,7 @@ void group_free(t_jboxgroup *x) noexcept
 // A member freed (or its name gone) is simply dropped: the group may keep fewer than two.
 t_zol_err group_notify(t_jboxgroup *x, t_symbol *, t_symbol *msg, void *sender, void *) noexcept
 {
-    if (msg != names().free || !x->members) return ZOL_ERR_NONE;
+    if (msg != boxgroup_names().free || !x->members) return ZOL_ERR_NONE;
     auto it = find_member(x, static_cast<t_object *>(sender));
     if (it == x->members->end()) return ZOL_ERR_NONE;
     object_detach_byptr(x, it->box);
@@ -112,7 +113,8 @@ t_zol_err group_getboxes(t_jboxgroup *x, t_atom_long *count, t_atom **boxes) noe
 t_linklist *found_list(t_object *patcher) noexcept
 {
     t_object *list = nullptr;
-    if (!patcher || object_obex_lookup(patcher, names().list, &list) != ZOL_ERR_NONE) return nullptr;
+    if (!patcher || object_obex_lookup(patcher, boxgroup_names().list, &list) != ZOL_ERR_NONE)
+        return nullptr;
     return reinterpret_cast<t_linklist *>(list);
 }
 
@@ -145,7 +147,7 @@ t_atom_long members_among(t_jboxgroup *x, const std::unordered_set<t_object *> &
 
 void jboxgroup_initclass(void) noexcept
 {
-    const Names &k = names();
+    const BoxgroupNames &k = boxgroup_names();
     if (class_findbyname(k.nobox, k.classname)) return;
     // Made by code only: the constructor is jboxgroup_new.
     t_class *c = class_new("jboxgroup", nullptr, as_method(group_free), sizeof(t_jboxgroup),
@@ -161,7 +163,7 @@ void jboxgroup_initclass(void) noexcept
 t_object *jboxgroup_new(t_atom_long count, const t_atom *atoms) noexcept
 {
     jboxgroup_initclass();
-    t_class *c = class_findbyname(names().nobox, names().classname);
+    t_class *c = class_findbyname(boxgroup_names().nobox, boxgroup_names().classname);
     auto *x = c ? static_cast<t_jboxgroup *>(object_alloc(c)) : nullptr;
     if (!x) return nullptr;
     x->index = 0;
@@ -207,7 +209,7 @@ t_zol_err jboxgroup_addbox(t_object *group, t_object *box) noexcept
     } catch (...) {
         return ZOL_ERR_OUT_OF_MEMORY;
     }
-    if (object_attach_byptr_register(x, box, names().box) != ZOL_ERR_NONE ||
+    if (object_attach_byptr_register(x, box, boxgroup_names().box) != ZOL_ERR_NONE ||
         object_findregisteredbyptr(&m.name_space, &m.name, box) != ZOL_ERR_NONE)
         return ZOL_ERR_GENERIC;
     x->members->push_back(m);
@@ -234,7 +236,7 @@ t_zol_err jpatcher_addboxgroup(t_object *, t_object *patcher, t_atom_long count,
     if (!list) {
         list = linklist_new();
         if (!list) return ZOL_ERR_OUT_OF_MEMORY;
-        if (object_obex_store(patcher, names().list, reinterpret_cast<t_object *>(list)) !=
+        if (object_obex_store(patcher, boxgroup_names().list, reinterpret_cast<t_object *>(list)) !=
             ZOL_ERR_NONE) {
             object_free(list);
             return ZOL_ERR_GENERIC;

@@ -26,7 +26,7 @@ t_object *patcher_of(t_object *view)
     return jpatcher_is(patcher) ? patcher : nullptr;
 }
 
-void tell_views(t_object *patcher)
+void groupedits_tell_views(t_object *patcher)
 {
     t_atom a;
     atom_setsym(&a, gensym("boxgroups"));
@@ -148,7 +148,7 @@ t_zol_err jboxgroup_appendboxes(t_object *view, t_atom_long count, const t_atom 
     } catch (...) {
         return ZOL_ERR_OUT_OF_MEMORY;
     }
-    tell_views(patcher);
+    groupedits_tell_views(patcher);
     return ZOL_ERR_NONE;
 }
 
@@ -160,7 +160,7 @@ t_zol_err jboxgroup_takeout(t_object *view, t_atom_long count, const t_atom *ato
     Removal removal{moved};
     const size_t before = moved ? moved->size() : 0;
     jboxgroup_foreach(view, remove_member, &removal, count, atoms);
-    if (!moved || moved->size() > before) tell_views(patcher);
+    if (!moved || moved->size() > before) groupedits_tell_views(patcher);
     return ZOL_ERR_NONE;
 }
 

@@ -383,7 +383,7 @@ void *patcher_extension(t_jpatcher *, char *buffer, t_atom_long length) noexcept
     return nullptr;
 }
 
-t_object *object_or_box(t_object *box)
+t_object *smallmessages_object_or_box(t_object *box)
 {
     t_object *inside = jbox_get_object(box);
     return inside ? inside : box;
@@ -408,7 +408,8 @@ void *patcher_linefromobjects(t_jpatcher *x, t_object *source, t_object *destina
     auto matches = [&](t_object *cord) {
         t_object *from = jpatchline_box1_of(cord);
         t_object *to = jpatchline_box2_of(cord);
-        return from && to && object_or_box(from) == source && object_or_box(to) == destination &&
+        return from && to && smallmessages_object_or_box(from) == source &&
+               smallmessages_object_or_box(to) == destination &&
                jpatchline_outletnum_of(cord) == outlet && jpatchline_inletnum_of(cord) == inlet;
     };
     if (t_object *box = source && liveobject_check(source) ? standing_box(source) : nullptr) {
@@ -508,7 +509,7 @@ void *patcher_scalefonts(t_jpatcher *x, double factor) noexcept
 
 // --- walks and copies
 
-struct Traversal {
+struct SmallTraversal {
     t_patcher_eachdo_fn fn;
     void *arg;
     t_atom_long stopped;
@@ -516,7 +517,7 @@ struct Traversal {
 
 t_atom_long traverse_step(t_object *sub, void *data) noexcept
 {
-    auto *t = static_cast<Traversal *>(data);
+    auto *t = static_cast<SmallTraversal *>(data);
     t->stopped = t->fn(sub, t->arg);
     return t->stopped;
 }
@@ -526,7 +527,7 @@ void *patcher_traverse(t_jpatcher *x, t_patcher_eachdo_fn fn, void *arg,
                        t_atom_long *result) noexcept
 {
     if (!fn) return nullptr;
-    Traversal t{fn, arg, fn(&x->ob, arg)};
+    SmallTraversal t{fn, arg, fn(&x->ob, arg)};
     if (!t.stopped) jpatcher_subpatcherwalk(&x->ob, traverse_step, &t, 0, nullptr);
     if (result) *result = t.stopped;
     return nullptr;

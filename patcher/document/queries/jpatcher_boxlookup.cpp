@@ -24,7 +24,7 @@ t_symbol *classname_atom(const t_atom *a)
 }
 
 // Two atoms the same: one type and one value word.
-bool same_atom(const t_atom &a, const t_atom &b)
+bool boxlookup_same_atom(const t_atom &a, const t_atom &b)
 {
     if (atom_gettype(&a) != atom_gettype(&b)) return false;
     switch (atom_gettype(&a)) {
@@ -42,7 +42,7 @@ bool text_is(t_object *box, int32_t ac, const t_atom *av)
     if (!b->b_binbuf || atombuf_count(b->b_binbuf) != ac) return false;
     t_atom *atoms = atombuf_atoms(b->b_binbuf);
     for (int32_t i = 0; i < ac; ++i)
-        if (!same_atom(atoms[i], av[i])) return false;
+        if (!boxlookup_same_atom(atoms[i], av[i])) return false;
     return true;
 }
 

@@ -37,7 +37,7 @@ struct Block {
     }
 };
 
-bool shows_presentation(t_object *view)
+bool hittest_shows_presentation(t_object *view)
 {
     return view && object_attr_getlong(view, gensym("presentation")) != 0;
 }
@@ -56,7 +56,7 @@ void *patcher_hittest(t_jpatcher *x, t_object *view, t_pt *point, int32_t *part,
     if (!view || !point) return reinterpret_cast<void *>(static_cast<t_ptr_int>(-1));
     // One walk keeps the boxes near the point, front-most first; few are left for the
     // attribute tests.
-    const bool presentation = shows_presentation(view);
+    const bool presentation = hittest_shows_presentation(view);
     std::vector<t_atom> near;
     try {
         jpatcher_list_each(x->boxlist, [&](t_object *object) {
@@ -138,7 +138,7 @@ void *patcher_boxspan(t_jpatcher *x, t_object *view, t_atom_long count, t_atom *
         av = all.av;
     }
     if (count <= 0 || !av) return nullptr;
-    const bool presentation = shows_presentation(view);
+    const bool presentation = hittest_shows_presentation(view);
     t_symbol *which = presentation ? gensym("presentation_rect") : gensym("patching_rect");
     double bounds[4] = {span_start, span_start, -span_start, -span_start};
     bool any = false;
@@ -191,7 +191,7 @@ double align_coordinate(int32_t mode, const double *r, bool *isx)
 // measures it: only then does their order decide.
 bool nearest_is_tied(t_object *view, const std::vector<t_object *> &boxes, double x, double y)
 {
-    t_symbol *which = shows_presentation(view) ? gensym("presentation_rect")
+    t_symbol *which = hittest_shows_presentation(view) ? gensym("presentation_rect")
                                                : gensym("patching_rect");
     double nearest = HUGE_VAL;
     int at_nearest = 0;
@@ -218,7 +218,7 @@ bool lined_up(t_object *patcher, t_object *view, const t_jpatcher_alignquery *q,
     t_jpatcher *p = jpatcher_record(patcher);
     const bool isx = q->mode == 1 || q->mode == 3 || q->mode == 6;
     std::vector<t_object *> found;
-    if (!p || !jpatcher_index_alignfind(p, shows_presentation(view), q->mode, isx ? x : y,
+    if (!p || !jpatcher_index_alignfind(p, hittest_shows_presentation(view), q->mode, isx ? x : y,
                                         q->tolerance, found))
         return false;
     if (found.empty()) return true;
@@ -291,7 +291,7 @@ t_object *jpatcher_findalignmentboxes(t_object *patcher, t_object *view, double 
         for (t_atom_long i = 0; i < q->count; ++i) candidates.av[i] = q->boxes[i];
     }
     jpatcher_removeboxes(patcher, &candidates.count, candidates.av, q->leaveoutcount, q->leaveout);
-    t_symbol *which = shows_presentation(view) ? gensym("presentation_rect")
+    t_symbol *which = hittest_shows_presentation(view) ? gensym("presentation_rect")
                                                : gensym("patching_rect");
     double canvas[4];
     if (view && object_attr_getdouble_array(view, gensym("visiblecanvasrect"), 4, canvas) == 4)

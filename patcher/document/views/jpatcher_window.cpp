@@ -27,7 +27,7 @@ namespace {
 
 thread_local t_object *current_forwarder = nullptr;
 
-t_jpatcher *as_patcher(t_object *x)
+t_jpatcher *window_as_patcher(t_object *x)
 {
     return jpatcher_record(x);
 }
@@ -353,7 +353,7 @@ void *patcher_getname(t_jpatcher *x, t_symbol **out) noexcept
 
 t_object *jpatcher_show(t_object *patcher, int32_t check) noexcept
 {
-    t_jpatcher *x = as_patcher(patcher);
+    t_jpatcher *x = window_as_patcher(patcher);
     if (!x) return nullptr;
     bool windowed = false;
     t_symbol *owns = gensym("viewownswindow");
@@ -374,7 +374,7 @@ t_object *jpatcher_show(t_object *patcher, int32_t check) noexcept
 
 void jpatcher_window_free(t_object *patcher) noexcept
 {
-    t_jpatcher *x = as_patcher(patcher);
+    t_jpatcher *x = window_as_patcher(patcher);
     if (!x) return;
     if (x->visinvocations) object_free(x->visinvocations);
     x->visinvocations = nullptr;
@@ -406,7 +406,7 @@ t_object *jpatcher_parentpatcher(t_object *patcher) noexcept
 
 int32_t jpatcher_showninparentview(t_object *patcher) noexcept
 {
-    t_jpatcher *x = as_patcher(patcher);
+    t_jpatcher *x = window_as_patcher(patcher);
     if (!x) return 0;
     t_object *view = nth_view(x, 0);
     if (!view) return jpatcher_parentpatcher(patcher) ? 1 : 0;

@@ -198,7 +198,7 @@ t_binbuf *compile_message(t_if *x, int32_t ac, t_atom *av, Destination *where)
     return b;
 }
 
-void make_inlets(t_if *x)
+void if_make_inlets(t_if *x)
 {
     char selector[16];
     for (int32_t k = x->inlet_count - 1; k >= 1; --k) {
@@ -252,7 +252,7 @@ void *if_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     if (left_needed) left = outlet_new(x, nullptr);
     x->then_out = then_to == TO_RIGHT ? right : then_to == TO_LEFT ? left : nullptr;
     x->else_out = else_to == TO_RIGHT ? right : else_to == TO_LEFT ? left : nullptr;
-    make_inlets(x);
+    if_make_inlets(x);
     return x;
 }
 

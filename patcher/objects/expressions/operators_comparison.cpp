@@ -61,7 +61,7 @@ struct LogicalOr : OperatorTraits {
     static t_atom_long ints(t_atom_long l, t_atom_long r) { return l != 0 || r != 0; }
 };
 
-const t_operator_member members[] = {
+const t_operator_member comparison_members[] = {
     operator_member_of<Greater>(),    operator_member_of<GreaterEq>(),
     operator_member_of<Less>(),       operator_member_of<LessEq>(),
     operator_member_of<Equal>(),      operator_member_of<NotEqual>(),
@@ -72,6 +72,6 @@ const t_operator_member members[] = {
 
 const t_operator_member *comparison_operators(int32_t *count) noexcept
 {
-    *count = static_cast<int32_t>(sizeof members / sizeof members[0]);
-    return members;
+    *count = static_cast<int32_t>(sizeof comparison_members / sizeof comparison_members[0]);
+    return comparison_members;
 }

@@ -13,15 +13,24 @@
 
 namespace {
 
-enum { NOTEOFF, POLY, NOTEON, CONTROL, PROGRAM, TOUCH, BEND, STATUSES };
-const int32_t bases[STATUSES] = {0x80, 0xA0, 0x90, 0xB0, 0xC0, 0xD0, 0xE0};
+enum {
+    FORMAT_NOTEOFF,
+    FORMAT_POLY,
+    FORMAT_NOTEON,
+    FORMAT_CONTROL,
+    FORMAT_PROGRAM,
+    FORMAT_TOUCH,
+    FORMAT_BEND,
+    FORMAT_STATUSES
+};
+const int32_t bases[FORMAT_STATUSES] = {0x80, 0xA0, 0x90, 0xB0, 0xC0, 0xD0, 0xE0};
 
 typedef struct midiformat {
     t_object ob;
     t_outlet *bytes;
     t_outlet *event;
     void *proxies[6];          /* proxy k - 1 is inlet k */
-    int32_t status[STATUSES];  /* base + channel - 1 */
+    int32_t status[FORMAT_STATUSES];  /* base + channel - 1 */
     char hires;                /* 0 off, 1 float, 2 14-bit */
 } t_midiformat;
 
@@ -30,7 +39,7 @@ t_class *format_class = nullptr;
 void set_channel(t_midiformat *x, t_atom_long n)
 {
     int32_t c = static_cast<int32_t>((n - 1) & 15);
-    for (int32_t i = 0; i < STATUSES; ++i) x->status[i] = bases[i] + c;
+    for (int32_t i = 0; i < FORMAT_STATUSES; ++i) x->status[i] = bases[i] + c;
 }
 
 void *format_new(t_symbol *, int32_t ac, t_atom *av) noexcept
@@ -74,14 +83,14 @@ void bend_int(t_midiformat *x, t_atom_long n)
 {
     if (x->hires == 2) {
         t_atom_long m = n + 8192;
-        if (m < 0) return send(x, 3, x->status[BEND], 0, 0);
+        if (m < 0) return send(x, 3, x->status[FORMAT_BEND], 0, 0);
         if (m > 16383) m = 16383;
-        send(x, 3, x->status[BEND], m & 127, (m >> 7) & 127);
+        send(x, 3, x->status[FORMAT_BEND], m & 127, (m >> 7) & 127);
         return;
     }
-    if (n < 0) return send(x, 3, x->status[BEND], 0, 0);
+    if (n < 0) return send(x, 3, x->status[FORMAT_BEND], 0, 0);
     if (n > 127) n = 127;
-    send(x, 3, x->status[BEND], n <= 65 ? 0 : n * 2 - 128, n);
+    send(x, 3, x->status[FORMAT_BEND], n <= 65 ? 0 : n * 2 - 128, n);
 }
 
 void bend_float(t_midiformat *x, double f)
@@ -89,14 +98,14 @@ void bend_float(t_midiformat *x, double f)
     if (x->hires != 1) return bend_int(x, truncate_to_long(f));
     double y = f < 0 ? (f > -1.0 ? f : -1.0) * 8192.0 : (f < 1.0 ? f : 1.0) * 8191.0;
     auto m = static_cast<t_atom_long>(y + 8192.0 + 0.5);
-    send(x, 3, x->status[BEND], m & 127, (m >> 7) & 127);
+    send(x, 3, x->status[FORMAT_BEND], m & 127, (m >> 7) & 127);
 }
 
 void *format_int(t_midiformat *x, t_atom_long n) noexcept
 {
     switch (proxy_getinlet(&x->ob)) {
-    case 3: send(x, 2, x->status[PROGRAM], n, 0); break;
-    case 4: send(x, 2, x->status[TOUCH], n, 0); break;
+    case 3: send(x, 2, x->status[FORMAT_PROGRAM], n, 0); break;
+    case 4: send(x, 2, x->status[FORMAT_TOUCH], n, 0); break;
     case 5: x->hires == 1 ? bend_float(x, static_cast<double>(n)) : bend_int(x, n); break;
     case 6: set_channel(x, n); break;
     default: break;
@@ -119,11 +128,11 @@ void *format_list(t_midiformat *x, t_symbol *, int32_t ac, t_atom *av) noexcept
     switch (proxy_getinlet(&x->ob)) {
     case 0:
         if (ac >= 3 && b == 0 && atom_getlong(av + 2) > 0)
-            send(x, 3, x->status[NOTEOFF], a, atom_getlong(av + 2));
-        else send(x, 3, x->status[NOTEON], a, b);
+            send(x, 3, x->status[FORMAT_NOTEOFF], a, atom_getlong(av + 2));
+        else send(x, 3, x->status[FORMAT_NOTEON], a, b);
         break;
-    case 1: send(x, 3, x->status[POLY], a, b); break;
-    case 2: send(x, 3, x->status[CONTROL], a, b); break;
+    case 1: send(x, 3, x->status[FORMAT_POLY], a, b); break;
+    case 2: send(x, 3, x->status[FORMAT_CONTROL], a, b); break;
     default: break;
     }
     return nullptr;

@@ -16,9 +16,9 @@
 
 namespace {
 
-enum Kind { NOTE, POLY, CTL, BEND, TOUCH, PGM, RAW, KINDS };
+enum OutKind { OUT_NOTE, OUT_POLY, OUT_CTL, OUT_BEND, OUT_TOUCH, OUT_PGM, OUT_RAW, OUT_KINDS };
 
-struct Info {
+struct MidioutInfo {
     const char *name;
     int32_t base;       /* status base */
     int32_t bytes;
@@ -28,7 +28,7 @@ struct Info {
     t_class *c;
 };
 
-Info infos[KINDS] = {
+MidioutInfo midiout_infos[OUT_KINDS] = {
     {"noteout", 0x90, 3, 0, " Pitch", " Velocity (0 for Note-off)", nullptr},
     {"polyout", 0xA0, 3, 1, " Key Pressure", " Key Number", nullptr},
     {"ctlout", 0xB0, 3, 1, " Controller Value", " Controller Number", nullptr},
@@ -49,7 +49,7 @@ typedef struct midioutput {
     int32_t kind;
 } t_midioutput;
 
-int32_t making = NOTE;  // the class whose constructor runs; main thread
+int32_t midiout_making = OUT_NOTE;  // the class whose constructor runs; main thread
 
 t_atom_long clamp(t_atom_long v)
 {
@@ -61,7 +61,7 @@ bool follows_channel(t_midioutput *x)
     return !x->mp.portnumber && !x->mp.plug && !x->mp.matchport && x->mp.alldevices == -1;
 }
 
-void set_channel(t_midioutput *x, t_atom_long channel)
+void midiout_set_channel(t_midioutput *x, t_atom_long channel)
 {
     t_atom_long highest = sysmidi_maxoutchannel();
     if (channel < 2) channel = 1;
@@ -75,8 +75,8 @@ void set_channel(t_midioutput *x, t_atom_long channel)
 void *make_output(int32_t portid, t_atom_long first, t_atom_long second, int32_t count,
                   int32_t letter, int32_t found) noexcept
 {
-    int32_t kind = making;
-    const Info &info = infos[kind];
+    int32_t kind = midiout_making;
+    const MidioutInfo &info = midiout_infos[kind];
     auto *x = static_cast<t_midioutput *>(object_alloc(info.c));
     if (!x) return nullptr;
     x->kind = kind;
@@ -84,14 +84,14 @@ void *make_output(int32_t portid, t_atom_long first, t_atom_long second, int32_t
     x->bytes = static_cast<unsigned char>(info.bytes);
     x->order = static_cast<unsigned char>(info.order);
     t_atom_long channel = count >= 1 ? first : 0;
-    if (kind == POLY || kind == CTL) {
+    if (kind == OUT_POLY || kind == OUT_CTL) {
         x->second = static_cast<int16_t>(clamp(first));
-        if (kind == CTL && count == 0) x->second = 1;
+        if (kind == OUT_CTL && count == 0) x->second = 1;
         channel = count >= 2 ? second : 0;
     }
-    midiobject_initport(&x->ob, portid, channel, letter, found, 0, kind == RAW, nullptr);
-    if (kind == RAW) return x;
-    set_channel(x, x->mp.channel);
+    midiobject_initport(&x->ob, portid, channel, letter, found, 0, kind == OUT_RAW, nullptr);
+    if (kind == OUT_RAW) return x;
+    midiout_set_channel(x, x->mp.channel);
     intin(x, info.second ? 2 : 1);
     if (info.second) intin(x, 1);
     return x;
@@ -99,8 +99,8 @@ void *make_output(int32_t portid, t_atom_long first, t_atom_long second, int32_t
 
 void *output_new(t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
-    for (int32_t kind = 0; kind < KINDS; ++kind) {
-        if (s == gensym(infos[kind].name)) making = kind;
+    for (int32_t kind = 0; kind < OUT_KINDS; ++kind) {
+        if (s == gensym(midiout_infos[kind].name)) midiout_making = kind;
     }
     return midiobject_new(s, ac, av, make_output, 0);
 }
@@ -115,7 +115,7 @@ void midiout_send(t_midioutput *x, t_atom_long v)
     if (!x->mp.enabled) return;
     midiobject_plugport(&x->ob);
     v = clamp(v);
-    if (!x->mp.port && follows_channel(x)) set_channel(x, x->mp.channel);
+    if (!x->mp.port && follows_channel(x)) midiout_set_channel(x, x->mp.channel);
     if (!x->mp.port) return;
     if (x->order) sysmidi_sendbytes(x->mp.port, x->bytes, x->status, x->second,
                                     static_cast<int32_t>(v));
@@ -124,7 +124,7 @@ void midiout_send(t_midioutput *x, t_atom_long v)
 
 void *output_int(t_midioutput *x, t_atom_long v) noexcept
 {
-    midiout_send(x, x->kind == PGM ? v - 1 : v);
+    midiout_send(x, x->kind == OUT_PGM ? v - 1 : v);
     return nullptr;
 }
 
@@ -137,14 +137,14 @@ void *output_float(t_midioutput *x, double f) noexcept
 // The velocity, key or controller inlet; for the classes without one, the channel.
 void *output_in1(t_midioutput *x, t_atom_long v) noexcept
 {
-    if (infos[x->kind].second) x->second = static_cast<int16_t>(clamp(v));
-    else set_channel(x, v);
+    if (midiout_infos[x->kind].second) x->second = static_cast<int16_t>(clamp(v));
+    else midiout_set_channel(x, v);
     return nullptr;
 }
 
 void *output_in2(t_midioutput *x, t_atom_long v) noexcept
 {
-    set_channel(x, v);
+    midiout_set_channel(x, v);
     return nullptr;
 }
 
@@ -152,7 +152,7 @@ void *output_assist(t_midioutput *x, void *, t_atom_long io, t_atom_long index,
                     char *text) noexcept
 {
     if (!text || io != ZOL_ASSIST_INLET) return nullptr;
-    const Info &info = infos[x->kind];
+    const MidioutInfo &info = midiout_infos[x->kind];
     const char *said = index == 0 ? info.left
                        : index == 1 && info.second ? info.second
                                                    : " MIDI Channel";
@@ -200,12 +200,12 @@ void *midiout_info(t_midioutput *) noexcept
 void midiout_setup(const char *name) noexcept
 {
     int32_t kind = 0;
-    while (kind < KINDS && std::strcmp(infos[kind].name, name) != 0) ++kind;
-    if (kind == KINDS || infos[kind].c) return;
+    while (kind < OUT_KINDS && std::strcmp(midiout_infos[kind].name, name) != 0) ++kind;
+    if (kind == OUT_KINDS || midiout_infos[kind].c) return;
     t_class *c = class_new(name, as_method(output_new), as_method(output_free),
                            sizeof(t_midioutput), nullptr, ZOL_ARG_GIMME, 0);
     if (!c) return;
-    if (kind == RAW) {
+    if (kind == OUT_RAW) {
         class_addmethod(c, as_method(midiout_int), "int", ZOL_ARG_LONG, 0);
         class_addmethod(c, as_method(midiout_float), "float", ZOL_ARG_FLOAT, 0);
         class_addmethod(c, as_method(midiout_list), "list", ZOL_ARG_GIMME, 0);
@@ -219,5 +219,5 @@ void midiout_setup(const char *name) noexcept
     class_addmethod(c, as_method(output_assist), "assist", ZOL_ARG_CANT, 0);
     midiport_addmethods(c);
     class_register(gensym("box"), c);
-    infos[kind].c = c;
+    midiout_infos[kind].c = c;
 }

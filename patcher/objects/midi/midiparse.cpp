@@ -15,11 +15,21 @@
 
 namespace {
 
-enum { NOTES, POLY, CONTROL, PROGRAM, TOUCH, BEND, CHANNEL, EVENT, OUTLETS };
+enum {
+    PARSE_NOTES,
+    PARSE_POLY,
+    PARSE_CONTROL,
+    PARSE_PROGRAM,
+    PARSE_TOUCH,
+    PARSE_BEND,
+    PARSE_CHANNEL,
+    PARSE_EVENT,
+    PARSE_OUTLETS
+};
 
 typedef struct midiparse {
     t_object ob;
-    t_outlet *out[OUTLETS];
+    t_outlet *out[PARSE_OUTLETS];
     int32_t status;   /* running status; -1 none */
     int32_t pending;  /* first data byte of a two-byte message; -1 none */
     int32_t hires;    /* 0 off, 1 float, 2 14-bit */
@@ -31,7 +41,7 @@ void *parse_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
     auto *x = static_cast<t_midiparse *>(object_alloc(parse_class));
     if (!x) return nullptr;
-    for (int32_t i = OUTLETS - 1; i >= 0; --i) x->out[i] = outlet_new(x, nullptr);
+    for (int32_t i = PARSE_OUTLETS - 1; i >= 0; --i) x->out[i] = outlet_new(x, nullptr);
     x->status = -1;
     x->pending = -1;
     attr_args_process(x, static_cast<int16_t>(ac), av);
@@ -44,7 +54,7 @@ void event(t_midiparse *x, int32_t count, t_atom_long a, t_atom_long b, t_atom_l
     atom_setlong(atoms, a);
     atom_setlong(atoms + 1, b);
     atom_setlong(atoms + 2, c);
-    outlet_anything(x->out[EVENT], gensym("midievent"), count, atoms);
+    outlet_anything(x->out[PARSE_EVENT], gensym("midievent"), count, atoms);
 }
 
 void pair(t_outlet *o, t_atom_long a, t_atom_long b)
@@ -68,8 +78,8 @@ void *parse_int(t_midiparse *x, t_atom_long v) noexcept
     int32_t kind = status & 0xF0;
     t_atom_long channel = (status & 15) + 1;
     if (kind == 0xC0 || kind == 0xD0) {
-        outlet_int(x->out[CHANNEL], channel);
-        outlet_int(x->out[kind == 0xC0 ? PROGRAM : TOUCH], v);
+        outlet_int(x->out[PARSE_CHANNEL], channel);
+        outlet_int(x->out[kind == 0xC0 ? PARSE_PROGRAM : PARSE_TOUCH], v);
         event(x, 2, status, v, 0);
         return nullptr;
     }
@@ -79,17 +89,18 @@ void *parse_int(t_midiparse *x, t_atom_long v) noexcept
     }
     t_atom_long first = x->pending;
     x->pending = -1;  // before the outlets: a message sent back in starts afresh
-    outlet_int(x->out[CHANNEL], channel);
+    outlet_int(x->out[PARSE_CHANNEL], channel);
     switch (kind) {
-    case 0x80: pair(x->out[NOTES], first, 0); break;
-    case 0x90: pair(x->out[NOTES], first, v); break;
-    case 0xA0: pair(x->out[POLY], first, v); break;
-    case 0xB0: pair(x->out[CONTROL], first, v); break;
+    case 0x80: pair(x->out[PARSE_NOTES], first, 0); break;
+    case 0x90: pair(x->out[PARSE_NOTES], first, v); break;
+    case 0xA0: pair(x->out[PARSE_POLY], first, v); break;
+    case 0xB0: pair(x->out[PARSE_CONTROL], first, v); break;
     default: {
         t_atom_long fine = v * 128 + first - 8192;
-        if (x->hires == 2) outlet_int(x->out[BEND], fine);
-        else if (x->hires == 1) outlet_float(x->out[BEND], static_cast<double>(fine) / 8192.0);
-        else outlet_int(x->out[BEND], v);
+        if (x->hires == 2) outlet_int(x->out[PARSE_BEND], fine);
+        else if (x->hires == 1)
+            outlet_float(x->out[PARSE_BEND], static_cast<double>(fine) / 8192.0);
+        else outlet_int(x->out[PARSE_BEND], v);
         break;
     }
     }
@@ -113,14 +124,14 @@ void *parse_assist(t_midiparse *x, void *, t_atom_long io, t_atom_long index,
                    char *text) noexcept
 {
     if (!text) return nullptr;
-    static const char *const outlets[OUTLETS] = {
+    static const char *const outlets[PARSE_OUTLETS] = {
         "Note-on and Note-off (list: Pitch, Velocity)", "Poly Key Pressure (list: Key, Value)",
         "Control Change (list: Controller Number, Value)", "Program Change", "Aftertouch",
         nullptr, "MIDI Channel", "midievent Message"};
     const char *said = " MIDI Message Input";
-    if (io == ZOL_ASSIST_OUTLET && index >= 0 && index < OUTLETS) {
+    if (io == ZOL_ASSIST_OUTLET && index >= 0 && index < PARSE_OUTLETS) {
         said = outlets[index];
-        if (index == BEND) said = midi_bendassist(x->hires);
+        if (index == PARSE_BEND) said = midi_bendassist(x->hires);
     }
     std::snprintf(text, ZOL_ASSIST_SIZE, "%s", said);
     return nullptr;

@@ -86,7 +86,7 @@ void load_driver(const char *filename, int16_t path)
     sysmidi_adddriver(driver);
 }
 
-bool has_drivers()
+bool drivers_has_drivers()
 {
     t_linklist *drivers = sysmidi_driverlist();
     return drivers && linklist_getsize(drivers) > 0;
@@ -180,11 +180,12 @@ void sysmidi_loaddrivers(void) noexcept
     if (!sysmidi_registry()) return;
     driver_answered = false;
     if (int16_t folder = drivers_folder()) sysmidi_loadfolder(folder);
-    if (!has_drivers()) {
+    if (!drivers_has_drivers()) {
         if (int16_t folder = default_driver_folder()) sysmidi_loadfolder(folder);
     }
     // A driver that was found but could not open its device has said why itself.
-    if (!has_drivers() && !driver_answered) error("No midi driver folder or default driver");
+    if (!drivers_has_drivers() && !driver_answered)
+        error("No midi driver folder or default driver");
 }
 
 void sysmidi_adddriver(t_object *driver) noexcept

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr t_atom_long most_outlets = 100;
+constexpr t_atom_long gate_most_outlets = 100;
 
 typedef struct gate {
     t_object ob;
@@ -36,8 +36,9 @@ void *gate_new(t_atom_long outlets, t_atom_long initial) noexcept
 {
     auto *x = static_cast<t_gate *>(object_alloc(gate_class));
     if (!x) return nullptr;
-    x->count = static_cast<int32_t>(outlets < 1 ? 1 : outlets > most_outlets ? most_outlets
-                                                                              : outlets);
+    x->count = static_cast<int32_t>(outlets < 1                   ? 1
+                                    : outlets > gate_most_outlets ? gate_most_outlets
+                                                                  : outlets);
     x->outs = reinterpret_cast<t_outlet **>(
         sysmem_newptrclear(static_cast<t_ptr_size>(sizeof(t_outlet *)) * x->count));
     if (!x->outs) {

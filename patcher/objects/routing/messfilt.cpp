@@ -26,7 +26,7 @@ typedef struct messfilt {
 } t_messfilt;
 
 t_class *messfilt_class = nullptr;
-t_symbol *sym_bang, *sym_int, *sym_float, *sym_list;
+t_symbol *messfilt_sym_bang, *messfilt_sym_int, *messfilt_sym_float, *messfilt_sym_list;
 
 void *messfilt_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
@@ -55,19 +55,21 @@ bool each_pair(t_messfilt *x, t_symbol *s, Send send)
 
 void *messfilt_bang(t_messfilt *x) noexcept
 {
-    if (!each_pair(x, sym_bang, [](t_outlet *o) { outlet_bang(o); })) outlet_bang(x->reject);
+    if (!each_pair(x, messfilt_sym_bang, [](t_outlet *o) { outlet_bang(o); }))
+        outlet_bang(x->reject);
     return nullptr;
 }
 
 void *messfilt_int(t_messfilt *x, t_atom_long n) noexcept
 {
-    if (!each_pair(x, sym_int, [n](t_outlet *o) { outlet_int(o, n); })) outlet_int(x->reject, n);
+    if (!each_pair(x, messfilt_sym_int, [n](t_outlet *o) { outlet_int(o, n); }))
+        outlet_int(x->reject, n);
     return nullptr;
 }
 
 void *messfilt_float(t_messfilt *x, double f) noexcept
 {
-    if (!each_pair(x, sym_float, [f](t_outlet *o) { outlet_float(o, f); }))
+    if (!each_pair(x, messfilt_sym_float, [f](t_outlet *o) { outlet_float(o, f); }))
         outlet_float(x->reject, f);
     return nullptr;
 }
@@ -75,8 +77,8 @@ void *messfilt_float(t_messfilt *x, double f) noexcept
 void *messfilt_list(t_messfilt *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
     auto n = static_cast<int16_t>(ac);
-    auto send = [n, av](t_outlet *o) { outlet_list(o, sym_list, n, av); };
-    if (!each_pair(x, sym_list, send)) outlet_list(x->reject, sym_list, n, av);
+    auto send = [n, av](t_outlet *o) { outlet_list(o, messfilt_sym_list, n, av); };
+    if (!each_pair(x, messfilt_sym_list, send)) outlet_list(x->reject, messfilt_sym_list, n, av);
     return nullptr;
 }
 
@@ -109,10 +111,10 @@ void *messfilt_assist(t_messfilt *x, void *, t_atom_long io, t_atom_long index,
 void messfilt_setup(void) noexcept
 {
     if (messfilt_class) return;
-    sym_bang = gensym("bang");
-    sym_int = gensym("int");
-    sym_float = gensym("float");
-    sym_list = gensym("list");
+    messfilt_sym_bang = gensym("bang");
+    messfilt_sym_int = gensym("int");
+    messfilt_sym_float = gensym("float");
+    messfilt_sym_list = gensym("list");
     t_class *c = class_new("messfilt", as_method(messfilt_new), nullptr, sizeof(t_messfilt),
                            nullptr, ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(messfilt_bang), "bang", 0);

@@ -42,7 +42,7 @@ typedef struct pack {
 using ListMethod = void *(*)(void *, t_symbol *, int32_t, t_atom *);
 
 t_class *pack_class = nullptr;
-t_symbol *sym_empty, *sym_list, *sym_set;
+t_symbol *pack_sym_empty, *pack_sym_list, *sym_set;
 
 constexpr int32_t on_stack = 64;  // slots sent without the heap
 // Slots copied in the frame of the method that sends them. Kept small: each stage of a chain of
@@ -56,7 +56,8 @@ void store(t_atom *slot, const t_atom *v)
     case atomtype_long: slot->a_w.w_long = message_long(v); break;  // a symbol reads as 0
     case atomtype_float: slot->a_w.w_float = message_float(v); break;
     default:
-        atom_setsym(slot, v->a_type == atomtype_sym && v->a_w.w_sym ? v->a_w.w_sym : sym_empty);
+        atom_setsym(slot,
+                    v->a_type == atomtype_sym && v->a_w.w_sym ? v->a_w.w_sym : pack_sym_empty);
         break;
     }
 }
@@ -95,13 +96,13 @@ void send_all(t_pack *x, int32_t n, t_atom *av)
     }
     t_pack_hop *hop = hop_of(x);
     if (hop->fun && hop_holds(hop)) [[likely]] {
-        reinterpret_cast<ListMethod>(hop->fun)(hop->receiver, sym_list, n, av);
+        reinterpret_cast<ListMethod>(hop->fun)(hop->receiver, pack_sym_list, n, av);
         return;
     }
     // Stale, or the thread not yet known: asked inside a send only, where the hop serves.
     if (!hop_holds(hop) && sendstate_thread.busy && !sendstate_thread.inlet_number)
         take_hop(x, hop);
-    outlet_list(x->out, sym_list, static_cast<int16_t>(n), av);
+    outlet_list(x->out, pack_sym_list, static_cast<int16_t>(n), av);
 }
 
 // The copy of more slots than the common output's frame holds, out of its way.
@@ -205,7 +206,7 @@ void *pack_list(t_pack *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 
 void *pack_anything(t_pack *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
-    if (s == sym_list) return pack_list(x, s, ac, av);
+    if (s == pack_sym_list) return pack_list(x, s, ac, av);
     int32_t k = inlet_of(x);
     if (k >= x->count) return nullptr;
     for (int32_t i = 0; i < ac && k + 1 + i < x->count; ++i)
@@ -246,7 +247,7 @@ void *pack_send(t_pack *x, t_symbol *, int32_t ac, t_atom *av) noexcept
         if (atom_gettype(&copy[0]) == atomtype_sym)
             typedmess(bound, atom_getsym(&copy[0]), x->count - 1, copy.data() + 1);
         else
-            typedmess(bound, sym_list, x->count, copy.data());
+            typedmess(bound, pack_sym_list, x->count, copy.data());
     } catch (...) {
         object_error(&x->ob, "out of memory");
     }
@@ -261,7 +262,7 @@ void *pack_preset(t_pack *x) noexcept
         std::vector<t_atom> line(static_cast<size_t>(x->count) + 3);
         atom_setobj(&line[0], x);
         atom_setsym(&line[1], object_classname(x));
-        atom_setsym(&line[2], sym_list);
+        atom_setsym(&line[2], pack_sym_list);
         for (int32_t i = 0; i < x->count; ++i) line[static_cast<size_t>(i) + 3] = x->slots[i];
         binbuf_insert(collecting, nullptr, static_cast<int32_t>(line.size()), line.data());
     } catch (...) {
@@ -366,8 +367,8 @@ void *pack_free(t_pack *x) noexcept
 void pack_setup(void) noexcept
 {
     if (pack_class) return;
-    sym_empty = gensym("");
-    sym_list = gensym("list");
+    pack_sym_empty = gensym("");
+    pack_sym_list = gensym("list");
     sym_set = gensym("set");
     t_class *c = class_new("pack", as_method(pack_new), as_method(pack_free), sizeof(t_pack),
                            nullptr, ZOL_ARG_GIMME, 0);

@@ -29,7 +29,7 @@ typedef struct route {
 } t_route;
 
 t_class *route_class = nullptr;
-t_symbol *sym_int, *sym_float, *sym_list, *sym_bang, *sym_routepass;
+t_symbol *route_sym_int, *route_sym_float, *route_sym_list, *route_sym_bang, *sym_routepass;
 
 void *route_new(t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
@@ -100,7 +100,7 @@ void *route_int(t_route *x, t_atom_long n) noexcept
     bool fitted = false;
     for (int32_t k = 0; k < x->count; ++k) {
         const t_route_match &m = x->matches[k];
-        if (is_symbol(&m.value, sym_int)) {
+        if (is_symbol(&m.value, route_sym_int)) {
             outlet_int(m.out, n);
         } else if (m.value.a_type == atomtype_long && m.value.a_w.w_long == n) {
             if (x->pass) outlet_int(m.out, n);
@@ -123,7 +123,7 @@ void *route_float(t_route *x, double f) noexcept
     bool fitted = false;
     for (int32_t k = 0; k < x->count; ++k) {
         const t_route_match &m = x->matches[k];
-        if (is_symbol(&m.value, sym_float)) {
+        if (is_symbol(&m.value, route_sym_float)) {
             outlet_float(m.out, f);
         } else if (m.value.a_type == atomtype_float && m.value.a_w.w_float == f) {
             if (x->pass) outlet_float(m.out, f);
@@ -151,7 +151,7 @@ bool list_fits(const t_atom *match, const t_atom *first)
 {
     switch (match->a_type) {
     case atomtype_sym:
-        if (match->a_w.w_sym == sym_list)
+        if (match->a_w.w_sym == route_sym_list)
             return first->a_type == atomtype_long || first->a_type == atomtype_float;
         return is_symbol(first, match->a_w.w_sym);
     case atomtype_long:
@@ -182,7 +182,8 @@ void *route_list(t_route *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
         const t_route_match &m = x->matches[k];
         if (!list_fits(&m.value, av)) continue;
         fitted = true;
-        if (x->pass || is_symbol(&m.value, sym_list)) outlet_list(m.out, sym_list, n, av);
+        if (x->pass || is_symbol(&m.value, route_sym_list))
+            outlet_list(m.out, route_sym_list, n, av);
         else outlet_stripped(m.out, ac - 1, av + 1);
     }
     if (!fitted) outlet_list(x->reject, s, n, av);
@@ -202,18 +203,18 @@ void *route_anything(t_route *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
         if (!is_symbol(&m.value, s)) continue;
         fitted = true;
         if (!x->pass) outlet_stripped(m.out, ac, av);
-        else if (s == sym_bang && ac == 0) outlet_bang(m.out);
+        else if (s == route_sym_bang && ac == 0) outlet_bang(m.out);
         else outlet_anything(m.out, s, n, av);
     }
     if (fitted) return nullptr;
-    if (s == sym_bang && ac == 0) outlet_bang(x->reject);
+    if (s == route_sym_bang && ac == 0) outlet_bang(x->reject);
     else outlet_anything(x->reject, s, n, av);
     return nullptr;
 }
 
 void *route_bang(t_route *x) noexcept
 {
-    return route_anything(x, sym_bang, 0, nullptr);
+    return route_anything(x, route_sym_bang, 0, nullptr);
 }
 
 void *route_assist(t_route *x, void *, t_atom_long io, t_atom_long index, char *text) noexcept
@@ -252,10 +253,10 @@ void outlet_stripped(t_outlet *out, int32_t ac, t_atom *av) noexcept
 void route_setup(void) noexcept
 {
     if (route_class) return;
-    sym_int = gensym("int");
-    sym_float = gensym("float");
-    sym_list = gensym("list");
-    sym_bang = gensym("bang");
+    route_sym_int = gensym("int");
+    route_sym_float = gensym("float");
+    route_sym_list = gensym("list");
+    route_sym_bang = gensym("bang");
     sym_routepass = gensym("routepass");
     t_class *c = class_new("route", as_method(route_new), as_method(route_free), sizeof(t_route),
                            nullptr, ZOL_ARG_GIMME, 0);

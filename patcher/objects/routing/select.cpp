@@ -29,7 +29,7 @@ typedef struct select_object {
 } t_select;
 
 t_class *select_class = nullptr;
-t_symbol *sym_bang, *sym_symbol;
+t_symbol *select_sym_bang, *sym_symbol;
 
 bool is_attribute(const t_atom *a)
 {
@@ -201,7 +201,7 @@ void *select_symbol(t_select *x, t_symbol *s) noexcept
 
 void *select_bang(t_select *x) noexcept
 {
-    return select_symbol(x, sym_bang);
+    return select_symbol(x, select_sym_bang);
 }
 
 void *select_anything(t_select *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
@@ -267,7 +267,7 @@ void *select_make(t_symbol *s, int32_t ac, t_atom *av) noexcept
 void select_setup(void) noexcept
 {
     if (select_class) return;
-    sym_bang = gensym("bang");
+    select_sym_bang = gensym("bang");
     sym_symbol = gensym("symbol");
     t_class *c = class_new("select", as_method(select_new), as_method(select_free),
                            sizeof(t_select), nullptr, ZOL_ARG_GIMME, 0);

@@ -39,7 +39,7 @@ using FloatMethod = void *(*)(void *, double);
 t_class *unpack_class = nullptr;
 
 // The slot an argument makes; false for an argument that is neither a number nor a symbol.
-bool slot_of(const t_atom *a, t_unpack_slot *slot)
+bool unpack_slot_of(const t_atom *a, t_unpack_slot *slot)
 {
     slot->stored = *a;
     switch (atom_gettype(a)) {
@@ -84,7 +84,7 @@ void *unpack_new(t_symbol *, int32_t ac, t_atom *av) noexcept
         x->count = 2;
     }
     for (int32_t i = 0; i < ac; ++i)
-        if (slot_of(&av[i], &x->slots[x->count])) ++x->count;
+        if (unpack_slot_of(&av[i], &x->slots[x->count])) ++x->count;
     for (int32_t k = x->count - 1; k >= 0; --k) {  // outlets are made right to left
         int16_t kind = x->slots[k].kind;
         x->slots[k].out = outlet_new(x, kind == atomtype_long    ? "int"

@@ -32,7 +32,7 @@ struct ZeroedLock {
 template <class Lock>
 class ShortLock : public ::testing::Test {};
 
-using Locks = ::testing::Types<ListLock, ClockListLock>;
+using Locks = ::testing::Types<InnerLock, ClockListLock>;
 TYPED_TEST_SUITE(ShortLock, Locks);
 
 TYPED_TEST(ShortLock, ZeroedIsFreeAndTryFailsWhileHeldElsewhere)
