@@ -117,10 +117,7 @@ void DataViewComponent::cellCustomPaint(t_symbol *message, juce::Graphics &g, vo
     t_object *client = table ? jdataview_getclient(table) : nullptr;
     auto *s = static_cast<t_jdataview_section *>(section);
     const t_rowref id = client && s ? jdataview_section_getrowid(table, s, row) : nullptr;
-    t_jcolumn *c = nullptr;
-    for (int32_t n = 0; id && !c && n < jdataview_getnumcolumns(table); ++n)
-        if (jcolumn_getid(jdataview_getnthcolumn(table, n)) == columnId)
-            c = jdataview_getnthcolumn(table, n);
+    t_jcolumn *c = id ? columnById(columnId) : nullptr;
     method fn = c && message ? zgetfn(client, message) : nullptr;
     if (!fn || !jcolumn_getname(c)) return;
     juce::Graphics::ScopedSaveState state(g);
@@ -180,10 +177,7 @@ void DataViewComponent::paintRowBackground(juce::Graphics &g, void *section, int
         for (int i = 0; i < header.getNumColumns(true); ++i) {
             const int columnId = header.getColumnIdOfIndex(i, true);
             const int width = header.getColumnWidth(columnId);
-            t_jcolumn *c = nullptr;
-            for (int32_t n = 0; !c && n < jdataview_getnumcolumns(table); ++n)
-                if (jcolumn_getid(jdataview_getnthcolumn(table, n)) == columnId)
-                    c = jdataview_getnthcolumn(table, n);
+            t_jcolumn *c = columnById(columnId);
             t_jrgba colour = rgba_of(ground);
             object_method(client, getcellcolor, c ? jcolumn_getname(c) : nullptr, id,
                           reinterpret_cast<void *>(t_ptr_int(parity)), &colour);
@@ -225,10 +219,7 @@ void DataViewComponent::paintCell(juce::Graphics &g, void *section, int row, int
     if (!table) return;
     const t_rowref id =
         jdataview_section_getrowid(table, static_cast<t_jdataview_section *>(section), row);
-    t_jcolumn *c = nullptr;
-    for (int32_t n = 0; !c && n < jdataview_getnumcolumns(table); ++n)
-        if (jcolumn_getid(jdataview_getnthcolumn(table, n)) == columnId)
-            c = jdataview_getnthcolumn(table, n);
+    t_jcolumn *c = columnById(columnId);
     if (!c || !id) return;
     if (t_symbol *message = jcolumn_getcustompaint(c)) {
         cellCustomPaint(message, g, section, row, columnId, w, h, selected);
