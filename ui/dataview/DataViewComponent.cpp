@@ -141,7 +141,7 @@ void DataViewComponent::detach()
     endModalEditing();
     table = nullptr;
     patcherView = nullptr;
-    if (list) list->updateContent();
+    if (list) updateList();
     repaint();
 }
 
@@ -149,9 +149,18 @@ void DataViewComponent::detach()
 void DataViewComponent::rebuild()
 {
     fitRightColumn();
-    list->updateContent();
-    selectionChanged();
+    updateList();
     refresh();
+}
+
+/* Rows may have moved under the list's selection, which the toolkit trims as it counts them
+   again: the table's selection, not that one, is placed again after. */
+void DataViewComponent::updateList()
+{
+    ++updatingList;
+    list->updateContent();
+    --updatingList;
+    selectionChanged();
 }
 
 t_atom_long DataViewComponent::sortColumnId() const
@@ -544,7 +553,7 @@ void DataViewComponent::sortOrderChanged(int columnId, bool forwards)
     t_jcolumn *c = column_of(table, columnId);
     if (!c) return;
     jdataview_sort(table, jcolumn_getname(c), forwards ? 1 : 0);
-    list->updateContent();
+    updateList();
     list->repaint();
 }
 
@@ -592,7 +601,7 @@ void DataViewComponent::lookAndFeelChanged()
 void DataViewComponent::resized()
 {
     list->setBounds(getLocalBounds());
-    if (fitRightColumn()) list->updateContent();  // the cells of the rows take the new width
+    if (fitRightColumn()) updateList();  // the cells of the rows take the new width
 }
 
 void DataViewComponent::componentMovedOrResized(juce::Component &, bool, bool wasResized)

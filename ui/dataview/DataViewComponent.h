@@ -270,6 +270,7 @@ private:
     /* The table told of the pointer over a cell: what its column asks for. */
     void tellCellEntered(t_jcolumn *c, t_rowref id, const juce::MouseEvent &e);
     void dropInfoButton();
+    void updateList();
     t_atom_long cellTextStyle(t_jcolumn *c, t_rowref id) const;
 
     t_object *table;
@@ -291,6 +292,7 @@ private:
     juce::uint32 typedAt = 0;
     juce::String typed;
     bool menuOpen = false;
+    int updatingList = 0;  // the list's own selection changes are not the user's then
     std::unique_ptr<InfoButtonComponent> infoButton;
     std::unique_ptr<DataViewClickScreenComponent> clickScreen;
     std::unique_ptr<TableHeaderCaptionTracker> captionTracker;

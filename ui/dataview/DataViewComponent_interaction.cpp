@@ -101,7 +101,7 @@ bool DataViewComponent::cellOfSection(void *section, int row, int columnId, t_ro
 
 void DataViewComponent::takeListSelection()
 {
-    if (!table) return;
+    if (!table || updatingList) return;
     std::set<t_rowref> rows;
     const juce::SparseSet<int> flat = list->getSelectedRows();
     for (int r = 0; r < flat.getNumRanges(); ++r)

@@ -59,6 +59,16 @@ TEST_F(DataViewInteraction, CellClicksFollowTheShiftAndControlRules)
     EXPECT_EQ(std::vector<t_rowref>{rowref(2)}, selectedRows());
 }
 
+TEST_F(DataViewInteraction, RowsMovingUnderTheSelectionKeepIt)
+{
+    view->cellClick(section, 3, id(0));
+    heard.clear();
+    jdataview_deleterow(table, rowref(1));
+    EXPECT_EQ(std::vector<t_rowref>{rowref(4)}, selectedRows());
+    EXPECT_TRUE(list().isRowSelected(2)) << "the list shows it where it now is";
+    EXPECT_TRUE(heard.empty());
+}
+
 TEST_F(DataViewInteraction, DoubleContextAndBackgroundClicks)
 {
     view->cellDoubleClicked(section, 1, id(1), at({120, 30}));
