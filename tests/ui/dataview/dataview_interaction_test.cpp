@@ -270,8 +270,11 @@ TEST_F(DataViewInteraction, CellServicesAskTheClient)
     columns[0]->textcolormsg = gensym("textcolour");
     columns[0]->indentspacing = 12;
     EXPECT_EQ(juce::Colour(0xff336699), view->cellGetTextColour(section, 0, id(0)));
-    EXPECT_EQ(jdataview_getdefaulttextcolor().red == 1.0 ? 255 : 0,
-              view->cellGetTextColour(section, 0, id(1)).getRed());
+    const t_jrgba plain = jdataview_getdefaulttextcolor();
+    EXPECT_EQ(juce::Colour(juce::uint8(plain.red * 255), juce::uint8(plain.green * 255),
+                           juce::uint8(plain.blue * 255), juce::uint8(255)),
+              view->cellGetTextColour(section, 0, id(1)))
+        << "a column without a text colour message: the table's default";
     EXPECT_EQ(36, view->cellGetIndent(section, 2, id(0)));  // level 3
     EXPECT_EQ(0, view->cellGetIndent(section, 2, id(1)));   // no spacing
     EXPECT_EQ("abc", view->cellGetFilterValue(section, 0, id(0)));
@@ -330,9 +333,10 @@ TEST_F(DataViewInteraction, TheCellMenuEnablesAllItemsWithoutFlags)
     EXPECT_EQ((std::vector<std::string>{"one#1", "-", "3#3"}), seen);
     // Shown from a click, closed without a choice: nothing chosen reaches the client.
     columns[0]->cellmenuresultmsg = gensym("setvalue");
-    bool openWhileShown = false;
-    juce::MessageManager::callAsync([this, &openWhileShown] {
-        openWhileShown = view->isMenuOpen();
+    static bool openWhileShown = false;
+    openWhileShown = false;
+    juce::MessageManager::callAsync([shown = juce::Component::SafePointer<DataViewComponent>(view.get())] {
+        openWhileShown = shown && shown->isMenuOpen();
         juce::PopupMenu::dismissAllActiveMenus();
     });
     view->setTopLeftPosition(0, 0);
