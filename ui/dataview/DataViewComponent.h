@@ -4,8 +4,11 @@
    list's sectioned model: it answers sections, rows, colours and cell components from the
    table and its client, turns each notification of the table into an update of the list and
    passes it on to the objects attached to the table, paints row grounds, cells and the bands
-   below the last row, and follows its patcher's size when the table auto-sizes. A click
-   selects rows in the table. What is dropped on it goes to the object the client names as its
+   below the last row, and follows its patcher's size when the table auto-sizes. Clicks and
+   keys select rows by the list's own rules, and the table takes the list's selection; the
+   pointer over cells is told to the client, with a badge over cells of columns that show one,
+   and captions float over the header. Cell components read and write their cell through it
+   (DataViewComponent_interaction.cpp). What is dropped on it goes to the object the client names as its
    drag receiver; a client may paint a column's cells itself, and paint over all cells. Main
    thread. */
 #pragma once
