@@ -530,20 +530,11 @@ t_atom_long DataViewComponent::cellValues(t_symbol *column, t_rowref row, t_atom
     return std::clamp<t_atom_long>(count, 0, cellValueCapacity);
 }
 
+/* atom_getlong reads a symbol as a decimal integer and warns of one that is none. */
 t_atom_long DataViewComponent::cellValueInt(t_symbol *column, t_rowref row) const
 {
     t_atom av[cellValueCapacity];
-    if (cellValues(column, row, av) == 0) return 0;
-    if (atom_gettype(&av[0]) != atomtype_sym) return atom_getlong(&av[0]);
-    t_symbol *s = atom_getsym(&av[0]);
-    const char *text = s ? s->s_name : "";
-    char *end = nullptr;
-    const long long n = std::strtoll(text, &end, 10);
-    if (!*text || (end && *end)) {
-        post("%s: bad number", text);
-        return 0;
-    }
-    return static_cast<t_atom_long>(n);
+    return cellValues(column, row, av) > 0 ? atom_getlong(&av[0]) : 0;
 }
 
 t_atom_long DataViewComponent::cellGetInt(void *section, int row, int columnId)

@@ -168,12 +168,12 @@ TEST_F(DataViewInteraction, TypeAheadJoinsKeysWithinASecond)
 {
     jdataview_setsearchcolumn(table, columns[0]);
     auto type = [this](char c) { list().keyPressed(juce::KeyPress(c, 0, juce::juce_wchar(c))); };
-    type('a');
-    EXPECT_EQ(std::vector<t_rowref>{rowref(1)}, selectedRows());
-    now += 999;
-    type('b');
-    EXPECT_EQ("ab", view->getTypedText());
+    type('a');  // the table's search list is in order: "abacus" first
     EXPECT_EQ(std::vector<t_rowref>{rowref(2)}, selectedRows());
+    now += 999;
+    type('p');
+    EXPECT_EQ("ap", view->getTypedText());
+    EXPECT_EQ(std::vector<t_rowref>{rowref(1)}, selectedRows());
     now += 5000;
     type('a');
     now += 1500;
@@ -240,7 +240,7 @@ TEST_F(DataViewInteraction, CellValuesAreReadByTheirType)
         EXPECT_EQ(ints[i], view->cellGetInt(section, 0, id(0)));
         EXPECT_DOUBLE_EQ(floats[i], view->cellGetFloat(section, 0, id(0)));
     }
-    EXPECT_EQ(1u, console.count("zz: bad number"));
+    EXPECT_EQ(2u, console.count("zz: bad number")) << "once for each reading";
 }
 
 TEST_F(DataViewInteraction, CellWritesGoThroughTheColumnsValueMessages)

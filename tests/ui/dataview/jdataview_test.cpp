@@ -333,15 +333,16 @@ TEST_F(DataViewTable, ClicksSelectRowsAndTellTheClient)
         gui_events::send_mouse(*peer, {10.0f, y}, mods, 0.0f, time + 2);
     };
     click(rowY(1), {});
+    // The toolkit takes the keys held from the keyboard's state, the buttons from the event.
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys::shiftModifier;
     click(rowY(3), juce::ModifierKeys::shiftModifier);  // the rows between join
+    juce::ModifierKeys::currentModifiers = {};
     click(5.0f, {});  // the header selects nothing
+    std::vector<t_rowref> selected;
     t_rowref *rows = jdataview_getselectedrows(table);
-    ASSERT_NE(nullptr, rows);
-    EXPECT_EQ(rowref(2), rows[0]);
-    EXPECT_EQ(rowref(3), rows[1]);
-    EXPECT_EQ(rowref(4), rows[2]);
-    EXPECT_EQ(nullptr, rows[3]);
+    for (t_rowref *r = rows; r && *r; ++r) selected.push_back(*r);
     sysmem_freeptr(rows);
+    EXPECT_EQ((std::vector<t_rowref>{rowref(2), rowref(3), rowref(4)}), selected);
     click(rowY(0), {});
     EXPECT_EQ(1, jdataview_selectedrowcount(table));
     EXPECT_EQ((std::vector<std::string>{"selectedrow 2", "selected slot 2", "selectedrow 3",
