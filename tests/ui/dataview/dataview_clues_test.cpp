@@ -19,6 +19,7 @@
 #include "ui/dataview/TableHeaderCaption.h"
 #include "ui/dataview/dataview_table_client.h"
 #include "ui/widgets/MyBubbleMessageComponent.h"
+#include "zol_attr.h"
 #include "zol_jcolor.h"
 
 namespace {
@@ -299,6 +300,15 @@ TEST_F(DataViewBadge, HoveringDarkensItAndShowsTheClueBelow)
 
 TEST_F(DataViewBadge, AScreenshotOfACaptionAndABadgeWithItsClue)
 {
+    // Light rows with dark text, as a client colours its table.
+    const struct { const char *name; double rgba[4]; } colours[] = {
+        {"rowcolor1", {1, 1, 1, 1}}, {"rowcolor2", {0.93, 0.94, 0.96, 1}},
+        {"headertextcolor", {0.1, 0.1, 0.1, 1}}, {"headerbgcolor", {0.85, 0.86, 0.88, 1}}};
+    for (const auto &c : colours) {
+        t_atom av[4];
+        for (int i = 0; i < 4; ++i) atom_setfloat(&av[i], c.rgba[i]);
+        object_attr_setvalueof(table, gensym(c.name), 4, av);
+    }
     tracker().mouseEnter(onHeader(10));
     view->cellMouseEnter(section, 1, id(0), onList(inCell(1, 0)));
     InfoButtonComponent *badge = view->getInfoButton();
