@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,29 @@ TEST_F(DataViewInteraction, CellServicesAskTheClient)
     EXPECT_FALSE(view->cellIsEditable(section, 1, id(0)));
     EXPECT_FLOAT_EQ(view->getFont().getStringWidthFloat("banana"),
                     view->cellGetTextWidth(section, 2, id(0)));
+}
+
+TEST_F(DataViewInteraction, CellTextLeavesTheBadgesRoom)
+{
+    const juce::String text = juce::String::repeatedString("w", 40);
+    auto rightmostInk = [&](bool badge, int &width) {
+        juce::Image image(juce::Image::ARGB, 200, 20, true);
+        juce::Graphics g(image);
+        width = view->cellDrawText(g, juce::Colours::red, text, 10.0f, 100.0f, 20.0f, 0, badge);
+        int right = -1;
+        for (int x = 0; x < image.getWidth(); ++x)
+            for (int y = 0; y < image.getHeight(); ++y)
+                if (image.getPixelAt(x, y).getAlpha() > 0) right = x;
+        return right;
+    };
+    int width = 0;
+    const int plain = rightmostInk(false, width);
+    EXPECT_EQ(static_cast<int>(std::ceil(view->getFont().getStringWidthFloat(text))), width);
+    EXPECT_LE(plain, 10 + 4 + 96);  // from x + 4, w - 4 wide
+    EXPECT_GT(plain, 10 + 4 + 80);
+    const int badged = rightmostInk(true, width);
+    EXPECT_LE(badged, 10 + 4 + 79);  // the badge's h / 2 + 7 left out
+    EXPECT_GT(badged, 10 + 4 + 60);
 }
 
 TEST_F(DataViewInteraction, CellServicesWithoutACellSayNothing)
