@@ -69,9 +69,7 @@ namespace {
 juce::Colour header_colour(t_object *table, const char *name, juce::Colour otherwise)
 {
     if (!table) return otherwise;
-    const t_jrgba c = jdataview_getcolor(table, gensym(name));
-    return juce::Colour::fromFloatRGBA(float(c.red), float(c.green), float(c.blue),
-                                       float(c.alpha));
+    return dataview_colour(jdataview_getcolor(table, gensym(name)));
 }
 
 }  // namespace
@@ -353,10 +351,8 @@ bool DataViewComponent::respond(t_symbol *name, void *data)
         t_jdataview *x = jd::table_of(table);
         list->setOutlineThickness(x ? x->borderthickness : 0);
         if (x && x->bordercolorset) {
-            const t_jrgba c = jdataview_getcolor(table, gensym("bordercolor"));
             list->setColour(juce::ListBox::outlineColourId,
-                            juce::Colour::fromFloatRGBA(float(c.red), float(c.green),
-                                                        float(c.blue), float(c.alpha)));
+                            dataview_colour(jdataview_getcolor(table, gensym("bordercolor"))));
         }
     } else if (n == "wantfree") {
         goingAway = true;

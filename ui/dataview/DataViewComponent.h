@@ -25,6 +25,13 @@
 #include "ui/dataview/jdataview.h"
 #include "ui/widgets/dragrecipient.h"
 
+/* A table's colour (red, green, blue, alpha from 0 to 1) as the toolkit's. */
+inline juce::Colour dataview_colour(const t_jrgba &c)
+{
+    return juce::Colour::fromFloatRGBA(static_cast<float>(c.red), static_cast<float>(c.green),
+                                       static_cast<float>(c.blue), static_cast<float>(c.alpha));
+}
+
 class DataViewCell;
 class DataViewClickScreenComponent;
 class InfoButtonComponent;
