@@ -2,7 +2,8 @@
 /* The data view component over a table with a trivial client (each cell's text is its row
    number): repainting a visible area of 30 rows by 4 columns under 4 ms, with the client's
    calls per paint counted beside the figure; the auto-size width of a column over 10,000 rows
-   under 50 ms. No window: the component paints into an image. */
+   under 50 ms; 1000 pointer moves over the cells, half of them into the next cell, each telling
+   the client's cell-move message, under 10 ms. No window: the component paints into an image. */
 #include <benchmark/benchmark.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,6 +19,14 @@ namespace {
 
 long client_calls = 0;
 
+long moves_heard = 0;
+
+void *client_move(t_object *, t_symbol *, void *, double *) noexcept
+{
+    ++moves_heard;
+    return nullptr;
+}
+
 void *client_text(t_object *, t_symbol *, void *row, char *text, t_ptr_int size) noexcept
 {
     ++client_calls;
@@ -32,6 +41,7 @@ t_object *new_client()
         t_class *k = class_new("zpbenchdataviewclient", nullptr, nullptr, sizeof(t_object),
                                nullptr, 0);
         class_addcodemethod(k, as_method(client_text), "getcelltext");
+        class_addcodemethod(k, as_method(client_move), "cellmove");
         class_register(gensym("nobox"), k);
         return k;
     }();
@@ -91,5 +101,29 @@ void BM_DataViewAutoSize10kRows(benchmark::State &state)
 }
 ZOL_BENCH_TARGET(BM_DataViewAutoSize10kRows, "under 50 ms");
 BENCHMARK(BM_DataViewAutoSize10kRows)->Unit(benchmark::kMillisecond);
+
+void BM_DataViewHover1000Moves(benchmark::State &state)
+{
+    Fixture f(30);
+    t_jdataview_section *s = jdataview_getnthsection(f.table, 0);
+    int ids[2];
+    for (int i = 0; i < 2; ++i) {
+        t_jcolumn *c = jdataview_getnthcolumn(f.table, i);
+        c->cellmovemsg = gensym("cellmove");
+        ids[i] = static_cast<int>(jcolumn_getid(c));
+    }
+    HierarchicalTableListBox &list = f.view->getListBox();
+    const juce::MouseEvent e(juce::Desktop::getInstance().getMainMouseSource(), {10.0f, 30.0f},
+                             {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &list, &list,
+                             juce::Time::getCurrentTime(), {10.0f, 30.0f},
+                             juce::Time::getCurrentTime(), 0, false);
+    const long before = moves_heard;
+    for (auto _ : state)
+        for (int i = 0; i < 1000; ++i) f.view->cellMouseMove(s, (i / 2) % 30, ids[i % 2], e);
+    state.counters["moves_heard_per_1000"] =
+        double(moves_heard - before) / double(state.iterations());
+}
+ZOL_BENCH_TARGET(BM_DataViewHover1000Moves, "under 10 ms");
+BENCHMARK(BM_DataViewHover1000Moves)->Unit(benchmark::kMillisecond);
 
 }  // namespace

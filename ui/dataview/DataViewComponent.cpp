@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "ui/dataview/HierarchicalTableHeaderComponent.h"
+#include "ui/dataview/InfoButtonComponent.h"
+#include "ui/dataview/TableHeaderCaption.h"
 #include "ui/dataview/dataviewcells.h"
 #include "ui/dataview/jdataview_internal.h"
 #include "kernel/object/classes/method_cast.h"
@@ -67,9 +69,7 @@ namespace {
 juce::Colour header_colour(t_object *table, const char *name, juce::Colour otherwise)
 {
     if (!table) return otherwise;
-    const t_jrgba c = jdataview_getcolor(table, gensym(name));
-    return juce::Colour::fromFloatRGBA(float(c.red), float(c.green), float(c.blue),
-                                       float(c.alpha));
+    return dataview_colour(jdataview_getcolor(table, gensym(name)));
 }
 
 }  // namespace
@@ -90,8 +90,9 @@ DataViewComponent::DataViewComponent(t_object *t, t_object *view)
     list->setColour(juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
     list->getHeader().addListener(this);
     list->getHeader().setLookAndFeel(&headerLook);
-    list->addMouseListener(this, true);
     setUpForView(view);
+    captionTracker = std::make_unique<TableHeaderCaptionTracker>(*this);
+    list->getHeader().addMouseListener(captionTracker.get(), true);
 }
 
 void DataViewComponent::setUpForView(t_object *view)
@@ -122,7 +123,10 @@ void DataViewComponent::setUpForView(t_object *view)
 DataViewComponent::~DataViewComponent()
 {
     detach();
-    list->removeMouseListener(this);
+    list->getHeader().removeMouseListener(captionTracker.get());
+    captionTracker.reset();
+    clickScreen.reset();
+    infoButton.reset();
     list->getHeader().setLookAndFeel(nullptr);
     list.reset();
 }
@@ -135,7 +139,7 @@ void DataViewComponent::detach()
     endModalEditing();
     table = nullptr;
     patcherView = nullptr;
-    if (list) list->updateContent();
+    if (list) updateList();
     repaint();
 }
 
@@ -143,9 +147,18 @@ void DataViewComponent::detach()
 void DataViewComponent::rebuild()
 {
     fitRightColumn();
-    list->updateContent();
-    selectionChanged();
+    updateList();
     refresh();
+}
+
+/* Rows may have moved under the list's selection, which the toolkit trims as it counts them
+   again: the table's selection, not that one, is placed again after. */
+void DataViewComponent::updateList()
+{
+    ++updatingList;
+    list->updateContent();
+    --updatingList;
+    selectionChanged();
 }
 
 t_atom_long DataViewComponent::sortColumnId() const
@@ -338,10 +351,8 @@ bool DataViewComponent::respond(t_symbol *name, void *data)
         t_jdataview *x = jd::table_of(table);
         list->setOutlineThickness(x ? x->borderthickness : 0);
         if (x && x->bordercolorset) {
-            const t_jrgba c = jdataview_getcolor(table, gensym("bordercolor"));
             list->setColour(juce::ListBox::outlineColourId,
-                            juce::Colour::fromFloatRGBA(float(c.red), float(c.green),
-                                                        float(c.blue), float(c.alpha)));
+                            dataview_colour(jdataview_getcolor(table, gensym("bordercolor"))));
         }
     } else if (n == "wantfree") {
         goingAway = true;
@@ -468,9 +479,7 @@ bool DataViewComponent::respondToCell(t_symbol *name, const t_jdataview_cell *ce
     if (!id) return true;
     if (selection() != std::set<t_rowref>{id}) setSelection({id});
     list->scrollToEnsureRowIsOnscreen(flat);
-    if (n == "editcell")
-        if (auto *c = cellOf(list->getCellComponentForSectionRow(s, cell->row, cell->column)))
-            c->beginEditing();
+    if (n == "editcell") beginEditingCell(s, cell->row, cell->column);
     return true;
 }
 
@@ -540,7 +549,7 @@ void DataViewComponent::sortOrderChanged(int columnId, bool forwards)
     t_jcolumn *c = column_of(table, columnId);
     if (!c) return;
     jdataview_sort(table, jcolumn_getname(c), forwards ? 1 : 0);
-    list->updateContent();
+    updateList();
     list->repaint();
 }
 
@@ -588,7 +597,7 @@ void DataViewComponent::lookAndFeelChanged()
 void DataViewComponent::resized()
 {
     list->setBounds(getLocalBounds());
-    if (fitRightColumn()) list->updateContent();  // the cells of the rows take the new width
+    if (fitRightColumn()) updateList();  // the cells of the rows take the new width
 }
 
 void DataViewComponent::componentMovedOrResized(juce::Component &, bool, bool wasResized)
@@ -711,6 +720,11 @@ int DataViewComponent::flatRowOf(t_rowref row) const
     return s ? list->rowForSectionRow(s, index) : -1;
 }
 
+t_jcolumn *DataViewComponent::columnById(int id) const
+{
+    return column_of(table, id);
+}
+
 DataViewCell *DataViewComponent::cellOf(juce::Component *component) const
 {
     return dynamic_cast<DataViewCell *>(component);
@@ -801,50 +815,20 @@ int DataViewComponent::columnAutoSizeWidth(t_jdataview_section *s, int columnId)
     return zoomed(widest + 8);
 }
 
-/* Clicks */
+/* The click screen */
 
-/* From the list only a press on a row itself counts: its cells' components, the header and
-   the scroll bars handle their own. */
-bool DataViewComponent::isRowPress(const juce::MouseEvent &e) const
+void DataViewComponent::openClickScreen(t_object *target)
 {
-    if (e.eventComponent == this) return true;
-    for (juce::Component *c = e.eventComponent; c && c != list.get(); c = c->getParentComponent()) {
-        if (cellOf(c)) return false;
-        if (list->getRowNumberOfComponent(c) >= 0) return true;
-    }
-    return false;
+    clickScreen = std::make_unique<DataViewClickScreenComponent>(*this, target);
+    clickScreen->setBounds(getLocalBounds());
+    addAndMakeVisible(*clickScreen);
+    clickScreen->toFront(false);
+    setAlwaysOnTop(true);
 }
 
-void DataViewComponent::mouseDown(const juce::MouseEvent &e)
+void DataViewComponent::closeClickScreen()
 {
-    if (isRowPress(e)) selectAt(e.getEventRelativeTo(this).getPosition(), e.mods);
-}
-
-void DataViewComponent::selectAt(juce::Point<int> at, juce::ModifierKeys mods)
-{
-    const int r = rowAt(at.y);
-    if (!table || r < 0) return;
-    t_rowref row = jdataview_getnthrow(table, r);
-    const bool extend = mods.isShiftDown() || mods.isCommandDown();
-    if (!(extend && isSelected(row))) jdataview_selectrowinview(table, this, row, extend ? 1 : 0);
-    selectionChanged();
-    // The clicked cell, when the click left its row selected.
-    t_object *client = table ? jdataview_getclient(table) : nullptr;
-    t_jcolumn *column = table ? jdataview_getnthcolumn(table, columnAt(at.x)) : nullptr;
-    if (client && column && isSelected(row) && zgetfn(client, gensym("selected")))
-        object_method(client, gensym("selected"), jcolumn_getname(column), row);
-}
-
-void DataViewComponent::mouseDoubleClick(const juce::MouseEvent &e)
-{
-    if (!isRowPress(e)) return;
-    const juce::Point<int> at = e.getEventRelativeTo(this).getPosition();
-    const int r = rowAt(at.y);
-    const int c = columnAt(at.x);
-    t_object *client = table ? jdataview_getclient(table) : nullptr;
-    if (r < 0 || c < 0 || !client || !zgetfn(client, gensym("doubleclick"))) return;
-    object_method(client, gensym("doubleclick"), jcolumn_getname(jdataview_getnthcolumn(table, c)),
-                  jdataview_getnthrow(table, r));
+    clickScreen.reset();
 }
 
 /* Geometry in the table's terms */
@@ -899,22 +883,19 @@ int DataViewComponent::columnAt(int x) const
 
 /* Values */
 
+/* One change of begin, value and end; the table may be freed from inside it. */
 void DataViewComponent::sendValue(t_symbol *column, t_rowref row, int32_t ac, t_atom *av)
 {
     if (!table || goingAway) return;
-    t_object *client = jdataview_getclient(table);
+    t_jdataview_section *s = nullptr;
+    const int32_t index = row ? jdataview_row2id(table, row, &s) : -1;
     t_jcolumn *c = jdataview_getnamedcolumn(table, column);
-    t_symbol *message = jcolumn_getvaluemsg(c);
-    if (!client || !message || !zgetfn(client, message)) return;
+    t_object *client = jdataview_getclient(table);
+    if (!s || !c || !jcolumn_getvaluemsg(c) || !zgetfn(client, jcolumn_getvaluemsg(c))) return;
+    const int id = column_id(c);
     juce::Component::SafePointer<DataViewComponent> alive(this);
-    t_symbol *begin = jcolumn_getbeginchangemsg(c);
-    t_symbol *end = jcolumn_getendchangemsg(c);
-    t_object *dv = table;
-    jdataview_setchanging(dv, 1);  // the table may be freed from inside the change
-    if (begin && zgetfn(client, begin)) object_method(client, begin, column, row);
-    object_method(client, message, column, row,
-                  reinterpret_cast<void *>(static_cast<t_ptr_int>(ac)), av);
-    if (end && zgetfn(client, end)) object_method(client, end, column, row);
-    if (alive && alive->table) jdataview_setchanging(dv, 0);
-    if (alive && alive->table) alive->rebuild();
+    cellBeginChange(s, index, id);
+    if (alive && alive->table) cellSetValue(s, index, id, ac, av);
+    if (alive && alive->table) cellEndChange(s, index, id);
+    if (alive && alive->table) rebuild();
 }

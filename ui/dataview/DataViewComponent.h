@@ -4,15 +4,20 @@
    list's sectioned model: it answers sections, rows, colours and cell components from the
    table and its client, turns each notification of the table into an update of the list and
    passes it on to the objects attached to the table, paints row grounds, cells and the bands
-   below the last row, and follows its patcher's size when the table auto-sizes. A click
-   selects rows in the table. What is dropped on it goes to the object the client names as its
+   below the last row, and follows its patcher's size when the table auto-sizes. Clicks and
+   keys select rows by the list's own rules, and the table takes the list's selection; the
+   pointer over cells is told to the client, with a badge over cells of columns that show one,
+   and captions float over the header. Cell components read and write their cell through it
+   (DataViewComponent_interaction.cpp). What is dropped on it goes to the object the client names as its
    drag receiver; a client may paint a column's cells itself, and paint over all cells. Main
    thread. */
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "ui/dataview/DataViewHeaderLook.h"
 #include "ui/dataview/HierarchicalTableListBox.h"
@@ -20,7 +25,25 @@
 #include "ui/dataview/jdataview.h"
 #include "ui/widgets/dragrecipient.h"
 
+/* A table's colour (red, green, blue, alpha from 0 to 1) as the toolkit's. */
+inline juce::Colour dataview_colour(const t_jrgba &c)
+{
+    return juce::Colour::fromFloatRGBA(static_cast<float>(c.red), static_cast<float>(c.green),
+                                       static_cast<float>(c.blue), static_cast<float>(c.alpha));
+}
+
 class DataViewCell;
+class DataViewClickScreenComponent;
+class InfoButtonComponent;
+class TableHeaderCaptionTracker;
+
+/* What the view reads of the machine at the moment it acts: a monotonic millisecond clock,
+   the modifier keys held, and whether its window is the active one. Tests give their own. */
+struct DataViewMachine {
+    std::function<juce::uint32()> now;
+    std::function<juce::ModifierKeys()> modifiers;
+    std::function<bool(const juce::Component &)> windowActive;
+};
 
 class ZOL_INTERNAL DataViewComponent : public juce::Component,
                                        public DataViewSink,
@@ -47,6 +70,16 @@ public:
     void endModalEditing() override;
     /* Set by a cell while its popup is open, cleared when it closes or the cell goes. */
     void setPopupCell(DataViewCell *cell) { popupCell = cell; }
+    /* A screen over the whole component whose first press tells target "clickinscreen"; it
+       replaces the one before and is removed by closeClickScreen. */
+    void openClickScreen(t_object *target);
+    void closeClickScreen();
+    DataViewClickScreenComponent *getClickScreen() const { return clickScreen.get(); }
+    TableHeaderCaptionTracker *getCaptionTracker() const { return captionTracker.get(); }
+    InfoButtonComponent *getInfoButton() const { return infoButton.get(); }
+    /* Members left empty keep the machine's own. */
+    void setMachine(DataViewMachine m);
+    const DataViewMachine &getMachine() const { return machine; }
     DataViewCell *getPopupCell() const { return popupCell; }
     /* The table's style object as it was at set-up, whose styles the menu cells offer. */
     t_object *getStyleObject() const { return styleObject; }
@@ -103,6 +136,55 @@ public:
 
     /* Sends a cell's new value to the client's value message of the column. */
     void sendValue(t_symbol *column, t_rowref row, int32_t ac, t_atom *av);
+    /* Atoms a cell takes of its value. */
+    static constexpr t_atom_long cellValueCapacity = 16;
+    /* A cell's value atoms into av (room for cellValueCapacity), their count; 0 when the
+       client does not answer. */
+    t_atom_long cellValues(t_symbol *column, t_rowref row, t_atom *av) const;
+    /* The first atom as an integer: a float truncated, a symbol parsed ("bad number" and 0
+       when it is none). */
+    t_atom_long cellValueInt(t_symbol *column, t_rowref row) const;
+    /* The items of the column's cell menu for the row. */
+    juce::PopupMenu cellMenu(t_jcolumn *c, t_rowref id) const;
+
+    // What cell components ask and tell of their cell, by section, row and column id; a cell
+    // without row id, column or client gets 0, false or the empty text and nothing is sent.
+    void cellClick(void *section, int row, int columnId);
+    void cellContextClick(void *section, int row, int columnId);
+    void cellBeginChange(void *section, int row, int columnId);
+    void cellEndChange(void *section, int row, int columnId);
+    void cellSetValue(void *section, int row, int columnId, int32_t ac, t_atom *av);
+    void cellSetInt(void *section, int row, int columnId, t_atom_long value);
+    void cellSetFloat(void *section, int row, int columnId, double value);
+    void cellSetText(void *section, int row, int columnId, const juce::String &text,
+                     bool asSymbol, bool asString);
+    t_atom_long cellGetInt(void *section, int row, int columnId);
+    double cellGetFloat(void *section, int row, int columnId);
+    void cellGetIcon(void *section, int row, int columnId, void *icon);
+    juce::String cellGetFilterValue(void *section, int row, int columnId);
+    bool cellIsEditable(void *section, int row, int columnId);
+    juce::Colour cellGetTextColour(void *section, int row, int columnId);
+    int cellGetIndent(void *section, int row, int columnId);
+    float cellGetTextWidth(void *section, int row, int columnId);
+    /* Draws the text from x + 4, leaving the badge's room when the cell has it; its width in
+       the font, rounded up. */
+    int cellDrawText(juce::Graphics &g, juce::Colour colour, const juce::String &text, float x,
+                     float width, float height, t_atom_long style, bool hasInfoButton);
+    /* The column with that id, null for none. */
+    t_jcolumn *columnById(int id) const;
+    /* The patcher view's zoom when its component is a zoomable one. */
+    std::optional<juce::AffineTransform> getZoom() const;
+    void beginEditingCell(void *section, int row, int columnId);
+    /* The badge's place in a cell of width w in a row of height h. */
+    juce::Rectangle<int> getInfoButtonBounds(void *section, int row, int columnId, int w, int h);
+    /* The cell the pointer is over: row -1 for none. */
+    struct HoveredCell {
+        int row = -1, columnId = -1;
+        void *section = nullptr;
+    };
+    const HoveredCell &getHoveredCell() const { return hovered; }
+    const juce::String &getTypedText() const { return typed; }
+    bool isMenuOpen() const { return menuOpen; }
 
     void paint(juce::Graphics &g) override;
     /* The client paints over the cells when it answers "haspaintoverchildren". */
@@ -114,9 +196,6 @@ public:
     void focusGained(FocusChangeType cause) override;
     void focusLost(FocusChangeType cause) override;
     void lookAndFeelChanged() override;
-    /* A press on a row of the list (or on this component itself) selects it in the table. */
-    void mouseDown(const juce::MouseEvent &e) override;
-    void mouseDoubleClick(const juce::MouseEvent &e) override;
 
     // The sectioned model.
     int getNumSections() override;
@@ -147,6 +226,21 @@ public:
     juce::Colour getSectionHeaderLineColour(void *section, bool selected) override;
     int getRowHeight() override { return std::max(1, static_cast<int>(rowHeightValue)); }
     int getColumnAutoSizeWidth(void *section, int columnId) override;
+    void cellClicked(void *section, int row, int columnId, const juce::MouseEvent &e) override;
+    void cellDoubleClicked(void *section, int row, int columnId,
+                           const juce::MouseEvent &e) override;
+    void backgroundClicked(const juce::MouseEvent &e) override;
+    juce::String getCellTooltip(void *section, int row, int columnId) override;
+    juce::String getDragSourceDescription(void *section, const juce::SparseSet<int> &rows) override;
+    void cellMouseEnter(void *section, int row, int columnId, const juce::MouseEvent &e) override;
+    void cellMouseExit(void *section, int row, int columnId, const juce::MouseEvent &e) override;
+    void cellMouseMove(void *section, int row, int columnId, const juce::MouseEvent &e) override;
+    void returnKeyPressed(void *section, int row) override;
+    void deleteKeyPressed(void *section, int row) override;
+    bool keyPressedOnRow(const juce::KeyPress &key, void *section, int row) override;
+    bool keyPressedWithoutRow(const juce::KeyPress &key) override;
+    void selectedRowChanged(void *section, int row) override;
+    void selectionCleared() override;
 
 private:
     void handleAsyncUpdate() override { repaint(); }
@@ -177,8 +271,17 @@ private:
     juce::Colour rowColour(t_rowref row, int parity) const;
     bool hasFocusInside() const;
     void paintCellText(juce::Graphics &g, t_jcolumn *c, t_rowref row, int width, int height);
-    bool isRowPress(const juce::MouseEvent &e) const;
-    void selectAt(juce::Point<int> at, juce::ModifierKeys mods);
+    /* A cell's row id and column name; false when either or the client is missing. */
+    bool cellOfSection(void *section, int row, int columnId, t_rowref &id, t_symbol *&column,
+                       t_jcolumn **c = nullptr) const;
+    /* The list's selection becomes the table's for this view. */
+    void takeListSelection();
+    void showCellMenu(t_jcolumn *c, t_rowref id);
+    /* The table told of the pointer over a cell: what its column asks for. */
+    void tellCellEntered(t_jcolumn *c, t_rowref id, const juce::MouseEvent &e);
+    void dropInfoButton();
+    void updateList();
+    t_atom_long cellTextStyle(t_jcolumn *c, t_rowref id) const;
 
     t_object *table;
     t_object *patcherView;
@@ -194,6 +297,15 @@ private:
     bool lineHeightFont = true;
     t_object *styleObject = nullptr;
     DataViewCell *popupCell = nullptr;
+    DataViewMachine machine;
+    HoveredCell hovered;
+    juce::uint32 typedAt = 0;
+    juce::String typed;
+    bool menuOpen = false;
+    int updatingList = 0;  // the list's own selection changes are not the user's then
+    std::unique_ptr<InfoButtonComponent> infoButton;
+    std::unique_ptr<DataViewClickScreenComponent> clickScreen;
+    std::unique_ptr<TableHeaderCaptionTracker> captionTracker;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DataViewComponent)
 };

@@ -17,12 +17,6 @@
 
 namespace {
 
-juce::Colour colour_of(const t_jrgba &c)
-{
-    return juce::Colour::fromFloatRGBA(static_cast<float>(c.red), static_cast<float>(c.green),
-                                       static_cast<float>(c.blue), static_cast<float>(c.alpha));
-}
-
 t_jrgba rgba_of(juce::Colour c)
 {
     return {c.getFloatRed(), c.getFloatGreen(), c.getFloatBlue(), c.getFloatAlpha()};
@@ -30,7 +24,7 @@ t_jrgba rgba_of(juce::Colour c)
 
 juce::Colour table_colour(t_object *table, const char *name)
 {
-    return colour_of(jdataview_getcolor(table, gensym(name)));
+    return dataview_colour(jdataview_getcolor(table, gensym(name)));
 }
 
 // Each channel moved towards white by the share left out of keep.
@@ -81,7 +75,7 @@ juce::Colour DataViewComponent::rowColour(t_rowref row, int parity) const
     t_object *client = jdataview_getclient(table);
     if (client && zgetfn(client, getrowcolor))
         object_method(client, getrowcolor, row, reinterpret_cast<void *>(t_ptr_int(parity)), &c);
-    return colour_of(c);
+    return dataview_colour(c);
 }
 
 bool DataViewComponent::hasFocusInside() const
@@ -117,10 +111,7 @@ void DataViewComponent::cellCustomPaint(t_symbol *message, juce::Graphics &g, vo
     t_object *client = table ? jdataview_getclient(table) : nullptr;
     auto *s = static_cast<t_jdataview_section *>(section);
     const t_rowref id = client && s ? jdataview_section_getrowid(table, s, row) : nullptr;
-    t_jcolumn *c = nullptr;
-    for (int32_t n = 0; id && !c && n < jdataview_getnumcolumns(table); ++n)
-        if (jcolumn_getid(jdataview_getnthcolumn(table, n)) == columnId)
-            c = jdataview_getnthcolumn(table, n);
+    t_jcolumn *c = id ? columnById(columnId) : nullptr;
     method fn = c && message ? zgetfn(client, message) : nullptr;
     if (!fn || !jcolumn_getname(c)) return;
     juce::Graphics::ScopedSaveState state(g);
@@ -180,14 +171,11 @@ void DataViewComponent::paintRowBackground(juce::Graphics &g, void *section, int
         for (int i = 0; i < header.getNumColumns(true); ++i) {
             const int columnId = header.getColumnIdOfIndex(i, true);
             const int width = header.getColumnWidth(columnId);
-            t_jcolumn *c = nullptr;
-            for (int32_t n = 0; !c && n < jdataview_getnumcolumns(table); ++n)
-                if (jcolumn_getid(jdataview_getnthcolumn(table, n)) == columnId)
-                    c = jdataview_getnthcolumn(table, n);
+            t_jcolumn *c = columnById(columnId);
             t_jrgba colour = rgba_of(ground);
             object_method(client, getcellcolor, c ? jcolumn_getname(c) : nullptr, id,
                           reinterpret_cast<void *>(t_ptr_int(parity)), &colour);
-            g.setColour(colour_of(colour));
+            g.setColour(dataview_colour(colour));
             g.fillRect(x, t, width, h - b - t);
             lines(x, width);
             x += width;
@@ -225,10 +213,7 @@ void DataViewComponent::paintCell(juce::Graphics &g, void *section, int row, int
     if (!table) return;
     const t_rowref id =
         jdataview_section_getrowid(table, static_cast<t_jdataview_section *>(section), row);
-    t_jcolumn *c = nullptr;
-    for (int32_t n = 0; !c && n < jdataview_getnumcolumns(table); ++n)
-        if (jcolumn_getid(jdataview_getnthcolumn(table, n)) == columnId)
-            c = jdataview_getnthcolumn(table, n);
+    t_jcolumn *c = columnById(columnId);
     if (!c || !id) return;
     if (t_symbol *message = jcolumn_getcustompaint(c)) {
         cellCustomPaint(message, g, section, row, columnId, w, h, selected);
@@ -273,7 +258,7 @@ juce::Colour DataViewComponent::cellColour(t_symbol *column, t_rowref row) const
     t_object *client = jdataview_getclient(table);
     if (client && zgetfn(client, gensym("textcolor")))
         object_method(client, gensym("textcolor"), column, row, &text);
-    return colour_of(text);
+    return dataview_colour(text);
 }
 
 juce::Font DataViewComponent::cellFont(t_symbol *column, t_rowref row) const

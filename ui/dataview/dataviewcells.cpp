@@ -16,27 +16,6 @@
 
 namespace {
 
-constexpr t_atom_long cell_capacity = 16;  // atoms a cell component takes of its value
-
-// A cell's value atoms into av (room for cell_capacity); their count, 0 when the client does
-// not handle the column.
-t_atom_long cell_values(t_object *client, t_symbol *column, t_rowref row, t_atom *av)
-{
-    static t_symbol *const getcellvalue = gensym("getcellvalue");
-    for (t_atom_long i = 0; i < cell_capacity; ++i) atom_setlong(&av[i], 0);
-    if (!client || !zgetfn(client, getcellvalue)) return 0;
-    t_atom_long count = cell_capacity;
-    object_method(client, getcellvalue, column, row, &count, av);
-    return std::clamp<t_atom_long>(count, 0, cell_capacity);
-}
-
-// The integer value of a cell, 0 when the client does not handle the column.
-t_atom_long cell_value(t_object *client, t_symbol *column, t_rowref row)
-{
-    t_atom value[cell_capacity];
-    return cell_values(client, column, row, value) > 0 ? atom_getlong(&value[0]) : 0;
-}
-
 class CheckBoxCell : public juce::ToggleButton, public DataViewCell {
 public:
     CheckBoxCell(DataViewComponent &owner, t_symbol *c, t_rowref r, int32_t o)
@@ -52,8 +31,7 @@ public:
     juce::Component &component() override { return *this; }
     void updateFromClient(DataViewComponent &v) override
     {
-        t_object *client = v.getTable() ? jdataview_getclient(v.getTable()) : nullptr;
-        setToggleState(cell_value(client, column, row) != 0, juce::dontSendNotification);
+        setToggleState(v.cellValueInt(column, row) != 0, juce::dontSendNotification);
     }
 
 private:
@@ -229,9 +207,8 @@ public:
     juce::Component &component() override { return *this; }
     void updateFromClient(DataViewComponent &v) override
     {
-        t_object *client = v.getTable() ? jdataview_getclient(v.getTable()) : nullptr;
-        t_atom av[cell_capacity];
-        const t_atom_long n = cell_values(client, column, row, av);
+        t_atom av[DataViewComponent::cellValueCapacity];
+        const t_atom_long n = v.cellValues(column, row, av);
         auto channel = [&](int i, double otherwise) {
             const double c = i < n ? atom_getfloat(&av[i]) : otherwise;
             return static_cast<float>(std::isfinite(c) ? std::clamp(c, 0.0, 1.0) : otherwise);

@@ -31,6 +31,8 @@ public:
     virtual void updateFinished() {}
     virtual bool isEditing() const { return false; }
     virtual void beginEditing() {}
+    /* Starts the cell's action from the keyboard; whether the cell took it. */
+    virtual bool activate() { return false; }
     /* Closes a popup the cell opened, without committing anything more. */
     virtual void closePopup() {}
 

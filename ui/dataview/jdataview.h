@@ -3,6 +3,8 @@
    calls clients use are in zol_jdataview.h. Main thread. */
 #pragma once
 
+#include <set>
+
 #include "platform/internal_api.h"
 #include "ui/dataview/dataviewsink.h"
 #include "zol_jdataview.h"
@@ -17,5 +19,9 @@ ZOL_INTERNAL void jdataview_removeview(t_object *dv, DataViewSink *view) noexcep
 /* Selects the row alone, or adds it (extend), in that view only: a click in the view. */
 ZOL_INTERNAL void jdataview_selectrowinview(t_object *dv, DataViewSink *view, t_rowref row,
                                             int32_t extend) noexcept;
+/* Makes rows the view's selection; the client hears "selectedrow" for each row that joined it
+   and "unselected" when it became empty. */
+ZOL_INTERNAL void jdataview_setselectioninview(t_object *dv, DataViewSink *view,
+                                               std::set<t_rowref> rows) noexcept;
 /* The view showing the table in a patcher view; a null patcher view: the first view. */
 ZOL_INTERNAL DataViewSink *jdataview_getview(t_object *dv, t_object *patcherview) noexcept;

@@ -100,6 +100,7 @@ struct t_jdataview {
     char rowdividers, flatsectionheaders, headertopline, headerbottomline, headerclues;
     int32_t cellinset;             /* top and bottom of client-coloured cell grounds */
     t_qelem *refresh;              /* "cellschanged" to every view, on the main thread */
+    char deletekeydeletes;         /* a view's Delete key deletes the selected rows; unset */
 };
 
 namespace jdataview_internal {

@@ -46,21 +46,14 @@ bool cell_of(t_jdataview *x, t_symbol *column, t_rowref row, t_jdataview_cell &c
     return true;
 }
 
-/* Changes one view's selection to the row alone or added to it. After the selection is
-   stored (the client asks for it again) a client that has them hears "selectedrow" (row) for
-   each row that joined it and "unselected" () when it became empty. */
-void select_in_view(t_jdataview *x, DataViewSink &view, t_rowref row, bool extend)
+/* Stores the view's new selection; after that (the client asks for it again) a client that
+   has them hears "selectedrow" (row) for each row that joined it and "unselected" () when it
+   became empty. */
+void set_view_selection(t_jdataview *x, DataViewSink &view, std::set<t_rowref> after)
 {
-    int32_t index = 0;
-    std::set<t_rowref> before = view.selection();
-    std::set<t_rowref> after;
-    try {
-        if (extend && x->canselect) after = before;  // without it a selection holds one row
-        if (row && jd::section_of(x, row, &index)) after.insert(row);
-    } catch (...) {
-        return;
-    }
-    if (after == before) return;
+    const std::set<t_rowref> &now = view.selection();
+    if (after == now) return;
+    std::set<t_rowref> before = now;
     view.setSelection(after);
     t_object *client = x->client;
     static t_symbol *const selectedrow = gensym("selectedrow"),
@@ -69,6 +62,19 @@ void select_in_view(t_jdataview *x, DataViewSink &view, t_rowref row, bool exten
     for (t_rowref r : after)
         if (!before.count(r) && jd::answers(client, selectedrow))
             object_method(client, selectedrow, r);
+}
+
+/* Changes one view's selection to the row alone or added to it. */
+void select_in_view(t_jdataview *x, DataViewSink &view, t_rowref row, bool extend)
+{
+    int32_t index = 0;
+    std::set<t_rowref> after;
+    try {
+        if (extend && x->canselect) after = view.selection();  // without it a selection holds one row
+        if (row && jd::section_of(x, row, &index)) after.insert(row);
+        set_view_selection(x, view, std::move(after));
+    } catch (...) {
+    }
 }
 
 /* Deletes the rows from whichever sections hold them; the views hear it once. */
@@ -240,6 +246,17 @@ void jdataview_selectrow(t_object *dv, t_rowref row, int32_t extend) noexcept
     t_jdataview *x = jd::table_of(dv);
     if (!x) return;
     jd::each_view(x, [x, row, extend](DataViewSink &v) { select_in_view(x, v, row, extend != 0); });
+}
+
+void jdataview_setselectioninview(t_object *dv, DataViewSink *view,
+                                  std::set<t_rowref> rows) noexcept
+{
+    t_jdataview *x = jd::table_of(dv);
+    if (!x || !view || view->liveTable() != dv) return;
+    try {
+        set_view_selection(x, *view, std::move(rows));
+    } catch (...) {
+    }
 }
 
 void jdataview_selectrowinview(t_object *dv, DataViewSink *view, t_rowref row,

@@ -147,12 +147,6 @@ t_rowref rowref(t_ptr_int n)
     return reinterpret_cast<t_rowref>(n);
 }
 
-juce::MouseEvent pressAt(juce::Component &c, juce::Point<int> at, juce::ModifierKeys mods = {})
-{
-    return gui_events::still_event(&c, at.toFloat(), mods, juce::MouseInputSource::defaultPressure,
-                                   juce::Time::getCurrentTime(), 1);
-}
-
 using gui_wait::waitFor;
 
 class DataViewTable : public testing::Test {
@@ -324,20 +318,36 @@ TEST_F(DataViewTable, DisabledRowsAndCellsDisableTheirComponents)
 
 TEST_F(DataViewTable, ClicksSelectRowsAndTellTheClient)
 {
-    auto rowY = [this](int index) { return view->cellBounds(index, 0).getCentreY(); };
-    view->mouseDown(pressAt(*view, {10, rowY(1)}));
-    view->mouseDown(pressAt(*view, {10, rowY(3)}, juce::ModifierKeys::shiftModifier));
-    view->mouseDown(pressAt(*view, {10, 5}));  // the header selects nothing
+    view->addToDesktop(0);
+    view->setVisible(true);
+    juce::ComponentPeer *peer = view->getPeer();
+    ASSERT_NE(nullptr, peer);
+    auto rowY = [this](int index) { return float(view->cellBounds(index, 0).getCentreY()); };
+    juce::int64 time = juce::Time::currentTimeMillis();
+    auto click = [&](float y, juce::ModifierKeys mods) {
+        time += 1000;  // never a double click
+        gui_events::send_mouse(*peer, {10.0f, y}, mods, 0.0f, time);
+        gui_events::send_mouse(*peer, {10.0f, y},
+                               mods.withFlags(juce::ModifierKeys::leftButtonModifier), 1.0f,
+                               time + 1);
+        gui_events::send_mouse(*peer, {10.0f, y}, mods, 0.0f, time + 2);
+    };
+    click(rowY(1), {});
+    // The toolkit takes the keys held from the keyboard's state, the buttons from the event.
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys::shiftModifier;
+    click(rowY(3), juce::ModifierKeys::shiftModifier);  // the rows between join
+    juce::ModifierKeys::currentModifiers = {};
+    click(5.0f, {});  // the header selects nothing
+    std::vector<t_rowref> selected;
     t_rowref *rows = jdataview_getselectedrows(table);
-    ASSERT_NE(nullptr, rows);
-    EXPECT_EQ(rowref(2), rows[0]);
-    EXPECT_EQ(rowref(4), rows[1]);
-    EXPECT_EQ(nullptr, rows[2]);
+    for (t_rowref *r = rows; r && *r; ++r) selected.push_back(*r);
     sysmem_freeptr(rows);
-    view->mouseDown(pressAt(*view, {10, rowY(0)}));
+    EXPECT_EQ((std::vector<t_rowref>{rowref(2), rowref(3), rowref(4)}), selected);
+    click(rowY(0), {});
     EXPECT_EQ(1, jdataview_selectedrowcount(table));
-    EXPECT_EQ((std::vector<std::string>{"selectedrow 2", "selected slot 2", "selectedrow 4",
-                                        "selected slot 4", "selectedrow 1", "selected slot 1"}),
+    EXPECT_EQ((std::vector<std::string>{"selectedrow 2", "selected slot 2", "selectedrow 3",
+                                        "selectedrow 4", "selected slot 4", "selectedrow 1",
+                                        "selected slot 1"}),
               heard);
     heard.clear();
     jdataview_selectrow(table, nullptr, 0);
@@ -345,6 +355,7 @@ TEST_F(DataViewTable, ClicksSelectRowsAndTellTheClient)
     jdataview_selectrow(table, rowref(1), 0);
     jdataview_deleterow(table, rowref(1));
     EXPECT_EQ(0, jdataview_selectedrowcount(table));
+    view->removeFromDesktop();
 }
 
 TEST_F(DataViewTable, StripesSelectionAndHeaderArePaintedInTheTablesColours)

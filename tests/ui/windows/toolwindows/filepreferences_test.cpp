@@ -176,10 +176,19 @@ protected:
         jdataview_selectrow(table(), nullptr, 0);
         for (t_ptr_int slot : slots) jdataview_selectrow(table(), rowref(slot), 1);
     }
-    static juce::MouseEvent click(juce::Component &c, juce::Point<int> at)
+    /* A press and release on the row (as the table counts rows) of the table shown, at its
+       left end, as the list's row hears it. */
+    static void clickRow(DataViewComponent &shown, int rowIndex)
     {
-        return gui_events::still_event(&c, at.toFloat(), {}, juce::MouseInputSource::defaultPressure,
-                                       juce::Time::getCurrentTime(), 1);
+        HierarchicalTableListBox &list = shown.getListBox();
+        const int y = shown.cellBounds(rowIndex, 0).getCentreY() - list.getY();
+        juce::Component *row = list.getComponentForRowNumber(list.getRowContainingPosition(5, y));
+        ASSERT_NE(nullptr, row);
+        const juce::Point<float> at(5.0f, row->getHeight() / 2.0f);
+        const juce::Time now = juce::Time::getCurrentTime();
+        row->mouseDown(gui_events::still_event(row, at, juce::ModifierKeys::leftButtonModifier,
+                                               1.0f, now, 1));
+        row->mouseUp(gui_events::still_event(row, at, {}, 1.0f, now, 1));
     }
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
     TempFolder tree;
@@ -433,10 +442,9 @@ TEST_F(FilePreferencesWindow, SelectingOrUnselectingARowRefreshesTheCommands)
     auto *viewer = reinterpret_cast<fpviewer *>(x()->viewer);
     viewer->owner = listener;
     DataViewComponent *shown = component();
-    const int y = shown->cellBounds(5, 0).getCentreY();
-    shown->mouseDown(click(*shown, {5, y}));
+    clickRow(*shown, 5);
     EXPECT_EQ(1, refreshes);
-    shown->mouseDown(click(*shown, {5, shown->cellBounds(4, 0).getCentreY()}));
+    clickRow(*shown, 4);
     EXPECT_EQ(2, refreshes);  // another row selected in its place
     jdataview_selectrow(table(), nullptr, 0);
     EXPECT_EQ(3, refreshes);  // the selection emptied

@@ -53,6 +53,23 @@ juce::MouseEvent pressAt(juce::Component &c, juce::Point<int> at, int clicks = 1
                                    juce::Time::getCurrentTime(), clicks);
 }
 
+// A press (and release) of the list's row under a point of a table view, as the row hears it;
+// with two clicks, a double click there.
+void clickTableAt(DataViewComponent &table, juce::Point<int> at, int clicks = 1)
+{
+    HierarchicalTableListBox &list = table.getListBox();
+    const juce::Point<int> inList = list.getLocalPoint(&table, at);
+    juce::Component *row =
+        list.getComponentForRowNumber(list.getRowContainingPosition(inList.x, inList.y));
+    ASSERT_NE(nullptr, row);
+    const juce::Point<float> p = row->getLocalPoint(&table, at).toFloat();
+    const juce::Time now = juce::Time::getCurrentTime();
+    const auto left = juce::ModifierKeys::leftButtonModifier;
+    row->mouseDown(gui_events::still_event(row, p, left, 1.0f, now, clicks));
+    row->mouseUp(gui_events::still_event(row, p, {}, 1.0f, now, clicks));
+    if (clicks == 2) row->mouseDoubleClick(gui_events::still_event(row, p, left, 1.0f, now, 2));
+}
+
 // A popup menu on the desktop: a shown one, or with hidden_too one not yet deleted.
 juce::Component *open_popup(bool hidden_too = false)
 {
@@ -492,7 +509,7 @@ TEST_F(ConflictsWindowTest, ListAndRevealCommandsThroughTheWindowsView)
     command("revealinfinder");
     EXPECT_TRUE(revealed().empty());  // nothing selected
     DataViewComponent *table = tableView();
-    table->mouseDown(pressAt(*table, table->cellBounds(1, 0).getCentre()));
+    clickTableAt(*table, table->cellBounds(1, 0).getCentre());
     EXPECT_TRUE(enabled("revealinfinder"));
     command("revealinfinder");
     EXPECT_EQ(std::vector<std::string>{std::to_string(disk_path) + " snare.txt"}, revealed());
@@ -533,7 +550,7 @@ TEST_F(ConflictsWindowTest, ToolbarButtonsReachTheConflictsObject)
     ClassStandIn workspace("nobox", workspace_class());
     revealed().clear();
     DataViewComponent *table = tableView();
-    table->mouseDown(pressAt(*table, table->cellBounds(1, 0).getCentre()));
+    clickTableAt(*table, table->cellBounds(1, 0).getCentre());
     bar->updateItemStates();
     ASSERT_TRUE(button("revealinfinder")->isEnabled());
     clickAtCentre(*button("revealinfinder"));
@@ -580,7 +597,7 @@ TEST_F(ConflictsWindowTest, DoubleClickBringsUpTheVersionOfItsColumn)
         SCOPED_TRACE(c.column);
         EXPECT_EQ(nullptr, jpatcher_findopen_byfilename("song.zolpat", c.path));
         const juce::Point<int> cell = table->cellBounds(0, c.index).getCentre();
-        table->mouseDoubleClick(pressAt(*table, cell, 2));
+        clickTableAt(*table, cell, 2);
         t_object *opened = jpatcher_findopen_byfilename("song.zolpat", c.path);
         ASSERT_NE(nullptr, opened);
         documents.push_back(opened);
@@ -588,7 +605,7 @@ TEST_F(ConflictsWindowTest, DoubleClickBringsUpTheVersionOfItsColumn)
         object_attr_get_rect(opened, gensym("rect"), &r);
         EXPECT_DOUBLE_EQ(c.width, r.width);
         const int windows = juce::Desktop::getInstance().getNumComponents();
-        table->mouseDoubleClick(pressAt(*table, cell, 2));
+        clickTableAt(*table, cell, 2);
         EXPECT_EQ(opened, jpatcher_findopen_byfilename("song.zolpat", c.path));
         EXPECT_EQ(windows, juce::Desktop::getInstance().getNumComponents());
     }
