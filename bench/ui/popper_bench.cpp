@@ -3,11 +3,14 @@
    thread, under 5 us a call (runs of 1,000 posts on one worker thread, the message loop not
    running meanwhile, so all but the first of a run find their update already asked for); and
    laying out 20 KB of hypertext in pieces with links every so often, for a width of 600
-   pixels, under 20 ms. */
+   pixels, under 20 ms; and popup_show at 10 kHz from a worker while the message loop runs:
+   at most one update per pass of the loop, the call (and so the lock it holds) under 10 us. */
 #include <benchmark/benchmark.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -98,6 +101,79 @@ void BM_PopperPostFromAnotherThread(benchmark::State &state)
 }
 ZOL_BENCH_TARGET(BM_PopperPostFromAnotherThread, "under 5 us per post");
 BENCHMARK(BM_PopperPostFromAnotherThread)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Passes of the message loop, each marked by a message that posts itself again at the end of
+// the queue: between two marks every message queued before the second has run once.
+struct LoopPasses {
+    explicit LoopPasses(Popper &popper) : popper(popper) {}
+    void start() { post(); }
+    void stop() { running = false; }
+    void post()
+    {
+        juce::MessageManager::callAsync([this] { mark(); });
+    }
+    void mark()
+    {
+        const int updates = popper.getUpdateCount();
+        worst = std::max(worst, updates - lastUpdates);
+        lastUpdates = updates;
+        ++passes;
+        if (running) post();
+        else finished = true;
+    }
+    Popper &popper;
+    bool running = true, finished = false;
+    int passes = 0, lastUpdates = 0, worst = 0;
+};
+
+void BM_PopperShowAt10kHz(benchmark::State &state)
+{
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    auto *popper = static_cast<Popper *>(popup_new());
+    if (!popper) {
+        state.SkipWithError("no popper");
+        return;
+    }
+    constexpr int shows = 1000;  // 100 ms at 10 kHz
+    double worstCall = 0.0;
+    int worstPerPass = 0;
+    long passes = 0, updates = 0;
+    for (auto _ : state) {
+        LoopPasses loop(*popper);
+        loop.lastUpdates = popper->getUpdateCount();
+        const int updatesBefore = loop.lastUpdates;
+        std::atomic<bool> done{false};
+        loop.start();
+        std::thread worker([&] {
+            Clock::time_point next = Clock::now();
+            for (int i = 0; i < shows; ++i) {
+                next += std::chrono::microseconds(100);
+                while (Clock::now() < next) {
+                }
+                const Clock::time_point start = Clock::now();
+                popup_show(popper, nullptr, "print: 440.");
+                worstCall = std::max(worstCall,
+                                     std::chrono::duration<double>(Clock::now() - start).count());
+            }
+            done = true;
+        });
+        while (!done) juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+        worker.join();
+        loop.stop();
+        while (!loop.finished) juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+        worstPerPass = std::max(worstPerPass, loop.worst);
+        passes += loop.passes;
+        updates += popper->getUpdateCount() - updatesBefore;
+    }
+    state.counters["updates/pass max"] = worstPerPass;
+    state.counters["updates"] = double(updates) / double(state.iterations());
+    state.counters["passes"] = double(passes) / double(state.iterations());
+    state.counters["lock hold us max"] = worstCall * 1e6;  // the whole call, lock within it
+    popup_free(popper);
+}
+ZOL_BENCH_TARGET(BM_PopperShowAt10kHz,
+                 "at most 1 update per message-loop pass, lock held under 10 us");
+BENCHMARK(BM_PopperShowAt10kHz)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_HypertextLayout20KB(benchmark::State &state)
 {

@@ -74,7 +74,7 @@ juce::Rectangle<int> MyBubbleComponent::displayAreaFor(juce::Point<int> p) const
     return display ? display->userArea : juce::Rectangle<int>();
 }
 
-void MyBubbleComponent::placeWith(juce::Point<int> tip, juce::Rectangle<int> body)
+void MyBubbleComponent::setPosition(juce::Point<int> tip, juce::Rectangle<int> body)
 {
     layoutBubble(this, tip.x, tip.y, body);
 }
@@ -88,9 +88,9 @@ void MyBubbleComponent::showAt(juce::Point<int> p, juce::Rectangle<int> r)
     if (aboveBelow) {
         const int x = r.getCentreX() - w / 2;
         if (area.getBottom() >= r.getBottom() + h + bubble_gap)
-            placeWith(p, {x, r.getBottom() + bubble_gap, w, h});
+            setPosition(p, {x, r.getBottom() + bubble_gap, w, h});
         else
-            placeWith({p.x, r.getY()}, {x, r.getY() - h - bubble_gap, w, h});
+            setPosition({p.x, r.getY()}, {x, r.getY() - h - bubble_gap, w, h});
         return;
     }
     const bool upperHalf = p.y < r.getY() + r.getHeight() / 2;
@@ -103,7 +103,7 @@ void MyBubbleComponent::showAt(juce::Point<int> p, juce::Rectangle<int> r)
                       area.getRight() < p.x + w + bubble_side_gap || placement == -1;
     const int x = left ? p.x - w - bubble_side_gap : p.x + bubble_side_gap;
     const int tipX = left ? p.x - bubble_tip_offset : p.x + bubble_tip_offset;
-    placeWith({tipX, tipY}, {x, y, w, h});
+    setPosition({tipX, tipY}, {x, y, w, h});
 }
 
 void MyBubbleComponent::showForRect(juce::Rectangle<int> r)
@@ -117,16 +117,16 @@ void MyBubbleComponent::showForRect(juce::Rectangle<int> r)
     const int roomAbove = r.getY() - area.getY(), roomBelow = area.getBottom() - r.getBottom();
     if (roomLeft > roomRight && roomLeft > roomAbove && roomLeft > roomBelow) {
         const juce::Point<int> tip(r.getX() - targetDistance, centre.y);
-        placeWith(tip, {tip.x - w - bubble_arrow_length, centre.y - fullHeight / 2, w, h});
+        setPosition(tip, {tip.x - w - bubble_arrow_length, centre.y - fullHeight / 2, w, h});
     } else if (roomRight > roomAbove && roomRight > roomBelow) {
         const juce::Point<int> tip(r.getRight() + targetDistance, centre.y);
-        placeWith(tip, {tip.x + bubble_arrow_length, centre.y - fullHeight / 2, w, h});
+        setPosition(tip, {tip.x + bubble_arrow_length, centre.y - fullHeight / 2, w, h});
     } else if (roomAbove > roomBelow) {
         const juce::Point<int> tip(centre.x, r.getY() - targetDistance);
-        placeWith(tip, {centre.x - w / 2, tip.y - fullHeight - bubble_arrow_length, w, h});
+        setPosition(tip, {centre.x - w / 2, tip.y - fullHeight - bubble_arrow_length, w, h});
     } else {
         const juce::Point<int> tip(centre.x, r.getBottom() + targetDistance);
-        placeWith(tip, {centre.x - w / 2, tip.y + bubble_arrow_length, w, h});
+        setPosition(tip, {centre.x - w / 2, tip.y + bubble_arrow_length, w, h});
     }
 }
 

@@ -51,6 +51,8 @@ public:
     virtual void showAt(juce::Point<int> p, juce::Rectangle<int> r);
     /* On the side of r with the most room, the arrow tip targetDistance from it. */
     void showForRect(juce::Rectangle<int> r);
+    /* Lays the bubble out for the arrow's tip and the body: layoutBubble. */
+    void setPosition(juce::Point<int> tip, juce::Rectangle<int> body);
     /* Again for the last rectangle given, as the content's size changed. */
     void resizeToText();
     juce::Rectangle<int> getTarget() const { return lastRect; }
@@ -126,7 +128,6 @@ private:
     void letGoOfTarget();
     void startCountdown();
     bool targetUncovered(juce::Component &target, bool hadTarget) const;
-    void placeWith(juce::Point<int> tip, juce::Rectangle<int> body);
 
     juce::Component::SafePointer<juce::Component> targetComponent;
     TargetWatch watch{*this};

@@ -4,9 +4,18 @@
 #include <cmath>
 
 #include "graphics/colors/themecolour.h"
-#include "graphics/lookandfeel/ZolLookAndFeel.h"
+#include "zol_fontinfo.h"
+#include "zol_jfont.h"
 
 namespace {
+
+// The interface's default font, bold, in the family the toolkit draws it in.
+juce::Font message_bubble_font()
+{
+    t_symbol *family = nullptr;
+    jfont_resolvefamily(fontname_default(), &family, nullptr);
+    return juce::Font(juce::String::fromUTF8(family ? family->s_name : ""), "Bold", 13.0f);
+}
 
 constexpr int message_text_left = 8;
 constexpr int message_text_left_with_dot = 19;
@@ -15,7 +24,7 @@ constexpr int message_text_left_with_dot = 19;
 
 MyBubbleMessageComponent::MyBubbleMessageComponent()
     : textColour(jcolor_themecolour("zolwindow_posttext", juce::Colour())),
-      font(lookandfeel_defaultfamily(), "Bold", 13.0f)
+      font(message_bubble_font())
 {
 }
 

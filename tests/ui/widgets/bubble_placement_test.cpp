@@ -21,6 +21,8 @@
 #include "ui/widgets/MyBubbleComponent.h"
 #include "ui/widgets/MyBubbleMessageComponent.h"
 #include "ui/widgets/desktop_query.h"
+#include "zol_fontinfo.h"
+#include "zol_jfont.h"
 
 namespace {
 namespace bubble_placement_test {
@@ -213,7 +215,9 @@ TEST_F(BubblePlacement, TextsWrapOnlyPast250Pixels)
         if (c.wrapped) {
             // Laid out within 250 pixels: on more lines when its glyphs need them.
             EXPECT_LE(w, 250 + 8);
-            if (c.width >= 300) EXPECT_GE(h, 2 * line - 1);
+            if (c.width >= 300) {
+                EXPECT_GE(h, 2 * line - 1);
+            }
         } else {
             EXPECT_EQ(c.width + 8, w);
             EXPECT_EQ(line, h);
@@ -228,6 +232,8 @@ TEST_F(BubblePlacement, TextsWrapOnlyPast250Pixels)
 TEST_F(BubblePlacement, LineFeedsBecomeSpaces)
 {
     MyBubbleMessageComponent b;
+    EXPECT_TRUE(b.font.isBold());
+    EXPECT_FLOAT_EQ(13.0f, b.font.getHeight());
     b.setText("one\ntwo\nthree");
     EXPECT_EQ(juce::String("one two three"), b.getText());
     EXPECT_FALSE(b.isWrapped());
@@ -494,7 +500,13 @@ TEST_F(BubblePlacement, BoxyButtonFontFollowsTheRowHeight)
         const juce::Font font = look->getTextButtonFont(button, c.row);
         EXPECT_FLOAT_EQ(c.height, font.getHeight());
         EXPECT_TRUE(font.isBold());
-        EXPECT_EQ(lookandfeel_defaultfamily(), font.getTypefaceName());
+        t_symbol *family = nullptr;
+        jfont_resolvefamily(fontname_default(), &family, nullptr);
+        ASSERT_NE(nullptr, family);
+        EXPECT_EQ(juce::String::fromUTF8(family->s_name), font.getTypefaceName());
+        if (c.row >= 10) {
+            EXPECT_GT(font.getStringWidthFloat("choose"), 0.0f) << "a face that draws";
+        }
     }
     // Drawn: its caption shows in the button.
     button.setColour(juce::TextButton::buttonColourId, juce::Colours::white);

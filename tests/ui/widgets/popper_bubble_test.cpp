@@ -117,6 +117,34 @@ TEST_F(PopperBubble, PostsFromAnotherThreadGiveOneUpdateWithTheLastText)
     EXPECT_EQ(1, bubbles_in_window());
 }
 
+// Four workers show at once while the main thread waits: every text goes in under the lock,
+// and the one update, on the main thread, shows the last text of one of them in the bubble.
+TEST_F(PopperBubble, ShowsFromFourWorkersGiveOneUpdateOnTheMainThread)
+{
+    open_view();
+    constexpr int per_worker = 500;
+    std::vector<std::thread> workers;
+    for (int k = 0; k < 4; ++k)
+        workers.emplace_back([this, k] {
+            for (int i = 0; i < per_worker; ++i) {
+                const std::string text = "w" + std::to_string(k) + " " + std::to_string(i);
+                popup_show(popper, owner, text.c_str());
+            }
+        });
+    for (std::thread &w : workers) w.join();
+    const int before = popper->getUpdateCount();
+    ASSERT_TRUE(gui_wait::waitFor([this] { return !popper->isPending(); }));
+    EXPECT_EQ(before + 1, popper->getUpdateCount());
+    PopupComponent *bubble = popper->getPopup();
+    ASSERT_NE(nullptr, bubble);
+    const std::string shown = bubble->getText().toStdString();
+    const std::string last = " " + std::to_string(per_worker - 1);
+    ASSERT_GT(shown.size(), last.size());
+    EXPECT_EQ(last, shown.substr(shown.size() - last.size())) << shown;
+    EXPECT_EQ(shown, popper->shownText());
+    EXPECT_EQ(before + 1, popper->getUpdateCount()) << "nothing more was pending";
+}
+
 TEST_F(PopperBubble, NoViewShowsNothingUntilAPostAfterItOpens)
 {
     show("unseen");
@@ -249,6 +277,7 @@ TEST_F(PopperBubble, TheDotIsDrawnLitThenDark)
     auto colour_at_dot = [&] {
         return window->createComponentSnapshot(window->getLocalBounds()).getPixelAt(dot.x, dot.y);
     };
+    EXPECT_GT(bubble->getTextWidth(), 20) << "its text measured in a face that draws";
     const juce::Colour lit = colour_at_dot();
     EXPECT_NEAR(255, lit.getRed(), 3);
     EXPECT_NEAR(230, lit.getGreen(), 3);
