@@ -441,6 +441,50 @@ TEST_F(BubblePlacement, FollowsItsTargetAndLetsGoWhenItStopsShowing)
     EXPECT_FALSE(b.isVisible());
 }
 
+// The forms that set the text, place, show and flash at once; updateText only flashes.
+TEST_F(BubblePlacement, TheShortFormsShowAndFlashTheDot)
+{
+    Ground parent(juce::Colours::black);
+    parent.setBounds(0, 0, 800, 600);
+    MyBubbleMessageComponent b;
+    b.startActivityIndicator(juce::Colours::red, juce::Colours::grey, 0);
+    ActivityIndicator *dot = b.getActivityIndicator();
+    parent.addChildComponent(b);
+    b.showForRect("first", {100, 100, 600, 400});
+    EXPECT_TRUE(b.isVisible());
+    EXPECT_EQ(juce::String("first"), b.getText());
+    EXPECT_EQ(Rect(100, 100, 600, 400), b.getTarget());
+    EXPECT_EQ(1, dot->lit);
+    dot->lit = 0;
+    b.setVisible(false);
+    b.showAt("second", {400, 300}, {380, 290, 40, 20});
+    EXPECT_TRUE(b.isVisible());
+    EXPECT_EQ(juce::String("second"), b.getText());
+    EXPECT_EQ(415, body_of(b).getX()) << "right of the point";
+    EXPECT_EQ(1, dot->lit);
+    dot->lit = 0;
+    b.setVisible(false);
+    b.updateText("third");
+    EXPECT_EQ(juce::String("third"), b.getText());
+    EXPECT_EQ(1, dot->lit);
+    EXPECT_FALSE(b.isVisible()) << "a new text alone shows nothing";
+    parent.removeChildComponent(&b);
+
+    TargetWindow host({100, 100, 300, 200}, {50, 50, 100, 40});
+    FakeDesktop desktop;
+    desktop.everywhere = &host.window;
+    DesktopQuery::Use use(desktop);
+    dot->lit = 0;
+    EXPECT_TRUE(b.setTarget("fourth", &host.component));
+    EXPECT_TRUE(b.isVisible());
+    EXPECT_EQ(juce::String("fourth"), b.getText());
+    EXPECT_EQ(1, dot->lit);
+    desktop.otherInFront = true;
+    b.setVisible(false);
+    EXPECT_FALSE(b.setTarget("fifth", nullptr));
+    EXPECT_FALSE(b.isVisible());
+}
+
 // The real desktop answer: the window in front at a point, one that lets clicks through
 // passed over.
 TEST_F(BubblePlacement, TheRealDesktopFindsTheWindowInFront)
