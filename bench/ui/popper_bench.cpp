@@ -3,17 +3,22 @@
    thread, under 5 us a call (runs of 1,000 posts on one worker thread, the message loop not
    running meanwhile, so all but the first of a run find their update already asked for); and
    laying out 20 KB of hypertext in pieces with links every so often, for a width of 600
-   pixels, under 20 ms. */
+   pixels, under 20 ms; and popup_show at 10 kHz from a worker while the message loop runs:
+   at most one update per pass of the loop (a pass takes the messages waiting, and those posted
+   while it runs), the call (and so the lock held within it) under 10 us at the 99th percentile. */
 #include <benchmark/benchmark.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bench/support/bench_target.h"
 #include "ui/widgets/HypertextComponent.h"
@@ -98,6 +103,60 @@ void BM_PopperPostFromAnotherThread(benchmark::State &state)
 }
 ZOL_BENCH_TARGET(BM_PopperPostFromAnotherThread, "under 5 us per post");
 BENCHMARK(BM_PopperPostFromAnotherThread)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_PopperShowAt10kHz(benchmark::State &state)
+{
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    auto *popper = static_cast<Popper *>(popup_new());
+    if (!popper) {
+        state.SkipWithError("no popper");
+        return;
+    }
+    constexpr int shows = 1000;  // 100 ms at 10 kHz
+    std::vector<double> calls;  // seconds a call, the lock held within it
+    calls.reserve(size_t(shows) * 5);
+    int worstPerPass = 0;
+    long passes = 0, updates = 0;
+    for (auto _ : state) {
+        const int updatesBefore = popper->getUpdateCount();
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            Clock::time_point next = Clock::now();
+            for (int i = 0; i < shows; ++i) {
+                next += std::chrono::microseconds(100);
+                while (Clock::now() < next) {
+                }
+                const Clock::time_point start = Clock::now();
+                popup_show(popper, nullptr, "print: 440.");
+                calls.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+            }
+            done = true;
+        });
+        // One pass: the loop takes the next message waiting, if any, and returns.
+        auto pass = [&] {
+            const int before = popper->getUpdateCount();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(0);
+            worstPerPass = std::max(worstPerPass, popper->getUpdateCount() - before);
+            ++passes;
+        };
+        while (!done) pass();
+        worker.join();
+        while (popper->isPending()) pass();
+        updates += popper->getUpdateCount() - updatesBefore;
+    }
+    state.counters["updates/pass max"] = worstPerPass;
+    state.counters["updates"] = double(updates) / double(state.iterations());
+    state.counters["passes"] = double(passes) / double(state.iterations());
+    std::sort(calls.begin(), calls.end());
+    if (!calls.empty()) {
+        state.counters["call us p50"] = calls[calls.size() / 2] * 1e6;
+        state.counters["call us p99"] = calls[calls.size() * 99 / 100] * 1e6;
+    }
+    popup_free(popper);
+}
+ZOL_BENCH_TARGET(BM_PopperShowAt10kHz,
+                 "at most 1 update per message-loop pass, lock held (call p99) under 10 us");
+BENCHMARK(BM_PopperShowAt10kHz)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_HypertextLayout20KB(benchmark::State &state)
 {

@@ -3,7 +3,7 @@
    holding a message box, a double-click makes a "print @popup 1" box, a drag wires the
    message's outlet to its inlet, the lock key command locks the patcher, and a click on the
    message box prints its text: the line reaches the program's output and a bubble shows over
-   the canvas just below the print box, where there was none before. The save key command
+   the canvas just right of the print box, where there was none before. The save key command
    keeps the edit and the quit key command ends the run cleanly. */
 #include <gtest/gtest.h>
 
@@ -64,19 +64,21 @@ TEST(Desktop, APrintBoxShowsWhatItPrintsInABubble)
         return e2e::handle_pixels(shown, printRect + s.canvasOrigin) == 0;
     }));
 
-    // Under the print box, where the bubble will point from.
-    const juce::Rectangle<int> below =
-        juce::Rectangle<int>(printAt.x - 10, printRect.getBottom() + 3, 200, 40) + s.canvasOrigin;
-    const int before = marked_pixels(s.shot("before the click"), below, s.canvas);
-    s.step("nothing under the print box yet", before < 10, std::to_string(before));
+    // Right of the print box (as wide as its text, about 100 pixels), the side with the most
+    // room, where the bubble will point from.
+    const juce::Rectangle<int> beside =
+        juce::Rectangle<int>(printAt.x + 115, printRect.getY() - 12, 120,
+                             printRect.getHeight() + 24) + s.canvasOrigin;
+    const int before = marked_pixels(s.shot("before the click"), beside, s.canvas);
+    s.step("nothing beside the print box yet", before < 10, std::to_string(before));
 
     ASSERT_TRUE(s.step("click the message box", s.click(messageRect.getCentre())));
     ASSERT_TRUE(s.step("its text is printed", e2e::folder_until(s.folder, [&] {
         return count_of(run.output(), "print: shown in a bubble\n") == 1u;
     }), run.output()));
     juce::Image bubble;
-    ASSERT_TRUE(s.until("a bubble shows under the print box", [&](const juce::Image &shown) {
-        return marked_pixels(shown, below, s.canvas) > 400;
+    ASSERT_TRUE(s.until("a bubble shows beside the print box", [&](const juce::Image &shown) {
+        return marked_pixels(shown, beside, s.canvas) > 400;
     }, &bubble));
     s.shot("the bubble");
     // Saved in place, so quitting asks nothing: a new file renamed over the old one.

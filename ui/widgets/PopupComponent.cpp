@@ -4,13 +4,11 @@
 
 PopupComponent::PopupComponent(juce::Component *target) : box(target)
 {
-    fadeInTime = 0;
-    fadeOutTime = 250;
-    autoDismissDelay = 1500;
-    hasArrow = true;
-    arrowTipDistance = 1.0f;
+    setFadeTimes(0, 250);
+    setAutoHide();
+    setArrow(true);
+    targetDistance = 1;
     setInterceptsMouseClicks(true, true);
-    setAlwaysOnTop(true);
     startActivityIndicator(juce::Colour(255, 230, 128), juce::Colour(153, 153, 153), 0);
 }
 
@@ -33,9 +31,18 @@ void PopupComponent::showText(const juce::String &text)
             addToDesktop(juce::ComponentPeer::windowIsTemporary |
                          juce::ComponentPeer::windowIgnoresKeyPresses);
     }
+    if (target == getTargetComponent()) {
+        // The same box: the body follows the new text.
+        setText(text);
+        resizeToText();
+        appear();
+        return;
+    }
     setText(text);
-    const bool attached = setTarget(target);
-    if (!attached) resizeToText();  // the same box: the body follows the new text
-    appear();
-    if (attached && getActivityIndicator()) bubble_restartfade(getActivityIndicator());
+    // A box covered by another window, or another application in front, shows nothing.
+    if (setTarget(target)) {
+        if (getActivityIndicator()) bubble_restartfade(getActivityIndicator());
+    } else {
+        setVisible(false);
+    }
 }

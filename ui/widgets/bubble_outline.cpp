@@ -21,7 +21,7 @@ void layoutBubble(MyBubbleComponent *bubble, int32_t targetX, int32_t targetY,
 {
     if (!bubble) return;
     MyBubbleComponent &b = *bubble;
-    b.bodyBounds = body;
+    b.contentBounds = body;
     b.outline.clear();
     b.targetCircle.clear();  // a second layout never keeps the first one's circle
     const juce::Rectangle<int> tip(targetX, targetY, 1, 1);
@@ -43,12 +43,12 @@ void layoutBubble(MyBubbleComponent *bubble, int32_t targetX, int32_t targetY,
     juce::Rectangle<int> bounds = b.outline.getBounds().toNearestIntEdges();
     if (draws_circle(b))
         bounds = bounds.getUnion(b.targetCircle.getBounds().toNearestIntEdges());
-    int m = juce::roundToInt(b.margin);
+    int m = juce::roundToInt(b.outlineMargin);
     bounds = bounds.expanded(m);  // never below width or height 0
     auto shift = juce::AffineTransform::translation(float(-bounds.getX()), float(-bounds.getY()));
     b.outline.applyTransform(shift);
     if (draws_circle(b)) b.targetCircle.applyTransform(shift);
-    b.bodyBounds.translate(-bounds.getX(), -bounds.getY());
+    b.contentBounds.translate(-bounds.getX(), -bounds.getY());
     b.setBounds(bounds);
     b.repaint();
 }

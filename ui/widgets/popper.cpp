@@ -18,7 +18,7 @@ Popper::~Popper()
     cancelPendingUpdate();
 }
 
-void Popper::post(t_object *from, const char *posted)
+void Popper::show(t_object *from, const char *posted)
 {
     {
         std::scoped_lock guard(lock);
@@ -91,7 +91,7 @@ void popup_show(void *popper, t_object *owner, const char *text) noexcept
 {
     if (!popper) return;
     try {
-        static_cast<Popper *>(popper)->post(owner, text);
+        static_cast<Popper *>(popper)->show(owner, text);
     } catch (...) {
     }
 }

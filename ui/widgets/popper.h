@@ -24,7 +24,7 @@ public:
     ~Popper() override;
 
     /* Any thread. */
-    void post(t_object *owner, const char *text);
+    void show(t_object *owner, const char *text);
     /* Main thread: runs a pending update now; the text last shown (or to be shown). */
     std::string shownText();
     /* Main thread: the bubble, while it is live. */

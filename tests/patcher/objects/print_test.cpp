@@ -172,7 +172,7 @@ void *popup_made()
     presenters.made += 1;
     return &presenter_token;
 }
-void popup_posted(void *presenter, t_object *, const char *text)
+void popup_shown(void *presenter, t_object *, const char *text)
 {
     if (presenter == &presenter_token) presenters.posts.push_back(text);
 }
@@ -188,7 +188,7 @@ protected:
         PrintTest::SetUp();
         saved = console_hooks;
         console_hooks.popup_new = popup_made;
-        console_hooks.popup_show = popup_posted;
+        console_hooks.popup_show = popup_shown;
         console_hooks.popup_free = popup_freed;
         presenters = Presenters{};
     }

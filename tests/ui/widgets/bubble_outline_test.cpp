@@ -38,7 +38,7 @@ std::unique_ptr<MyBubbleComponent> bubble_of(const Shape &s)
     b->hasArrow = s.arrow;
     b->hasTargetCircle = s.radius != 0.0f;
     b->targetCircleRadius = s.radius;
-    b->margin = s.margin;
+    b->outlineMargin = s.margin;
     b->cornerSize = 6.0f;
     b->extraHeight = s.extra;
     return b;
@@ -139,7 +139,7 @@ TEST_F(BubbleOutline, OutlinesAndBodyMoveIntoTheBubble)
         auto b = bubble_of(c.shape);
         layoutBubble(b.get(), c.tx, c.ty, c.body);
         const juce::Point<int> origin = b->getPosition();
-        EXPECT_EQ(c.body, b->bodyBounds + origin);
+        EXPECT_EQ(c.body, b->contentBounds + origin);
         // Everything drawn lies inside the component.
         auto inside = b->getLocalBounds().toFloat();
         auto outline = b->outline.getBounds();
@@ -183,8 +183,9 @@ TEST_F(BubbleOutline, ArrowPointIsPaintedAtTheTarget)
         SCOPED_TRACE(c.name);
         auto b = bubble_of({true, 0, 3});
         parent.addAndMakeVisible(b.get());
+        const juce::Colour fill(0xFF80C040u);
+        b->setColours(fill, fill, fill);
         layoutBubble(b.get(), c.tx, c.ty, c.body);
-        const juce::Colour fill = b->findColour(juce::BubbleComponent::backgroundColourId);
         juce::Image picture = parent.createComponentSnapshot(parent.getLocalBounds());
         EXPECT_EQ(ground.overlaidWith(fill), picture.getPixelAt(c.inside_x, c.inside_y));
         EXPECT_EQ(ground, picture.getPixelAt(c.beyond_x, c.beyond_y));

@@ -23,6 +23,7 @@
 #include "support/gui/wait_for.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/widgets/PopupComponent.h"
+#include "ui/widgets/desktop_query.h"
 #include "ui/widgets/popper.h"
 #include "zol_jbox.h"
 #include "zol_popup.h"
@@ -37,6 +38,14 @@ uint32_t fixed_clock()
 {
     return clock_now;
 }
+
+// The view's window is in front everywhere, though it is on no desktop.
+class ViewInFront : public DesktopQuery {
+public:
+    bool anotherApplicationInFront() const override { return false; }
+    juce::Component *windowAt(juce::Point<int>) const override { return window; }
+    juce::Component *window = nullptr;
+};
 
 class PopperBubble : public patcher_fixture::PatcherTest {
 protected:
@@ -66,6 +75,7 @@ protected:
         canvas = static_cast<PatcherComponent *>(object_method(view, gensym("patchercomponent")));
         ASSERT_NE(nullptr, canvas);
         canvas->getTopLevelComponent()->setSize(500, 400);
+        desktop.window = canvas->getTopLevelComponent();
     }
     // Posts text and waits for its update.
     void show(const char *text)
@@ -83,6 +93,8 @@ protected:
     }
 
     juce::ScopedJuceInitialiser_GUI toolkit;
+    ViewInFront desktop;
+    DesktopQuery::Use useDesktop{desktop};
     t_object *p = nullptr;
     t_object *box = nullptr;
     t_object *owner = nullptr;
@@ -105,6 +117,34 @@ TEST_F(PopperBubble, PostsFromAnotherThreadGiveOneUpdateWithTheLastText)
     EXPECT_EQ(1, bubbles_in_window());
 }
 
+// Four workers show at once while the main thread waits: every text goes in under the lock,
+// and the one update, on the main thread, shows the last text of one of them in the bubble.
+TEST_F(PopperBubble, ShowsFromFourWorkersGiveOneUpdateOnTheMainThread)
+{
+    open_view();
+    constexpr int per_worker = 500;
+    std::vector<std::thread> workers;
+    for (int k = 0; k < 4; ++k)
+        workers.emplace_back([this, k] {
+            for (int i = 0; i < per_worker; ++i) {
+                const std::string text = "w" + std::to_string(k) + " " + std::to_string(i);
+                popup_show(popper, owner, text.c_str());
+            }
+        });
+    for (std::thread &w : workers) w.join();
+    const int before = popper->getUpdateCount();
+    ASSERT_TRUE(gui_wait::waitFor([this] { return !popper->isPending(); }));
+    EXPECT_EQ(before + 1, popper->getUpdateCount());
+    PopupComponent *bubble = popper->getPopup();
+    ASSERT_NE(nullptr, bubble);
+    const std::string shown = bubble->getText().toStdString();
+    const std::string last = " " + std::to_string(per_worker - 1);
+    ASSERT_GT(shown.size(), last.size());
+    EXPECT_EQ(last, shown.substr(shown.size() - last.size())) << shown;
+    EXPECT_EQ(shown, popper->shownText());
+    EXPECT_EQ(before + 1, popper->getUpdateCount()) << "nothing more was pending";
+}
+
 TEST_F(PopperBubble, NoViewShowsNothingUntilAPostAfterItOpens)
 {
     show("unseen");
@@ -119,12 +159,13 @@ TEST_F(PopperBubble, NoViewShowsNothingUntilAPostAfterItOpens)
     EXPECT_EQ(canvas->getTopLevelComponent(), bubble->getParentComponent());
     EXPECT_TRUE(bubble->isVisible());
     EXPECT_EQ(juce::String("seen"), bubble->getText());
-    // It points at the box: its arrow's tip one pixel below the box, its body under it.
+    // It points at the box from the side with the most room, the window's right: its arrow's
+    // tip one pixel right of the box, its body beside it.
     const juce::Rectangle<int> at = bubble->getParentComponent()->getLocalArea(
         bubble->getBox(), bubble->getBox()->getLocalBounds());
-    EXPECT_LE(bubble->getY(), at.getBottom() + 1);
-    EXPECT_GT(bubble->getBottom(), at.getBottom() + 8);
-    EXPECT_TRUE(bubble->getBounds().getHorizontalRange().contains(at.getCentreX()));
+    EXPECT_LE(bubble->getX(), at.getRight() + 1);
+    EXPECT_GT(bubble->getX() + bubble->contentBounds.getX(), at.getRight() + 6);
+    EXPECT_TRUE(bubble->getBounds().getVerticalRange().contains(at.getCentreY()));
     ASSERT_NE(nullptr, bubble->getActivityIndicator());
     EXPECT_EQ(1, bubble->getActivityIndicator()->lit);
 }
@@ -193,9 +234,9 @@ TEST_F(PopperBubble, ItDismissesItself1500msAfterTheMouseLeavesAndFades)
     ASSERT_NE(nullptr, bubble);
     EXPECT_EQ(0, bubble->fadeInTime);
     EXPECT_EQ(250, bubble->fadeOutTime);
-    EXPECT_EQ(1500, bubble->autoDismissDelay);
+    EXPECT_EQ(1500, bubble->autoHideTime);
     EXPECT_TRUE(bubble->hasArrow);
-    EXPECT_FLOAT_EQ(1.0f, bubble->arrowTipDistance);
+    EXPECT_EQ(1, bubble->targetDistance);
     EXPECT_EQ(1.0f, bubble->getAlpha());  // shown at once
     EXPECT_EQ(2500u, bubble->getDismissTime());  // the mouse is not on it
     const juce::MouseEvent over = gui_events::still_event(
@@ -230,12 +271,13 @@ TEST_F(PopperBubble, TheDotIsDrawnLitThenDark)
     PopupComponent *bubble = popper->getPopup();
     ASSERT_NE(nullptr, bubble);
     juce::Component *window = canvas->getTopLevelComponent();
-    const juce::Rectangle<int> body = bubble->bodyBounds;
+    const juce::Rectangle<int> body = bubble->contentBounds;
     const juce::Point<int> dot = bubble->getPosition() +
                                  juce::Point<int>(body.getX() + 8, body.getCentreY());
     auto colour_at_dot = [&] {
         return window->createComponentSnapshot(window->getLocalBounds()).getPixelAt(dot.x, dot.y);
     };
+    EXPECT_GT(bubble->getTextWidth(), 20) << "its text measured in a face that draws";
     const juce::Colour lit = colour_at_dot();
     EXPECT_NEAR(255, lit.getRed(), 3);
     EXPECT_NEAR(230, lit.getGreen(), 3);

@@ -124,7 +124,8 @@ void SizingPatcherComponentListener::openBubble()
 {
     closeBubble();
     bubble = std::make_unique<MyBubbleMessageComponent>();
-    bubble->fadeInTime = bubble->fadeOutTime = 0;
+    bubble->setFadeTimes(0, 0);
+    bubble->setArrow(true);
     bubble->addToDesktop(juce::ComponentPeer::windowIsTemporary |
                          juce::ComponentPeer::windowIgnoresMouseClicks |
                          juce::ComponentPeer::windowIgnoresKeyPresses);

@@ -8,8 +8,8 @@
 
 WatchpointDisplayComponent::WatchpointDisplayComponent(CordComponent *o) : owner(o)
 {
-    fadeInTime = 0;
-    fadeOutTime = 250;
+    setFadeTimes(0, 250);
+    setArrow(true);
     setInterceptsMouseClicks(true, true);
 }
 

@@ -83,13 +83,11 @@ void EventProbePatcherComponentListener::show()
     const juce::String text = textFor(p);
     if (zgetfn(p, gensym("eventprobe_start"))) object_method(p, gensym("eventprobe_start"));
     bubble = std::make_unique<MyBubbleMessageComponent>();
-    bubble->fadeInTime = 250;
-    bubble->fadeOutTime = 250;
-    bubble->cornerSize = 6.0f;
-    bubble->horizontalMargin = 7;
-    bubble->verticalMargin = 7;
-    bubble->extraHeight = 0;
-    bubble->minimumWidth = 20;
+    bubble->setFadeTimes(250, 250);
+    bubble->setCornerSize(6.0f);
+    bubble->setArrow(true);
+    bubble->setCompactMargins();
+    bubble->setMinimumWidth(20);
     bubble->addToDesktop(1030);
     bubble->setText(text);
     const juce::Point<int> at = PatcherComponent::seams().screenMouse();

@@ -91,7 +91,7 @@ SignalBubbleComponent::SignalBubbleComponent(long channels)
 {
     cornerSize = 6.0f;
     hasArrow = true;
-    margin = 2.0f;
+    outlineMargin = 2.0f;
     setInterceptsMouseClicks(false, false);
     visualizerIndex();
 }
@@ -171,7 +171,7 @@ bool SignalBubbleComponent::keyPressed(const juce::KeyPress &key, juce::Componen
 void SignalBubbleComponent::paint(juce::Graphics &g)
 {
     MyBubbleComponent::paint(g);
-    g.setOrigin(bodyBounds.getPosition() + juce::Point<int>(3, 3));
+    g.setOrigin(contentBounds.getPosition() + juce::Point<int>(3, 3));
     const juce::Colour text = text_colour();
     const long rows = channelsPerPage + (paging() ? 3 : 1);
     if (auto paintChannels = bound<probe_visualizers::PaintChannels>("visualizers_paintchannels")) {

@@ -53,11 +53,11 @@ juce::Rectangle<double> cordBounds(PatcherComponent *canvas, t_object *cord)
 
 AssistanceBubble::AssistanceBubble()
 {
-    fadeInTime = 0;
-    fadeOutTime = 0;
-    hasArrow = false;
+    setFadeTimes(0, 0);
+    setArrow(false);
+    setCompactMargins();
     hasTargetCircle = true;
-    cornerSize = 4.0f;
+    setCornerSize(4.0f);
 }
 
 void AssistanceBubble::showAt(juce::Point<int> p, juce::Rectangle<int> target)
@@ -69,33 +69,16 @@ void AssistanceBubble::showAt(juce::Point<int> p, juce::Rectangle<int> target)
         p = parent->getLocalPoint(nullptr, p);
         target = parent->getLocalArea(nullptr, target);
     }
-    targetCircleRadius = look.markerSize;
-    juce::Rectangle<int> body = bodyFor(getText());
-    const int x = look.sidePreference > 0   ? p.x + gap
-                  : look.sidePreference < 0 ? p.x - gap - body.getWidth()
-                                            : p.x - body.getWidth() / 2;
+    const juce::Point<int> size = bodySize();
+    juce::Rectangle<int> body(size.x, size.y);
+    const int x = placement > 0   ? p.x + gap
+                  : placement < 0 ? p.x - gap - body.getWidth()
+                                  : p.x - body.getWidth() / 2;
     body.setPosition(x, target.getBottom() + gap);
     // In a window the body stays inside it, where it can be read whole.
     if (juce::Component *parent = getParentComponent())
         body.setX(juce::jlimit(0, std::max(0, parent->getWidth() - body.getWidth()), body.getX()));
     layoutBubble(this, p.x, p.y, body);
-}
-
-void AssistanceBubble::paint(juce::Graphics &g)
-{
-    if (!look.drawsItself) return;
-    g.setGradientFill(juce::ColourGradient(look.background, bodyBounds.getTopLeft().toFloat(),
-                                           look.background, bodyBounds.getBottomLeft().toFloat(),
-                                           false));
-    g.fillPath(outline);
-    g.setColour(look.outline);
-    g.strokePath(outline, juce::PathStrokeType(1.0f));
-    g.setColour(look.accent);
-    g.fillPath(targetCircle);
-    g.setColour(look.text);
-    g.setFont(font);
-    g.drawText(getText(), bodyBounds.reduced(horizontalMargin, verticalMargin),
-               juce::Justification::centredLeft, true);
 }
 
 AssistanceComponent::AssistanceComponent(PatcherComponent *c) : canvas(c) {}
@@ -159,23 +142,23 @@ void AssistanceComponent::show()
     }
     AssistanceBubble::Look &look = bubble->look;
     const double zoom = canvas->transform()->getZoom();
-    look.markerSize = float(3.0 * zoom);
+    bubble->targetCircleRadius = float(3.0 * zoom);
     look.outletMarker = outlet;
     const juce::Colour accent =
         coldInlet ? jcolor_themecolour("assistance_accent_cold", juce::Colour(0xFF0000FFu))
                   : jcolor_themecolour("assistance_accent", juce::Colour(0xFFFF0000u));
-    look.accent = accent.withAlpha(juce::uint8(0x4C));
-    look.sidePreference = side;
-    look.background = background;
-    look.outline = juce::Colour::fromRGBA(juce::uint8(background.getRed() * 0.8695652),
-                                          juce::uint8(background.getGreen() * 0.8695652),
-                                          juce::uint8(background.getBlue() * 0.8695652), 255);
+    bubble->targetCircleColour = accent.withAlpha(juce::uint8(0x4C));
+    bubble->setPlacement(side);
+    bubble->setColours(background, background,
+                       juce::Colour::fromRGBA(juce::uint8(background.getRed() * 0.8695652),
+                                              juce::uint8(background.getGreen() * 0.8695652),
+                                              juce::uint8(background.getBlue() * 0.8695652), 255));
     look.activityDark = jcolor_themecolour("assistance_activity_dark", juce::Colour(0xFF282828u));
     look.activityLet = letColour;
-    look.text = textColour;
-    bubble->cornerSize = 4.0f;
-    look.drawsItself = preferences_getchar("assistance") != 0;
-    if (!look.drawsItself) {
+    bubble->textColour = textColour;
+    bubble->setCornerSize(4.0f);
+    bubble->painted = preferences_getchar("assistance") != 0;
+    if (!bubble->painted) {
         t_symbol *name = object_classname(b);
         jclue_settext(0, name ? name->s_name : "", text);
         cluedInstead = true;

@@ -14,25 +14,22 @@
 
 class BoxComponent;
 
-// The assistance bubble: a rounded body without an arrow, a marker over the let in an accent
-// colour, and colours of its own.
+// The assistance bubble: a rounded body without an arrow and a marker over the let, its colours,
+// side, marker and corner in the shared bubble's settings.
 class ZOL_INTERNAL AssistanceBubble : public MyBubbleMessageComponent {
 public:
     AssistanceBubble();
     struct Look {
-        juce::Colour accent, background, outline, text, activityDark, activityLet;
-        float markerSize = 3.0f;
+        juce::Colour activityDark, activityLet;
         bool outletMarker = false;
-        int sidePreference = 0;  // +1 to the right of the let, -1 to its left, 0 centred
-        bool drawsItself = true;
     } look;
-    // Places the body under the target rectangle (screen), the marker on the pointing point.
-    void showAt(juce::Point<int> point, juce::Rectangle<int> target);
+    // Places the body under the target rectangle (screen), the marker on the pointing point,
+    // on the side placement names (0: centred).
+    void showAt(juce::Point<int> point, juce::Rectangle<int> target) override;
     // Starts the activity indicator again.
     void restartFade() { ++fadeRestarts; }
     int fadeRestartCount() const { return fadeRestarts; }
     juce::Point<int> getPoint() const { return point; }
-    void paint(juce::Graphics &g) override;
 
 private:
     juce::Point<int> point;

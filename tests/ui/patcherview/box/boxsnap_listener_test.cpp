@@ -113,7 +113,7 @@ TEST_F(SnapListener, MouseMoveLandsBesideANeighbourWithGuideAndBubble)
     EXPECT_EQ(0, bubble->fadeInTime);
     EXPECT_EQ(0, bubble->fadeOutTime);
     EXPECT_TRUE(bubble->getPeer()->getStyleFlags() & juce::ComponentPeer::windowIgnoresMouseClicks);
-    EXPECT_EQ(juce::String::fromUTF8((description(b) + "\nΔx: -48 Δy: 0, x: 152 y: 105").c_str()),
+    EXPECT_EQ(juce::String::fromUTF8((description(b) + " Δx: -48 Δy: 0, x: 152 y: 105").c_str()),
               bubble->getText());
     // Pointed at where the box stood before the snap, 10 pixels out.
     const auto from = canvas->canvasToScreenPoint(152.5, 105);

@@ -116,7 +116,7 @@ TEST_F(SignalProbeTest, TheVisualizerDrawsTheShownChannelsInTheBubble)
         SignalBubbleComponent *bubble = probe()->getBubble();
         ASSERT_NE(nullptr, bubble);
         const juce::Image image = bubble->createComponentSnapshot(bubble->getLocalBounds(), false, 1.0f);
-        const juce::Point<int> origin = bubble->bodyBounds.getPosition() + juce::Point<int>(3, 3);
+        const juce::Point<int> origin = bubble->contentBounds.getPosition() + juce::Point<int>(3, 3);
         const juce::Colour channelRow = image.getPixelAt(origin.x + 5, origin.y + 12 * 15 + 6);
         if (bound) {
             ASSERT_EQ(1u, recorded.painted.size());

@@ -63,9 +63,9 @@ TEST_F(WatchpointDisplayTest, ShowsTheLastMessageBesideTheBadge)
     EXPECT_LT(component->getBadge()->getScreenBounds().getBottom(), display->getScreenBounds().getBottom());
     const juce::Image image = display->createComponentSnapshot(display->getLocalBounds(), false, 1.0f);
     int ink = 0;
-    for (int y = display->bodyBounds.getY(); y < display->bodyBounds.getBottom(); ++y)
-        for (int x = display->bodyBounds.getX() + 7; x < display->bodyBounds.getRight() - 7; ++x)
-            if (image.getPixelAt(x, y) != image.getPixelAt(display->bodyBounds.getX() + 3, display->bodyBounds.getCentreY()))
+    for (int y = display->contentBounds.getY(); y < display->contentBounds.getBottom(); ++y)
+        for (int x = display->contentBounds.getX() + 7; x < display->contentBounds.getRight() - 7; ++x)
+            if (image.getPixelAt(x, y) != image.getPixelAt(display->contentBounds.getX() + 3, display->contentBounds.getCentreY()))
                 ++ink;
     EXPECT_LT(10, ink) << "the text is drawn";
     // The next message updates the same bubble; the badge following the cord takes it along.

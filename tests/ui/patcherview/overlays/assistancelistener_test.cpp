@@ -132,7 +132,7 @@ TEST_F(Assistance, TheBubblesAccentsAndActivityColourFollowTheTheme)
         overLet(a, k.n, k.outlet);
         AssistanceBubble *bubble = fire();
         ASSERT_NE(nullptr, bubble);
-        EXPECT_EQ(k.accent, bubble->look.accent.getARGB());
+        EXPECT_EQ(k.accent, bubble->targetCircleColour.getARGB());
         EXPECT_EQ(k.activityDark, bubble->look.activityDark.getARGB());
         overBody(a);
     }
@@ -162,13 +162,13 @@ TEST_F(Assistance, TheBubblePointsAtTheLetInItsColours)
         EXPECT_EQ(std::string("zpassist: ") + k.text, bubble->getText().toStdString());
         const juce::Point<double> centre = let(a, k.n, k.outlet);
         EXPECT_EQ(canvas->canvasToScreenPoint(centre.x, centre.y), bubble->getPoint());
-        EXPECT_EQ(k.accent, bubble->look.accent.getARGB());
-        EXPECT_FLOAT_EQ(6.0f, bubble->look.markerSize);
+        EXPECT_EQ(k.accent, bubble->targetCircleColour.getARGB());
+        EXPECT_FLOAT_EQ(6.0f, bubble->targetCircleRadius);
         EXPECT_EQ(k.outlet, bubble->look.outletMarker);
         EXPECT_FALSE(bubble->hasArrow);
         EXPECT_FLOAT_EQ(4.0f, bubble->cornerSize);
-        EXPECT_EQ(0xff4080c0u, bubble->look.background.getARGB());
-        EXPECT_EQ(juce::Colour::fromRGB(0x37, 0x6f, 0xa6), bubble->look.outline);
+        EXPECT_EQ(0xff4080c0u, bubble->topColour.getARGB());
+        EXPECT_EQ(juce::Colour::fromRGB(0x37, 0x6f, 0xa6), bubble->outlineColour);
         EXPECT_EQ(0xFF282828u, bubble->look.activityDark.getARGB());
         EXPECT_EQ(1, bubble->fadeRestartCount());
         EXPECT_EQ(0, bubble->fadeInTime);
@@ -207,7 +207,7 @@ TEST_F(Assistance, AMissingThemeColourCountsAsTransparent)
     overLet(a, 0, true);
     AssistanceBubble *bubble = fire();
     ASSERT_NE(nullptr, bubble);
-    EXPECT_EQ(0u, bubble->look.text.getARGB());
+    EXPECT_EQ(0u, bubble->textColour.getARGB());
 }
 
 TEST_F(Assistance, NoBubbleInPresentation)
@@ -227,7 +227,7 @@ TEST_F(Assistance, WithBubblesOffTheTextGoesToTheClueWindow)
     overLet(a, 1, false);
     AssistanceBubble *bubble = fire();
     ASSERT_NE(nullptr, bubble);
-    EXPECT_FALSE(bubble->look.drawsItself);
+    EXPECT_FALSE(bubble->painted);
     EXPECT_EQ(text(object_classname(a)->s_name), text(jclue_headline()));
     EXPECT_EQ("zpassist: in 1", text(jclue_text()));
     juce::Image shot = bubble->createComponentSnapshot(bubble->getLocalBounds());
