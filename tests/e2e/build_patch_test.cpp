@@ -82,20 +82,20 @@ TEST(Desktop, NewPatcherIsBuiltWiredLockedSavedAndRuns)
     // Outlet 0 sits at the bottom left of the box, inlet 0 at the top left.
     const juce::Point<int> fromMetro{metroRect.getX() + 5, metroRect.getBottom() - 2};
     const juce::Point<int> toPrint = printAt + juce::Point<int>(5, 2);
-    // The save dialog may leave the window inactive, and a loaded machine then takes the first
-    // press on the outlet for one that activates the window and moves the box: a click on the
-    // empty canvas gives the window back its keys first.
+    // The save dialog may leave the window inactive: a click on the empty canvas gives the
+    // window back its keys.
     ASSERT_TRUE(s.step("click the empty canvas", s.click(away)));
-    // The press starts a cord only once the view knows the mouse is over the outlet: rest there
-    // until the outlet shows it is hovered.
+    // Rest on the outlet until the view shows it hovered: its mark is drawn right under the
+    // pointer, where hovering the box's body changes nothing, so a pointer off the
+    // outlet fails here rather than moving the box.
     const juce::Image resting = s.shot("before resting on metro's outlet");
     const juce::Point<int> onScreen = s.screen_of(fromMetro);
     ASSERT_TRUE(s.step("rest on metro's outlet",
                        s.x.xdotool({"mousemove", "--sync", std::to_string(onScreen.x),
                                     std::to_string(onScreen.y)})));
-    const juce::Rectangle<int> outletArea = e2e::outlet_rows(metroRect + s.canvasOrigin);
+    const juce::Rectangle<int> underPointer = juce::Rectangle<int>(7, 7).withCentre(onScreen);
     ASSERT_TRUE(s.until("metro's outlet hovered", [&](const juce::Image &shown) {
-        return e2e::changed_pixels(shown, resting, outletArea) > 0;
+        return e2e::changed_pixels(shown, resting, underPointer) > 0;
     }));
     ASSERT_TRUE(s.step("drag from metro's outlet to print's inlet", s.drag(fromMetro, toPrint)));
     const juce::Point<int> middle{fromMetro.x, (fromMetro.y + toPrint.y) / 2};

@@ -49,6 +49,17 @@ std::vector<t_dictionary *> entries_of(t_dictionary *document, const char *array
     return found;
 }
 
+// The NAME=number lines xdotool writes with --shell.
+std::map<std::string, int> shell_values(const std::string &text)
+{
+    std::map<std::string, int> values;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (size_t eq = line.find('='); eq != std::string::npos)
+            values[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+    return values;
+}
+
 // An end of a cord: the box id and the let number.
 bool end_of(t_dictionary *cord, const char *key, std::string &id, int &let)
 {
@@ -300,18 +311,21 @@ bool Scenario::window(const std::string &title, bool patcher)
     if (!x.find_window("^" + title + "$", &id)) return false;
     id = id.substr(0, id.find('\n'));
     if (!x.xdotool({"getwindowgeometry", "--shell", id}, &geometry)) return false;
-    std::map<std::string, int> values;
-    std::istringstream lines(geometry);
-    for (std::string line; std::getline(lines, line);)
-        if (size_t eq = line.find('='); eq != std::string::npos)
-            values[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+    std::map<std::string, int> values = shell_values(geometry);
     windowBounds = {values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
     windowId = id;
     if (windowBounds.isEmpty()) return false;
     if (!patcher) return true;
+    // A window found again where it was keeps its menu bar: its canvas must show at the row
+    // found then. A dialog that has just closed may still cover it, or leave its picture on the
+    // screen until the window paints itself again, and that picture would be read as the canvas.
+    const auto known = canvasRows.find(id);
+    const int knownRow = known != canvasRows.end() && known->second.first == windowBounds
+                             ? known->second.second
+                             : -1;
     // The canvas starts below the menu bar: the first row of the window's left side, clear of
     // its border, in the canvas colour, once the window has been painted.
-    return until("canvas of " + title, [&](const juce::Image &screen) {
+    const bool found = until("canvas of " + title, [&](const juce::Image &screen) {
         canvas = canvas_colour(screen, windowBounds);
         // A window not yet painted shows black, which no canvas is.
         if (near(canvas, juce::Colours::black, 8)) return false;
@@ -321,10 +335,12 @@ bool Scenario::window(const std::string &title, bool patcher)
                 near(screen.getPixelAt(x + 40, y), canvas, 6) &&
                 near(screen.getPixelAt(x, y + 2), canvas, 6)) {
                 canvasOrigin = {windowBounds.getX(), y};
-                return true;
+                return knownRow < 0 || y - windowBounds.getY() == knownRow;
             }
         return false;
     });
+    if (found) canvasRows[id] = {windowBounds, canvasOrigin.y - windowBounds.getY()};
+    return found;
 }
 
 bool Scenario::click(juce::Point<int> at, int repeat)
@@ -340,9 +356,17 @@ bool Scenario::drag(juce::Point<int> from, juce::Point<int> to)
     auto move = [&](juce::Point<int> p) {
         return x.xdotool({"mousemove", "--sync", std::to_string(p.x), std::to_string(p.y)});
     };
+    // A pointer already resting at the start (on a let it was seen to hover) is not moved:
+    // "mousemove --sync" to where it is waits out xdotool's own time limit for a move that
+    // never comes, many seconds in which the view may change under the resting pointer.
+    std::string location;
+    if (!x.xdotool({"getmouselocation", "--shell"}, &location)) return false;
+    std::map<std::string, int> pointer = shell_values(location);
+    const bool resting = pointer.count("X") && pointer.count("Y") &&
+                         juce::Point<int>(pointer["X"], pointer["Y"]) == a;
     // One command per step, as a hand gives the program time between them: the press is
     // handled before the first move, and the moves pass the toolkit's drag threshold.
-    if (!move(a) || !x.xdotool({"mousedown", "1"})) return false;
+    if ((!resting && !move(a)) || !x.xdotool({"mousedown", "1"})) return false;
     for (int i = 1; i <= 8; ++i)
         if (!move(a + (b - a) * i / 8)) return false;
     return x.xdotool({"mouseup", "1"});

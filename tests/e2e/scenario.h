@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,9 @@ public:
     bool step(const std::string &name, bool ok, const std::string &detail = "");
 
     /* The visible window titled title: its place on the screen and, for a patcher window, the
-       screen place of its canvas's top left corner (below the menu bar), read from the screen. */
+       screen place of its canvas's top left corner (below the menu bar), read from the screen.
+       A patcher window found before at the same place is waited for until its canvas shows
+       below the menu bar it had then, uncovered by a window that has just closed. */
     bool window(const std::string &title, bool patcher = true);
 
     juce::Image shot(const std::string &name);
@@ -142,6 +145,8 @@ private:
     void took(const std::string &name);
 
     std::chrono::steady_clock::time_point started, lastStep;
+    // Per patcher window id: where it was and the row of its canvas below its top.
+    std::map<std::string, std::pair<juce::Rectangle<int>, int>> canvasRows;
 };
 
 /* Waits until changed() holds, looking again each time a file in folder is written, made or
