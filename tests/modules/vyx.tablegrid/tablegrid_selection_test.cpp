@@ -132,8 +132,9 @@ TEST_F(TablegridSelection, OutputModesShapeTheList)
     const Case cases[] = {
         {2, 0, {"1: set 7", "0: list 1 0 7", "1: set", "0: list 1 1", "1: set 1 2.5 foo",
                 "0: list 1 2 1 2.5 foo"}},
-        // One list, led by the first selected location (the column's top).
-        {2, 1, {"1: set 7 1 2.5 foo", "0: list 1 0 7 1 2.5 foo"}},
+        // One list, led by the chosen cell and then the column's cells from its top.
+        {2, 1, {"1: set 7 1 2.5 foo", "0: list 1 2 7 1 2.5 foo"}},
+        {3, 1, {"1: set 1 2.5 foo", "0: list 1 2 1 2.5 foo"}},
         {1, 2, {"1: set 1 2.5 foo", "0: list 1 2 1 2.500000 foo "}},
     };
     for (const Case &c : cases) {
@@ -153,6 +154,88 @@ TEST_F(TablegridSelection, OutputModesShapeTheList)
         send(x, "select", {integer(1), integer(2)});
         run_queue();
         EXPECT_EQ(c.out, heard.take());
+    }
+}
+
+TEST_F(TablegridSelection, AColumnAsOneListIsLedByTheChosenCell)
+{
+    tablegrid *x = grid();
+    ASSERT_NE(nullptr, x);
+    for (int r = 0; r < 10; ++r) set_cell(x, 1, r, {integer(10 + r)});
+    object_attr_setlong(x, gensym("selmode"), 2);
+    object_attr_setlong(x, gensym("outmode"), 1);
+    run_queue();
+    Listener heard;
+    heard.listen(object(x), 0, 0);
+    send(x, "select", {integer(1), integer(4)});
+    run_queue();
+    EXPECT_EQ((Log{"0: list 1 4 10 11 12 13 14 15 16 17 18 19"}), heard.take());
+    send(x, "bang", {});
+    run_queue();
+    EXPECT_EQ((Log{"0: list 1 4 10 11 12 13 14 15 16 17 18 19"}), heard.take())
+        << "the same list again";
+}
+
+TEST_F(TablegridSelection, MinusOneMinusOneEmptiesTheSelectionInEveryMode)
+{
+    for (int selmode = 1; selmode <= 5; ++selmode) {
+        SCOPED_TRACE(selmode);
+        tablegrid *x = grid([](t_dictionary *d) {
+            dictionary_appendlong(d, gensym("cols"), 4);
+            dictionary_appendlong(d, gensym("rows"), 3);
+            dictionary_appendlong(d, gensym("rowhead"), 1);
+            dictionary_appendlong(d, gensym("colhead"), 1);
+        });
+        ASSERT_NE(nullptr, x);
+        object_attr_setlong(x, gensym("selmode"), selmode);
+        send(x, "select", {integer(2), integer(1)});
+        run_queue();
+        ASSERT_FALSE(walk(x->selection).empty());
+        Listener heard;
+        heard.listen(object(x));
+        send(x, "select", {integer(-1), integer(-1)});
+        run_queue();
+        EXPECT_EQ((std::vector<std::pair<int, int>>{}), walk(x->selection));
+        EXPECT_EQ(-1, x->views->col);
+        EXPECT_EQ(-1, x->views->row);
+        EXPECT_EQ((Log{"2: sync select -1 -1"}), heard.take());
+        // With nothing chosen the current cell's commands find no place.
+        feed(object(x), {"set current 7", "text 8", "append 9", "bang"});
+        run_queue();
+        EXPECT_EQ((std::vector<std::pair<int, int>>{}), walk(x->cells));
+        EXPECT_EQ(Log{}, heard.take());
+    }
+}
+
+TEST_F(TablegridSelection, NoCommandStoresAPlaceBeforeTheGrid)
+{
+    struct Case {
+        std::vector<std::string> inputs;
+    };
+    const Case cases[] = {
+        {{"set -1 2 7"}},
+        {{"set 2 -1 7"}},
+        {{"set -1 -1 7 8"}},
+        {{"select -1 -1", "set current 7"}},
+        {{"select -1 -1", "cell brgb 255 0 0"}},
+        {{"select -1 -1", "col width 80", "row height 30"}},
+        {{"cell -1 3 brgb 255 0 0"}},
+        {{"col -2 width 80", "row -3 height 30"}},
+        {{"1> sync select -5 -5", "set current 7"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.inputs));
+        tablegrid *x = grid();
+        ASSERT_NE(nullptr, x);
+        met_view(x);
+        feed(object(x), c.inputs);
+        run_queue();
+        for (functionblock *fb : {x->cells, x->celldefs, x->coldefs, x->rowdefs})
+            EXPECT_EQ((std::vector<std::pair<int, int>>{}), walk(fb));
+        for (const auto &[col, row] : walk(x->selection)) {
+            EXPECT_GE(col, 0);
+            EXPECT_GE(row, 0);
+        }
     }
 }
 
