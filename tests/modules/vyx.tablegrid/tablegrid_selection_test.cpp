@@ -243,31 +243,26 @@ TEST_F(TablegridSelection, NoCommandStoresAPlaceBeforeTheGrid)
 
 TEST_F(TablegridSelection, AClickFromTheSyncInletForcesTheNextSelection)
 {
-    struct Case {
-        const char *label;
-        std::vector<std::string> inputs;
-        size_t outputs;
+    const Log again = {"1: set 23", "0: list 2 3 23"};  // and no sync sent back
+    const std::pair<std::vector<std::string>, Log> cases[] = {
+        {{"1> sync select 2 3"}, {}},
+        {{"1> sync click 1 0 1 0", "1> sync select 2 3"}, again},
+        {{"1> sync click 1 0 1 0", "1> sync select 2 3", "1> sync select 2 3"}, again},
     };
-    const Case cases[] = {
-        {"the current cell again is skipped", {"1> sync select 2 3"}, 0},
-        {"after a click it is selected again", {"1> sync click 1 0 1 0", "1> sync select 2 3"},
-         2},
-        {"the click's force is spent once", {"1> sync click 1 0 1 0", "1> sync select 2 3",
-                                             "1> sync select 2 3"}, 2},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.label);
+    for (const auto &[inputs, out] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(inputs));
         tablegrid *x = grid(small);
         ASSERT_NE(nullptr, x);
         met_view(x);
+        set_cell(x, 2, 3, {integer(23)});
         send(x, "select", {integer(2), integer(3)});
         run_queue();
         EXPECT_EQ(0, x->forceselect);
         Listener heard;
         heard.listen(object(x));
-        feed(object(x), c.inputs);
+        feed(object(x), inputs);
         run_queue();
-        EXPECT_EQ(c.outputs, heard.take().size());
+        EXPECT_EQ(out, heard.take());
     }
     tablegrid *x = grid(small);
     ASSERT_NE(nullptr, x);
