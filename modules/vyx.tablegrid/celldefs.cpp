@@ -59,6 +59,7 @@ ColumnHead *make_head(CellDefs *d, int32_t col)
 
 celldef *find_or_make(CellDefs *d, int32_t col, int32_t row)
 {
+    if (col < 0 || row < 0) return nullptr;  // no cell is there to define
     if (celldef *found = find(d, col, row)) return found;
     ColumnHead *head = find_head(d, col);
     if (!head) head = make_head(d, col);

@@ -106,7 +106,8 @@ void store(functionblock *fb, int32_t col, int32_t row, int16_t count, const t_a
            bool strings_to_symbols)
 {
     CellStore *s = store_of(fb);
-    if (!s) return;
+    // A place before the grid is no cell: files would write it back as one.
+    if (!s || col < 0 || row < 0) return;
     try {
         t_atombuf *atoms = copy_atoms(count, av, strings_to_symbols);
         if (count > 0 && av && !atoms) return;

@@ -31,6 +31,7 @@ linedef *find(functionblock *fb, int32_t index)
 
 linedef *find_or_make(functionblock *fb, int32_t index)
 {
+    if (index < 0) return nullptr;  // no column or row is there to define
     if (linedef *found = find(fb, index)) return found;
     auto *d = reinterpret_cast<linedef *>(sysmem_newptrclear(sizeof(linedef)));
     if (!d) return nullptr;

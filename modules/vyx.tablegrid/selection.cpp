@@ -34,11 +34,14 @@ void add_row(tablegrid *x, int32_t row)
     for (int32_t c = 0; c < x->cols; ++c) add(x->selection, c, row);
 }
 
-/* Fills the selection for the location by the selection mode; false under mode 0. */
+/* Fills the selection for the location by the selection mode; false under mode 0. A place
+   before the grid (-1, -1 above all) selects nothing in any mode. */
 bool fill(tablegrid *x, int32_t col, int32_t row)
 {
+    if (x->selmode == 0) return false;
+    if (x->selmode == 5 && x->views) x->views->editing = 0;
+    if (col < 0 || row < 0) return true;
     switch (x->selmode) {
-    case 0: return false;
     case 2: add_column(x, col); break;
     case 3: add_row(x, row); break;
     case 4:
@@ -48,10 +51,6 @@ bool fill(tablegrid *x, int32_t col, int32_t row)
             add_row(x, row);
         else if (col >= 0 && col < x->cols && row >= 0 && row < x->rows)
             add(x->selection, col, row);
-        break;
-    case 5:
-        if (x->views) x->views->editing = 0;
-        add(x->selection, col, row);
         break;
     default: add(x->selection, col, row); break;
     }
@@ -80,8 +79,13 @@ void send_selection(tablegrid *x)
             output_location(x, tablegrid_cellcol(fb, h), tablegrid_cellrow(fb, h));
         return;
     }
-    std::vector<t_atom> list = {tablegrid_integer(tablegrid_cellcol(fb, h)),
-                                tablegrid_integer(tablegrid_cellrow(fb, h))};
+    // The one list is led by the cell chosen (the current cell), not by the first place of
+    // a column or row it selected.
+    std::vector<t_atom> list =
+        x->views ? std::vector<t_atom>{tablegrid_integer(x->views->col),
+                                       tablegrid_integer(x->views->row)}
+                 : std::vector<t_atom>{tablegrid_integer(tablegrid_cellcol(fb, h)),
+                                       tablegrid_integer(tablegrid_cellrow(fb, h))};
     for (; h; h = fb->operations.next(fb, h))
         tablegrid_appendcell(x, list, tablegrid_cellcol(fb, h), tablegrid_cellrow(fb, h));
     tablegrid_output(x, static_cast<int32_t>(list.size()), list.data());

@@ -249,6 +249,7 @@ TEST_F(TablegridCommands, CellDefinitionsTakeTheirValues)
     EXPECT_EQ(0, a->fg_default);
     EXPECT_DOUBLE_EQ(1.0, a->fg.red);
     EXPECT_DOUBLE_EQ(0.0, a->fg.green);
+    EXPECT_DOUBLE_EQ(0.0, a->fg.blue);
     EXPECT_DOUBLE_EQ(1.0, a->fg.alpha);
     feed(object(x), {"cell 1 2 brgb 0 255 0 51", "cell 1 2 label hello"});
     EXPECT_DOUBLE_EQ(0.2, a->bg.alpha);
@@ -296,6 +297,7 @@ TEST_F(TablegridCommands, LineDefinitionsTakeTheirValues)
         int index;
         int32_t definition_attrs::*field;
         int32_t got;
+        bool made = true;  // whether a definition is there afterwards
     };
     const Case cases[] = {
         {"col 3 width 1", true, 3, &definition_attrs::size, 2},
@@ -303,7 +305,7 @@ TEST_F(TablegridCommands, LineDefinitionsTakeTheirValues)
         {"col 3 width 40", true, 3, &definition_attrs::size, 40},
         {"col 3 width", true, 3, &definition_attrs::size, 0},
         {"row 4 height 22", false, 4, &definition_attrs::size, 22},
-        {"row 4 width 22", false, 4, &definition_attrs::size, 0},
+        {"row 4 width 22", false, 4, &definition_attrs::size, 0, false},
         {"col 2 just 9", true, 2, &definition_attrs::just, 2},
         {"row 1 precision 4", false, 1, &definition_attrs::precision, 4},
         {"col width 30", true, 6, &definition_attrs::size, 30},  // the current column
@@ -317,7 +319,10 @@ TEST_F(TablegridCommands, LineDefinitionsTakeTheirValues)
         feed(object(x), {c.input});
         const definition_attrs *a = line_definition(c.columns ? x->coldefs : x->rowdefs,
                                                     c.index);
-        if (c.got == 0 && !a) continue;  // nothing was set: no definition either
+        if (!c.made) {
+            EXPECT_EQ(nullptr, a) << "nothing was set: no definition either";
+            continue;
+        }
         ASSERT_NE(nullptr, a);
         EXPECT_EQ(c.got, a->*c.field);
     }
@@ -328,6 +333,64 @@ TEST_F(TablegridCommands, LineDefinitionsTakeTheirValues)
     ASSERT_NE(nullptr, a);
     EXPECT_EQ(0, a->fg_default);
     EXPECT_DOUBLE_EQ(0.5, a->fg.green);
+}
+
+TEST_F(TablegridCommands, ClearingEveryCellEndsTheReadOnlyBypass)
+{
+    struct Case {
+        const char *label;
+        std::vector<std::string> inputs;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"clear all", {"clear all"}, true},
+        {"set dump", {"set 0 0 dump"}, true},
+        {"one cell clears no store", {"clear 1 1"}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        tablegrid *x = grid();
+        ASSERT_NE(nullptr, x);
+        set_cell(x, 0, 0, {integer(1)});
+        object_attr_setlong(x, gensym("readonly"), 1);
+        x->override = 1;
+        feed(object(x), c.inputs);
+        run_queue();
+        EXPECT_EQ(c.cleared ? 0 : 1, x->override);
+        EXPECT_EQ(c.cleared ? "?" : "1", cell(x, 0, 0)) << "the bypass let it through";
+        x->override = c.cleared ? x->override : 0;
+        feed(object(x), {"set 2 2 5"});
+        run_queue();
+        EXPECT_EQ("?", cell(x, 2, 2)) << "read-only again";
+    }
+    tablegrid *x = grid();
+    ASSERT_NE(nullptr, x);
+    set_cell(x, 0, 0, {integer(1)});
+    x->override = 1;
+    feed(object(x), {"clear all"});
+    EXPECT_EQ(0, x->override) << "also without readonly";
+}
+
+TEST_F(TablegridCommands, AnUnknownSendStepIsReported)
+{
+    using Xmit = void (*)(tablegrid *, t_symbol *, int32_t, t_atom *);
+    auto xmitcell = module_function<Xmit>("_Z8xmitcellP9tablegridP6symboliP4atom");
+    ASSERT_NE(nullptr, xmitcell);
+    tablegrid *x = grid();
+    ASSERT_NE(nullptr, x);
+    set_cell(x, 0, 0, {integer(1)});
+    t_symbol *name = gensym("zol_tablegrid_receiver");
+    Listener heard;
+    name->s_thing = reinterpret_cast<t_object *>(heard.make());
+    ConsoleCapture console;
+    t_atom to = atom_of(name);
+    xmitcell(x, gensym("other"), 1, &to);
+    EXPECT_EQ(1u, posted(console, "invalid xmitcell command"));
+    EXPECT_EQ(Log{}, heard.take());
+    xmitcell(x, gensym("select"), 1, &to);
+    EXPECT_EQ(1u, posted(console, "invalid xmitcell command"));
+    EXPECT_EQ((Log{"long 1"}), heard.take());
+    name->s_thing = nullptr;
 }
 
 TEST_F(TablegridCommands, RowblendClipsTheBlendValues)

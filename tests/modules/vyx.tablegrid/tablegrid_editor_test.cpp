@@ -146,6 +146,39 @@ TEST_F(TablegridEditor, ItShowsTheCellAndFollowsIt)
     EXPECT_EQ("6", shown_text(x)) << "refreshed after the set";
 }
 
+TEST_F(TablegridEditor, ASetWithoutAPlaceStillRefreshesTheField)
+{
+    struct Case {
+        const char *label;
+        std::vector<std::string> inputs;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"no location", {"set foo 1"}, "no location in setcell message."},
+        {"a clear of something else", {"clear foo"}, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        tablegrid *x = editing();
+        ASSERT_NE(nullptr, x);
+        set_cell(x, 2, 1, {integer(4), name_atom("five")});
+        choose(x, 2, 1);
+        ASSERT_EQ(1, x->views->editing);
+        type(x, "typed");
+        ConsoleCapture console;
+        feed(object(x), c.inputs);
+        if (c.error) {
+            EXPECT_EQ(1u, posted(console, c.error));
+            run_queue();
+            EXPECT_EQ("4 five", shown_text(x)) << "the field shows the cell again";
+        } else {
+            run_queue();
+            EXPECT_EQ("typed", shown_text(x)) << "a refused clear refreshes nothing";
+        }
+        EXPECT_EQ("4 five", cell(x, 2, 1));
+    }
+}
+
 TEST_F(TablegridEditor, LeavingInlineEditCommitsAndHides)
 {
     tablegrid *x = editing();

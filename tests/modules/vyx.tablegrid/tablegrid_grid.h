@@ -4,6 +4,9 @@
    and of the console. */
 #pragma once
 
+#include <dlfcn.h>
+
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +25,21 @@ namespace tablegrid_grid {
 using namespace box_fixture;
 using namespace message_fixture;
 using namespace tablegrid_stores;
+
+/* A routine of the loaded grid module by its linker name, for the steps no message reaches;
+   null when the module or the name is missing. */
+template <typename Function>
+Function module_function(const char *name)
+{
+    const std::filesystem::path module =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "modules" /
+        "vyx.tablegrid.zxt64";
+    void *handle = dlopen(module.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!handle) return nullptr;
+    auto found = reinterpret_cast<Function>(dlsym(handle, name));
+    dlclose(handle);
+    return found;
+}
 
 class GridTest : public PatcherTest {
 protected:

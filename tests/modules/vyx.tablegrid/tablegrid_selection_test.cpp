@@ -2,6 +2,8 @@
 /* The grid box selecting and sending its cells: the first selection after construction, the
    select step by selection mode, the output modes, the dump, the sync inlet and outlet and a
    change of the column count under the current cell. */
+#include <thread>
+
 #include "tablegrid_grid.h"
 
 namespace tablegrid_selection_test {
@@ -132,8 +134,9 @@ TEST_F(TablegridSelection, OutputModesShapeTheList)
     const Case cases[] = {
         {2, 0, {"1: set 7", "0: list 1 0 7", "1: set", "0: list 1 1", "1: set 1 2.5 foo",
                 "0: list 1 2 1 2.5 foo"}},
-        // One list, led by the first selected location (the column's top).
-        {2, 1, {"1: set 7 1 2.5 foo", "0: list 1 0 7 1 2.5 foo"}},
+        // One list, led by the chosen cell and then the column's cells from its top.
+        {2, 1, {"1: set 7 1 2.5 foo", "0: list 1 2 7 1 2.5 foo"}},
+        {3, 1, {"1: set 1 2.5 foo", "0: list 1 2 1 2.5 foo"}},
         {1, 2, {"1: set 1 2.5 foo", "0: list 1 2 1 2.500000 foo "}},
     };
     for (const Case &c : cases) {
@@ -154,6 +157,230 @@ TEST_F(TablegridSelection, OutputModesShapeTheList)
         run_queue();
         EXPECT_EQ(c.out, heard.take());
     }
+}
+
+TEST_F(TablegridSelection, AColumnAsOneListIsLedByTheChosenCell)
+{
+    tablegrid *x = grid();
+    ASSERT_NE(nullptr, x);
+    for (int r = 0; r < 10; ++r) set_cell(x, 1, r, {integer(10 + r)});
+    object_attr_setlong(x, gensym("selmode"), 2);
+    object_attr_setlong(x, gensym("outmode"), 1);
+    run_queue();
+    Listener heard;
+    heard.listen(object(x), 0, 0);
+    send(x, "select", {integer(1), integer(4)});
+    run_queue();
+    EXPECT_EQ((Log{"0: list 1 4 10 11 12 13 14 15 16 17 18 19"}), heard.take());
+    send(x, "bang", {});
+    run_queue();
+    EXPECT_EQ((Log{"0: list 1 4 10 11 12 13 14 15 16 17 18 19"}), heard.take())
+        << "the same list again";
+}
+
+TEST_F(TablegridSelection, MinusOneMinusOneEmptiesTheSelectionInEveryMode)
+{
+    for (int selmode = 1; selmode <= 5; ++selmode) {
+        SCOPED_TRACE(selmode);
+        tablegrid *x = grid([](t_dictionary *d) {
+            dictionary_appendlong(d, gensym("cols"), 4);
+            dictionary_appendlong(d, gensym("rows"), 3);
+            dictionary_appendlong(d, gensym("rowhead"), 1);
+            dictionary_appendlong(d, gensym("colhead"), 1);
+        });
+        ASSERT_NE(nullptr, x);
+        object_attr_setlong(x, gensym("selmode"), selmode);
+        send(x, "select", {integer(2), integer(1)});
+        run_queue();
+        ASSERT_FALSE(walk(x->selection).empty());
+        Listener heard;
+        heard.listen(object(x));
+        send(x, "select", {integer(-1), integer(-1)});
+        run_queue();
+        EXPECT_EQ((std::vector<std::pair<int, int>>{}), walk(x->selection));
+        EXPECT_EQ(-1, x->views->col);
+        EXPECT_EQ(-1, x->views->row);
+        EXPECT_EQ((Log{"2: sync select -1 -1"}), heard.take());
+        // With nothing chosen the current cell's commands find no place.
+        feed(object(x), {"set current 7", "text 8", "append 9", "bang"});
+        run_queue();
+        EXPECT_EQ((std::vector<std::pair<int, int>>{}), walk(x->cells));
+        EXPECT_EQ(Log{}, heard.take());
+    }
+}
+
+TEST_F(TablegridSelection, NoCommandStoresAPlaceBeforeTheGrid)
+{
+    struct Case {
+        std::vector<std::string> inputs;
+    };
+    const Case cases[] = {
+        {{"set -1 2 7"}},
+        {{"set 2 -1 7"}},
+        {{"set -1 -1 7 8"}},
+        {{"select -1 -1", "set current 7"}},
+        {{"select -1 -1", "cell brgb 255 0 0"}},
+        {{"select -1 -1", "col width 80", "row height 30"}},
+        {{"cell -1 3 brgb 255 0 0"}},
+        {{"col -2 width 80", "row -3 height 30"}},
+        {{"1> sync select -5 -5", "set current 7"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.inputs));
+        tablegrid *x = grid();
+        ASSERT_NE(nullptr, x);
+        met_view(x);
+        feed(object(x), c.inputs);
+        run_queue();
+        for (functionblock *fb : {x->cells, x->celldefs, x->coldefs, x->rowdefs})
+            EXPECT_EQ((std::vector<std::pair<int, int>>{}), walk(fb));
+        for (const auto &[col, row] : walk(x->selection)) {
+            EXPECT_GE(col, 0);
+            EXPECT_GE(row, 0);
+        }
+    }
+}
+
+TEST_F(TablegridSelection, AClickFromTheSyncInletForcesTheNextSelection)
+{
+    const Log again = {"1: set 23", "0: list 2 3 23"};  // and no sync sent back
+    const std::pair<std::vector<std::string>, Log> cases[] = {
+        {{"1> sync select 2 3"}, {}},
+        {{"1> sync click 1 0 1 0", "1> sync select 2 3"}, again},
+        {{"1> sync click 1 0 1 0", "1> sync select 2 3", "1> sync select 2 3"}, again},
+    };
+    for (const auto &[inputs, out] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(inputs));
+        tablegrid *x = grid(small);
+        ASSERT_NE(nullptr, x);
+        met_view(x);
+        set_cell(x, 2, 3, {integer(23)});
+        send(x, "select", {integer(2), integer(3)});
+        run_queue();
+        EXPECT_EQ(0, x->forceselect);
+        Listener heard;
+        heard.listen(object(x));
+        feed(object(x), inputs);
+        run_queue();
+        EXPECT_EQ(out, heard.take());
+    }
+    tablegrid *x = grid(small);
+    ASSERT_NE(nullptr, x);
+    met_view(x);
+    feed(object(x), {"1> sync click 1 0 1 0"});
+    run_queue();
+    EXPECT_EQ(1, x->forceselect) << "a click that scrolls nothing still forces";
+}
+
+TEST_F(TablegridSelection, InlineEditChoosesTheSameCellAgain)
+{
+    // Going back to the own store selects the last cell once more, which only goes through
+    // when forced or in inline edit.
+    struct Case {
+        int selmode;
+        Log out;
+    };
+    const Case cases[] = {{1, {}}, {5, {"1: set", "0: list 2 3"}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.selmode);
+        tablegrid *x = grid();
+        ASSERT_NE(nullptr, x);
+        object_attr_setlong(x, gensym("selmode"), c.selmode);
+        send(x, "select", {integer(2), integer(3)});
+        run_queue();
+        x->views->editing = 1;
+        x->ref = gensym("zol_tablegrid_source");
+        x->refkind = 2;
+        x->referenced = 1;
+        Listener heard;
+        heard.listen(object(x));
+        send(x, "deref", {});
+        run_queue();
+        EXPECT_EQ(c.out, heard.take()) << "output but no sync message";
+        EXPECT_EQ(c.selmode == 5 ? 0 : 1, x->views->editing);
+    }
+}
+
+TEST_F(TablegridSelection, MessagesFromAnotherThreadAreAnsweredOnTheMainThread)
+{
+    tablegrid *x = grid();
+    ASSERT_NE(nullptr, x);
+    set_cell(x, 4, 5, {integer(45)});
+    Listener heard;
+    heard.listen(object(x), 0, 0);
+    heard.listen(object(x), 2, 2);
+    std::thread elsewhere([&] { feed(object(x), {"select 4 5", "bang", "dump", "4 6"}); });
+    elsewhere.join();
+    EXPECT_EQ(Log{}, heard.take()) << "nothing out on the other thread";
+    EXPECT_EQ(0, x->views->col);
+    run_queue();
+    EXPECT_EQ((Log{"2: sync select 4 5", "0: list 4 5 45", "0: list 4 5 45", "0: list 4 5 45",
+                   "2: sync select 4 6", "0: list 4 6"}),
+              heard.take());
+}
+
+TEST_F(TablegridSelection, TheOutputStepsNoMessageReaches)
+{
+    using Senddata = void (*)(tablegrid *, t_symbol *, int32_t, t_atom *);
+    auto senddata = module_function<Senddata>("_Z8senddataP9tablegridP6symboliP4atom");
+    ASSERT_NE(nullptr, senddata);
+    tablegrid *x = grid();
+    ASSERT_NE(nullptr, x);
+    set_cell(x, 3, 1, {integer(31), name_atom("x")});
+    Listener heard;
+    heard.listen(object(x), 0, 0);
+    heard.listen(object(x), 1, 1);
+    struct Case {
+        const char *command;
+        std::vector<t_atom> atoms;
+        Log out;
+        size_t errors;
+    };
+    const Case cases[] = {
+        {"cell", {integer(3), integer(1)}, {"1: set 31 x", "0: list 3 1 31 x"}, 0},
+        {"cell", {integer(7), integer(7)}, {"1: set", "0: list 7 7"}, 0},
+        {"cell", {integer(3)}, {}, 0},
+        {"cell", {name_atom("a"), integer(1)}, {}, 0},
+        {"cell", {integer(-1), integer(1)}, {}, 0},
+        {"other", {}, {}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.atoms.size()));
+        ConsoleCapture console;
+        std::vector<t_atom> atoms = c.atoms;
+        senddata(x, gensym(c.command), static_cast<int32_t>(atoms.size()), atoms.data());
+        EXPECT_EQ(c.out, heard.take());
+        EXPECT_EQ(c.errors, posted(console, "invalid senddata command"));
+    }
+}
+
+TEST_F(TablegridSelection, AJoinedSymbolKeepsAtMost1023Characters)
+{
+    using Join = t_symbol *(*)(tablegrid *, int32_t, const t_atom *);
+    auto join = module_function<Join>("_Z20tablegrid_joinsymbolP9tablegridiPK4atom");
+    ASSERT_NE(nullptr, join);
+    tablegrid *x = grid();
+    ASSERT_NE(nullptr, x);
+    struct Case {
+        size_t count;
+        size_t length;
+    };
+    // Each "abc" adds four characters with its blank.
+    const Case cases[] = {{255, 1020}, {256, 1023}, {300, 1023}, {0, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.count);
+        std::vector<t_atom> atoms(c.count, name_atom("abc"));
+        t_symbol *s = join(x, static_cast<int32_t>(atoms.size()), atoms.data());
+        ASSERT_NE(nullptr, s);
+        EXPECT_EQ(c.length, std::string(s->s_name).size());
+        if (c.length == 1020) {
+            EXPECT_EQ(' ', s->s_name[1019]) << "the trailing blank stays";
+        }
+    }
+    // A long symbol is cut to its piece of 128 bytes before joining.
+    const std::string long_name(400, 'q');
+    std::vector<t_atom> one = {name_atom(long_name.c_str()), integer(5)};
+    EXPECT_EQ(std::string(127, 'q') + "5 ", join(x, 2, one.data())->s_name);
 }
 
 TEST_F(TablegridSelection, DumpSendsEveryCellInStorageOrder)

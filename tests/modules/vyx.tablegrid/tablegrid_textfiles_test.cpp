@@ -6,6 +6,7 @@
 
 #include "modules/vyx.tablegrid/definitions.h"
 #include "support/filedialog_standin.h"
+#include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "tablegrid_grid.h"
 
@@ -180,6 +181,113 @@ TEST_F(TablegridTextFiles, ANameNoFolderHoldsIsReportedAndForgotten)
     send(x, "read", {});
     EXPECT_EQ(1u, dialog.asked.size()) << "no name: the open dialog";
     EXPECT_TRUE(walk(x->cells).empty()) << "a cancelled dialog reads nothing";
+}
+
+TEST_F(TablegridTextFiles, ABareNameIsWrittenIntoTheDefaultFolder)
+{
+    const int16_t kept = path_getdefault();
+    path_setdefault_plain(id_of(folder.path()));
+    struct Case {
+        const char *name;
+    };
+    const Case cases[] = {{"bare.txt"}, {"bare"}, {"bare.txt.bak"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        tablegrid *x = filled();
+        ASSERT_NE(nullptr, x);
+        send(x, "write", {name_atom(c.name)});
+        EXPECT_NE(std::string::npos, file_contents(at(c.name)).find("#X set 2 3 1 foo;"))
+            << "no extension added";
+        EXPECT_EQ(0, x->filepath);
+    }
+    path_setdefault_plain(kept);
+}
+
+TEST_F(TablegridTextFiles, AFileFoundByNameThatCannotBeReadIsReported)
+{
+    // Found along the path as a binary document (by its extension), whose header these bytes
+    // are not.
+    const int16_t kept = path_getdefault();
+    path_setdefault_plain(id_of(folder.path()));
+    const char bytes[] = "\0\1\2\3#X set 0 0 1 2;\n";
+    write_file(at("zol_tablegrid_broken.pat"), std::string(bytes, sizeof bytes - 1));
+    tablegrid *x = grid();
+    ASSERT_NE(nullptr, x);
+    ConsoleCapture console;
+    send(x, "read", {name_atom("zol_tablegrid_broken.pat")});
+    path_setdefault_plain(kept);
+    EXPECT_EQ(1u, posted(console, "error reading zol_tablegrid_broken.pat"))
+        << console.joined();
+    EXPECT_EQ(0u, posted(console, "can't find file"));
+    EXPECT_EQ("?", cell(x, 0, 0)) << "nothing was evaluated";
+}
+
+TEST_F(TablegridTextFiles, ACancelledSaveDialogWritesNothingAndKeepsTheName)
+{
+    tablegrid *x = filled();
+    ASSERT_NE(nullptr, x);
+    send(x, "write", {name_atom(at("kept.txt").c_str())});
+    ASSERT_TRUE(std::filesystem::exists(at("kept.txt")));
+    std::filesystem::remove(at("kept.txt"));
+    {
+        FileDialogStandIn dialog;  // answers as cancelled
+        ConsoleCapture console;
+        send(x, "write", {});
+        EXPECT_EQ(1u, dialog.asked.size());
+        EXPECT_EQ("", console.joined());
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << "nothing written";
+    EXPECT_EQ(at("kept.txt"), x->filename->s_name);
+    send(x, "writeagain", {});
+    EXPECT_NE(std::string::npos, file_contents(at("kept.txt")).find("#X set 2 3 1 foo;"))
+        << "the kept name is written again";
+}
+
+TEST_F(TablegridTextFiles, ColoursPrecisionAndReadOnlyComeBackFromAFile)
+{
+    tablegrid *x = grid();
+    ASSERT_NE(nullptr, x);
+    feed(object(x), {"cell 1 1 frgb 255 0 0", "cell 1 1 brgb 0 0 255 51", "cell 1 1 precision 3",
+                     "cell 1 1 readonly 1", "cell 2 0 readonly 0", "cell 2 0 precision 7"});
+    send(x, "write", {name_atom(at("looks.txt").c_str())});
+    tablegrid *y = grid();
+    ASSERT_NE(nullptr, y);
+    send(y, "read", {name_atom(at("looks.txt").c_str())});
+    struct Case {
+        int col, row;
+    };
+    for (const Case c : {Case{1, 1}, Case{2, 0}}) {
+        SCOPED_TRACE(std::to_string(c.col) + " " + std::to_string(c.row));
+        auto *written = static_cast<celldef *>(x->celldefs->operations.getcell(x->celldefs,
+                                                                              c.col, c.row));
+        auto *read = static_cast<celldef *>(y->celldefs->operations.getcell(y->celldefs, c.col,
+                                                                           c.row));
+        ASSERT_NE(nullptr, written);
+        ASSERT_NE(nullptr, read);
+        const definition_attrs &w = written->attrs, &r = read->attrs;
+        EXPECT_EQ(w.fg_default, r.fg_default);
+        EXPECT_EQ(w.bg_default, r.bg_default);
+        for (auto colour : {&definition_attrs::fg, &definition_attrs::bg}) {
+            EXPECT_NEAR((w.*colour).red, (r.*colour).red, 1e-6);
+            EXPECT_NEAR((w.*colour).green, (r.*colour).green, 1e-6);
+            EXPECT_NEAR((w.*colour).blue, (r.*colour).blue, 1e-6);
+            EXPECT_NEAR((w.*colour).alpha, (r.*colour).alpha, 1e-6);
+        }
+        EXPECT_EQ(w.precision, r.precision);
+        EXPECT_EQ(w.readonly, r.readonly);
+    }
+    const definition_attrs &one = static_cast<celldef *>(
+        y->celldefs->operations.getcell(y->celldefs, 1, 1))->attrs;
+    EXPECT_EQ(0, one.fg_default);
+    EXPECT_DOUBLE_EQ(1.0, one.fg.red);
+    EXPECT_DOUBLE_EQ(1.0, one.bg.blue);
+    EXPECT_NEAR(0.2, one.bg.alpha, 1e-6);
+    EXPECT_EQ(3, one.precision);
+    EXPECT_EQ(1, one.readonly);
+    EXPECT_EQ(1, tablegrid_cellreadonly(y, 1, 1));
+    EXPECT_EQ(0, tablegrid_cellreadonly(y, 2, 0));
+    EXPECT_EQ(7, static_cast<celldef *>(y->celldefs->operations.getcell(y->celldefs, 2, 0))
+                     ->attrs.precision);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "support/gui/mouse_events.h"
 #include "support/gui/same_pixels.h"
 #include "support/message_fixture.h"
+#include "support/test_time.h"
 #include "tests/ui/patcherview/textedit/textfield_fixture.h"
 #include "zol_dictionary.h"
 #include "zol_jbox.h"
@@ -651,6 +652,170 @@ TEST_F(TablegridPaint, HeaderSelectChoosesAColumnOrARowFromItsHeader)
         near(juce::Colours::white, at(b, image, 50 * col + 25, 50), "the row above");
     }
     near(juce::Colours::white, at(b, image, 110, 30), "the column chosen before");
+}
+
+
+TEST_F(TablegridPaint, TheWheelUpAtTheTopRowSendsNothing)
+{
+    lock(true);
+    t_object *b = gridBox(plainGridWith({{"rows", 40}}));
+    ASSERT_NE(nullptr, b);
+    runQueue();
+    message_fixture::Listener heard;
+    heard.listen(jbox_get_object(b));
+    const juce::Image before = snapshot(b);
+    wheelOn(b, 0, 1);
+    wheelOn(b, 1, 0);
+    runQueue();
+    EXPECT_EQ(std::vector<std::string>{}, heard.take()) << "no scroll position, no cell";
+    EXPECT_TRUE(same_pixels(before, snapshot(b)));
+    // The turn down that can scroll does send the position.
+    wheelOn(b, 0, -1);
+    runQueue();
+    EXPECT_EQ((std::vector<std::string>{"2: sync click 0 1 0 0"}), heard.take());
+}
+
+TEST_F(TablegridPaint, NavigationKeysAreTheGridsAndOtherKeysAreNot)
+{
+    using juce::KeyPress;
+    using Log = std::vector<std::string>;
+    struct Case {
+        const char *label;
+        KeyPress key;
+        bool taken;
+        Log out;  // from the cell outlet and the sync outlet
+    };
+    // 200 by 150 of 50 by 20 cells: columns 0 to 3 and rows 0 to 7 show (7 in part). The
+    // area keeps 199 by 149 pixels, so the last first column is 7 and the last first row 33.
+    const Case cases[] = {
+        {"home", KeyPress(KeyPress::homeKey), true, {"2: sync select 0 0", "0: list 0 0"}},
+        {"end", KeyPress(KeyPress::endKey), true,
+         {"2: sync click 0 33 0 7", "2: sync select 9 39", "0: list 9 39"}},
+        {"page down", KeyPress(KeyPress::pageDownKey), true,
+         {"2: sync click 0 6 0 0", "2: sync select 2 9", "0: list 2 9"}},
+        // Taken, but it stays on the current cell, which is not chosen again.
+        {"page up at the top", KeyPress(KeyPress::pageUpKey), true, {}},
+        {"tab", KeyPress(KeyPress::tabKey), true,
+         {"2: sync select 3 3", "0: list 3 3", "2: tab"}},
+        {"shift tab", KeyPress(KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0), true,
+         {"2: sync select 1 3", "0: list 1 3", "2: tab"}},
+        {"up", KeyPress(KeyPress::upKey), true, {"2: sync select 2 2", "0: list 2 2"}},
+        {"a letter", KeyPress('a'), false, {}},
+        {"return", KeyPress(KeyPress::returnKey), false, {}},
+        {"delete", KeyPress(KeyPress::deleteKey), false, {}},
+    };
+    lock(true);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        t_object *b = gridBox(plainGridWith({{"rows", 40}}));
+        ASSERT_NE(nullptr, b);
+        runQueue();  // the first selection
+        send(b, "select 2 3");
+        runQueue();
+        snapshot(b);  // the view meets the box: its visible range is known
+        wheelOn(b, 0, -1);  // the scroll position goes out once, to be sent again on change
+        wheelOn(b, 0, 1);
+        runQueue();
+        message_fixture::Listener heard;
+        heard.listen(jbox_get_object(b), 0, 0);
+        heard.listen(jbox_get_object(b), 2, 2);
+        EXPECT_EQ(c.taken, comp(b)->keyPressed(c.key));
+        runQueue();
+        EXPECT_EQ(c.out, heard.take());
+        canvas->removeBoxComponent(b);
+        object_free(b);
+    }
+}
+
+TEST_F(TablegridPaint, WhileACellIsEditedInlineEveryKeyIsTheEditors)
+{
+    lock(true);
+    t_object *b = gridBox(plainGridWith({{"selmode", 5}}));
+    ASSERT_NE(nullptr, b);
+    runQueue();  // the first selection
+    t_object *grid = jbox_get_object(b);
+    object_method(grid, gensym("focusgained"), view);
+    send(b, "select 1 1");
+    snapshot(b);
+    auto key = [&](t_atom_long code) {
+        return reinterpret_cast<t_ptr_int>(object_method(grid, gensym("key"), view, code, 0L, 0L));
+    };
+    auto filter = [&](t_atom_long code) {
+        t_atom_long k = code, modifiers = 0, character = 0;
+        return reinterpret_cast<t_ptr_int>(
+            object_method(grid, gensym("keyfilter"), view, &k, &modifiers, &character));
+    };
+    const t_atom_long others[] = {'a', 13, -4, -17};
+    for (t_atom_long code : others) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(0, key(code)) << "not editing yet";
+        EXPECT_EQ(0, filter(code));
+    }
+    TextfieldComponent *tf = field(b);
+    ASSERT_NE(nullptr, tf);
+    tf->mouseDown(gui_events::still_event(tf, {4, 4}, {}, 1.0f, juce::Time::getCurrentTime(), 1));
+    tf->mouseUp(gui_events::still_event(tf, {4, 4}, {}, 0.0f, juce::Time::getCurrentTime(), 1));
+    ASSERT_NE(nullptr, editorOf(b));
+    message_fixture::Listener heard;
+    heard.listen(grid);
+    const t_atom_long every[] = {'a', 13, -4, -17, -9, -10, -15, -5};
+    for (t_atom_long code : every) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(1, key(code));
+        EXPECT_EQ(1, filter(code));
+    }
+    runQueue();
+    EXPECT_EQ(std::vector<std::string>{}, heard.take()) << "the grid itself did nothing";
+}
+
+/* The scroll bar's repeat on the box's clock: time here is the test's own. */
+class TablegridHeldArrow : public TablegridPaint, protected TestTime {
+protected:
+    void SetUp() override
+    {
+        TablegridPaint::SetUp();
+        start_time();
+    }
+    void TearDown() override
+    {
+        TablegridPaint::TearDown();
+        stop_time();
+    }
+};
+
+TEST_F(TablegridHeldArrow, TheDownArrowHeldStepsAtOnceThenEvery200ThenEvery100Ms)
+{
+    lock(true);
+    // The vertical bar is the right 18 pixels, its down arrow the bottom 16.
+    t_object *b = gridBox(plainGridWith({{"rows", 400}, {"vscroll", 1}}));
+    ASSERT_NE(nullptr, b);
+    runQueue();
+    message_fixture::Listener heard;
+    heard.listen(jbox_get_object(b), 2, 2);
+    std::vector<std::pair<int, std::string>> steps;
+    const double pressed = elapsed();
+    pressAt(b, 191, 142);
+    tick_now();
+    while (true) {
+        runQueue();
+        for (const std::string &line : heard.take())
+            steps.emplace_back(static_cast<int>(elapsed() - pressed), line);
+        if (elapsed() - pressed >= 1150) break;
+        run_for(1);
+    }
+    releaseAt(b, 191, 142);
+    const std::vector<std::pair<int, std::string>> want = {
+        {0, "2: sync click 1 1 0 0"},    {200, "2: sync click 1 2 0 0"},
+        {400, "2: sync click 1 3 0 0"},  {600, "2: sync click 1 4 0 0"},
+        {800, "2: sync click 1 5 0 0"},  {900, "2: sync click 1 6 0 0"},
+        {1000, "2: sync click 1 7 0 0"}, {1100, "2: sync click 1 8 0 0"}};
+    EXPECT_EQ(want, steps);
+    // Released: no more steps; the rows drawn are those from row 8.
+    run_for(500);
+    runQueue();
+    EXPECT_EQ(std::vector<std::string>{}, heard.take());
+    canvas->removeBoxComponent(b);
+    object_free(b);
 }
 
 }  // namespace
