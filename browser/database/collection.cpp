@@ -488,8 +488,11 @@ int16_t collection_userfolder(int32_t make) noexcept
     const int16_t user = path_userzolfolder();
     if (!user) return 0;
     int16_t folder = 0;
-    if (path_getpath(user, "collections", &folder) == 0 && folder) return folder;
-    if (make && path_createfolder(user, "Collections", &folder) == 0) return folder;
+    // Case counts on this file system: either spelling is taken, the lower-case one made, as
+    // every other reader looks for that.
+    for (const char *name : {"collections", "Collections"})
+        if (path_getpath(user, name, &folder) == 0 && folder) return folder;
+    if (make && path_createfolder(user, "collections", &folder) == 0) return folder;
     return 0;
 }
 
