@@ -43,6 +43,13 @@ ZOL_INTERNAL t_atom_long snippet_idforpath(int16_t path) ZOL_NOEXCEPT;
 /* Shows the snippet file in the browser's file page while that page is open. */
 ZOL_INTERNAL void snippet_browse(const char *filename) ZOL_NOEXCEPT;
 ZOL_INTERNAL void snippet_showinbrowser(t_atom_long id) ZOL_NOEXCEPT;
+/* "getsnippetinfo" of a patcher: fills d describing the boxes (count atoms; none: the
+   view's selection, the view null: the patcher's first view) as a snippet. 0, or -1 for no
+   patcher or dictionary. */
+ZOL_INTERNAL t_zol_err snippet_getinfo(t_object *patcher, t_object *view, t_dictionary *d,
+                                       t_atom_long count, t_atom *boxes) ZOL_NOEXCEPT;
+/* Gives the patcher class its "getsnippetinfo" message once that class exists. */
+ZOL_INTERNAL void snippet_installmessages(void) ZOL_NOEXCEPT;
 /* Gives the drag its snippet hooks. */
 ZOL_INTERNAL void snippetlibrary_installdraghooks(void) ZOL_NOEXCEPT;
 

@@ -6,6 +6,7 @@
    page's window rectangle is also kept in a style of the page ("unistyle"). */
 #include "browser/database/collection_internal.h"
 #include "browser/search/searchterm_internal.h"
+#include "browser/search/snippetlibrary_internal.h"
 #include "browser/search/unibrowser.h"
 
 #include <cstdio>
@@ -455,6 +456,7 @@ void unibrowser_initclass(void) noexcept
     // The search tokens and the collections come with the browser.
     searchterm_initclass();
     collections_init();
+    snippet_installmessages();
     t_class *c = class_new("unibrowser", as_method(browser_new), as_method(browser_free),
                            sizeof(unibrowser), nullptr, ZOL_ARG_GIMME, 0);
     if (!c) return;
