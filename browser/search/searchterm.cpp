@@ -194,8 +194,9 @@ t_linklist *searchterm_parse(const char *text) noexcept
                 if (group) {
                     linklist_append(searchterm_listof(current, top), group);
                     current = group;
-                    // The group is what a NOT before it negates, not also its first member.
-                    marks &= ~SEARCHTERM_NOT;
+                    // A connector joins the group, not also its first member: a NOT before
+                    // a group negates it once.
+                    marks = 0;
                 }
                 open.push_back(group);
                 continue;

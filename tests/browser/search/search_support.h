@@ -22,11 +22,11 @@ struct SearchRow {
     const char *filename;
     const char *kind;
     const char *name = nullptr;
-    const char *tags = nullptr;
-    const char *package = nullptr;
+    const char *tags = "";
+    const char *package = "";
     const char *status = "";
     const char *path = "/data";
-    const char *desc = nullptr;
+    const char *desc = "";
     const char *modified = nullptr;
     const char *added = nullptr;
 };

@@ -3,6 +3,7 @@
    rules, completion of file names, tags and collection names, snippets by id and name, the
    object of the day, and collection files in the test's ZOL_HOME, with what happens when the
    database is closed. */
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <string>
@@ -142,7 +143,8 @@ TEST_F(SearchOperations, TagCompletionListsEachStoredTagTextOnce)
     Dict d;
     EXPECT_EQ(0, unibrowser_search_autocomplete_dosearch(1, "dr", d.d));
     const std::vector<std::string> tags = rows_of(d.d);
-    EXPECT_EQ(std::set<std::string>({"drums", "Drums", " Drums", " drums"}), set_of(tags));
+    // Of the files the word finds: " drums" belongs to a file whose name does not begin so.
+    EXPECT_EQ(std::set<std::string>({"drums", " Drums"}), set_of(tags));
     EXPECT_EQ(set_of(tags).size(), tags.size());
 }
 
@@ -246,27 +248,50 @@ TEST_F(SearchSnippets, FindingSnippetFilesByIdOrName)
 
 TEST_F(SearchSnippets, TheObjectOfTheDayIsTheSameAllDayAndHasAnExample)
 {
-    add({{"gain.zolref", "reffile", "gain", nullptr, "Zol", "", "Q58:/docs/refpages"},
-         {"gain", "object", "gain"},
-         {"pan.zolref", "reffile", "pan", nullptr, "Zol", "", "Q58:/docs/refpages"},
-         {"pan", "object", "pan"}});
+    add({{"pan.zolref", "reffile", "pan", "", "Zol", "", "Q58:/docs/refpages"},
+         {"pan", "object", "pan"},
+         {"far.zolref", "reffile", "far", "", "Elsewhere", "", "Q58:/docs/refpages"},
+         {"far", "object", "far"}});
     Dict none;
     EXPECT_EQ(-1, search_objectoftheday(none.d));
-    EXPECT_FALSE(dictionary_hasentry(none.d, gensym("name")));  // no object has an example
+    EXPECT_FALSE(dictionary_hasentry(none.d, gensym("name")));  // no draw has an example
 
-    t_atom v[] = {text_atom("pan Example"), text_atom(folder.path().c_str())};
-    ASSERT_EQ(0, db_query_bound(zoldb_database(), nullptr,
-                                "INSERT INTO _things (_filename, _name, _path, _kind, _status) "
-                                "VALUES ('pan.zolsnip', ?, ?, 'snippetfile', '')",
-                                2, v));
-    Dict first, second;
+    auto example = [this](const std::string &name) {
+        const std::string snippet = name + " Example";
+        t_atom v[] = {text_atom(snippet.c_str()), text_atom(folder.path().c_str())};
+        ASSERT_EQ(0, db_query_bound(zoldb_database(), nullptr,
+                                    "INSERT INTO _things (_filename, _name, _path, _kind, "
+                                    "_status) VALUES ('x.zolsnip', ?, ?, 'snippetfile', '')",
+                                    2, v));
+    };
+    example("pan");
+    example("far");  // its reference page is not of the packages drawn from
+    Dict one;
+    search_objectoftheday(one.d);
+    const char *text = nullptr;
+    ASSERT_EQ(0, dictionary_getstring(one.d, gensym("name"), &text));
+    EXPECT_STREQ("pan", text);
+
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = "obj" + std::to_string(i);
+        add({{(name + ".zolref").c_str(), "reffile", name.c_str(), "", "Vek", "", "Q58:/docs/x"}});
+        add({{name.c_str(), "object", name.c_str()}});
+        example(name);
+    }
+    // The same draw all day, from a generator of its own: the process's rand() goes on as it was.
+    std::srand(7);
+    std::rand();
+    const int second = std::rand();
+    std::srand(7);
+    std::rand();
+    Dict first, again;
     search_objectoftheday(first.d);
-    search_objectoftheday(second.d);
+    search_objectoftheday(again.d);
+    EXPECT_EQ(second, std::rand());
     const char *a = nullptr;
     const char *b = nullptr;
     ASSERT_EQ(0, dictionary_getstring(first.d, gensym("name"), &a));
-    ASSERT_EQ(0, dictionary_getstring(second.d, gensym("name"), &b));
-    EXPECT_STREQ("pan", a);
+    ASSERT_EQ(0, dictionary_getstring(again.d, gensym("name"), &b));
     EXPECT_STREQ(a, b);
 }
 

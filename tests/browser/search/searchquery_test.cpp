@@ -96,9 +96,9 @@ TEST_F(SearchLanguage, KindAndPackageTermsAreGatheredIntoOneBlock)
         const char *tree;
         const char *where;
     } cases[] = {
-        {"kind:audio kind:video", "&kind:(video audio)",
+        {"kind:audio kind:video", "&kind:(|kind:video |kind:audio)",
          "  (  ((_kind IS 'moviefile') OR (_kind IS 'audiofile') )  ) "},
-        {"kind:(audio video)", "kind:(kind:audio |video)",
+        {"kind:(audio video)", "kind:(|kind:audio |video)",
          "  (  ((_kind IS 'audiofile') OR (_kind IS 'moviefile') )  ) "},
         {"kind:(audio)", "kind:audio", " ((_kind IS 'audiofile') ) "},
         {"kind:code", "kind:code", " ((_kind IN ('java', 'javascript')) ) "},
