@@ -273,6 +273,17 @@ void zc_readfolder(int16_t folder, t_atomarray *into)
     }
 }
 
+// The names in a new block for the caller.
+bool zc_giveblock(const std::vector<t_symbol *> &found, t_atom_long *count, t_symbol ***names)
+{
+    *names = reinterpret_cast<t_symbol **>(
+        sysmem_newptr(static_cast<t_ptr_size>(found.size() * sizeof(t_symbol *))));
+    if (!*names) return false;
+    std::memcpy(*names, found.data(), found.size() * sizeof(t_symbol *));
+    *count = static_cast<t_atom_long>(found.size());
+    return true;
+}
+
 }  // namespace
 
 void collections_init(void) noexcept
@@ -432,11 +443,7 @@ t_zol_err collectionlist_getnames(t_object *list, t_atom_long *count, t_symbol *
         std::vector<t_symbol *> found;
         for (t_object *c : *x->items) zc_names(c, "", found);
         if (found.empty()) return 0;
-        *names = reinterpret_cast<t_symbol **>(
-            sysmem_newptr(static_cast<t_ptr_size>(found.size() * sizeof(t_symbol *))));
-        if (!*names) return -1;
-        std::memcpy(*names, found.data(), found.size() * sizeof(t_symbol *));
-        *count = static_cast<t_atom_long>(found.size());
+        if (!zc_giveblock(found, count, names)) return -1;
     } catch (...) {
         return -1;
     }
@@ -491,7 +498,8 @@ int16_t collection_userfolder(int32_t make) noexcept
     // Case counts on this file system: either spelling is taken, the lower-case one made, as
     // every other reader looks for that.
     for (const char *name : {"collections", "Collections"})
-        if (path_getpath(user, name, &folder) == 0 && folder) return folder;
+        if (path_exists(user, name) && path_getpath(user, name, &folder) == 0 && folder)
+            return folder;
     if (make && path_createfolder(user, "collections", &folder) == 0) return folder;
     return 0;
 }
@@ -684,11 +692,7 @@ t_zol_err collection_names(const char *file, int16_t path, t_atom_long *count,
         std::vector<t_symbol *> found;
         zc_foldernames(path ? path : collection_userfolder(0), found);
         if (found.empty()) return -1;
-        *names = reinterpret_cast<t_symbol **>(
-            sysmem_newptr(static_cast<t_ptr_size>(found.size() * sizeof(t_symbol *))));
-        if (!*names) return -1;
-        std::memcpy(*names, found.data(), found.size() * sizeof(t_symbol *));
-        *count = static_cast<t_atom_long>(found.size());
+        if (!zc_giveblock(found, count, names)) return -1;
     } catch (...) {
         return -1;
     }

@@ -387,7 +387,7 @@ int32_t unibrowser_search_autocomplete_dosearch(int32_t mode, const char *text,
         }
         const std::string bare = search_stripquotes(w);
         const std::string t = search_escapelike(bare);
-        const char *e = t.find_first_of("%_\\") != std::string::npos ? " ESCAPE '\\' " : " ";
+        const char *e = search_escapesuffix(t);
         SoHeld held;
         held.tokens = searchterm_parse(query_text.c_str());
         if (!held.tokens || linklist_getsize(held.tokens) == 0) return -1;
@@ -395,39 +395,25 @@ int32_t unibrowser_search_autocomplete_dosearch(int32_t mode, const char *text,
         query.build();
         std::string sql;
         std::vector<std::string> values;
-        auto like = [&](const char *column, const char *before, const char *suffix) {
-            sql += column;
-            sql += " LIKE ?";
-            sql += suffix;
-            values.push_back(before + t + "%");
-        };
         if (mode == 0) {
             sql = std::string("SELECT _filename, _desc, _kind FROM _things WHERE ") +
                   so_visible_head;
             search_appendprojectstatus(sql, values);
             sql += std::string(so_visible_tail) + ") AND (";
-            like("_filename", "", e);
+            search_likes(sql, values, "_filename", t, e, {""});
             if (t.size() >= 3) {
                 sql += " OR ";
-                like("_filename", "%", e);
+                search_likes(sql, values, "_filename", t, e, {"%"});
             } else if (t.size() == 2) {
                 sql += " OR ";
-                like("_filename", "% ", e);
+                search_likes(sql, values, "_filename", t, e, {"% ", "%-", "%."});
                 sql += "OR ";
-                like("_filename", "%-", e);
-                sql += "OR ";
-                like("_filename", "%.", e);
-                sql += "OR ";
-                like("_filename", "%\\_", " ESCAPE '\\'");
+                search_likes(sql, values, "_filename", t, " ESCAPE '\\'", {"%\\_"});
             }
             sql += ")";
         } else if (mode == 1) {
             sql = "SELECT DISTINCT _tags FROM _things WHERE (";
-            like("_tags", "", e);
-            sql += "OR ";
-            like("_tags", "% ", e);
-            sql += "OR ";
-            like("_tags", "%,", e);
+            search_likes(sql, values, "_tags", t, e, {"", "% ", "%,"});
             sql += ")";
         } else {
             return -1;
@@ -496,38 +482,23 @@ int32_t unibrowser_search_snippets_dosearch(long id, const char *text, t_diction
         std::string sql = "SELECT _filename, _path, _id, _meta FROM _things WHERE _kind IS "
                           "'snippetfile' AND _status IS '' AND (";
         std::vector<std::string> values;
-        auto like = [&](const char *column, const char *before, const std::string &t,
-                        const char *suffix) {
-            sql += column;
-            sql += " LIKE ?";
-            sql += suffix;
-            values.push_back(before + t + "%");
-        };
         auto block = [&](const std::string &word) {
             const std::string t = search_escapelike(word);
-            const char *e = t.find_first_of("%_\\") != std::string::npos ? " ESCAPE '\\' " : " ";
+            const char *e = search_escapesuffix(t);
             sql += "(";
-            like("_name", "", t, e);
-            for (const char *before : {"% ", "%.", "%-"}) {
-                sql += "OR ";
-                like("_name", before, t, e);
-            }
+            search_likes(sql, values, "_name", t, e, {"", "% ", "%.", "%-"});
             sql += "OR ";
-            like("_name", "%\\_", t, " ESCAPE '\\' OR ");
-            like("_refs", "%:", t, e);
-            for (const char *before : {"%.", "%-"}) {
-                sql += "OR ";
-                like("_refs", before, t, e);
-            }
+            search_likes(sql, values, "_name", t, " ESCAPE '\\' OR ", {"%\\_"});
+            search_likes(sql, values, "_refs", t, e, {"%:", "%.", "%-"});
             sql += "OR ";
-            like("_refs", "%\\_", t, " ESCAPE '\\') ");
+            search_likes(sql, values, "_refs", t, " ESCAPE '\\') ", {"%\\_"});
         };
         if (id != 0) {
             sql += "_id IS " + std::to_string(id);
         } else {
             if (!text || !text[0]) return -1;
             const std::string t = search_escapelike(text);
-            const char *e = t.find_first_of("%_\\") != std::string::npos ? " ESCAPE '\\' " : " ";
+            const char *e = search_escapesuffix(t);
             if (exact) {
                 sql += "(_name IS ? OR _refs LIKE ?";
                 sql += e;

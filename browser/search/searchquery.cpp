@@ -20,11 +20,6 @@ namespace {
 const char *const sq_escape = " ESCAPE '\\' ";
 const char *const sq_fixed = " ESCAPE '\\'";
 
-// E: the ESCAPE suffix when the escaped text holds anything escaped.
-const char *sq_suffix(const std::string &t)
-{
-    return t.find_first_of("%_\\") != std::string::npos ? sq_escape : " ";
-}
 
 struct SqOut {
     std::string &sql;
@@ -150,14 +145,49 @@ long sq_leadingnumber(const char *text)
     return n;
 }
 
+// One block of kind or package fragments after a level's entries.
+template <class Fragment>
+void sq_block(SqOut &o, const std::vector<t_searchterm_token *> &terms, bool &written,
+              Fragment fragment)
+{
+    if (terms.empty()) return;
+    o.sql += std::string(written ? "AND" : "") + " (";
+    for (size_t i = 0; i < terms.size(); ++i) {
+        if (i) o.sql += "OR ";
+        fragment(o, terms[i]);
+    }
+    o.sql += ") ";
+    written = true;
+}
+
 }  // namespace
+
+const char *search_escapesuffix(const std::string &t)
+{
+    return t.find_first_of("%_\\") != std::string::npos ? sq_escape : " ";
+}
+
+void search_likes(std::string &sql, std::vector<std::string> &values, const char *column,
+                  const std::string &t, const char *suffix,
+                  std::initializer_list<const char *> befores)
+{
+    bool first = true;
+    for (const char *before : befores) {
+        if (!first) sql += "OR ";
+        first = false;
+        sql += column;
+        sql += " LIKE ?";
+        sql += suffix;
+        values.push_back(before + t + "%");
+    }
+}
 
 SearchQuery::SearchQuery(t_linklist *tokens_, bool scope_) : tokens(tokens_), scope(scope_) {}
 
 void SearchQuery::addFreeText(const std::string &t, const std::string &c)
 {
     SqOut o{where, where_values};
-    const char *e = sq_suffix(t);
+    const char *e = search_escapesuffix(t);
     where += c + "(" + "(";
     o.like("_filename", "", t, "%", e);
     where += ") OR (";
@@ -211,7 +241,7 @@ void SearchQuery::addTerm(t_searchterm_token *t, const char *inherited, const st
     }
     SqOut o{where, where_values};
     const std::string escaped = search_escapelike(text);
-    const char *e = sq_suffix(escaped);
+    const char *e = search_escapesuffix(escaped);
     if (sq_is(prefix, "name", "filename")) {
         where += c + " (";
         o.wordstarts("_filename", escaped, e);
@@ -220,17 +250,11 @@ void SearchQuery::addTerm(t_searchterm_token *t, const char *inherited, const st
         where += ") ";
     } else if (sq_is(prefix, "tag", "tags")) {
         where += c + " (";
-        o.like("_tags", "", escaped, "%", e);
-        where += "OR ";
-        o.like("_tags", "% ", escaped, "%", e);
-        where += "OR ";
-        o.like("_tags", "%,", escaped, "%", e);
+        search_likes(where, where_values, "_tags", escaped, e, {"", "% ", "%,"});
         where += ") ";
     } else if (sq_is(prefix, "text")) {
         where += c + " (";
-        o.like("_filtertext", "", escaped, "%", e);
-        where += "OR ";
-        o.like("_filtertext", "% ", escaped, "%", e);
+        search_likes(where, where_values, "_filtertext", escaped, e, {"", "% "});
         where += ") ";
     } else if (sq_is(prefix, "path", "location")) {
         where += c + " (";
@@ -324,24 +348,8 @@ int32_t SearchQuery::addConditions(const char *inherited)
             }
         }
         SqOut o{where, where_values};
-        if (!kinds.empty()) {
-            where += std::string(written ? "AND" : "") + " (";
-            for (size_t i = 0; i < kinds.size(); ++i) {
-                if (i) where += "OR ";
-                sq_kindfragment(o, kinds[i]);
-            }
-            where += ") ";
-            written = true;
-        }
-        if (!packages.empty()) {
-            where += std::string(written ? "AND" : "") + " (";
-            for (size_t i = 0; i < packages.size(); ++i) {
-                if (i) where += "OR ";
-                sq_packagefragment(o, packages[i]);
-            }
-            where += ") ";
-            written = true;
-        }
+        sq_block(o, kinds, written, sq_kindfragment);
+        sq_block(o, packages, written, sq_packagefragment);
         if (lastadded) {
             // After " AND " the clause carries only its own NOT.
             where += std::string(written ? " AND " : "") + (lastadded_negated ? "NOT" : "") +

@@ -9,6 +9,7 @@
 
 #include <stdint.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,14 @@ ZOL_INTERNAL std::vector<std::string> search_split(const std::string &text,
                                                    const std::string &separator);
 ZOL_INTERNAL std::string search_lowercase(const std::string &text);
 ZOL_INTERNAL std::string search_trim(const std::string &text);
+
+/* " ESCAPE '\\' " when the escaped text t holds an escape, else " ". */
+ZOL_INTERNAL const char *search_escapesuffix(const std::string &t);
+/* Appends "column LIKE ?" + suffix for each before (its value before + t + "%"), joined by
+   "OR "; suffix is " ", " ESCAPE '\\' " or the like. */
+ZOL_INTERNAL void search_likes(std::string &sql, std::vector<std::string> &values,
+                               const char *column, const std::string &t, const char *suffix,
+                               std::initializer_list<const char *> befores);
 
 /* Builds one statement: the select text and its values, then the conditions and theirs. */
 class SearchQuery {

@@ -20,22 +20,27 @@
 
 namespace {
 
+// A surface as PNG in Base64 text, the surface destroyed; empty for none.
+std::string snippetinfo_base64(t_jsurface *s)
+{
+    std::string text;
+    if (!s) return text;
+    char *b64 = nullptr;
+    int32_t length = 0;
+    jgraphics_write_image_surface_to_base64(s, &b64, &length);
+    if (b64) {
+        text = b64;
+        sysmem_freeptr(b64);
+    }
+    jgraphics_surface_destroy(s);
+    return text;
+}
+
 // The fixed picture: a plain 256 by 256 PNG, made once.
 const std::string &snippetinfo_defaultpicture()
 {
     static std::string text;
-    if (text.empty()) {
-        if (t_jsurface *s = jgraphics_image_surface_create(0, 256, 256)) {
-            char *b64 = nullptr;
-            int32_t length = 0;
-            jgraphics_write_image_surface_to_base64(s, &b64, &length);
-            if (b64) {
-                text = b64;
-                sysmem_freeptr(b64);
-            }
-            jgraphics_surface_destroy(s);
-        }
-    }
+    if (text.empty()) text = snippetinfo_base64(jgraphics_image_surface_create(0, 256, 256));
     return text;
 }
 
@@ -165,17 +170,8 @@ t_zol_err snippet_getinfo(t_object *patcher, t_object *view, t_dictionary *d, t_
             std::vector<t_atom> atoms(list.size());
             for (size_t i = 0; i < list.size(); ++i) atom_setobj(&atoms[i], list[i]);
             t_rect none{};
-            if (t_jsurface *s = patcherview_getexportsurface(
-                    view, 0, static_cast<t_atom_long>(atoms.size()), atoms.data(), none, 0, 1)) {
-                char *b64 = nullptr;
-                int32_t length = 0;
-                jgraphics_write_image_surface_to_base64(s, &b64, &length);
-                if (b64) {
-                    picture = b64;
-                    sysmem_freeptr(b64);
-                }
-                jgraphics_surface_destroy(s);
-            }
+            picture = snippetinfo_base64(patcherview_getexportsurface(
+                view, 0, static_cast<t_atom_long>(atoms.size()), atoms.data(), none, 0, 1));
         }
         if (picture.empty()) picture = snippetinfo_defaultpicture();
         dictionary_deleteentry(d, gensym("image"));
