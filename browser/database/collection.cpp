@@ -273,6 +273,25 @@ void zc_readfolder(int16_t folder, t_atomarray *into)
     }
 }
 
+// The list's messages, as code sends them.
+void *zc_list_getsize(t_object *x) noexcept
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(collectionlist_getsize(x)));
+}
+void *zc_list_getindex(t_object *x, t_atom_long i) noexcept { return collectionlist_getindex(x, i); }
+void *zc_list_getnamed(t_object *x, t_symbol *s) noexcept { return collectionlist_getnamed(x, s); }
+void *zc_list_write(t_object *x, const char *name, t_ptr_int path) noexcept
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(
+        collectionlist_write(x, name, static_cast<int16_t>(path))));
+}
+void *zc_list_todictionary(t_object *x) noexcept { return collectionlist_todictionary(x); }
+void *zc_list_getnames(t_object *x, t_atom_long *count, t_symbol ***names) noexcept
+{
+    return reinterpret_cast<void *>(
+        static_cast<t_ptr_int>(collectionlist_getnames(x, count, names)));
+}
+
 // The names in a new block for the caller.
 bool zc_giveblock(const std::vector<t_symbol *> &found, t_atom_long *count, t_symbol ***names)
 {
@@ -298,6 +317,13 @@ void collections_init(void) noexcept
     class_register(gensym("nobox"), zc_class);
     zc_list_class = class_new("collectionlist", nullptr, as_method(zc_list_free),
                               sizeof(t_zcollectionlist), nullptr, 0);
+    class_addmethod(zc_list_class, as_method(zc_list_getsize), "getsize", ZOL_ARG_CANT, 0);
+    class_addmethod(zc_list_class, as_method(zc_list_getindex), "getindex", ZOL_ARG_CANT, 0);
+    class_addmethod(zc_list_class, as_method(zc_list_getnamed), "getnamed", ZOL_ARG_CANT, 0);
+    class_addmethod(zc_list_class, as_method(zc_list_write), "write", ZOL_ARG_CANT, 0);
+    class_addmethod(zc_list_class, as_method(zc_list_todictionary), "todictionary",
+                    ZOL_ARG_CANT, 0);
+    class_addmethod(zc_list_class, as_method(zc_list_getnames), "getnames", ZOL_ARG_CANT, 0);
     class_register(gensym("nobox"), zc_list_class);
     zc_manager_class = class_new("collectionmanager", nullptr, nullptr, sizeof(t_object),
                                  nullptr, 0);

@@ -320,6 +320,10 @@ TEST_F(Collections, ContainersNameTheirMembersByPath)
     object_free(d);
     ASSERT_NE(nullptr, list);
     EXPECT_EQ(2, collectionlist_getsize(list));
+    EXPECT_EQ(2, reinterpret_cast<t_ptr_int>(object_method(list, gensym("getsize"))));
+    EXPECT_EQ(gensym("Solo"),
+              object_method(object_method(list, gensym("getindex"), reinterpret_cast<void *>(1)),
+                            gensym("getname")));
     t_atom_long n = 0;
     t_symbol **names = nullptr;
     ASSERT_EQ(0, collectionlist_getnames(list, &n, &names));
