@@ -305,6 +305,13 @@ bool zc_giveblock(const std::vector<t_symbol *> &found, t_atom_long *count, t_sy
 
 }  // namespace
 
+t_atomarray *collection_ownedarray(t_atom_long n, const t_atom *atoms) noexcept
+{
+    t_atomarray *array = atomarray_new(n, atoms);
+    if (array) atomarray_flags(array, ZOL_ATOMARRAY_OWNS_OBJECTS);
+    return array;
+}
+
 void collections_init(void) noexcept
 {
     if (zc_class) return;
@@ -375,7 +382,7 @@ t_dictionary *collection_todictionary(t_object *c) noexcept
     try {
         std::vector<t_atom> atoms;
         zc_contentatoms(x, atoms);
-        t_atomarray *array = atomarray_new(static_cast<t_atom_long>(atoms.size()), atoms.data());
+        t_atomarray *array = collection_ownedarray(static_cast<t_atom_long>(atoms.size()), atoms.data());
         if (array) dictionary_appendatomarray(d, gensym("contents"), zc_asobject(array));
     } catch (...) {
     }
@@ -401,7 +408,7 @@ t_atomarray *collection_getcontents(t_object *c) noexcept
     try {
         std::vector<t_atom> atoms;
         zc_contentatoms(x, atoms);
-        return atomarray_new(static_cast<t_atom_long>(atoms.size()), atoms.data());
+        return collection_ownedarray(static_cast<t_atom_long>(atoms.size()), atoms.data());
     } catch (...) {
         return nullptr;
     }
@@ -481,7 +488,7 @@ t_dictionary *collectionlist_todictionary(t_object *list) noexcept
     t_zcollectionlist *x = zc_aslist(list);
     if (!x || x->items->empty()) return nullptr;
     t_dictionary *d = dictionary_new();
-    t_atomarray *array = atomarray_new(0, nullptr);
+    t_atomarray *array = collection_ownedarray(0, nullptr);
     if (!d || !array) {
         if (d) object_free(d);
         if (array) object_free(array);
@@ -641,7 +648,7 @@ t_zol_err collection_getallnames(t_atomarray **names, int32_t flags) noexcept
 t_zol_err collection_getall(t_atomarray **collections, int32_t flags) noexcept
 {
     if (!collections) return -1;
-    *collections = atomarray_new(0, nullptr);
+    *collections = collection_ownedarray(0, nullptr);
     if (!*collections) return -1;
     if (flags & COLLECTION_USER) zc_readfolder(collection_userfolder(0), *collections);
     if (flags & COLLECTION_FACTORY) {

@@ -77,6 +77,9 @@ ZOL_INTERNAL t_zol_err collection_names(const char *file, int16_t path, t_atom_l
 /* A new dictionary of the collection's file names, each with 1, into *d. */
 ZOL_INTERNAL t_zol_err collection_filedictionary(t_object *c, t_dictionary **d) ZOL_NOEXCEPT;
 
+/* A new atom array of n atoms that owns the objects they hold (freed with it). */
+ZOL_INTERNAL t_atomarray *collection_ownedarray(t_atom_long n, const t_atom *atoms) ZOL_NOEXCEPT;
+
 /* The user's collections folder (made with make), or 0. The factory list's folder, or 0. */
 ZOL_INTERNAL int16_t collection_userfolder(int32_t make) ZOL_NOEXCEPT;
 ZOL_INTERNAL int16_t collection_factoryfolder(void) ZOL_NOEXCEPT;

@@ -136,7 +136,7 @@ void so_collectionnames_complete(const std::string &word, t_dictionary *d)
     const std::vector<t_symbol *> factory = matching(so_names(COLLECTION_FACTORY));
     if (!factory.empty())
         dictionary_appendatomarray(out, gensym("orvane"), so_asobject(so_symbols(factory)));
-    t_atomarray *packages = atomarray_new(0, nullptr);
+    t_atomarray *packages = collection_ownedarray(0, nullptr);
     for (const SoPackage &p : so_packages()) {
         const std::vector<t_symbol *> kept = matching(p.collections);
         if (kept.empty() || !packages) continue;
@@ -283,7 +283,7 @@ int32_t search_collectioncondition(const std::string &text, std::string &conditi
 void search_resulttodictionaries(t_object *result, t_dictionary *d) noexcept
 {
     if (!result || !d) return;
-    t_atomarray *rows = atomarray_new(0, nullptr);
+    t_atomarray *rows = collection_ownedarray(0, nullptr);
     if (!rows) return;
     const int32_t records = db_result_numrecords(result);
     const int32_t fields = db_result_numfields(result);
@@ -456,7 +456,7 @@ int32_t unibrowser_search_collection_getall(t_dictionary *d) noexcept
         dictionary_appendatomarray(d, gensym("factory"), so_asobject(so_symbols(so_names(COLLECTION_FACTORY))));
         dictionary_appendatomarray(d, gensym("collections"),
                                    so_asobject(so_symbols(so_names(COLLECTION_USER))));
-        t_atomarray *packages = atomarray_new(0, nullptr);
+        t_atomarray *packages = collection_ownedarray(0, nullptr);
         for (const SoPackage &p : so_packages()) {
             if (p.collections.empty() || !packages) continue;
             t_dictionary *one = dictionary_new();

@@ -81,7 +81,7 @@ ZOL_INTERNAL void search_likes(std::string &sql, std::vector<std::string> &value
                                std::initializer_list<const char *> befores);
 
 /* Builds one statement: the select text and its values, then the conditions and theirs. */
-class SearchQuery {
+class ZOL_INTERNAL SearchQuery {
 public:
     SearchQuery(t_linklist *tokens, bool scope);
     /* Appends the conditions of the tokens; 0 when any was written, -1 when none (or the
