@@ -91,7 +91,7 @@ int32_t zc_typeof(t_symbol *s)
     return COLLECTION_UNKNOWN;
 }
 
-t_object *zc_new(t_symbol *name, int32_t type, t_atom_long ac, const t_atom *av);
+t_object *collection_new(t_symbol *name, int32_t type, t_atom_long ac, const t_atom *av);
 
 // One content atom as the collection keeps it; false for one it leaves out.
 bool zc_keep(int32_t type, const t_atom *a, t_atom *out)
@@ -117,7 +117,7 @@ bool zc_keep(int32_t type, const t_atom *a, t_atom *out)
     return false;
 }
 
-t_object *zc_new(t_symbol *name, int32_t type, t_atom_long ac, const t_atom *av)
+t_object *collection_new(t_symbol *name, int32_t type, t_atom_long ac, const t_atom *av)
 {
     if (!name || name == gensym("")) return nullptr;
     collections_init();
@@ -161,7 +161,7 @@ void *zc_method_clone(t_zcollection *x) noexcept
     if (x->type != COLLECTION_FILELIST && x->type != COLLECTION_QUERY) return nullptr;
     try {
         std::vector<t_atom> atoms(*x->contents);
-        return zc_new(x->name, x->type, static_cast<t_atom_long>(atoms.size()), atoms.data());
+        return collection_new(x->name, x->type, static_cast<t_atom_long>(atoms.size()), atoms.data());
     } catch (...) {
         return nullptr;
     }
@@ -368,7 +368,7 @@ t_object *collection_fromdictionary(t_dictionary *d) noexcept
     t_object *contents = nullptr;
     if (dictionary_getatomarray(d, gensym("contents"), &contents) == 0 && contents)
         atomarray_getatoms(reinterpret_cast<t_atomarray *>(contents), &ac, &av);
-    return zc_new(name, type, ac, av);
+    return collection_new(name, type, ac, av);
 }
 
 t_dictionary *collection_todictionary(t_object *c) noexcept

@@ -119,7 +119,7 @@ std::vector<SoPackage> so_packages()
     return out;
 }
 
-void so_collectionnames_complete(const std::string &word, t_dictionary *d)
+void search_collectionnames_complete(const std::string &word, t_dictionary *d)
 {
     std::string w = search_lowercase(word);
     if (size_t at = w.find('@'); at != std::string::npos) w.resize(at);
@@ -176,7 +176,7 @@ std::string so_querytext(t_object *collection)
 }
 
 // One place's condition for a collection: 1 found, 0 none, -1 nested too deep.
-int32_t so_collectionquery(t_object *collection, std::string &condition,
+int32_t search_collectionquery(t_object *collection, std::string &condition,
                            std::vector<std::string> &values, bool &scope, std::string &order,
                            int32_t &limit, int32_t depth)
 {
@@ -244,7 +244,7 @@ int32_t search_collectioncondition(const std::string &text, std::string &conditi
         auto place = [&](t_object *collection) {
             std::string c;
             std::vector<std::string> v;
-            const int32_t r = so_collectionquery(collection, c, v, scope, order, limit, depth);
+            const int32_t r = search_collectionquery(collection, c, v, scope, order, limit, depth);
             if (r == 1 && c.size() > 0) {
                 condition = c;
                 values = v;
@@ -382,7 +382,7 @@ int32_t unibrowser_search_autocomplete_dosearch(int32_t mode, const char *text,
         const std::string w = search_lowercase(search_trim(pieces.back()));
         query_text += " " + w;
         if (mode == 2) {
-            so_collectionnames_complete(search_stripquotes(w), d);
+            search_collectionnames_complete(search_stripquotes(w), d);
             return 1;
         }
         const std::string bare = search_stripquotes(w);

@@ -115,7 +115,7 @@ void sq_packagefragment(SqOut &o, const t_searchterm_token *t)
 }
 
 // The file names of the recent files and projects whose folders are known.
-std::vector<std::string> sq_recentnames()
+std::vector<std::string> search_recentnames()
 {
     std::vector<std::string> out;
     for (int kind = 0; kind < 2; ++kind) {
@@ -281,7 +281,7 @@ void SearchQuery::addTerm(t_searchterm_token *t, const char *inherited, const st
         where_values.insert(where_values.end(), values.begin(), values.end());
     } else if (sq_is(prefix, "recent")) {
         where += c + " (_filename" + (text == "true" ? "" : " NOT") + " IN (";
-        const std::vector<std::string> names = sq_recentnames();
+        const std::vector<std::string> names = search_recentnames();
         for (size_t i = 0; i < names.size(); ++i) {
             where += i ? ", ?" : "?";
             where_values.push_back(names[i]);

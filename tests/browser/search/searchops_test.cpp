@@ -246,6 +246,25 @@ TEST_F(SearchSnippets, FindingSnippetFilesByIdOrName)
     EXPECT_EQ(1, snippet_isreadonlypath(path));
 }
 
+TEST_F(SearchSnippets, ASnippetFileFoundByNameGivesItsInformationWithItsRecord)
+{
+    ASSERT_EQ(0, path_addnamed(1, (folder.path() + "/").c_str(), 0));
+    t_dictionary *info = unibrowser_search_getsnippetdictionary("one.zolsnip");
+    ASSERT_NE(nullptr, info);
+    const char *name = nullptr;
+    EXPECT_EQ(0, dictionary_getstring(info, gensym("name"), &name));
+    EXPECT_STREQ("one", name);
+    t_atom_long id = 0;
+    EXPECT_EQ(0, dictionary_getlong(info, gensym("id"), &id));
+    EXPECT_EQ(idOf("one.zolsnip"), id);
+    object_free(info);
+    EXPECT_EQ(nullptr, unibrowser_search_getsnippetdictionary("bad.zolsnip"));
+    EXPECT_EQ(nullptr, unibrowser_search_getsnippetdictionary("missing.zolsnip"));
+    folder.addFile("unknown.zolsnip", R"({"patcher":{"snippetinfo":{"name":"u"}}})");
+    EXPECT_EQ(nullptr, unibrowser_search_getsnippetdictionary("unknown.zolsnip"));  // no record
+    path_removenamed((folder.path() + "/").c_str());
+}
+
 TEST_F(SearchSnippets, TheObjectOfTheDayIsTheSameAllDayAndHasAnExample)
 {
     add({{"pan.zolref", "reffile", "pan", "", "Zol", "", "Q58:/docs/refpages"},
