@@ -16,7 +16,6 @@
 #include "browser/search/searchterm_internal.h"
 #include "browser/search/snippetlibrary_internal.h"
 #include "kernel/files/hooks/prefs_hooks.h"
-#include "kernel/files/paths/specialfolders.h"
 #include "zol_atomarray.h"
 #include "zol_database.h"
 #include "zol_path.h"

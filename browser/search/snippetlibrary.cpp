@@ -10,7 +10,6 @@
 #include <string>
 
 #include "browser/search/searchterm_internal.h"
-#include "browser/search/unibrowser.h"
 #include "kernel/files/paths/specialfolders.h"
 
 #include "app/shell/receiver/contentfolders.h"
