@@ -185,6 +185,13 @@ t_zol_err snippet_getinfo(t_object *patcher, t_object *view, t_dictionary *d, t_
 void snippet_installmessages(void) noexcept
 {
     if (t_class *c = class_findbyname(gensym("nobox"), gensym("jpatcher")))
-        if (!class_getmethod_object(c, gensym("getsnippetinfo")))
+        if (!class_getmethod_object(c, gensym("getsnippetinfo"))) {
+            // Not typed by users, like the patcher's other code-only messages.
+            t_atom one;
+            atom_setlong(&one, 1);
+            t_object *mark = attribute_new_atoms("undocumented", gensym("long"), 0, 1, &one);
+            if (mark) class_sticky(c, gensym("sticky_method"), gensym("undocumented"), mark);
             class_addmethod(c, as_method(snippet_getinfo), "getsnippetinfo", ZOL_ARG_CANT, 0);
+            if (mark) class_sticky_clear(c, gensym("sticky_method"), gensym("undocumented"));
+        }
 }
