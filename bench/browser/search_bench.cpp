@@ -36,13 +36,17 @@ bool search_database(int rows)
              "TEXT, _icon TEXT, _aliasof TEXT, _refs TEXT, _filtertext TEXT)");
     db_query(db, nullptr, "CREATE TABLE _environment (_key TEXT, _value TEXT)");
     db_transaction_start(db);
+    // Names of ten words, one row in a hundred a "drum" one, so a word finds a few rows.
     static const char *const kinds[] = {"patcher", "audiofile", "moviefile", "object", "reffile"};
+    static const char *const words[] = {"bass", "kick", "snare", "pad",   "lead",
+                                        "chord", "noise", "sine", "pulse", "echo"};
     for (int i = 0; i < rows; ++i)
         db_query(db, nullptr,
                  "INSERT INTO _things (_filename, _path, _kind, _status, _name, _desc, _tags) "
-                 "VALUES ('file%d-%s.zolpat', '/data/f%d', '%s', '', 'file %d', 'a file "
-                 "numbered %d', 'tag%d, other')",
-                 i, i % 7 ? "plain" : "drum", i % 100, kinds[i % 5], i, i, i % 50);
+                 "VALUES ('%s %d.zolpat', '/data/f%d', '%s', '', '%s %d', 'a file numbered %d', "
+                 "'tag%d, other')",
+                 i % 100 ? words[i % 10] : "drum", i, i % 100, kinds[i % 5],
+                 i % 100 ? words[i % 10] : "drum", i, i, i % 50);
     db_transaction_end(db);
     return true;
 }
@@ -84,7 +88,7 @@ void BM_CompleteFileNames(benchmark::State &state)
     if (!search_database(100000)) return state.SkipWithError("no database");
     for (auto _ : state) {
         t_dictionary *d = dictionary_new();
-        unibrowser_search_autocomplete_dosearch(0, "kind:audio, fil", d);
+        unibrowser_search_autocomplete_dosearch(0, "kind:audio, dru", d);
         object_free(d);
     }
     zoldb_closeall();
