@@ -14,6 +14,7 @@
 #include "browser/search/searchops_internal.h"
 #include "browser/search/snippetlibrary_internal.h"
 #include "support/path_ids.h"
+#include "support/test_class.h"
 #include "support/temp_folder.h"
 #include "tests/browser/search/search_support.h"
 #include "zol_atomarray.h"
@@ -314,6 +315,32 @@ TEST_F(SearchSnippets, TheObjectOfTheDayIsTheSameAllDayAndHasAnExample)
     EXPECT_STREQ(a, b);
 }
 
+struct CollectionListener {
+    t_object ob;
+};
+std::vector<std::string> &collection_heard()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+void *collection_listener_notify(CollectionListener *, t_symbol *, t_symbol *message, void *,
+                                 void *data)
+{
+    if (message == gensym("modified") || message == gensym("delete"))
+        collection_heard().push_back(std::string(message->s_name) + " " +
+                                     static_cast<t_symbol *>(data)->s_name);
+    return nullptr;
+}
+t_class *collection_listener_class()
+{
+    static t_class *c =
+        test_class_new("zoltest_collectionlistener", sizeof(CollectionListener), [](t_class *k) {
+            class_addmethod(k, reinterpret_cast<method>(collection_listener_notify), "notify",
+                            ZOL_ARG_CANT, 0);
+        });
+    return c;
+}
+
 class Collections : public SearchDatabase {
 protected:
     void writeCollection(const std::string &name, const std::string &json)
@@ -414,6 +441,10 @@ TEST_F(Collections, RenamingKeepsEveryFileAndDeletingTellsTheViews)
     EXPECT_TRUE(exists("A"));
     for (const char *bad : {"", "x/y", "..", "a\\b"}) EXPECT_EQ(-1, collection_renamenamed("A", bad));
     EXPECT_TRUE(exists("A"));
+    ASSERT_EQ(gensym("##collectionmanager##")->s_thing, collection_manager());
+    auto *listener = static_cast<t_object *>(object_alloc(collection_listener_class()));
+    ASSERT_EQ(ZOL_ERR_NONE, object_attach_byptr(listener, collection_manager()));
+    collection_heard().clear();
     EXPECT_EQ(0, collection_renamenamed("A", "C"));
     EXPECT_FALSE(exists("A"));
     t_object *c = collection_read(nullptr, 0, "C");
@@ -424,6 +455,9 @@ TEST_F(Collections, RenamingKeepsEveryFileAndDeletingTellsTheViews)
     EXPECT_EQ(0, collection_deletenamed("C"));
     EXPECT_FALSE(exists("C"));
     EXPECT_EQ(-1, collection_deletenamed("C"));
+    EXPECT_EQ((std::vector<std::string>{"modified C", "delete A", "delete C"}), collection_heard());
+    object_detach_byptr(listener, collection_manager());
+    object_free(listener);
 }
 
 TEST_F(Collections, ACollectionTermNarrowsTheSearchToItsFiles)
