@@ -324,9 +324,11 @@ int32_t SearchQuery::addConditions(const char *inherited)
                 const int32_t r = nested.addConditions(t->prefix);
                 if (nested.too_deep) too_deep = true;
                 if (r != 0) continue;
-                where += " " + c + " ( ";
+                // A condition on a missing value is unknown, and NOT unknown finds nothing:
+                // negated, a missing value counts as no match.
+                where += " " + c + (negated ? " IFNULL( ( " : " ( ");
                 takeOver(nested);
-                where += " ) ";
+                where += negated ? " ) , 0) " : " ) ";
                 written = true;
                 continue;
             }
@@ -344,7 +346,9 @@ int32_t SearchQuery::addConditions(const char *inherited)
                 lastadded_negated = negated;
                 scope = true;
             } else {
-                addTerm(t, inherited, c, written);
+                const size_t at = where.size();
+                addTerm(t, inherited, negated ? c + " IFNULL(" : c, written);
+                if (negated && where.size() != at) where += ", 0) ";
             }
         }
         SqOut o{where, where_values};

@@ -187,7 +187,8 @@ TEST_F(SearchLanguage, PrefixedTermsWriteTheirConditionsAndScope)
 TEST_F(SearchLanguage, NotAppliesOnceToWhatItPrecedes)
 {
     add({{"foo.zolpat", "patcher", "foo"}, {"bar.zolpat", "patcher", "bar"},
-         {"tagged.zolpat", "patcher", "t", "a"}, {"both.zolpat", "patcher", "u", "a b"}});
+         {"tagged.zolpat", "patcher", "t", "a"}, {"both.zolpat", "patcher", "u", "a b"},
+         {"nulls.zolpat", "patcher", "n", nullptr, "", "", "/data", nullptr}});
     auto found = [this](const char *text) {
         BuiltSearch built(text);
         EXPECT_EQ(0, built.answer) << text;
@@ -199,14 +200,20 @@ TEST_F(SearchLanguage, NotAppliesOnceToWhatItPrecedes)
         if (result) object_free(result);
         return names;
     };
-    EXPECT_EQ((std::vector<std::string>{"bar.zolpat", "both.zolpat", "tagged.zolpat"}),
-              found("NOT foo"));
+    // A row without tags or description is still one that does not match.
+    EXPECT_EQ(
+        (std::vector<std::string>{"bar.zolpat", "both.zolpat", "nulls.zolpat", "tagged.zolpat"}),
+        found("NOT foo"));
     EXPECT_EQ((std::vector<std::string>{"bar.zolpat"}), found("bar NOT foo"));
     // Not both tags: the group is negated, its first member is not negated again.
-    EXPECT_EQ((std::vector<std::string>{"bar.zolpat", "foo.zolpat", "tagged.zolpat"}),
-              found("NOT (tag:a tag:b)"));
+    EXPECT_EQ(
+        (std::vector<std::string>{"bar.zolpat", "foo.zolpat", "nulls.zolpat", "tagged.zolpat"}),
+        found("NOT (tag:a tag:b)"));
+    EXPECT_EQ((std::vector<std::string>{"bar.zolpat", "both.zolpat", "foo.zolpat",
+                                        "nulls.zolpat"}),
+              found("NOT tag:a OR tag:b"));
     BuiltSearch group("NOT (tag:a tag:b)", true);
-    EXPECT_EQ(0u, group.where().find(" NOT (  (_tags LIKE 'a%' "));
+    EXPECT_EQ(0u, group.where().find(" NOT IFNULL( (  (_tags LIKE 'a%' "));
     EXPECT_NE(std::string::npos, group.where().find("AND (_tags LIKE 'b%' "));
 }
 
