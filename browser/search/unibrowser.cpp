@@ -4,6 +4,9 @@
    window's page is told the port of the search server, the port source every window shares
    (browser/search/sidebarsearch.h), when the page loads and whenever the port changes. Each
    page's window rectangle is also kept in a style of the page ("unistyle"). */
+#include "browser/database/collection_internal.h"
+#include "browser/search/searchterm_internal.h"
+#include "browser/search/snippetlibrary_internal.h"
 #include "browser/search/unibrowser.h"
 
 #include <cstdio>
@@ -450,6 +453,10 @@ void define_prefs()
 void unibrowser_initclass(void) noexcept
 {
     if (browser_class) return;
+    // The search tokens and the collections come with the browser.
+    searchterm_initclass();
+    collections_init();
+    snippet_installmessages();
     t_class *c = class_new("unibrowser", as_method(browser_new), as_method(browser_free),
                            sizeof(unibrowser), nullptr, ZOL_ARG_GIMME, 0);
     if (!c) return;

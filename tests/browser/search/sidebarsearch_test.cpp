@@ -491,7 +491,9 @@ TEST_F(SidebarSearch, TheTabInAPatcherWindowsDrawerShowsItsPageOnceLoaded)
         whole = kept->getTopLevelComponent()->getScreenBounds();
         page = kept->getScreenPosition() - whole.getPosition();
         shot = screen_at(whole);
-        return colour_near(at(30, 20), yellow) && colour_near(at(80, 80), magenta);
+        // Under load the drawer may still be growing: the page is drawn once its far corner is.
+        return colour_near(at(30, 20), yellow) && colour_near(at(80, 80), magenta) &&
+               colour_near(at(kept->getWidth() - 5, kept->getHeight() - 5), magenta);
     });
     save_screenshot(shot, "sidebar_search.png");
     EXPECT_TRUE(drawn);

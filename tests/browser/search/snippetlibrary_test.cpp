@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,10 @@
 #include "support/recording_view.h"
 #include "support/temp_folder.h"
 #include "zol_attr.h"
+#include "zol_dictionary.h"
 #include "zol_fileformat.h"
 #include "zol_patcheraccess.h"
+#include "zol_patcher.h"
 #include "zol_path.h"
 
 namespace {
@@ -119,6 +122,119 @@ TEST_F(SnippetLibrary, ARefusedSnippetIsNotInserted)
     EXPECT_EQ(0, reinterpret_cast<t_ptr_int>(
                      object_method(patcher, gensym("acceptsdrag"), drag, view->object())));
     EXPECT_EQ(0, jdrag_actioncount(drag));
+}
+
+TEST_F(SnippetLibrary, AnAddressNamesASnippetOnlyByItsPath)
+{
+    object_attr_setsym(patcher, gensym("classnamespace"), gensym("box"));
+    const struct {
+        std::string url;
+        int32_t accepted;
+        size_t boxes;
+    } cases[] = {
+        {"snippet:plain.zolsnip", 1, 0},  // a bare name could be any file of that name
+        {"snippet:" + folder.at("plain.zolsnip"), 1, 1},
+        {"snippet:" + folder.at("audio.zolsnip"), 0, 0},
+        {"http://example.org/x", 0, 0},
+        {"snippet:", 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.url);
+        t_object *drag = drag_items::start_named("url", {c.url.c_str()});
+        EXPECT_EQ(c.accepted, snippetlibrary_acceptsurl(patcher, drag, 0));
+        EXPECT_EQ(c.accepted, snippetlibrary_acceptsurl(patcher, drag, 0));  // as remembered
+        jdrag_setlocation(drag, 70, 80);
+        snippetlibrary_url(patcher, drag, 0, view->object());
+        const auto made = boxes();
+        ASSERT_EQ(c.boxes, made.size());
+        if (!made.empty()) {
+            double r[4] = {};
+            object_attr_getdouble_array(made[0], gensym("patching_rect"), 4, r);
+            EXPECT_EQ(60, r[0]);
+            EXPECT_EQ(70, r[1]);
+            object_free(made[0]);
+        }
+        drag_items::finish();
+    }
+}
+
+struct SnippetProbe {
+    t_object ob;
+};
+
+void *snippetprobe_new(t_symbol *s, long, t_atom *)
+{
+    t_class *c = class_findbyname(gensym("box"), s);
+    return c ? object_alloc(c) : nullptr;
+}
+
+TEST_F(SnippetLibrary, ASelectionIsDescribedByItsClassesAndFamilies)
+{
+    for (const char *name : {"zpsnip~", "vyx.gl.zpsnip", "zpsnipmidi"}) {
+        if (class_findbyname(gensym("box"), gensym(name))) continue;
+        t_class *c = class_new(name, reinterpret_cast<method>(snippetprobe_new), nullptr,
+                               sizeof(SnippetProbe), nullptr, ZOL_ARG_GIMME, 0);
+        class_register(gensym("box"), c);
+    }
+    t_object *tone = newobject_fromboxtext(patcher, "zpsnip~");
+    t_object *gl = newobject_fromboxtext(patcher, "vyx.gl.zpsnip");
+    t_object *again = newobject_fromboxtext(patcher, "zpsnip~");
+    ASSERT_TRUE(tone && gl && again);
+    t_atom av[3];
+    atom_setobj(av, tone);
+    atom_setobj(av + 1, gl);
+    atom_setobj(av + 2, again);
+    const struct {
+        const char *name_space;
+        const char *type;  // null: none
+        const char *tags;
+    } cases[] = {
+        {"box", nullptr, "audio, opengl"},
+        {"dsp.qub", "qubaudio", "audio, opengl, qubaudio"},
+        {"vyx.qub", "qubvyxel", "audio, opengl, qubvyxel"},
+        {"zpelse", nullptr, "audio, opengl"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name_space);
+        object_attr_setsym(patcher, gensym("classnamespace"), gensym(c.name_space));
+        t_dictionary *d = dictionary_new();
+        dictionary_appendstring(d, gensym("name"), "kept");
+        ASSERT_EQ(0, snippet_getinfo(patcher, nullptr, d, 3, av));
+        const char *text = nullptr;
+        ASSERT_EQ(0, dictionary_getstring(d, gensym("objects"), &text));
+        EXPECT_STREQ("zpsnip~, vyx.gl.zpsnip", text);
+        ASSERT_EQ(0, dictionary_getstring(d, gensym("tags"), &text));
+        EXPECT_STREQ(c.tags, text);
+        ASSERT_EQ(0, dictionary_getstring(d, gensym("name"), &text));
+        EXPECT_STREQ("kept", text);
+        EXPECT_EQ(c.type != nullptr, dictionary_hasentry(d, gensym("type")) != 0);
+        if (c.type) {
+            ASSERT_EQ(0, dictionary_getstring(d, gensym("type"), &text));
+            EXPECT_STREQ(c.type, text);
+        }
+        ASSERT_EQ(0, dictionary_getstring(d, gensym("image"), &text));
+        EXPECT_GT(std::strlen(text), 100u);
+        ASSERT_EQ(0, dictionary_getstring(d, gensym("description"), &text));
+        EXPECT_NE(nullptr, std::strstr(text, "containing 3 objects"));
+        object_free(d);
+    }
+    // What the caller set stays; an empty selection still gets a picture.
+    object_attr_setsym(patcher, gensym("classnamespace"), gensym("box"));
+    t_dictionary *d = dictionary_new();
+    dictionary_appendstring(d, gensym("tags"), "mine");
+    dictionary_appendstring(d, gensym("description"), "said");
+    ASSERT_EQ(0, snippet_getinfo(patcher, view->object(), d, 0, nullptr));
+    const char *text = nullptr;
+    ASSERT_EQ(0, dictionary_getstring(d, gensym("tags"), &text));
+    EXPECT_STREQ("mine", text);
+    ASSERT_EQ(0, dictionary_getstring(d, gensym("description"), &text));
+    EXPECT_STREQ("said", text);
+    ASSERT_EQ(0, dictionary_getstring(d, gensym("objects"), &text));
+    EXPECT_STREQ("", text);
+    EXPECT_TRUE(dictionary_hasentry(d, gensym("image")));
+    ASSERT_EQ(0, dictionary_getstring(d, gensym("name"), &text));
+    EXPECT_EQ(0, std::strncmp(text, "Untitled Snippet (from ", 23));
+    object_free(d);
 }
 
 }  // namespace
