@@ -114,6 +114,15 @@ TEST_F(ParamFlow, TheExportedSetterConvertsClipsAndRefusesDuringAPush)
     ASSERT_NE(nullptr, p);
     set_range(p, PARAM_TYPE_FLOAT, 0, 10);
     t_object *owner = p->owner;
+    {
+        // Without the owner's value attribute nothing is set, and nothing refused.
+        double normalized = 0.5, value = 7;
+        EXPECT_EQ(ZOL_ERR_NONE, object_parameter_value_set(owner, 1, &normalized, &value, 0));
+        EXPECT_EQ(0.0, owner_value(p));
+        EXPECT_EQ(7.0, value);
+        EXPECT_EQ(0.5, normalized);
+    }
+    fake_owner::give_valueof(reinterpret_cast<fake_owner::Owner *>(owner));
     struct Case {
         int32_t kind;
         double normalized, value, want_owner;

@@ -124,6 +124,11 @@ t_zol_err param_box_getvalueof(ParamBox *x, int32_t *ac, t_atom **av) noexcept
     return ZOL_ERR_NONE;
 }
 
+t_zol_err param_box_valueof(ParamBox *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    return param_box_getvalueof(x, ac, av);
+}
+
 t_class *param_box_class()
 {
     static t_class *c = [] {
@@ -132,6 +137,8 @@ t_class *param_box_class()
         class_addmethod(made, as_method(param_box_getvalueof), "getvalueof", ZOL_ARG_CANT, 0);
         class_addattr(made, attr_offset_new("learning", gensym("char"), 0, nullptr, nullptr,
                                             offsetof(ParamBox, learning)));
+        class_addattr(made, attr_offset_new("valueof", gensym("atom"), 0,
+                                            as_method(param_box_valueof), nullptr, 0));
         class_register(gensym("box"), made);
         return made;
     }();
@@ -439,10 +446,68 @@ TEST_F(HubBoxes, TheHostDeviceAddsItsItemsToAnAutomatedParametersMenu)
     t_symbol *shortcuts[1] = {};
     char ticks[1] = {};
     EXPECT_EQ(1, hooks->contextmenu_items(&owners[0]->ob, 1, labels, shortcuts, ticks));
+    EXPECT_NE(labels, device->menu_labels);  // too small for the device: it fills its own
     EXPECT_EQ(0, hooks->contextmenu_items(nullptr, 4, labels, shortcuts, ticks));
+    {
+        // A menu's full tables go to the device itself.
+        std::vector<t_symbol *> all_labels(256), all_shortcuts(256);
+        std::vector<char> all_ticks(256);
+        EXPECT_EQ(2, hooks->contextmenu_items(&owners[0]->ob, 256, all_labels.data(),
+                                              all_shortcuts.data(), all_ticks.data()));
+        EXPECT_EQ(all_labels.data(), device->menu_labels);
+        EXPECT_EQ(gensym(("Map " + std::to_string(records[0]->parameter_index)).c_str()),
+                  all_labels[1]);
+        EXPECT_EQ(1, all_ticks[1]);
+    }
     records.clear();
     owners.clear();
     object_obex_storeflags(top, gensym("##plugdevice##"), nullptr, ZOL_OBJ_FLAG_REF);
+}
+
+// Any object finds its device host by its kind: a hub through its holder, a record through its
+// owner's patcher, anything else through its own patcher; the host application's device
+// classes are told apart from others, and from the runtime's own device.
+TEST_F(HubBoxes, ObjectsOfEveryKindFindTheirDeviceHost)
+{
+    static t_class *const own_device =
+        host_doubles::made_class<host_doubles::Host>("zoltilde_plugdevice",
+                                                     host_doubles::add_host_methods);
+    struct Case {
+        const char *label;
+        t_class *device;
+        int32_t stage, own;
+    };
+    const Case cases[] = {{"the host application's", host_doubles::stage_class(), 1, 0},
+                          {"another host's", host_doubles::other_host_class(), 0, 0},
+                          {"the runtime's own", own_device, 0, 1},
+                          {"none", nullptr, 0, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        t_object *top = patcher();
+        Owned<host_doubles::Host> host{
+            c.device ? static_cast<host_doubles::Host *>(object_alloc(c.device)) : nullptr};
+        if (host)
+            object_obex_storeflags(top, gensym("##plugdevice##"), &host->ob, ZOL_OBJ_FLAG_REF);
+        t_object *plain = jbox_get_object(make_box(top, "zpparambox 1"));  // no record
+        t_object *owned = param_box(top, "p", 2);
+        ASSERT_NE(nullptr, plain);
+        ASSERT_NE(nullptr, owned);
+        t_object *hub = param_hub_get(top, 0);
+        ASSERT_NE(nullptr, hub);
+        for (t_object *o : {plain, owned, &record_of(owned)->ob, hub}) {
+            EXPECT_EQ(host ? &host->ob : nullptr, param_device_host(o));
+            EXPECT_EQ(c.stage, object_parameter_is_in_Stage(o)) << object_classname(o)->s_name;
+            EXPECT_EQ(c.own, object_parameter_is_in_zoltilde(o)) << object_classname(o)->s_name;
+        }
+        EXPECT_EQ(c.stage, c.device ? param_device_class_is_stage(c.device) : 0);
+        object_obex_storeflags(top, gensym("##plugdevice##"), nullptr, ZOL_OBJ_FLAG_REF);
+    }
+    Owned<fake_owner::Owner> loose{fake_owner::owner_new()};  // in no patcher
+    EXPECT_EQ(nullptr, param_device_host(&loose->ob));
+    EXPECT_EQ(0, object_parameter_is_in_Stage(&loose->ob));
+    EXPECT_EQ(0, object_parameter_is_in_Stage(nullptr));
+    EXPECT_EQ(0, object_parameter_is_in_zoltilde(nullptr));
+    EXPECT_EQ(0, param_device_class_is_stage(nullptr));
 }
 
 // A box class that shows its value: registered in "box", it becomes a parameter class.

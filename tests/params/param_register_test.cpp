@@ -89,10 +89,17 @@ TEST(ParamRegister, AFreedOwnerLeavesAStaleRecordWithItsValue)
     t_param_object *old = h.add({"cutoff"});
     ASSERT_NE(nullptr, old);
     old->parameter_steps = 7;
-    reinterpret_cast<fake_owner::Owner *>(old->owner)->value = 42;
+    auto *owner = reinterpret_cast<fake_owner::Owner *>(old->owner);
+    fake_owner::give_valueof(owner);
+    owner->value = 42;
+    ASSERT_NE(nullptr, param_object_gethub(old, 0));
     h.owners.back().reset();  // its owner goes
     EXPECT_EQ(nullptr, old->owner);
     EXPECT_EQ(2, old->parameter_bogus);
+    // It no longer follows the holder or keeps its hub, but stays in the holder's tables.
+    EXPECT_EQ(nullptr, old->hub_holder);
+    EXPECT_EQ(nullptr, old->hub);
+    EXPECT_EQ(0, old->hub_cached);
     ASSERT_EQ(1, old->saved_value_count);
     EXPECT_EQ(42.0, atom_getfloat(old->saved_value));
     EXPECT_EQ(&old->ob, named(h, "cutoff"));

@@ -253,7 +253,7 @@ TEST(ParamValueText, AnOwnersOwnConversionsComeFirst)
     ASSERT_NE(nullptr, owner);
     Owned<t_param_object> p{param_object_new(&owner->ob)};
     ASSERT_NE(nullptr, p);
-    EXPECT_STREQ("own 3.5", param_object_valuetostring(p.get(), 3.5));
+    EXPECT_STREQ("own 3.5", param_object_valuetostring(p.get(), 3.5, 0));
     const std::string edit = param_object_valuetoeditstring(p.get(), 1);
     EXPECT_EQ(PARAM_TEXT_SIZE - 1, edit.size());
     EXPECT_EQ('+', edit[0]);
@@ -286,7 +286,7 @@ TEST(ParamValueText, WithoutOwnMethodsTheRecordConverts)
     Record r(PARAM_TYPE_INT, PARAM_UNIT_INT, 0, 100);
     char display[PARAM_TEXT_SIZE];
     display_text(r.p.get(), 42, display);
-    EXPECT_STREQ(display, param_object_valuetostring(r.p.get(), 42));
+    EXPECT_STREQ(display, param_object_valuetostring(r.p.get(), 42, 0));
     double parsed = -1;
     param_object_parse_text(r.p.get(), &parsed, "64");
     EXPECT_EQ(parsed, param_object_stringtovalue(r.p.get(), "64"));
@@ -298,11 +298,11 @@ TEST(ParamValueText, WithoutAnOwnerTextsAreEmptyAndValuesZero)
     r.p->registered = 1;  // as in a hub's tables, where a record outlives its owner
     r.owner.reset();      // the record hears its owner go
     ASSERT_EQ(nullptr, r.p->owner);
-    EXPECT_STREQ("", param_object_valuetostring(r.p.get(), 5));
+    EXPECT_STREQ("", param_object_valuetostring(r.p.get(), 5, 0));
     EXPECT_STREQ("", param_object_valuetoeditstring(r.p.get(), 5));
     EXPECT_EQ(0.0, param_object_stringtovalue(r.p.get(), "5"));
     EXPECT_EQ(0.0, param_object_editstringtovalue(r.p.get(), "5"));
-    EXPECT_STREQ("", param_object_valuetostring(nullptr, 5));
+    EXPECT_STREQ("", param_object_valuetostring(nullptr, 5, 0));
 }
 
 }  // namespace param_valuetext_test
