@@ -447,6 +447,63 @@ TEST(ParamHubHost, TheDeviceStateComesFromTheDeviceAsANumber)
     EXPECT_EQ(5, as_int(object_method(hub, gensym("getdevicestate"))));
 }
 
+// Through a box in parameter mode: its hub's device state (a number) and its wish for the focus,
+// which the hub gives it and tells the device; without the mode or a hub neither.
+TEST(ParamHubHost, ABoxAsksItsHubForTheDeviceStateAndTheFocus)
+{
+    Holder h;
+    Host host(h.holderObject(), true);
+    t_param_object *p = h.add({"focused"});
+    t_param_object *other = h.add({"other"});
+    h.gatherSwap();
+    atom_setlong(&host.device->state, 9);
+    struct Case {
+        const char *label;
+        char mode;
+        bool hub;
+        t_zol_err focus, state;
+    };
+    const Case cases[] = {{"mode off", 0, true, ZOL_ERR_GENERIC, ZOL_ERR_NONE},
+                          {"no hub", 1, false, ZOL_ERR_GENERIC, ZOL_ERR_GENERIC},
+                          {"in parameter mode", 1, true, ZOL_ERR_NONE, ZOL_ERR_NONE}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        host.heard.clear();
+        p->mode_enabled = c.mode;
+        t_object *owner = p->owner;
+        t_object *kept_patcher = nullptr;
+        object_obex_lookup(owner, gensym("#P"), &kept_patcher);
+        t_object *kept_hub = p->hub;
+        t_object *kept_holder = p->hub_holder;
+        if (!c.hub) {
+            object_obex_storeflags(owner, gensym("#P"), nullptr, ZOL_OBJ_FLAG_REF);
+            p->hub = nullptr;
+            p->hub_cached = 0;
+            p->hub_holder = nullptr;
+        }
+        EXPECT_EQ(c.focus, object_parameter_wants_focus(owner));
+        EXPECT_EQ(c.focus == ZOL_ERR_NONE ? 1 : 0, p->parameter_focus);
+        EXPECT_EQ(0, other->parameter_focus);
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        EXPECT_EQ(c.state, object_parameter_getinfo(owner, 35, &ac, &av));
+        if (c.state == ZOL_ERR_NONE) {
+            ASSERT_EQ(1, ac);
+            EXPECT_EQ(9, atom_getlong(av));
+        }
+        if (av) sysmem_freeptr(av);
+        if (c.focus == ZOL_ERR_NONE) {
+            EXPECT_EQ((std::vector<std::string>{"focus " + std::to_string(p->parameter_index)}),
+                      host.heard);
+        } else {
+            EXPECT_TRUE(host.heard.empty());
+        }
+        object_obex_storeflags(owner, gensym("#P"), kept_patcher, ZOL_OBJ_FLAG_REF);
+        p->hub_holder = kept_holder;
+        if (kept_hub) param_object_gethub(p, 0);
+    }
+}
+
 TEST(ParamHubHost, WithoutADeviceTheStateIsTheOneLastSetAndEveryRecordHearsItsChanges)
 {
     Holder h;

@@ -635,6 +635,144 @@ TEST(ParamInterface, TheOwnersChangeNotificationsReachItsParameter)
     }
 }
 
+// The value calls of a box in parameter mode: what reaches the record and what the box itself
+// is told, the value attribute's answer (floored for Int and Enum, the held value inside an
+// unthrottled change), the display text, and a dictionary's "_parameter_" keys dropped.
+TEST(ParamInterface, TheValueCallsOfABoxInParameterMode)
+{
+    Object o(value_class());
+    t_param_object *p = float_parameter(o);
+    ASSERT_NE(nullptr, p);
+    p->parameter_mmin = p->parameter_lmin = 0;
+    p->parameter_mmax = p->parameter_lmax = 100;
+    p->registered = 1;  // values are pushed into registered records' boxes only
+    auto *box = reinterpret_cast<Box *>(o.x);
+    t_atom a;
+
+    // Without notifying, the box keeps its own value; otherwise it is given the new one.
+    atom_setfloat(&a, 33);
+    EXPECT_EQ(ZOL_ERR_NONE, object_parameter_value_setvalueof_nonotify(o.x, 1, &a, 1));
+    EXPECT_EQ(33.0, p->parameter_liveval);
+    EXPECT_EQ(0.0, box->value);
+    atom_setfloat(&a, 44);
+    EXPECT_EQ(ZOL_ERR_NONE, object_parameter_value_setvalueof(o.x, 1, &a, 1));
+    EXPECT_EQ(44.0, box->value);
+    EXPECT_EQ(44.0, p->parameter_liveval);
+    box->value = 20;
+    object_parameter_value_changed_nonotify(o.x, 0);
+    EXPECT_EQ(20.0, p->parameter_liveval);
+    EXPECT_EQ(0, p->gather_on_change);
+    box->value = 21;
+    object_parameter_value_changed(o.x, 1);
+    EXPECT_EQ(21.0, p->parameter_liveval);
+
+    struct Case {
+        int32_t type;
+        bool unthrottled;
+        double own, held, want;
+    };
+    const Case cases[] = {{PARAM_TYPE_FLOAT, false, 7.75, 0, 7.75},
+                          {PARAM_TYPE_INT, false, 7.75, 0, 7},
+                          {PARAM_TYPE_ENUM, false, 2.5, 0, 2},
+                          {PARAM_TYPE_FLOAT, true, 7.75, 9.5, 9.5},
+                          {PARAM_TYPE_INT, true, 7.75, 9.5, 9}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type * 10 + c.unthrottled);
+        p->parameter_type = c.type;
+        box->value = c.own;
+        p->held_value = c.held;
+        if (c.unthrottled) param_object_begincontext(p, 0, 0);
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        EXPECT_EQ(ZOL_ERR_NONE, object_parameter_value_getvalueof(o.x, &ac, &av));
+        if (c.unthrottled) eventcontext_end();
+        ASSERT_EQ(1, ac);
+        EXPECT_EQ(c.want, atom_getfloat(av));
+        sysmem_freeptr(av);
+    }
+    p->parameter_type = PARAM_TYPE_FLOAT;
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, object_parameter_value_getvalueof(o.x, nullptr, nullptr));
+
+    const char *text = nullptr;
+    EXPECT_EQ(ZOL_ERR_NONE, object_parameter_string_get(o.x, 12.5, &text));
+    ASSERT_NE(nullptr, text);
+    char display[PARAM_TEXT_SIZE];
+    display_text(p, 12.5, display);
+    EXPECT_STREQ(display, text);
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_parameter_string_get(o.x, 1, nullptr));
+
+    t_dictionary *d = dictionary_new();
+    dictionary_appendlong(d, gensym("_parameter_range"), 1);
+    dictionary_appendlong(d, gensym("_parameter_units"), 1);
+    dictionary_appendlong(d, gensym("parameter_enable"), 0);
+    EXPECT_EQ(ZOL_ERR_NONE, object_parameter_dictionary_process(o.x, d));
+    EXPECT_FALSE(dictionary_hasentry(d, gensym("_parameter_range")));
+    EXPECT_FALSE(dictionary_hasentry(d, gensym("_parameter_units")));
+    EXPECT_TRUE(dictionary_hasentry(d, gensym("parameter_enable")));
+    EXPECT_EQ(0, object_attr_getlong(o.x, gensym("parameter_enable")));
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, object_parameter_dictionary_process(o.x, nullptr));
+    object_free(d);
+    const char *none = nullptr;
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_parameter_string_get(o.x, 1, &none)) << "mode off";
+}
+
+// An owner that answers its value differently when asked with a context, noting the context.
+void *asked_context = nullptr;
+
+t_zol_err context_getvalueof(Box *x, int32_t *ac, t_atom **av, void *context) noexcept
+{
+    asked_context = context;
+    char alloc = 0;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    atom_setfloat(*av, x->value + 1000);
+    *ac = 1;
+    return ZOL_ERR_NONE;
+}
+
+t_class *context_class()
+{
+    static t_class *c = value_owner::automatic_class<Box>("zpifacecontext", [](t_class *k) {
+        class_addmethod(k, as_method(context_getvalueof), "getvalueof_ext", ZOL_ARG_CANT, 0);
+    });
+    return c;
+}
+
+// A value only stored is asked of the owner with its record as context; the stored value is
+// taken only while the record keeps one.
+TEST(ParamInterface, AStoredValueIsAskedWithTheRecordAndKeptOnlyWhileStored)
+{
+    Object o(context_class());
+    t_param_object *p = float_parameter(o);
+    ASSERT_NE(nullptr, p);
+    auto *box = reinterpret_cast<Box *>(o.x);
+    p->parameter_type = PARAM_TYPE_BLOB;
+    box->value = 5;
+    asked_context = nullptr;
+    object_notify(o.x, gensym("modified"), nullptr);
+    EXPECT_EQ(&p->ob, asked_context);
+    EXPECT_EQ(1005.0, stored_first(p));
+    struct Case {
+        int32_t type;
+        char invisible;
+        bool kept;
+    };
+    const Case cases[] = {{PARAM_TYPE_FLOAT, 0, false}, {PARAM_TYPE_ENUM, 0, false},
+                          {PARAM_TYPE_BLOB, 2, false},  {PARAM_TYPE_FLOAT, 1, true},
+                          {PARAM_TYPE_FILE, 0, true},   {PARAM_TYPE_BLOB, 0, true}};
+    double v = 10;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type * 10 + c.invisible);
+        p->parameter_type = c.type;
+        p->parameter_invisible = c.invisible;
+        const double before = stored_first(p);
+        t_atom a;
+        atom_setfloat(&a, ++v);
+        param_object_storevalue(p, 1, &a);
+        EXPECT_EQ(c.kept ? v : before, stored_first(p));
+    }
+    asked_context = nullptr;
+}
+
 // An owner that tells its parameter of every value it is given, as a box does that reacts to its
 // own value; it notes whether the hub's own context of its record was open then.
 struct Echo {
