@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 
@@ -91,6 +92,19 @@ t_symbol *attr_property(t_class *c, const char *name, const char *property)
     return got;
 }
 
+t_atom_long attr_number(t_class *c, const char *name, const char *property)
+{
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    t_atom_long got = -1;
+    if (class_attr_attr_getvalueof(c, gensym(name), gensym(property), &ac, &av) == ZOL_ERR_NONE &&
+        ac > 0 && av)
+        got = atom_gettype(av) == atomtype_sym ? std::atol(atom_getsym(av)->s_name)
+                                               : atom_getlong(av);
+    if (av) sysmem_freeptr(av);
+    return got;
+}
+
 TEST(ParamInterface, AClassGetsTheParameterAttributesInTheirCategory)
 {
     struct Case {
@@ -105,7 +119,13 @@ TEST(ParamInterface, AClassGetsTheParameterAttributesInTheirCategory)
             ASSERT_NE(nullptr, class_attr_get(k.c, gensym(name)));
             EXPECT_EQ(gensym("Parameter"), attr_property(k.c, name, "category"));
             EXPECT_EQ(gensym("onoff"), attr_property(k.c, name, "style"));
+            EXPECT_EQ(1, attr_number(k.c, name, "save"));
         }
+        EXPECT_EQ(gensym("Parameter Mode Enable"), attr_property(k.c, "parameter_enable", "label"));
+        EXPECT_EQ(gensym("Visible to Mapping"), attr_property(k.c, "parameter_mappable", "label"));
+        EXPECT_EQ(5, attr_number(k.c, "parameter_enable", "order"));
+        EXPECT_EQ(10, attr_number(k.c, "parameter_mappable", "order"));
+        EXPECT_EQ(1, attr_number(k.c, "parameter_mappable", "default"));
         EXPECT_EQ(k.automatic, (class_getflags(k.c) & ZOL_CLASS_FLAG_PARAMETER) != 0);
     }
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, class_parameter_init(nullptr));
