@@ -736,6 +736,61 @@ TEST(ParamInterface, TheValueCallsOfABoxInParameterMode)
     EXPECT_EQ(ZOL_ERR_GENERIC, object_parameter_string_get(o.x, 1, &none)) << "mode off";
 }
 
+// The value attribute's setter by where the change comes from: a numeric value from the hub's
+// pass (source 2) is ignored; other types only once registered, and a File only by a symbol.
+TEST(ParamInterface, TheValueAttributeTakesValuesBySourceAndType)
+{
+    Object o(value_class());
+    t_param_object *p = float_parameter(o);
+    ASSERT_NE(nullptr, p);
+    p->parameter_mmin = p->parameter_lmin = 0;
+    p->parameter_mmax = p->parameter_lmax = 100;
+    auto *box = reinterpret_cast<Box *>(o.x);
+    struct Case {
+        const char *label;
+        int32_t type;
+        char registered;
+        int32_t source;
+        bool symbol;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"numeric from the hub's pass", PARAM_TYPE_FLOAT, 1, 2, false, false},
+        {"numeric from the user", PARAM_TYPE_FLOAT, 1, 0, false, true},
+        {"Blob not yet registered", PARAM_TYPE_BLOB, 0, 0, false, false},
+        {"Blob registered", PARAM_TYPE_BLOB, 1, 0, false, true},
+        {"File given a number", PARAM_TYPE_FILE, 1, 0, false, false},
+        {"File given a symbol", PARAM_TYPE_FILE, 1, 0, true, true},
+    };
+    double v = 10;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        p->parameter_type = c.type;
+        p->parameter_invisible = 0;
+        p->registered = c.registered;
+        const double before_box = box->value;
+        const double before_stored = stored_first(p);
+        const double before_value = p->parameter_automation_value;
+        t_atom a[2];
+        ++v;
+        if (c.symbol) atom_setsym(a, gensym("/some/file"));
+        else atom_setfloat(a, v);
+        atom_setfloat(a + 1, 99);
+        param_object_begincontext(p, c.source, 1);
+        object_attr_setvalueof(o.x, gensym("valueof"), 2, a);
+        eventcontext_end();
+        if (c.type <= PARAM_TYPE_ENUM) {
+            EXPECT_EQ(c.taken ? v : before_value, p->parameter_automation_value);
+            continue;
+        }
+        // The box reads a symbol as 0; what it reports after its "setvalueof" is kept.
+        const double want = c.symbol ? 0 : v;
+        EXPECT_EQ(c.taken ? want : before_box, box->value);
+        EXPECT_EQ(c.taken ? want : before_stored, stored_first(p));
+    }
+    p->registered = 0;
+}
+
 // An owner that answers its value differently when asked with a context, noting the context.
 void *asked_context = nullptr;
 
