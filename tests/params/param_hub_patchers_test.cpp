@@ -472,12 +472,15 @@ TEST_F(HubBoxes, ObjectsOfEveryKindFindTheirDeviceHost)
     static t_class *const own_device =
         host_doubles::made_class<host_doubles::Host>("zoltilde_plugdevice",
                                                      host_doubles::add_host_methods);
+    static t_class *const other_stage =
+        host_doubles::made_class<host_doubles::Host>("qdr_device", host_doubles::add_host_methods);
     struct Case {
         const char *label;
         t_class *device;
         int32_t stage, own;
     };
     const Case cases[] = {{"the host application's", host_doubles::stage_class(), 1, 0},
+                          {"the host application's other", other_stage, 1, 0},
                           {"another host's", host_doubles::other_host_class(), 0, 0},
                           {"the runtime's own", own_device, 0, 1},
                           {"none", nullptr, 0, 0}};

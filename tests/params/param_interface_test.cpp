@@ -14,6 +14,8 @@
 #include "params/host_doubles.h"
 #include "params/param_object_flow.h"
 #include "params/param_object_internal.h"
+#include "kernel/sched/sysmem_internal.h"
+#include "support/console_capture.h"
 #include "support/owned_object.h"
 #include "support/queue_fixture.h"
 #include "zol_atomarray.h"
@@ -789,6 +791,46 @@ TEST(ParamInterface, TheValueAttributeTakesValuesBySourceAndType)
         EXPECT_EQ(c.taken ? want : before_stored, stored_first(p));
     }
     p->registered = 0;
+}
+
+// A class that adjusts its value attribute when it is made, noting the one it was given.
+t_object *overridden = nullptr;
+
+void *note_override(Box *, t_object *attribute) noexcept
+{
+    overridden = attribute;
+    return nullptr;
+}
+
+t_class *override_class()
+{
+    static t_class *c = value_owner::automatic_class<Box>("zpifaceoverride", [](t_class *k) {
+        class_addmethod(k, as_method(note_override), "parameter_attr_override", ZOL_ARG_CANT, 0);
+    });
+    return c;
+}
+
+// The value attribute is offered to the class for its own adjustments when it is made; a
+// record that cannot be made is told on the console and leaves the object without one.
+TEST(ParamInterface, TheClassAdjustsTheValueAttributeAndAFailedRecordIsTold)
+{
+    overridden = nullptr;
+    Object o(override_class());
+    ASSERT_NE(nullptr, float_parameter(o));
+    t_object *valueof = object_attr_get(o.x, gensym("valueof"));
+    ASSERT_NE(nullptr, valueof);
+    EXPECT_EQ(valueof, overridden);
+    overridden = nullptr;
+
+    Object plain(value_class());
+    ConsoleCapture console;
+    sysmem_refuseallocations(0, 1);
+    t_param_object *made = object_parameter_getobject(plain.x, 1);
+    sysmem_refuseallocations(0, 0);
+    EXPECT_EQ(nullptr, made);
+    EXPECT_EQ(nullptr, record_of(plain.x));
+    EXPECT_EQ(1u, console.count("zpifacevalue: could not create parameter object"));
+    EXPECT_NE(nullptr, object_parameter_getobject(plain.x, 1)) << "made when memory is back";
 }
 
 // An owner that answers its value differently when asked with a context, noting the context.
