@@ -340,6 +340,38 @@ TEST_F(ParamFlow, DeferredAppliesRunOnTheMainThread)
     EXPECT_EQ(42.0, owner_value(p));
 }
 
+// With deferral on, the rate clock firing on the scheduler hands its apply to the main thread's
+// queue instead of applying there; without it, the clock applies itself.
+TEST_F(ParamFlow, TheRateClockHandsOverToTheMainThreadWhenDeferred)
+{
+    for (const char defer : {char{1}, char{0}}) {
+        SCOPED_TRACE(static_cast<int>(defer));
+        Holder h;
+        t_param_object *p = h.add({"clocked"});
+        ASSERT_NE(nullptr, p);
+        set_range(p, PARAM_TYPE_FLOAT, 0, 100);
+        p->parameter_ratelimit = 10;
+        p->parameter_defer = defer;
+        h.at(1000, [&] {
+            p->parameter_automation_value = 5;
+            in_context(p, 1, 1, [&] { param_object_ramp(p, 1000, 1); });
+        });
+        const size_t before = pushes();
+        h.at(1002, [&] {  // within the limit: only the rate clock is armed
+            p->parameter_automation_value = 7;
+            in_context(p, 1, 1, [&] { param_object_ramp(p, 1002, 1); });
+        });
+        EXPECT_EQ(before, pushes());
+        ASSERT_NE(nullptr, p->rate_clock);
+        h.at(1011, [] {});  // the clock fires
+        EXPECT_EQ(defer ? before : before + 1, pushes());
+        EXPECT_EQ(defer != 0, p->defer_qelem != nullptr);
+        queue_fixture::drain();
+        EXPECT_EQ(before + 1, pushes());
+        EXPECT_EQ(7.0, owner_value(p));
+    }
+}
+
 // Only the second word reaches the apply: a ramp source (1) keeps an Int value that rounds to
 // the same number, source 0 writes it.
 TEST_F(ParamFlow, TwoDeferredRequestsApplyOnceWithTheSecondWord)
