@@ -377,9 +377,9 @@ void param_object_ownerchanged(t_param_object *x) noexcept
     if (numeric(x) && apply_depth(x) == 0 &&
         (class_getflags(object_class(x->owner)) & ZOL_CLASS_FLAG_PARAMETER)) {
         double v = 0;
-        if (owner_value(x, &v)) {
+        // The echo of a push into the owner sets nothing, but the hub still hears of it.
+        if (owner_value(x, &v) && param_object_changekind(x) != 3) {
             const int32_t source = param_object_changekind(x);
-            if (source == 3) return;
             open_set_context(x, 0);
             x->gather_on_change = 0;
             if (source != 4) param_user_value_set(x, param_object_uncurve(x, v));

@@ -14,6 +14,7 @@
 
 #include "params/host_doubles.h"
 #include "params/hub_fixture.h"
+#include "tests/params/value_owner.h"
 #include "support/console_capture.h"
 #include "support/queue_fixture.h"
 
@@ -561,6 +562,56 @@ TEST(ParamHubHost, ValueChangesCollapseIntoOneNotificationAPass)
     EXPECT_EQ("param_valuechanged", heard.back().first);
     EXPECT_EQ(0, heard.back().second);  // a hidden parameter changes nothing a host shows
     object_detach_byptr(client.get(), h.hub());
+}
+
+struct EchoBox {
+    t_object ob;
+    double value;
+};
+
+// The echo of a value pushed into a box of an automatic parameter class sets nothing, but the
+// hub still hears that the value changed; a change of the box's own is both.
+TEST(ParamHubHost, AnIgnoredEchoStillUpdatesTheHub)
+{
+    static t_class *const c = value_owner::automatic_class<EchoBox>("zphostechobox");
+    Holder h;
+    auto *box = static_cast<EchoBox *>(object_alloc(c));
+    ASSERT_NE(nullptr, box);
+    object_obex_storeflags(&box->ob, gensym("#P"), h.holderObject(), ZOL_OBJ_FLAG_REF);
+    t_param_object *p = param_object_new(&box->ob);
+    ASSERT_NE(nullptr, p);
+    p->parameter_longname = gensym("echoed");
+    object_obex_storeflags(&box->ob, gensym("_parameter"), &p->ob, ZOL_OBJ_FLAG_REF);
+    param_object_loadfn(p);
+    h.gatherSwap();
+    std::vector<std::pair<std::string, t_ptr_int>> heard;
+    Owned<host_doubles::Client> client{
+        static_cast<host_doubles::Client *>(object_alloc(host_doubles::client_class()))};
+    client->heard = &heard;
+    object_attach_byptr_register(client.get(), h.hub(), gensym("nobox"));
+    struct Case {
+        const char *label;
+        int32_t source;
+        double want_value;
+    };
+    const Case cases[] = {{"the push's echo", 3, 0}, {"the box's own change", -1, 40}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.label);
+        queue_fixture::drain();
+        heard.clear();
+        box->value = 40;
+        if (k.source >= 0) param_object_begincontext(p, k.source, 1);
+        object_notify(&box->ob, gensym("modified"), nullptr);
+        if (k.source >= 0) eventcontext_end();
+        queue_fixture::drain();
+        EXPECT_EQ(k.want_value, p->parameter_automation_value);
+        size_t modified = 0;
+        for (const auto &m : heard) modified += m.first == "parameter_valuemodified";
+        EXPECT_LE(1u, modified);
+    }
+    object_detach_byptr(client.get(), h.hub());
+    object_free(p);
+    object_free(box);
 }
 
 // A host thread sets values and ticks while the main thread gathers and swaps: every swap
