@@ -340,6 +340,43 @@ TEST_F(ParamFlow, DeferredAppliesRunOnTheMainThread)
     EXPECT_EQ(42.0, owner_value(p));
 }
 
+// Blob and File parameters take no normalised value (kinds 0 and 3 are refused); a value is
+// given to the owner as it is (kinds 1 and 4, not inside source 4) and read back (kind 2).
+TEST_F(ParamFlow, TheExportedSetterOnBlobAndFileParameters)
+{
+    Holder h;
+    t_param_object *p = h.add({"stored"});
+    ASSERT_NE(nullptr, p);
+    fake_owner::give_valueof(reinterpret_cast<fake_owner::Owner *>(p->owner));
+    struct Case {
+        int32_t type, kind, source;
+        t_zol_err result;
+        double want_owner, want_value;
+    };
+    const Case cases[] = {
+        {PARAM_TYPE_BLOB, 0, -1, ZOL_ERR_GENERIC, 1, 8},
+        {PARAM_TYPE_FILE, 3, -1, ZOL_ERR_GENERIC, 1, 8},
+        {PARAM_TYPE_BLOB, 1, -1, ZOL_ERR_NONE, 8, 8},
+        {PARAM_TYPE_FILE, 4, -1, ZOL_ERR_NONE, 8, 8},
+        {PARAM_TYPE_BLOB, 1, 4, ZOL_ERR_NONE, 1, 8},  // inside source 4: only converts
+        {PARAM_TYPE_FILE, 2, -1, ZOL_ERR_NONE, 1, 1},  // reads the owner's value
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type * 10 + c.kind);
+        p->parameter_type = c.type;
+        reinterpret_cast<fake_owner::Owner *>(p->owner)->value = 1;
+        double normalized = 0.5, value = 8;
+        if (c.source >= 0) param_object_begincontext(p, c.source, 1);
+        EXPECT_EQ(c.result, object_parameter_value_set(p->owner, c.kind, &normalized, &value, 1));
+        if (c.source >= 0) eventcontext_end();
+        EXPECT_EQ(c.want_owner, owner_value(p));
+        EXPECT_EQ(c.want_value, value);
+        EXPECT_EQ(c.result == ZOL_ERR_NONE ? 0.0 : 0.5, normalized);
+        EXPECT_EQ(1, p->gather_on_change);
+        EXPECT_EQ(-1, param_object_changekind(p)) << "the context is closed";
+    }
+}
+
 // With deferral on, the rate clock firing on the scheduler hands its apply to the main thread's
 // queue instead of applying there; without it, the clock applies itself.
 TEST_F(ParamFlow, TheRateClockHandsOverToTheMainThreadWhenDeferred)

@@ -129,6 +129,12 @@ t_zol_err param_box_valueof(ParamBox *x, t_object *, int32_t *ac, t_atom **av) n
     return param_box_getvalueof(x, ac, av);
 }
 
+t_zol_err param_box_setvalue(ParamBox *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    if (ac >= 1 && av) x->value = atom_getfloat(av);
+    return ZOL_ERR_NONE;
+}
+
 t_class *param_box_class()
 {
     static t_class *c = [] {
@@ -138,7 +144,8 @@ t_class *param_box_class()
         class_addattr(made, attr_offset_new("learning", gensym("char"), 0, nullptr, nullptr,
                                             offsetof(ParamBox, learning)));
         class_addattr(made, attr_offset_new("valueof", gensym("atom"), 0,
-                                            as_method(param_box_valueof), nullptr, 0));
+                                            as_method(param_box_valueof),
+                                            as_method(param_box_setvalue), 0));
         class_register(gensym("box"), made);
         return made;
     }();
@@ -462,6 +469,40 @@ TEST_F(HubBoxes, TheHostDeviceAddsItsItemsToAnAutomatedParametersMenu)
     records.clear();
     owners.clear();
     object_obex_storeflags(top, gensym("##plugdevice##"), nullptr, ZOL_OBJ_FLAG_REF);
+}
+
+// A record's initial value reaches its box when it registers, if it is on and the patcher is
+// not being loaded; during a load the saved value comes instead.
+TEST_F(HubBoxes, TheInitialValueIsAppliedAtRegistrationOutsideALoad)
+{
+    struct Case {
+        const char *label;
+        char enable;
+        bool loading;
+        double want;
+    };
+    const Case cases[] = {{"fresh", 1, false, 5}, {"initial off", 0, false, 1},
+                          {"loading", 1, true, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        t_object *top = patcher();
+        t_object *object = jbox_get_object(make_box(top, "zpparambox 1"));
+        ASSERT_NE(nullptr, object);
+        t_param_object *p = param_object_new(object);
+        ASSERT_NE(nullptr, p);
+        p->parameter_longname = gensym("start");
+        p->parameter_mmax = p->parameter_lmax = 10;
+        t_atom five;
+        atom_setfloat(&five, 5);
+        p->parameter_initial = atomarray_new(1, &five);
+        p->parameter_initial_enable = c.enable;
+        object_obex_store(object, gensym("_parameter"), &p->ob);
+        if (c.loading) eventcontext_begin(ZOL_EVENT_LOADING, 0, 0, top);
+        EXPECT_EQ(ZOL_ERR_NONE, param_object_loadfn(p));
+        if (c.loading) eventcontext_end();
+        EXPECT_TRUE(p->registered);
+        EXPECT_EQ(c.want, reinterpret_cast<ParamBox *>(object)->value);
+    }
 }
 
 // Any object finds its device host by its kind: a hub through its holder, a record through its

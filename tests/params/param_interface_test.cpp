@@ -415,6 +415,24 @@ TEST(ParamInterface, SettingsComeFromSavedDataThePrototypeAndTheHints)
         object_obex_lookup(o.x, gensym("_parameter_initinfo"), &info);
         EXPECT_EQ(nullptr, info);  // consumed
     }
+    {
+        // An automatic class's hint may be changed by the user (type enable 2): saved wins.
+        Object o(value_class());
+        t_dictionary *settings = dictionary_new();
+        dictionary_appendlong(settings, gensym("parameter_type"), PARAM_TYPE_FLOAT);
+        dictionary_appendfloat(settings, gensym("parameter_mmax"), 80);
+        t_dictionary *saved = dictionary_new();
+        dictionary_appenddictionary(saved, gensym("valueof"), reinterpret_cast<t_object *>(settings));
+        object_obex_store(o.x, gensym("saved_attribute_attributes"),
+                          reinterpret_cast<t_object *>(saved));
+        ASSERT_EQ(ZOL_ERR_NONE, object_parameter_init_flags(o.x, PARAM_TYPE_INT, 0));
+        object_attr_setlong(o.x, gensym("parameter_enable"), 1);
+        t_param_object *p = record_of(o.x);
+        ASSERT_NE(nullptr, p);
+        EXPECT_EQ(PARAM_TYPE_FLOAT, p->parameter_type);
+        EXPECT_EQ(80.0, p->parameter_mmax);
+        EXPECT_EQ(2, p->parameter_type_enable);
+    }
     int32_t ac = 0;
     t_atom *av = nullptr;
     ASSERT_EQ(ZOL_ERR_NONE, class_parameter_getinfo(plain_class(), 7, &ac, &av));

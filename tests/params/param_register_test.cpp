@@ -4,6 +4,7 @@
    without a holder or without the hub's tables. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "support/console_capture.h"
 #include "zol_eventcontext.h"
 #include "zol_hashtab.h"
+#include "zol_sysmem.h"
 
 namespace {
 namespace param_register_test {
@@ -53,6 +55,36 @@ TEST(ParamRegister, LongNamesAreMadeUniqueInTheHolder)
             EXPECT_EQ(&made[i]->ob, named(h, c.want[i]));
         }
     }
+}
+
+// A registered record renamed outside a load moves to its new name; its clients hear the
+// name change and the old name, which the record forgets then.
+TEST(ParamRegister, ARenameMovesTheRecordAndTellsItsClientsTheOldName)
+{
+    Holder h;
+    t_param_object *p = h.add({"gain"});
+    ASSERT_NE(nullptr, p);
+    h.add({"level"});
+    std::vector<std::pair<std::string, t_ptr_int>> heard;
+    owned_object::Owned<host_doubles::Client> client{
+        static_cast<host_doubles::Client *>(object_alloc(host_doubles::client_class()))};
+    client->heard = &heard;
+    object_attach_byptr(client.get(), p);
+    object_attr_setsym(p, gensym("parameter_longname"), gensym("level"));
+    EXPECT_EQ(gensym("level[1]"), p->parameter_longname);  // made unique again
+    EXPECT_EQ(&p->ob, named(h, "level[1]"));
+    EXPECT_EQ(nullptr, named(h, "gain"));
+    EXPECT_TRUE(p->registered);
+    const auto rename = std::find(heard.begin(), heard.end(),
+                                  std::pair<std::string, t_ptr_int>(
+                                      "rename", reinterpret_cast<t_ptr_int>(gensym("gain"))));
+    EXPECT_NE(heard.end(), rename);
+    EXPECT_NE(heard.end(), std::find_if(heard.begin(), heard.end(), [](const auto &m) {
+                  return m.first == "attr_modified";
+              }));
+    t_object *old = nullptr;
+    EXPECT_NE(ZOL_ERR_NONE, object_obex_lookup(p, gensym("old_longname"), &old));
+    object_detach_byptr(client.get(), p);
 }
 
 TEST(ParamRegister, ASecondRegistrationWithTheSameHolderDoesNothing)
@@ -128,6 +160,7 @@ TEST(ParamRegister, AStaleRecordGivesItsNameAndAfterADeleteItsSettings)
         Holder h;
         t_param_object *old = h.add({"gain"});
         ASSERT_NE(nullptr, old);
+        h.gatherSwap();
         old->parameter_exponent = 3.0;
         old->parameter_steps = 5;
         old->parameter_units = gensym("dB");
@@ -149,6 +182,13 @@ TEST(ParamRegister, AStaleRecordGivesItsNameAndAfterADeleteItsSettings)
         EXPECT_EQ(c.want_exponent, made->parameter_exponent);
         EXPECT_EQ(c.want_steps, made->parameter_steps);
         EXPECT_EQ(gensym(c.want_units), made->parameter_units);
+        // The hub's current list has the new record in the stale one's place.
+        t_atom_long count = 0;
+        t_object **records = nullptr;
+        param_hub_getparameters(h.hub(0), &count, &records);
+        ASSERT_EQ(1, count);
+        EXPECT_EQ(&made->ob, records[0]);
+        sysmem_freeptr(records);
     }
 }
 
