@@ -471,6 +471,35 @@ TEST_F(HubBoxes, TheHostDeviceAddsItsItemsToAnAutomatedParametersMenu)
     object_obex_storeflags(top, gensym("##plugdevice##"), nullptr, ZOL_OBJ_FLAG_REF);
 }
 
+// A parameter below a patcher loaded from a file (and not the hub's own) lies in an
+// abstraction; one in the holder itself, or below plain sub-patchers, does not.
+TEST_F(HubBoxes, ParametersBelowAFilePatcherLieInAnAbstraction)
+{
+    t_object *top = patcher();
+    object_method(top, gensym("filename"), const_cast<char *>("top.zolpat"), nullptr, nullptr);
+    t_object *plain = jbox_get_object(make_box(top, "zpsub"));
+    t_object *loaded = jbox_get_object(make_box(top, "zpsub"));
+    ASSERT_TRUE(jpatcher_is(plain));
+    ASSERT_TRUE(jpatcher_is(loaded));
+    object_method(loaded, gensym("filename"), const_cast<char *>("inner.zolpat"), nullptr, nullptr);
+    t_object *deeper = jbox_get_object(make_box(loaded, "zpsub"));
+    ASSERT_TRUE(jpatcher_is(deeper));
+    const struct {
+        const char *name;
+        t_object *patcher;
+        char want;
+    } cases[] = {{"in the holder", top, 0}, {"below a plain one", plain, 0},
+                 {"in a loaded one", loaded, 1}, {"below a loaded one", deeper, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *object = param_box(c.patcher, c.name, 1);
+        ASSERT_NE(nullptr, object);
+        t_param_object *p = record_of(object);
+        EXPECT_TRUE(p->registered);
+        EXPECT_EQ(c.want, p->in_abstraction);
+    }
+}
+
 // A record's initial value reaches its box when it registers, if it is on and the patcher is
 // not being loaded; during a load the saved value comes instead.
 TEST_F(HubBoxes, TheInitialValueIsAppliedAtRegistrationOutsideALoad)
