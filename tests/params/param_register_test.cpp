@@ -1,19 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Registration of parameter records in their hub holder: unique long names (name[N]), a second
-   registration, stale records taken over with or without their settings, and what happens
-   without a holder or without the hub's tables. */
+   registration, renames, stale records taken over with or without their settings and the value
+   a removed owner leaves, and what happens without a holder or without the hub's tables. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "kernel/object/classes/method_cast.h"
 #include "params/host_doubles.h"
 #include "params/hub_fixture.h"
 #include "params/param_object_flow.h"
 #include "support/console_capture.h"
+#include "zol_atomarray.h"
+#include "zol_attr.h"
+#include "zol_dictionary.h"
 #include "zol_eventcontext.h"
 #include "zol_hashtab.h"
+#include "zol_string.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -141,6 +146,67 @@ TEST(ParamRegister, AFreedOwnerLeavesAStaleRecordWithItsValue)
     EXPECT_EQ(&made->ob, named(h, "cutoff"));
     EXPECT_EQ(7, made->parameter_steps);
     EXPECT_TRUE(object_isnogood(old));
+}
+
+// What the owner's value attribute answers, as one atom.
+t_atom owner_answer;
+
+t_zol_err answer_valueof(fake_owner::Owner *, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    char alloc = 0;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    **av = owner_answer;
+    *ac = 1;
+    return ZOL_ERR_NONE;
+}
+
+// The value a removed owner leaves is kept as stored values are: a string as its text, a
+// dictionary as a clone of its own (freed with the record), any other object as nothing.
+TEST(ParamRegister, AFreedOwnersValueIsKeptAsStoredValuesAre)
+{
+    t_dictionary *dict = dictionary_new();
+    dictionary_appendlong(dict, gensym("k"), 3);
+    t_object *text = reinterpret_cast<t_object *>(string_new("some text"));
+    t_object *other = reinterpret_cast<t_object *>(atomarray_new(0, nullptr));
+    struct Case {
+        const char *label;
+        t_object *object;
+        double number;
+    };
+    const Case cases[] = {{"a dictionary", reinterpret_cast<t_object *>(dict), 0},
+                          {"a string", text, 0},
+                          {"another object", other, 0},
+                          {"a number", nullptr, 2.5}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        Holder h;
+        t_param_object *p = h.add({"kept"});
+        ASSERT_NE(nullptr, p);
+        if (c.object) atom_setobj(&owner_answer, c.object);
+        else atom_setfloat(&owner_answer, c.number);
+        object_addattr(p->owner, attr_offset_new("valueof", gensym("atom"), 0,
+                                                 as_method(answer_valueof), nullptr, 0));
+        h.owners.back().reset();
+        ASSERT_EQ(1, p->saved_value_count);
+        const t_atom *kept = p->saved_value;
+        if (c.object == reinterpret_cast<t_object *>(dict)) {
+            ASSERT_EQ(atomtype_obj, atom_gettype(kept));
+            auto *clone = static_cast<t_dictionary *>(atom_getobj(kept));
+            EXPECT_NE(dict, clone);
+            t_atom_long k = 0;
+            EXPECT_EQ(ZOL_ERR_NONE, dictionary_getlong(clone, gensym("k"), &k));
+            EXPECT_EQ(3, k);
+        } else if (c.object == text) {
+            EXPECT_EQ(gensym("some text"), atom_getsym(kept));
+        } else if (c.object) {
+            EXPECT_EQ(gensym(""), atom_getsym(kept));
+        } else {
+            EXPECT_EQ(2.5, atom_getfloat(kept));
+        }
+    }
+    object_free(other);
+    object_free(text);
+    object_free(dict);
 }
 
 // A record whose owner went away keeps its name for the record made in its place: after a
