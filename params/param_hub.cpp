@@ -1558,6 +1558,17 @@ t_hashtab *param_hub_reversetable(t_object *holder) noexcept
     return holder ? reverse_table_of(holder) : nullptr;
 }
 
+void param_hub_keytables(t_symbol *key, t_hashtab **names, t_hashtab **reverse) noexcept
+{
+    *names = nullptr;
+    *reverse = nullptr;
+    if (!key || !*key->s_name) return;
+    auto *n = static_cast<t_hashtab *>(object_findregistered(table_space(), key));
+    auto *r = reinterpret_cast<t_hashtab *>(key->s_thing);
+    *names = param_hub_live(n) ? n : nullptr;
+    *reverse = param_hub_live(r) ? r : nullptr;
+}
+
 void param_hub_keeprecord(t_object *hub, t_object *record, int32_t keep) noexcept
 {
     if (!param_hub_live(hub) || object_classname(hub) != gensym("param_hub") || !record) return;

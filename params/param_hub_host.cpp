@@ -706,7 +706,8 @@ t_atom_long param_hub_getparamvaluestring(t_object *hub, t_atom_long index, doub
     if (out) *out = "";
     t_param_object *p = x ? param_hub_slot(x, index) : nullptr;
     if (!p || !out || !std::isfinite(value)) return -1;
-    *out = edit ? param_object_valuetoeditstring(p, value) : param_object_valuetostring(p, value);
+    *out = edit ? param_object_valuetoeditstring(p, value)
+                : param_object_valuetostring(p, value, 0);
     return 0;
 }
 

@@ -31,6 +31,10 @@ ZOL_INTERNAL t_object *param_hub_find(t_object *object) ZOL_NOEXCEPT;
 /* The hub's name table, and a holder's reverse table; null when none. */
 ZOL_INTERNAL t_hashtab *param_hub_nametable(t_object *hub) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_hashtab *param_hub_reversetable(t_object *holder) ZOL_NOEXCEPT;
+/* The name and reverse tables registered under a holder's key ("__parameter_%p"), found
+   without the holder; null when gone. */
+ZOL_INTERNAL void param_hub_keytables(t_symbol *key, t_hashtab **names,
+                                      t_hashtab **reverse) ZOL_NOEXCEPT;
 /* A record that keeps a pointer to the hub (keep 1), or no longer does (0): the hub clears
    that pointer when it goes first. */
 ZOL_INTERNAL void param_hub_keeprecord(t_object *hub, t_object *record, int32_t keep) ZOL_NOEXCEPT;

@@ -564,19 +564,30 @@ t_zol_err class_parameter_setinfo(t_class *c, t_atom_long index, int32_t ac, t_a
     return dictionary_appendatoms(proto, name, ac, av);
 }
 
+namespace {
+
+// A record keeps its device, which is its owner's too (the same patcher asked); any other
+// object asks by its kind each time.
+t_object *device_of_object(t_object *x)
+{
+    if (!x) return nullptr;
+    if (object_classname(x) == gensym("param_object"))
+        return param_object_getdevice(reinterpret_cast<t_param_object *>(x));
+    if (t_param_object *p = record_of(x)) return param_object_getdevice(p);
+    return param_device_host(x);
+}
+
+}  // namespace
+
 int32_t object_parameter_is_in_Stage(t_object *x) noexcept
 {
-    t_param_object *p = record_of(x);
-    t_object *device = p ? param_object_getdevice(p) : nullptr;
-    if (!device) return 0;
-    t_symbol *name = object_classname(device);
-    return name == gensym("stageowner") || name == gensym("qdr_device");
+    t_object *device = device_of_object(x);
+    return device ? param_device_class_is_stage(object_class(device)) : 0;
 }
 
 int32_t object_parameter_is_in_zoltilde(t_object *x) noexcept
 {
-    t_param_object *p = record_of(x);
-    t_object *device = p ? param_object_getdevice(p) : nullptr;
+    t_object *device = device_of_object(x);
     return device && object_classname(device) == gensym("zoltilde_plugdevice");
 }
 
@@ -725,6 +736,6 @@ t_zol_err object_parameter_string_get(t_object *x, double value, const char **te
     if (!x) return ZOL_ERR_NONE;
     t_param_object *p = record_of(x);
     if (!p || !p->mode_enabled || !text) return ZOL_ERR_GENERIC;
-    *text = param_object_valuetostring(p, value);
+    *text = param_object_valuetostring(p, value, 0);
     return ZOL_ERR_NONE;
 }

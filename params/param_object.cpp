@@ -68,6 +68,15 @@ void free_atoms(t_atom *&atoms, int32_t &count)
     count = 0;
 }
 
+// The kept value owns the dictionaries param_stored_atom cloned into it.
+void free_saved(t_param_object *x)
+{
+    for (int32_t i = 0; x->saved_value && i < x->saved_value_count; ++i)
+        if (atom_gettype(x->saved_value + i) == atomtype_obj && atom_getobj(x->saved_value + i))
+            object_free(atom_getobj(x->saved_value + i));
+    free_atoms(x->saved_value, x->saved_value_count);
+}
+
 t_object *owner_box(t_param_object *x)
 {
     t_object *box = nullptr;
@@ -97,7 +106,7 @@ void destroy(t_param_object *x) noexcept
     free_atoms(x->parameter_enum_icons, x->enum_icon_count);
     if (x->parameter_initial) object_free(x->parameter_initial);
     x->parameter_initial = nullptr;
-    free_atoms(x->saved_value, x->saved_value_count);
+    free_saved(x);
     if (x->hub) param_hub_keeprecord(x->hub, &x->ob, 0);
     if (x->stored_value) object_free(x->stored_value);
     x->stored_value = nullptr;
@@ -143,16 +152,18 @@ void owner_gone(t_param_object *x)
     if (x->parameter_bogus == 0) x->parameter_bogus = 2;
 }
 
-// The owner's value as it is now, kept in the record's own block.
-void keep_value(t_param_object *x, t_object *owner)
+// The owner's value as the record reads it, kept as stored values are.
+void keep_value(t_param_object *x)
 {
     int32_t ac = 0;
     t_atom *av = nullptr;
-    free_atoms(x->saved_value, x->saved_value_count);
-    if (object_getvalueof(owner, &ac, &av) != ZOL_ERR_NONE || ac <= 0 || !av) {
+    free_saved(x);
+    if (object_attr_getvalueof(&x->ob, S().parameter_zolval, &ac, &av) != ZOL_ERR_NONE ||
+        ac <= 0 || !av) {
         if (av) sysmem_freeptr(av);
         return;
     }
+    for (int32_t i = 0; i < ac; ++i) param_stored_atom(av + i);
     x->saved_value = av;
     x->saved_value_count = ac;
 }
@@ -323,7 +334,9 @@ void param_object_bogusify(t_param_object *x) noexcept
 {
     if (!x || !x->owner) return;
     t_object *owner = x->owner;
-    keep_value(x, owner);
+    // The record stays in the holder's tables, found there by its key, not through the holder.
+    if (x->hub_holder) object_detach_byptr(x, x->hub_holder);
+    x->hub_holder = nullptr;
     t_object *box = nullptr;
     if (object_obex_lookup(owner, gensym("#B"), &box) == ZOL_ERR_NONE && box) {
         x->saved_boxpath = jbox_get_boxpath(box);
@@ -333,10 +346,14 @@ void param_object_bogusify(t_param_object *x) noexcept
     object_obex_lookup(owner, gensym("#P"), &patcher);
     const bool replaced = param_stale_by_edit(patcher);
     object_detach_byptr(owner, x);
+    keep_value(x);
     owner_gone(x);
-    x->parameter_bogus = replaced ? 3 : 2;
+    if (x->hub) param_hub_keeprecord(x->hub, &x->ob, 0);
+    x->hub = nullptr;
+    x->hub_cached = 0;
     x->device = nullptr;
     x->device_cached = 0;
+    x->parameter_bogus = replaced ? 3 : 2;
     object_attr_touch(x, gensym("parameter_bogus"));
 }
 

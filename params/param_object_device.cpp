@@ -34,6 +34,36 @@ t_param_object *record_of(t_object *object)
 
 }  // namespace
 
+t_object *param_device_host(t_object *object) noexcept
+{
+    if (!object) return nullptr;
+    t_symbol *kind = object_classname(object);
+    t_object *patcher = nullptr;
+    if (kind == gensym("param_hub")) {
+        patcher = reinterpret_cast<t_param_hub *>(object)->holder;
+    } else {
+        t_object *asked = object;
+        if (kind == gensym("param_object")) asked = reinterpret_cast<t_param_object *>(object)->owner;
+        if (!asked || object_obex_lookup(asked, gensym("#P"), &patcher) != ZOL_ERR_NONE)
+            patcher = nullptr;
+    }
+    if (!patcher || !jpatcher_is(patcher)) return nullptr;
+    t_object *device = nullptr;
+    object_method(patcher, gensym("getplugdevice"), &device);
+    if (!device) {
+        if (t_object *project = project_hooks.project_fromcontext())
+            object_method(project, gensym("getplugdevice"), &device);
+    }
+    return device;
+}
+
+int32_t param_device_class_is_stage(t_class *c) noexcept
+{
+    if (!c) return 0;
+    t_symbol *name = class_nameget(c);
+    return name == gensym("stageowner") || name == gensym("qdr_device");
+}
+
 t_object *param_object_getdevice(t_param_object *x) noexcept
 {
     if (!x) return nullptr;
@@ -42,15 +72,9 @@ t_object *param_object_getdevice(t_param_object *x) noexcept
     if (!x->owner || object_obex_lookup(x->owner, gensym("#P"), &patcher) != ZOL_ERR_NONE ||
         !patcher || !jpatcher_is(patcher))
         return nullptr;  // asked again once the owner is in a patcher
-    t_object *device = nullptr;
-    object_method(patcher, gensym("getplugdevice"), &device);
-    if (!device) {
-        if (t_object *project = project_hooks.project_fromcontext())
-            object_method(project, gensym("getplugdevice"), &device);
-    }
-    x->device = device;
+    x->device = param_device_host(&x->ob);
     x->device_cached = 1;
-    return device;
+    return x->device;
 }
 
 int32_t object_parameter_is_automated(t_object *object) noexcept
@@ -72,14 +96,20 @@ int32_t param_object_contextmenu_items(t_object *object, int32_t room, t_symbol 
         return 0;
     t_object *device = param_object_getdevice(p);
     if (!device || !param_hub_live(device)) return 0;
-    // The device is not told the room: it writes into tables of the menu's full size.
+    int32_t count = 0;
+    if (room >= device_items) {
+        // The device is not told the room: the caller's tables are of the menu's full size.
+        object_method(device, gensym("contextmenu_items"), as_word(p->parameter_index), &count,
+                      labels, shortcuts, ticks);
+        return std::clamp(count, int32_t{0}, room);
+    }
+    // Smaller tables: the device writes into tables of full size, the caller gets what fits.
     t_symbol *own_labels[device_items] = {};
     t_symbol *own_shortcuts[device_items] = {};
     char own_ticks[device_items] = {};
-    int32_t count = 0;
     object_method(device, gensym("contextmenu_items"), as_word(p->parameter_index), &count,
                   own_labels, own_shortcuts, own_ticks);
-    count = std::clamp(count, int32_t{0}, std::min(room, device_items));
+    count = std::clamp(count, int32_t{0}, room);
     std::copy_n(own_labels, count, labels);
     std::copy_n(own_shortcuts, count, shortcuts);
     std::copy_n(own_ticks, count, ticks);

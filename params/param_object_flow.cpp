@@ -330,24 +330,29 @@ void param_user_value_set(t_param_object *x, double linear) noexcept
     if (hub) param_hub_automationoutput(hub, &x->ob);
 }
 
+void param_stored_atom(t_atom *a) noexcept
+{
+    if (atom_gettype(a) != atomtype_obj) return;
+    auto *o = static_cast<t_object *>(atom_getobj(a));
+    t_symbol *cls = o ? object_classname(o) : nullptr;
+    if (cls == gensym("string")) {
+        auto *text = static_cast<const char *>(object_method(o, gensym("getptr")));
+        atom_setsym(a, gensym(text ? text : ""));
+    } else if (cls == gensym("dictionary")) {
+        atom_setobj(a, dictionary_clone(reinterpret_cast<t_dictionary *>(o)));
+    } else {
+        atom_setsym(a, gensym(""));
+    }
+}
+
 void param_object_storevalue(t_param_object *x, int32_t ac, const t_atom *av) noexcept
 {
+    if (!stored_only(x)) return;
     t_atomarray *made = atomarray_new(0, nullptr);
     if (!made) return;
     for (int32_t i = 0; av && i < ac; ++i) {
         t_atom a = av[i];
-        if (atom_gettype(&a) == atomtype_obj) {
-            auto *o = static_cast<t_object *>(atom_getobj(&a));
-            t_symbol *cls = o ? object_classname(o) : nullptr;
-            if (cls == gensym("string")) {
-                auto *text = static_cast<const char *>(object_method(o, gensym("getptr")));
-                atom_setsym(&a, gensym(text ? text : ""));
-            } else if (cls == gensym("dictionary")) {
-                atom_setobj(&a, dictionary_clone(reinterpret_cast<t_dictionary *>(o)));
-            } else {
-                atom_setsym(&a, gensym(""));
-            }
-        }
+        param_stored_atom(&a);
         atomarray_appendatom(made, &a);
     }
     critical_enter(x->stored_lock);
@@ -363,7 +368,8 @@ void param_object_ownerchanged(t_param_object *x) noexcept
     if (stored_only(x)) {
         int32_t ac = 0;
         t_atom *av = nullptr;
-        if (object_getvalueof(x->owner, &ac, &av) == ZOL_ERR_NONE) param_object_storevalue(x, ac, av);
+        if (object_getvalueof_ext(x->owner, &ac, &av, &x->ob) == ZOL_ERR_NONE)
+            param_object_storevalue(x, ac, av);
         if (av) sysmem_freeptr(av);
         param_object_hubupdate(x);
         return;
@@ -371,9 +377,9 @@ void param_object_ownerchanged(t_param_object *x) noexcept
     if (numeric(x) && apply_depth(x) == 0 &&
         (class_getflags(object_class(x->owner)) & ZOL_CLASS_FLAG_PARAMETER)) {
         double v = 0;
-        if (owner_value(x, &v)) {
+        // The echo of a push into the owner sets nothing, but the hub still hears of it.
+        if (owner_value(x, &v) && param_object_changekind(x) != 3) {
             const int32_t source = param_object_changekind(x);
-            if (source == 3) return;
             open_set_context(x, 0);
             x->gather_on_change = 0;
             if (source != 4) param_user_value_set(x, param_object_uncurve(x, v));
@@ -387,8 +393,8 @@ t_zol_err object_parameter_value_set(t_object *object, int32_t kind, double *nor
                                      double *value, int32_t edit) noexcept
 {
     t_object *found = nullptr;
-    if (!object || object_obex_lookup(object, S().ui_parameter, &found) != ZOL_ERR_NONE ||
-        !found)
+    if (!object || !object_attr_get(object, S().valueof) ||
+        object_obex_lookup(object, S().ui_parameter, &found) != ZOL_ERR_NONE || !found)
         return ZOL_ERR_NONE;
     auto *x = reinterpret_cast<t_param_object *>(found);
     if (param_object_changekind(x) == 3) return ZOL_ERR_GENERIC;

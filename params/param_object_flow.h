@@ -57,8 +57,11 @@ ZOL_INTERNAL void param_object_ramp(t_param_object *x, double t, int32_t force) 
    parameter is Hidden; quantises, sets the automation value (or lets the hub record it) and
    applies. */
 ZOL_INTERNAL void param_user_value_set(t_param_object *x, double linear) ZOL_NOEXCEPT;
-/* The atoms become the stored value (strings as symbols, dictionaries cloned, other objects
-   the empty symbol). */
+/* An atom as values are kept: a string object becomes the symbol of its text, a dictionary a
+   new clone (the keeper frees it), any other object the empty symbol. */
+ZOL_INTERNAL void param_stored_atom(t_atom *a) ZOL_NOEXCEPT;
+/* The atoms, each as param_stored_atom makes it, become the stored value; only while the value
+   is one the record keeps (stored-only, Blob, or File outside the host application). */
 ZOL_INTERNAL void param_object_storevalue(t_param_object *x, int32_t ac,
                                           const t_atom *av) ZOL_NOEXCEPT;
 /* The owner told of its own value change ("modified", "setvalueof"). */

@@ -210,8 +210,11 @@ ZOL_INTERNAL void param_object_parse_text(t_param_object *p, double *x,
    write the text; "stringtovalue" and "editstringtovalue" (owner, double *value, const char
    *text) read it. Else the record's own: the display text, the editing text, the parse by unit
    style, and a plain number through the inverse curve (rounded but for Float). The texts live
-   in the record's buffer until its next conversion; without an owner "" and 0. */
-ZOL_INTERNAL const char *param_object_valuetostring(t_param_object *p, double value) ZOL_NOEXCEPT;
+   in the record's buffer until its next conversion; without an owner "" and 0. With fresh set
+   the display text is written into a new 256-byte block the caller frees (sysmem_freeptr)
+   instead, null when none could be made. */
+ZOL_INTERNAL const char *param_object_valuetostring(t_param_object *p, double value,
+                                                    int32_t fresh) ZOL_NOEXCEPT;
 ZOL_INTERNAL const char *param_object_valuetoeditstring(t_param_object *p,
                                                         double value) ZOL_NOEXCEPT;
 ZOL_INTERNAL double param_object_stringtovalue(t_param_object *p, const char *text) ZOL_NOEXCEPT;
@@ -260,8 +263,13 @@ ZOL_INTERNAL double param_object_lineartovalue(const t_param_object *x, double v
 /* The owner's value changed inside the system to value (parameter units): the record's
    automation value follows and the host hears of it. Nothing during a restore. */
 ZOL_INTERNAL void param_object_setautomationvalue(t_param_object *x, double value) ZOL_NOEXCEPT;
-/* The host device of the record's patcher ("getplugdevice"), asked once and kept; null when
-   none. */
+/* The device host of an object: asked of a hub's holder, of a record's owner's patcher, or
+   of any other object's patcher ("getplugdevice"), else of the running project; null when
+   none. Not kept. */
+ZOL_INTERNAL t_object *param_device_host(t_object *object) ZOL_NOEXCEPT;
+/* Whether a class is one of the host application's device classes. */
+ZOL_INTERNAL int32_t param_device_class_is_stage(t_class *c) ZOL_NOEXCEPT;
+/* The device host of the record (param_device_host), asked once and kept; null when none. */
 ZOL_INTERNAL t_object *param_object_getdevice(t_param_object *x) ZOL_NOEXCEPT;
 /* The host device's items of an automated parameter's box menu: it is sent
    "contextmenu_items" (automation index, int32_t *count, labels, shortcuts, ticks; tables of

@@ -509,9 +509,9 @@ void param_object_unkey(t_param_object *x) noexcept
     t_symbol *key = x->registry_key;
     if (!key || !*key->s_name) return;
     x->registry_key = empty();
-    t_object *holder = x->hub_holder;
-    t_hashtab *reverse = holder ? param_hub_reversetable(holder) : nullptr;
-    t_hashtab *names = x->hub ? param_hub_nametable(x->hub) : nullptr;
+    t_hashtab *names = nullptr;
+    t_hashtab *reverse = nullptr;
+    param_hub_keytables(key, &names, &reverse);
     t_symbol *name = reverse_name(reverse, x);
     if (!name) name = x->parameter_longname;
     table_remove(names, reverse, name, x);

@@ -441,12 +441,12 @@ template <typename Fn> Fn owner_method(const t_param_object *p, const char *name
 }
 
 // The owner writes into the record's buffer, which always ends in a NUL afterwards.
-const char *owner_text(t_param_object *p, t_valuetostring_fn fn, double value)
+const char *owner_text(t_param_object *p, t_valuetostring_fn fn, double value, char *text)
 {
-    p->text_buffer[0] = '\0';
-    fn(p->owner, value, p->text_buffer, static_cast<t_atom_long>(PARAM_TEXT_SIZE));
-    p->text_buffer[PARAM_TEXT_SIZE - 1] = '\0';
-    return p->text_buffer;
+    text[0] = '\0';
+    fn(p->owner, value, text, static_cast<t_atom_long>(PARAM_TEXT_SIZE));
+    text[PARAM_TEXT_SIZE - 1] = '\0';
+    return text;
 }
 
 double owner_value(t_param_object *p, t_stringtovalue_fn fn, const char *text)
@@ -458,15 +458,21 @@ double owner_value(t_param_object *p, t_stringtovalue_fn fn, const char *text)
 
 }  // namespace
 
-const char *param_object_valuetostring(t_param_object *p, double value) noexcept
+const char *param_object_valuetostring(t_param_object *p, double value, int32_t fresh) noexcept
 {
-    if (!p) return "";
-    p->text_buffer[0] = '\0';
-    if (!p->owner) return p->text_buffer;
+    char *text = nullptr;
+    if (fresh) {
+        text = static_cast<char *>(sysmem_newptrclear(PARAM_TEXT_SIZE));
+        if (!text) return nullptr;
+    }
+    if (!p) return text ? text : "";
+    if (!text) text = p->text_buffer;
+    text[0] = '\0';
+    if (!p->owner) return text;
     if (auto fn = owner_method<t_valuetostring_fn>(p, "valuetostring"))
-        return owner_text(p, fn, value);
-    display_text(p, value, p->text_buffer);
-    return p->text_buffer;
+        return owner_text(p, fn, value, text);
+    display_text(p, value, text);
+    return text;
 }
 
 const char *param_object_valuetoeditstring(t_param_object *p, double value) noexcept
@@ -475,7 +481,7 @@ const char *param_object_valuetoeditstring(t_param_object *p, double value) noex
     p->text_buffer[0] = '\0';
     if (!p->owner) return p->text_buffer;
     if (auto fn = owner_method<t_valuetostring_fn>(p, "valuetoeditstring"))
-        return owner_text(p, fn, value);
+        return owner_text(p, fn, value, p->text_buffer);
     edit_text(p, value, p->text_buffer);
     return p->text_buffer;
 }

@@ -59,6 +59,18 @@ inline t_zol_err setvalueof(Owner *x, int32_t ac, t_atom *av) noexcept
     return ZOL_ERR_NONE;
 }
 
+// The value as a box in parameter mode shows it: a "valueof" attribute of its own that reads
+// and writes the value through getvalueof and setvalueof (give_valueof).
+inline t_zol_err valueof_get(Owner *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    return getvalueof(x, ac, av);
+}
+
+inline t_zol_err valueof_set(Owner *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    return setvalueof(x, ac, av);
+}
+
 inline t_class *owner_class()
 {
     static t_class *c = [] {
@@ -90,6 +102,12 @@ inline Owner *owner_new()
     if (!x) return nullptr;
     x->annotation = x->annotation_name = x->varname = gensym("");
     return x;
+}
+
+inline void give_valueof(Owner *x)
+{
+    object_addattr(x, attr_offset_new("valueof", gensym("atom"), 0, as_method(valueof_get),
+                                      as_method(valueof_set), 0));
 }
 
 }  // namespace fake_owner

@@ -42,6 +42,7 @@ struct Device {
     t_object ob;
     t_atom state;
     std::vector<std::string> *heard;
+    t_symbol **menu_labels;  // the label table it was last given to fill
 };
 
 struct Host {
@@ -120,6 +121,7 @@ inline void *device_menuitems(Device *x, void *index, int32_t *count, t_symbol *
                               t_symbol **shortcuts, char *ticks) noexcept
 {
     device_heard(x, gensym("contextmenu_items"), index);
+    x->menu_labels = labels;
     const std::string at = std::to_string(reinterpret_cast<t_ptr_int>(index));
     labels[0] = gensym(("Automate " + at).c_str());
     labels[1] = gensym(("Map " + at).c_str());

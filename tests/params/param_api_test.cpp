@@ -134,6 +134,7 @@ TEST(ParamApi, SetvalueRoundsWithinTwoToTheMinus23)
 {
     Holder h;
     t_param_object *p = h.add({"level"});
+    fake_owner::give_valueof(reinterpret_cast<fake_owner::Owner *>(p->owner));
     h.gatherSwap();
     const struct {
         double given, want;

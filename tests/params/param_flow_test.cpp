@@ -114,6 +114,15 @@ TEST_F(ParamFlow, TheExportedSetterConvertsClipsAndRefusesDuringAPush)
     ASSERT_NE(nullptr, p);
     set_range(p, PARAM_TYPE_FLOAT, 0, 10);
     t_object *owner = p->owner;
+    {
+        // Without the owner's value attribute nothing is set, and nothing refused.
+        double normalized = 0.5, value = 7;
+        EXPECT_EQ(ZOL_ERR_NONE, object_parameter_value_set(owner, 1, &normalized, &value, 0));
+        EXPECT_EQ(0.0, owner_value(p));
+        EXPECT_EQ(7.0, value);
+        EXPECT_EQ(0.5, normalized);
+    }
+    fake_owner::give_valueof(reinterpret_cast<fake_owner::Owner *>(owner));
     struct Case {
         int32_t kind;
         double normalized, value, want_owner;
@@ -329,6 +338,75 @@ TEST_F(ParamFlow, DeferredAppliesRunOnTheMainThread)
     queue_fixture::drain();
     EXPECT_EQ(before + 1, pushes());
     EXPECT_EQ(42.0, owner_value(p));
+}
+
+// Blob and File parameters take no normalised value (kinds 0 and 3 are refused); a value is
+// given to the owner as it is (kinds 1 and 4, not inside source 4) and read back (kind 2).
+TEST_F(ParamFlow, TheExportedSetterOnBlobAndFileParameters)
+{
+    Holder h;
+    t_param_object *p = h.add({"stored"});
+    ASSERT_NE(nullptr, p);
+    fake_owner::give_valueof(reinterpret_cast<fake_owner::Owner *>(p->owner));
+    struct Case {
+        int32_t type, kind, source;
+        t_zol_err result;
+        double want_owner, want_value;
+    };
+    const Case cases[] = {
+        {PARAM_TYPE_BLOB, 0, -1, ZOL_ERR_GENERIC, 1, 8},
+        {PARAM_TYPE_FILE, 3, -1, ZOL_ERR_GENERIC, 1, 8},
+        {PARAM_TYPE_BLOB, 1, -1, ZOL_ERR_NONE, 8, 8},
+        {PARAM_TYPE_FILE, 4, -1, ZOL_ERR_NONE, 8, 8},
+        {PARAM_TYPE_BLOB, 1, 4, ZOL_ERR_NONE, 1, 8},  // inside source 4: only converts
+        {PARAM_TYPE_FILE, 2, -1, ZOL_ERR_NONE, 1, 1},  // reads the owner's value
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type * 10 + c.kind);
+        p->parameter_type = c.type;
+        reinterpret_cast<fake_owner::Owner *>(p->owner)->value = 1;
+        double normalized = 0.5, value = 8;
+        if (c.source >= 0) param_object_begincontext(p, c.source, 1);
+        EXPECT_EQ(c.result, object_parameter_value_set(p->owner, c.kind, &normalized, &value, 1));
+        if (c.source >= 0) eventcontext_end();
+        EXPECT_EQ(c.want_owner, owner_value(p));
+        EXPECT_EQ(c.want_value, value);
+        EXPECT_EQ(c.result == ZOL_ERR_NONE ? 0.0 : 0.5, normalized);
+        EXPECT_EQ(1, p->gather_on_change);
+        EXPECT_EQ(-1, param_object_changekind(p)) << "the context is closed";
+    }
+}
+
+// With deferral on, the rate clock firing on the scheduler hands its apply to the main thread's
+// queue instead of applying there; without it, the clock applies itself.
+TEST_F(ParamFlow, TheRateClockHandsOverToTheMainThreadWhenDeferred)
+{
+    for (const char defer : {char{1}, char{0}}) {
+        SCOPED_TRACE(static_cast<int>(defer));
+        Holder h;
+        t_param_object *p = h.add({"clocked"});
+        ASSERT_NE(nullptr, p);
+        set_range(p, PARAM_TYPE_FLOAT, 0, 100);
+        p->parameter_ratelimit = 10;
+        p->parameter_defer = defer;
+        h.at(1000, [&] {
+            p->parameter_automation_value = 5;
+            in_context(p, 1, 1, [&] { param_object_ramp(p, 1000, 1); });
+        });
+        const size_t before = pushes();
+        h.at(1002, [&] {  // within the limit: only the rate clock is armed
+            p->parameter_automation_value = 7;
+            in_context(p, 1, 1, [&] { param_object_ramp(p, 1002, 1); });
+        });
+        EXPECT_EQ(before, pushes());
+        ASSERT_NE(nullptr, p->rate_clock);
+        h.at(1011, [] {});  // the clock fires
+        EXPECT_EQ(defer ? before : before + 1, pushes());
+        EXPECT_EQ(defer != 0, p->defer_qelem != nullptr);
+        queue_fixture::drain();
+        EXPECT_EQ(before + 1, pushes());
+        EXPECT_EQ(7.0, owner_value(p));
+    }
 }
 
 // Only the second word reaches the apply: a ramp source (1) keeps an Int value that rounds to

@@ -139,6 +139,65 @@ TEST(ParamHooks, InParameterModeTheHooksAndTheValueFollow)
     EXPECT_EQ(10.0, p->parameter_automation_value);  // the after-handler replaced the store
 }
 
+t_atom_long after_int(t_object *, t_atom_long n)
+{
+    calls().push_back("post " + std::to_string(n));
+    return n;
+}
+
+// Its own entry point for floats, which hands on to the handler's record.
+t_atom_long own_float_entry(t_object *x, double f)
+{
+    calls().push_back("entry");
+    return parameter_default_float(x, f);
+}
+
+// Both hooks on one message (flags 3), and a message entered with the class's own method
+// (flags bit 2) whose record still runs the real handler.
+t_class *both_class()
+{
+    static t_class *c = value_owner::automatic_class<Box>("zphookedboth", [](t_class *made) {
+        class_parameter_addmethod(made, as_method(real_int), "int", 3, as_method(doubled),
+                                  as_method(after_int), ZOL_ARG_LONG, 0);
+        class_parameter_addmethod(made, as_method(real_float), "float", 4,
+                                  as_method(own_float_entry), ZOL_ARG_FLOAT, 0);
+    });
+    return c;
+}
+
+TEST(ParamHooks, BothHooksTogetherAndAnOwnEntryPoint)
+{
+    t_class *c = both_class();
+    EXPECT_EQ(as_method(parameter_default_int), class_method(c, gensym("int")));
+    EXPECT_EQ(as_method(own_float_entry), class_method(c, gensym("float")));
+    auto *x = static_cast<t_object *>(object_alloc(c));
+    ASSERT_NE(nullptr, x);
+    struct Case {
+        bool mode;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {{false, {"int 4", "entry", "float " + std::to_string(0.5)}},
+                          {true,
+                           {"pre 4", "int 8", "post 8", "entry", "float " + std::to_string(0.5)}}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.mode);
+        if (k.mode) {
+            object_parameter_init(x, PARAM_TYPE_FLOAT);
+            object_attr_setlong(x, gensym("parameter_enable"), 1);
+        }
+        calls().clear();
+        t_atom a[2];
+        atom_setlong(a, 4);
+        atom_setfloat(a + 1, 0.5);
+        object_method_typed(x, gensym("int"), 1, a, nullptr);
+        object_method_typed(x, gensym("float"), 1, a + 1, nullptr);
+        EXPECT_EQ(k.want, calls());
+    }
+    t_object *p = nullptr;
+    if (object_obex_lookup(x, gensym("_parameter"), &p) == ZOL_ERR_NONE && p) object_free(p);
+    object_free(x);
+}
+
 TEST(ParamHooks, OtherSelectorsUseTheAnythingRecordAndBangOnlyItsHandler)
 {
     Object o;

@@ -14,6 +14,7 @@
 
 #include "params/host_doubles.h"
 #include "params/hub_fixture.h"
+#include "tests/params/value_owner.h"
 #include "support/console_capture.h"
 #include "support/queue_fixture.h"
 
@@ -447,6 +448,63 @@ TEST(ParamHubHost, TheDeviceStateComesFromTheDeviceAsANumber)
     EXPECT_EQ(5, as_int(object_method(hub, gensym("getdevicestate"))));
 }
 
+// Through a box in parameter mode: its hub's device state (a number) and its wish for the focus,
+// which the hub gives it and tells the device; without the mode or a hub neither.
+TEST(ParamHubHost, ABoxAsksItsHubForTheDeviceStateAndTheFocus)
+{
+    Holder h;
+    Host host(h.holderObject(), true);
+    t_param_object *p = h.add({"focused"});
+    t_param_object *other = h.add({"other"});
+    h.gatherSwap();
+    atom_setlong(&host.device->state, 9);
+    struct Case {
+        const char *label;
+        char mode;
+        bool hub;
+        t_zol_err focus, state;
+    };
+    const Case cases[] = {{"mode off", 0, true, ZOL_ERR_GENERIC, ZOL_ERR_NONE},
+                          {"no hub", 1, false, ZOL_ERR_GENERIC, ZOL_ERR_GENERIC},
+                          {"in parameter mode", 1, true, ZOL_ERR_NONE, ZOL_ERR_NONE}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        host.heard.clear();
+        p->mode_enabled = c.mode;
+        t_object *owner = p->owner;
+        t_object *kept_patcher = nullptr;
+        object_obex_lookup(owner, gensym("#P"), &kept_patcher);
+        t_object *kept_hub = p->hub;
+        t_object *kept_holder = p->hub_holder;
+        if (!c.hub) {
+            object_obex_storeflags(owner, gensym("#P"), nullptr, ZOL_OBJ_FLAG_REF);
+            p->hub = nullptr;
+            p->hub_cached = 0;
+            p->hub_holder = nullptr;
+        }
+        EXPECT_EQ(c.focus, object_parameter_wants_focus(owner));
+        EXPECT_EQ(c.focus == ZOL_ERR_NONE ? 1 : 0, p->parameter_focus);
+        EXPECT_EQ(0, other->parameter_focus);
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        EXPECT_EQ(c.state, object_parameter_getinfo(owner, 35, &ac, &av));
+        if (c.state == ZOL_ERR_NONE) {
+            ASSERT_EQ(1, ac);
+            EXPECT_EQ(9, atom_getlong(av));
+        }
+        if (av) sysmem_freeptr(av);
+        if (c.focus == ZOL_ERR_NONE) {
+            EXPECT_EQ((std::vector<std::string>{"focus " + std::to_string(p->parameter_index)}),
+                      host.heard);
+        } else {
+            EXPECT_TRUE(host.heard.empty());
+        }
+        object_obex_storeflags(owner, gensym("#P"), kept_patcher, ZOL_OBJ_FLAG_REF);
+        p->hub_holder = kept_holder;
+        if (kept_hub) param_object_gethub(p, 0);
+    }
+}
+
 TEST(ParamHubHost, WithoutADeviceTheStateIsTheOneLastSetAndEveryRecordHearsItsChanges)
 {
     Holder h;
@@ -504,6 +562,56 @@ TEST(ParamHubHost, ValueChangesCollapseIntoOneNotificationAPass)
     EXPECT_EQ("param_valuechanged", heard.back().first);
     EXPECT_EQ(0, heard.back().second);  // a hidden parameter changes nothing a host shows
     object_detach_byptr(client.get(), h.hub());
+}
+
+struct EchoBox {
+    t_object ob;
+    double value;
+};
+
+// The echo of a value pushed into a box of an automatic parameter class sets nothing, but the
+// hub still hears that the value changed; a change of the box's own is both.
+TEST(ParamHubHost, AnIgnoredEchoStillUpdatesTheHub)
+{
+    static t_class *const c = value_owner::automatic_class<EchoBox>("zphostechobox");
+    Holder h;
+    auto *box = static_cast<EchoBox *>(object_alloc(c));
+    ASSERT_NE(nullptr, box);
+    object_obex_storeflags(&box->ob, gensym("#P"), h.holderObject(), ZOL_OBJ_FLAG_REF);
+    t_param_object *p = param_object_new(&box->ob);
+    ASSERT_NE(nullptr, p);
+    p->parameter_longname = gensym("echoed");
+    object_obex_storeflags(&box->ob, gensym("_parameter"), &p->ob, ZOL_OBJ_FLAG_REF);
+    param_object_loadfn(p);
+    h.gatherSwap();
+    std::vector<std::pair<std::string, t_ptr_int>> heard;
+    Owned<host_doubles::Client> client{
+        static_cast<host_doubles::Client *>(object_alloc(host_doubles::client_class()))};
+    client->heard = &heard;
+    object_attach_byptr_register(client.get(), h.hub(), gensym("nobox"));
+    struct Case {
+        const char *label;
+        int32_t source;
+        double want_value;
+    };
+    const Case cases[] = {{"the push's echo", 3, 0}, {"the box's own change", -1, 40}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.label);
+        queue_fixture::drain();
+        heard.clear();
+        box->value = 40;
+        if (k.source >= 0) param_object_begincontext(p, k.source, 1);
+        object_notify(&box->ob, gensym("modified"), nullptr);
+        if (k.source >= 0) eventcontext_end();
+        queue_fixture::drain();
+        EXPECT_EQ(k.want_value, p->parameter_automation_value);
+        size_t modified = 0;
+        for (const auto &m : heard) modified += m.first == "parameter_valuemodified";
+        EXPECT_LE(1u, modified);
+    }
+    object_detach_byptr(client.get(), h.hub());
+    object_free(p);
+    object_free(box);
 }
 
 // A host thread sets values and ticks while the main thread gathers and swaps: every swap

@@ -124,6 +124,17 @@ t_zol_err param_box_getvalueof(ParamBox *x, int32_t *ac, t_atom **av) noexcept
     return ZOL_ERR_NONE;
 }
 
+t_zol_err param_box_valueof(ParamBox *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    return param_box_getvalueof(x, ac, av);
+}
+
+t_zol_err param_box_setvalue(ParamBox *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    if (ac >= 1 && av) x->value = atom_getfloat(av);
+    return ZOL_ERR_NONE;
+}
+
 t_class *param_box_class()
 {
     static t_class *c = [] {
@@ -132,6 +143,9 @@ t_class *param_box_class()
         class_addmethod(made, as_method(param_box_getvalueof), "getvalueof", ZOL_ARG_CANT, 0);
         class_addattr(made, attr_offset_new("learning", gensym("char"), 0, nullptr, nullptr,
                                             offsetof(ParamBox, learning)));
+        class_addattr(made, attr_offset_new("valueof", gensym("atom"), 0,
+                                            as_method(param_box_valueof),
+                                            as_method(param_box_setvalue), 0));
         class_register(gensym("box"), made);
         return made;
     }();
@@ -439,10 +453,134 @@ TEST_F(HubBoxes, TheHostDeviceAddsItsItemsToAnAutomatedParametersMenu)
     t_symbol *shortcuts[1] = {};
     char ticks[1] = {};
     EXPECT_EQ(1, hooks->contextmenu_items(&owners[0]->ob, 1, labels, shortcuts, ticks));
+    EXPECT_NE(labels, device->menu_labels);  // too small for the device: it fills its own
     EXPECT_EQ(0, hooks->contextmenu_items(nullptr, 4, labels, shortcuts, ticks));
+    {
+        // A menu's full tables go to the device itself.
+        std::vector<t_symbol *> all_labels(256), all_shortcuts(256);
+        std::vector<char> all_ticks(256);
+        EXPECT_EQ(2, hooks->contextmenu_items(&owners[0]->ob, 256, all_labels.data(),
+                                              all_shortcuts.data(), all_ticks.data()));
+        EXPECT_EQ(all_labels.data(), device->menu_labels);
+        EXPECT_EQ(gensym(("Map " + std::to_string(records[0]->parameter_index)).c_str()),
+                  all_labels[1]);
+        EXPECT_EQ(1, all_ticks[1]);
+    }
     records.clear();
     owners.clear();
     object_obex_storeflags(top, gensym("##plugdevice##"), nullptr, ZOL_OBJ_FLAG_REF);
+}
+
+// A parameter below a patcher loaded from a file (and not the hub's own) lies in an
+// abstraction; one in the holder itself, or below plain sub-patchers, does not.
+TEST_F(HubBoxes, ParametersBelowAFilePatcherLieInAnAbstraction)
+{
+    t_object *top = patcher();
+    object_method(top, gensym("filename"), const_cast<char *>("top.zolpat"), nullptr, nullptr);
+    t_object *plain = jbox_get_object(make_box(top, "zpsub"));
+    t_object *loaded = jbox_get_object(make_box(top, "zpsub"));
+    ASSERT_TRUE(jpatcher_is(plain));
+    ASSERT_TRUE(jpatcher_is(loaded));
+    object_method(loaded, gensym("filename"), const_cast<char *>("inner.zolpat"), nullptr, nullptr);
+    t_object *deeper = jbox_get_object(make_box(loaded, "zpsub"));
+    ASSERT_TRUE(jpatcher_is(deeper));
+    const struct {
+        const char *name;
+        t_object *patcher;
+        char want;
+    } cases[] = {{"in the holder", top, 0}, {"below a plain one", plain, 0},
+                 {"in a loaded one", loaded, 1}, {"below a loaded one", deeper, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *object = param_box(c.patcher, c.name, 1);
+        ASSERT_NE(nullptr, object);
+        t_param_object *p = record_of(object);
+        EXPECT_TRUE(p->registered);
+        EXPECT_EQ(c.want, p->in_abstraction);
+    }
+}
+
+// A record's initial value reaches its box when it registers, if it is on and the patcher is
+// not being loaded; during a load the saved value comes instead.
+TEST_F(HubBoxes, TheInitialValueIsAppliedAtRegistrationOutsideALoad)
+{
+    struct Case {
+        const char *label;
+        char enable;
+        bool loading;
+        double want;
+    };
+    const Case cases[] = {{"fresh", 1, false, 5}, {"initial off", 0, false, 1},
+                          {"loading", 1, true, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        t_object *top = patcher();
+        t_object *object = jbox_get_object(make_box(top, "zpparambox 1"));
+        ASSERT_NE(nullptr, object);
+        t_param_object *p = param_object_new(object);
+        ASSERT_NE(nullptr, p);
+        p->parameter_longname = gensym("start");
+        p->parameter_mmax = p->parameter_lmax = 10;
+        t_atom five;
+        atom_setfloat(&five, 5);
+        p->parameter_initial = atomarray_new(1, &five);
+        p->parameter_initial_enable = c.enable;
+        object_obex_store(object, gensym("_parameter"), &p->ob);
+        if (c.loading) eventcontext_begin(ZOL_EVENT_LOADING, 0, 0, top);
+        EXPECT_EQ(ZOL_ERR_NONE, param_object_loadfn(p));
+        if (c.loading) eventcontext_end();
+        EXPECT_TRUE(p->registered);
+        EXPECT_EQ(c.want, reinterpret_cast<ParamBox *>(object)->value);
+    }
+}
+
+// Any object finds its device host by its kind: a hub through its holder, a record through its
+// owner's patcher, anything else through its own patcher; the host application's device
+// classes are told apart from others, and from the runtime's own device.
+TEST_F(HubBoxes, ObjectsOfEveryKindFindTheirDeviceHost)
+{
+    static t_class *const own_device =
+        host_doubles::made_class<host_doubles::Host>("zoltilde_plugdevice",
+                                                     host_doubles::add_host_methods);
+    static t_class *const other_stage =
+        host_doubles::made_class<host_doubles::Host>("qdr_device", host_doubles::add_host_methods);
+    struct Case {
+        const char *label;
+        t_class *device;
+        int32_t stage, own;
+    };
+    const Case cases[] = {{"the host application's", host_doubles::stage_class(), 1, 0},
+                          {"the host application's other", other_stage, 1, 0},
+                          {"another host's", host_doubles::other_host_class(), 0, 0},
+                          {"the runtime's own", own_device, 0, 1},
+                          {"none", nullptr, 0, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        t_object *top = patcher();
+        Owned<host_doubles::Host> host{
+            c.device ? static_cast<host_doubles::Host *>(object_alloc(c.device)) : nullptr};
+        if (host)
+            object_obex_storeflags(top, gensym("##plugdevice##"), &host->ob, ZOL_OBJ_FLAG_REF);
+        t_object *plain = jbox_get_object(make_box(top, "zpparambox 1"));  // no record
+        t_object *owned = param_box(top, "p", 2);
+        ASSERT_NE(nullptr, plain);
+        ASSERT_NE(nullptr, owned);
+        t_object *hub = param_hub_get(top, 0);
+        ASSERT_NE(nullptr, hub);
+        for (t_object *o : {plain, owned, &record_of(owned)->ob, hub}) {
+            EXPECT_EQ(host ? &host->ob : nullptr, param_device_host(o));
+            EXPECT_EQ(c.stage, object_parameter_is_in_Stage(o)) << object_classname(o)->s_name;
+            EXPECT_EQ(c.own, object_parameter_is_in_zoltilde(o)) << object_classname(o)->s_name;
+        }
+        EXPECT_EQ(c.stage, c.device ? param_device_class_is_stage(c.device) : 0);
+        object_obex_storeflags(top, gensym("##plugdevice##"), nullptr, ZOL_OBJ_FLAG_REF);
+    }
+    Owned<fake_owner::Owner> loose{fake_owner::owner_new()};  // in no patcher
+    EXPECT_EQ(nullptr, param_device_host(&loose->ob));
+    EXPECT_EQ(0, object_parameter_is_in_Stage(&loose->ob));
+    EXPECT_EQ(0, object_parameter_is_in_Stage(nullptr));
+    EXPECT_EQ(0, object_parameter_is_in_zoltilde(nullptr));
+    EXPECT_EQ(0, param_device_class_is_stage(nullptr));
 }
 
 // A box class that shows its value: registered in "box", it becomes a parameter class.

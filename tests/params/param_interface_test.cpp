@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 
@@ -13,6 +14,8 @@
 #include "params/host_doubles.h"
 #include "params/param_object_flow.h"
 #include "params/param_object_internal.h"
+#include "kernel/sched/sysmem_internal.h"
+#include "support/console_capture.h"
 #include "support/owned_object.h"
 #include "support/queue_fixture.h"
 #include "zol_atomarray.h"
@@ -91,6 +94,19 @@ t_symbol *attr_property(t_class *c, const char *name, const char *property)
     return got;
 }
 
+t_atom_long attr_number(t_class *c, const char *name, const char *property)
+{
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    t_atom_long got = -1;
+    if (class_attr_attr_getvalueof(c, gensym(name), gensym(property), &ac, &av) == ZOL_ERR_NONE &&
+        ac > 0 && av)
+        got = atom_gettype(av) == atomtype_sym ? std::atol(atom_getsym(av)->s_name)
+                                               : atom_getlong(av);
+    if (av) sysmem_freeptr(av);
+    return got;
+}
+
 TEST(ParamInterface, AClassGetsTheParameterAttributesInTheirCategory)
 {
     struct Case {
@@ -105,7 +121,13 @@ TEST(ParamInterface, AClassGetsTheParameterAttributesInTheirCategory)
             ASSERT_NE(nullptr, class_attr_get(k.c, gensym(name)));
             EXPECT_EQ(gensym("Parameter"), attr_property(k.c, name, "category"));
             EXPECT_EQ(gensym("onoff"), attr_property(k.c, name, "style"));
+            EXPECT_EQ(1, attr_number(k.c, name, "save"));
         }
+        EXPECT_EQ(gensym("Parameter Mode Enable"), attr_property(k.c, "parameter_enable", "label"));
+        EXPECT_EQ(gensym("Visible to Mapping"), attr_property(k.c, "parameter_mappable", "label"));
+        EXPECT_EQ(5, attr_number(k.c, "parameter_enable", "order"));
+        EXPECT_EQ(10, attr_number(k.c, "parameter_mappable", "order"));
+        EXPECT_EQ(1, attr_number(k.c, "parameter_mappable", "default"));
         EXPECT_EQ(k.automatic, (class_getflags(k.c) & ZOL_CLASS_FLAG_PARAMETER) != 0);
     }
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, class_parameter_init(nullptr));
@@ -393,6 +415,24 @@ TEST(ParamInterface, SettingsComeFromSavedDataThePrototypeAndTheHints)
         object_obex_lookup(o.x, gensym("_parameter_initinfo"), &info);
         EXPECT_EQ(nullptr, info);  // consumed
     }
+    {
+        // An automatic class's hint may be changed by the user (type enable 2): saved wins.
+        Object o(value_class());
+        t_dictionary *settings = dictionary_new();
+        dictionary_appendlong(settings, gensym("parameter_type"), PARAM_TYPE_FLOAT);
+        dictionary_appendfloat(settings, gensym("parameter_mmax"), 80);
+        t_dictionary *saved = dictionary_new();
+        dictionary_appenddictionary(saved, gensym("valueof"), reinterpret_cast<t_object *>(settings));
+        object_obex_store(o.x, gensym("saved_attribute_attributes"),
+                          reinterpret_cast<t_object *>(saved));
+        ASSERT_EQ(ZOL_ERR_NONE, object_parameter_init_flags(o.x, PARAM_TYPE_INT, 0));
+        object_attr_setlong(o.x, gensym("parameter_enable"), 1);
+        t_param_object *p = record_of(o.x);
+        ASSERT_NE(nullptr, p);
+        EXPECT_EQ(PARAM_TYPE_FLOAT, p->parameter_type);
+        EXPECT_EQ(80.0, p->parameter_mmax);
+        EXPECT_EQ(2, p->parameter_type_enable);
+    }
     int32_t ac = 0;
     t_atom *av = nullptr;
     ASSERT_EQ(ZOL_ERR_NONE, class_parameter_getinfo(plain_class(), 7, &ac, &av));
@@ -633,6 +673,239 @@ TEST(ParamInterface, TheOwnersChangeNotificationsReachItsParameter)
         EXPECT_EQ(c.stored ? value : before, stored_first(p));
         EXPECT_EQ(40.0, p->parameter_automation_value);  // stored only: no value change
     }
+}
+
+// The value calls of a box in parameter mode: what reaches the record and what the box itself
+// is told, the value attribute's answer (floored for Int and Enum, the held value inside an
+// unthrottled change), the display text, and a dictionary's "_parameter_" keys dropped.
+TEST(ParamInterface, TheValueCallsOfABoxInParameterMode)
+{
+    Object o(value_class());
+    t_param_object *p = float_parameter(o);
+    ASSERT_NE(nullptr, p);
+    p->parameter_mmin = p->parameter_lmin = 0;
+    p->parameter_mmax = p->parameter_lmax = 100;
+    p->registered = 1;  // values are pushed into registered records' boxes only
+    auto *box = reinterpret_cast<Box *>(o.x);
+    t_atom a;
+
+    // Without notifying, the box keeps its own value; otherwise it is given the new one.
+    atom_setfloat(&a, 33);
+    EXPECT_EQ(ZOL_ERR_NONE, object_parameter_value_setvalueof_nonotify(o.x, 1, &a, 1));
+    EXPECT_EQ(33.0, p->parameter_liveval);
+    EXPECT_EQ(0.0, box->value);
+    atom_setfloat(&a, 44);
+    EXPECT_EQ(ZOL_ERR_NONE, object_parameter_value_setvalueof(o.x, 1, &a, 1));
+    EXPECT_EQ(44.0, box->value);
+    EXPECT_EQ(44.0, p->parameter_liveval);
+    box->value = 20;
+    object_parameter_value_changed_nonotify(o.x, 0);
+    EXPECT_EQ(20.0, p->parameter_liveval);
+    EXPECT_EQ(0, p->gather_on_change);
+    box->value = 21;
+    object_parameter_value_changed(o.x, 1);
+    EXPECT_EQ(21.0, p->parameter_liveval);
+
+    struct Case {
+        int32_t type;
+        bool unthrottled;
+        double own, held, want;
+    };
+    const Case cases[] = {{PARAM_TYPE_FLOAT, false, 7.75, 0, 7.75},
+                          {PARAM_TYPE_INT, false, 7.75, 0, 7},
+                          {PARAM_TYPE_ENUM, false, 2.5, 0, 2},
+                          {PARAM_TYPE_FLOAT, true, 7.75, 9.5, 9.5},
+                          {PARAM_TYPE_INT, true, 7.75, 9.5, 9}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type * 10 + c.unthrottled);
+        p->parameter_type = c.type;
+        box->value = c.own;
+        p->held_value = c.held;
+        if (c.unthrottled) param_object_begincontext(p, 0, 0);
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        EXPECT_EQ(ZOL_ERR_NONE, object_parameter_value_getvalueof(o.x, &ac, &av));
+        if (c.unthrottled) eventcontext_end();
+        ASSERT_EQ(1, ac);
+        EXPECT_EQ(c.want, atom_getfloat(av));
+        sysmem_freeptr(av);
+    }
+    p->parameter_type = PARAM_TYPE_FLOAT;
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, object_parameter_value_getvalueof(o.x, nullptr, nullptr));
+
+    const char *text = nullptr;
+    EXPECT_EQ(ZOL_ERR_NONE, object_parameter_string_get(o.x, 12.5, &text));
+    ASSERT_NE(nullptr, text);
+    char display[PARAM_TEXT_SIZE];
+    display_text(p, 12.5, display);
+    EXPECT_STREQ(display, text);
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_parameter_string_get(o.x, 1, nullptr));
+
+    t_dictionary *d = dictionary_new();
+    dictionary_appendlong(d, gensym("_parameter_range"), 1);
+    dictionary_appendlong(d, gensym("_parameter_units"), 1);
+    dictionary_appendlong(d, gensym("parameter_enable"), 0);
+    EXPECT_EQ(ZOL_ERR_NONE, object_parameter_dictionary_process(o.x, d));
+    EXPECT_FALSE(dictionary_hasentry(d, gensym("_parameter_range")));
+    EXPECT_FALSE(dictionary_hasentry(d, gensym("_parameter_units")));
+    EXPECT_TRUE(dictionary_hasentry(d, gensym("parameter_enable")));
+    EXPECT_EQ(0, object_attr_getlong(o.x, gensym("parameter_enable")));
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, object_parameter_dictionary_process(o.x, nullptr));
+    object_free(d);
+    const char *none = nullptr;
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_parameter_string_get(o.x, 1, &none)) << "mode off";
+}
+
+// The value attribute's setter by where the change comes from: a numeric value from the hub's
+// pass (source 2) is ignored; other types only once registered, and a File only by a symbol.
+TEST(ParamInterface, TheValueAttributeTakesValuesBySourceAndType)
+{
+    Object o(value_class());
+    t_param_object *p = float_parameter(o);
+    ASSERT_NE(nullptr, p);
+    p->parameter_mmin = p->parameter_lmin = 0;
+    p->parameter_mmax = p->parameter_lmax = 100;
+    auto *box = reinterpret_cast<Box *>(o.x);
+    struct Case {
+        const char *label;
+        int32_t type;
+        char registered;
+        int32_t source;
+        bool symbol;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"numeric from the hub's pass", PARAM_TYPE_FLOAT, 1, 2, false, false},
+        {"numeric from the user", PARAM_TYPE_FLOAT, 1, 0, false, true},
+        {"Blob not yet registered", PARAM_TYPE_BLOB, 0, 0, false, false},
+        {"Blob registered", PARAM_TYPE_BLOB, 1, 0, false, true},
+        {"File given a number", PARAM_TYPE_FILE, 1, 0, false, false},
+        {"File given a symbol", PARAM_TYPE_FILE, 1, 0, true, true},
+    };
+    double v = 10;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        p->parameter_type = c.type;
+        p->parameter_invisible = 0;
+        p->registered = c.registered;
+        const double before_box = box->value;
+        const double before_stored = stored_first(p);
+        const double before_value = p->parameter_automation_value;
+        t_atom a[2];
+        ++v;
+        if (c.symbol) atom_setsym(a, gensym("/some/file"));
+        else atom_setfloat(a, v);
+        atom_setfloat(a + 1, 99);
+        param_object_begincontext(p, c.source, 1);
+        object_attr_setvalueof(o.x, gensym("valueof"), 2, a);
+        eventcontext_end();
+        if (c.type <= PARAM_TYPE_ENUM) {
+            EXPECT_EQ(c.taken ? v : before_value, p->parameter_automation_value);
+            continue;
+        }
+        // The box reads a symbol as 0; what it reports after its "setvalueof" is kept.
+        const double want = c.symbol ? 0 : v;
+        EXPECT_EQ(c.taken ? want : before_box, box->value);
+        EXPECT_EQ(c.taken ? want : before_stored, stored_first(p));
+    }
+    p->registered = 0;
+}
+
+// A class that adjusts its value attribute when it is made, noting the one it was given.
+t_object *overridden = nullptr;
+
+void *note_override(Box *, t_object *attribute) noexcept
+{
+    overridden = attribute;
+    return nullptr;
+}
+
+t_class *override_class()
+{
+    static t_class *c = value_owner::automatic_class<Box>("zpifaceoverride", [](t_class *k) {
+        class_addmethod(k, as_method(note_override), "parameter_attr_override", ZOL_ARG_CANT, 0);
+    });
+    return c;
+}
+
+// The value attribute is offered to the class for its own adjustments when it is made; a
+// record that cannot be made is told on the console and leaves the object without one.
+TEST(ParamInterface, TheClassAdjustsTheValueAttributeAndAFailedRecordIsTold)
+{
+    overridden = nullptr;
+    Object o(override_class());
+    ASSERT_NE(nullptr, float_parameter(o));
+    t_object *valueof = object_attr_get(o.x, gensym("valueof"));
+    ASSERT_NE(nullptr, valueof);
+    EXPECT_EQ(valueof, overridden);
+    overridden = nullptr;
+
+    Object plain(value_class());
+    ConsoleCapture console;
+    sysmem_refuseallocations(0, 1);
+    t_param_object *made = object_parameter_getobject(plain.x, 1);
+    sysmem_refuseallocations(0, 0);
+    EXPECT_EQ(nullptr, made);
+    EXPECT_EQ(nullptr, record_of(plain.x));
+    EXPECT_EQ(1u, console.count("zpifacevalue: could not create parameter object"));
+    EXPECT_NE(nullptr, object_parameter_getobject(plain.x, 1)) << "made when memory is back";
+}
+
+// An owner that answers its value differently when asked with a context, noting the context.
+void *asked_context = nullptr;
+
+t_zol_err context_getvalueof(Box *x, int32_t *ac, t_atom **av, void *context) noexcept
+{
+    asked_context = context;
+    char alloc = 0;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    atom_setfloat(*av, x->value + 1000);
+    *ac = 1;
+    return ZOL_ERR_NONE;
+}
+
+t_class *context_class()
+{
+    static t_class *c = value_owner::automatic_class<Box>("zpifacecontext", [](t_class *k) {
+        class_addmethod(k, as_method(context_getvalueof), "getvalueof_ext", ZOL_ARG_CANT, 0);
+    });
+    return c;
+}
+
+// A value only stored is asked of the owner with its record as context; the stored value is
+// taken only while the record keeps one.
+TEST(ParamInterface, AStoredValueIsAskedWithTheRecordAndKeptOnlyWhileStored)
+{
+    Object o(context_class());
+    t_param_object *p = float_parameter(o);
+    ASSERT_NE(nullptr, p);
+    auto *box = reinterpret_cast<Box *>(o.x);
+    p->parameter_type = PARAM_TYPE_BLOB;
+    box->value = 5;
+    asked_context = nullptr;
+    object_notify(o.x, gensym("modified"), nullptr);
+    EXPECT_EQ(&p->ob, asked_context);
+    EXPECT_EQ(1005.0, stored_first(p));
+    struct Case {
+        int32_t type;
+        char invisible;
+        bool kept;
+    };
+    const Case cases[] = {{PARAM_TYPE_FLOAT, 0, false}, {PARAM_TYPE_ENUM, 0, false},
+                          {PARAM_TYPE_BLOB, 2, false},  {PARAM_TYPE_FLOAT, 1, true},
+                          {PARAM_TYPE_FILE, 0, true},   {PARAM_TYPE_BLOB, 0, true}};
+    double v = 10;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type * 10 + c.invisible);
+        p->parameter_type = c.type;
+        p->parameter_invisible = c.invisible;
+        const double before = stored_first(p);
+        t_atom a;
+        atom_setfloat(&a, ++v);
+        param_object_storevalue(p, 1, &a);
+        EXPECT_EQ(c.kept ? v : before, stored_first(p));
+    }
+    asked_context = nullptr;
 }
 
 // An owner that tells its parameter of every value it is given, as a box does that reacts to its

@@ -435,6 +435,7 @@ TEST(ParamMappable, TheDescriptionLivesOnTheAttributes)
     atom_setobj(&none, nullptr);
     ASSERT_EQ(ZOL_ERR_NONE, object_attr_attr_setvalueof(a.x, hasminmax, gensym("getter"), 1, &none));
     EXPECT_EQ(0, object_attr_getlong(a.x, hasminmax));
+    EXPECT_EQ(0, object_parameter_hasminmax_false(a.x));  // the answer it falls back to
     EXPECT_EQ(1, object_attr_getlong(b.x, hasminmax));
     object_attr_setlong(b.x, hasminmax, 0);  // through the setter it names
     EXPECT_EQ(0, b.box()->ranged);

@@ -1,18 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Registration of parameter records in their hub holder: unique long names (name[N]), a second
-   registration, stale records taken over with or without their settings, and what happens
-   without a holder or without the hub's tables. */
+   registration, renames, stale records taken over with or without their settings and the value
+   a removed owner leaves, and what happens without a holder or without the hub's tables. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "kernel/object/classes/method_cast.h"
 #include "params/host_doubles.h"
 #include "params/hub_fixture.h"
 #include "params/param_object_flow.h"
 #include "support/console_capture.h"
+#include "zol_atomarray.h"
+#include "zol_attr.h"
+#include "zol_dictionary.h"
 #include "zol_eventcontext.h"
 #include "zol_hashtab.h"
+#include "zol_string.h"
+#include "zol_sysmem.h"
 
 namespace {
 namespace param_register_test {
@@ -55,6 +62,36 @@ TEST(ParamRegister, LongNamesAreMadeUniqueInTheHolder)
     }
 }
 
+// A registered record renamed outside a load moves to its new name; its clients hear the
+// name change and the old name, which the record forgets then.
+TEST(ParamRegister, ARenameMovesTheRecordAndTellsItsClientsTheOldName)
+{
+    Holder h;
+    t_param_object *p = h.add({"gain"});
+    ASSERT_NE(nullptr, p);
+    h.add({"level"});
+    std::vector<std::pair<std::string, t_ptr_int>> heard;
+    owned_object::Owned<host_doubles::Client> client{
+        static_cast<host_doubles::Client *>(object_alloc(host_doubles::client_class()))};
+    client->heard = &heard;
+    object_attach_byptr(client.get(), p);
+    object_attr_setsym(p, gensym("parameter_longname"), gensym("level"));
+    EXPECT_EQ(gensym("level[1]"), p->parameter_longname);  // made unique again
+    EXPECT_EQ(&p->ob, named(h, "level[1]"));
+    EXPECT_EQ(nullptr, named(h, "gain"));
+    EXPECT_TRUE(p->registered);
+    const auto rename = std::find(heard.begin(), heard.end(),
+                                  std::pair<std::string, t_ptr_int>(
+                                      "rename", reinterpret_cast<t_ptr_int>(gensym("gain"))));
+    EXPECT_NE(heard.end(), rename);
+    EXPECT_NE(heard.end(), std::find_if(heard.begin(), heard.end(), [](const auto &m) {
+                  return m.first == "attr_modified";
+              }));
+    t_object *old = nullptr;
+    EXPECT_NE(ZOL_ERR_NONE, object_obex_lookup(p, gensym("old_longname"), &old));
+    object_detach_byptr(client.get(), p);
+}
+
 TEST(ParamRegister, ASecondRegistrationWithTheSameHolderDoesNothing)
 {
     Holder h;
@@ -89,10 +126,17 @@ TEST(ParamRegister, AFreedOwnerLeavesAStaleRecordWithItsValue)
     t_param_object *old = h.add({"cutoff"});
     ASSERT_NE(nullptr, old);
     old->parameter_steps = 7;
-    reinterpret_cast<fake_owner::Owner *>(old->owner)->value = 42;
+    auto *owner = reinterpret_cast<fake_owner::Owner *>(old->owner);
+    fake_owner::give_valueof(owner);
+    owner->value = 42;
+    ASSERT_NE(nullptr, param_object_gethub(old, 0));
     h.owners.back().reset();  // its owner goes
     EXPECT_EQ(nullptr, old->owner);
     EXPECT_EQ(2, old->parameter_bogus);
+    // It no longer follows the holder or keeps its hub, but stays in the holder's tables.
+    EXPECT_EQ(nullptr, old->hub_holder);
+    EXPECT_EQ(nullptr, old->hub);
+    EXPECT_EQ(0, old->hub_cached);
     ASSERT_EQ(1, old->saved_value_count);
     EXPECT_EQ(42.0, atom_getfloat(old->saved_value));
     EXPECT_EQ(&old->ob, named(h, "cutoff"));
@@ -102,6 +146,67 @@ TEST(ParamRegister, AFreedOwnerLeavesAStaleRecordWithItsValue)
     EXPECT_EQ(&made->ob, named(h, "cutoff"));
     EXPECT_EQ(7, made->parameter_steps);
     EXPECT_TRUE(object_isnogood(old));
+}
+
+// What the owner's value attribute answers, as one atom.
+t_atom owner_answer;
+
+t_zol_err answer_valueof(fake_owner::Owner *, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    char alloc = 0;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    **av = owner_answer;
+    *ac = 1;
+    return ZOL_ERR_NONE;
+}
+
+// The value a removed owner leaves is kept as stored values are: a string as its text, a
+// dictionary as a clone of its own (freed with the record), any other object as nothing.
+TEST(ParamRegister, AFreedOwnersValueIsKeptAsStoredValuesAre)
+{
+    t_dictionary *dict = dictionary_new();
+    dictionary_appendlong(dict, gensym("k"), 3);
+    t_object *text = reinterpret_cast<t_object *>(string_new("some text"));
+    t_object *other = reinterpret_cast<t_object *>(atomarray_new(0, nullptr));
+    struct Case {
+        const char *label;
+        t_object *object;
+        double number;
+    };
+    const Case cases[] = {{"a dictionary", reinterpret_cast<t_object *>(dict), 0},
+                          {"a string", text, 0},
+                          {"another object", other, 0},
+                          {"a number", nullptr, 2.5}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        Holder h;
+        t_param_object *p = h.add({"kept"});
+        ASSERT_NE(nullptr, p);
+        if (c.object) atom_setobj(&owner_answer, c.object);
+        else atom_setfloat(&owner_answer, c.number);
+        object_addattr(p->owner, attr_offset_new("valueof", gensym("atom"), 0,
+                                                 as_method(answer_valueof), nullptr, 0));
+        h.owners.back().reset();
+        ASSERT_EQ(1, p->saved_value_count);
+        const t_atom *kept = p->saved_value;
+        if (c.object == reinterpret_cast<t_object *>(dict)) {
+            ASSERT_EQ(atomtype_obj, atom_gettype(kept));
+            auto *clone = static_cast<t_dictionary *>(atom_getobj(kept));
+            EXPECT_NE(dict, clone);
+            t_atom_long k = 0;
+            EXPECT_EQ(ZOL_ERR_NONE, dictionary_getlong(clone, gensym("k"), &k));
+            EXPECT_EQ(3, k);
+        } else if (c.object == text) {
+            EXPECT_EQ(gensym("some text"), atom_getsym(kept));
+        } else if (c.object) {
+            EXPECT_EQ(gensym(""), atom_getsym(kept));
+        } else {
+            EXPECT_EQ(2.5, atom_getfloat(kept));
+        }
+    }
+    object_free(other);
+    object_free(text);
+    object_free(dict);
 }
 
 // A record whose owner went away keeps its name for the record made in its place: after a
@@ -121,6 +226,7 @@ TEST(ParamRegister, AStaleRecordGivesItsNameAndAfterADeleteItsSettings)
         Holder h;
         t_param_object *old = h.add({"gain"});
         ASSERT_NE(nullptr, old);
+        h.gatherSwap();
         old->parameter_exponent = 3.0;
         old->parameter_steps = 5;
         old->parameter_units = gensym("dB");
@@ -142,6 +248,13 @@ TEST(ParamRegister, AStaleRecordGivesItsNameAndAfterADeleteItsSettings)
         EXPECT_EQ(c.want_exponent, made->parameter_exponent);
         EXPECT_EQ(c.want_steps, made->parameter_steps);
         EXPECT_EQ(gensym(c.want_units), made->parameter_units);
+        // The hub's current list has the new record in the stale one's place.
+        t_atom_long count = 0;
+        t_object **records = nullptr;
+        param_hub_getparameters(h.hub(0), &count, &records);
+        ASSERT_EQ(1, count);
+        EXPECT_EQ(&made->ob, records[0]);
+        sysmem_freeptr(records);
     }
 }
 

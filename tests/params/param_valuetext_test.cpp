@@ -13,6 +13,7 @@
 #include "params/fake_owner.h"
 #include "params/param_object_internal.h"
 #include "support/owned_object.h"
+#include "zol_sysmem.h"
 
 namespace {
 namespace param_valuetext_test {
@@ -253,7 +254,17 @@ TEST(ParamValueText, AnOwnersOwnConversionsComeFirst)
     ASSERT_NE(nullptr, owner);
     Owned<t_param_object> p{param_object_new(&owner->ob)};
     ASSERT_NE(nullptr, p);
-    EXPECT_STREQ("own 3.5", param_object_valuetostring(p.get(), 3.5));
+    EXPECT_STREQ("own 3.5", param_object_valuetostring(p.get(), 3.5, 0));
+    {
+        // Asked for a block of its own: the owner writes there, the record's buffer untouched.
+        std::strcpy(p->text_buffer, "kept");
+        char *mine = const_cast<char *>(param_object_valuetostring(p.get(), 2.5, 1));
+        ASSERT_NE(nullptr, mine);
+        EXPECT_NE(p->text_buffer, mine);
+        EXPECT_STREQ("own 2.5", mine);
+        EXPECT_STREQ("kept", p->text_buffer);
+        sysmem_freeptr(mine);
+    }
     const std::string edit = param_object_valuetoeditstring(p.get(), 1);
     EXPECT_EQ(PARAM_TEXT_SIZE - 1, edit.size());
     EXPECT_EQ('+', edit[0]);
@@ -286,7 +297,12 @@ TEST(ParamValueText, WithoutOwnMethodsTheRecordConverts)
     Record r(PARAM_TYPE_INT, PARAM_UNIT_INT, 0, 100);
     char display[PARAM_TEXT_SIZE];
     display_text(r.p.get(), 42, display);
-    EXPECT_STREQ(display, param_object_valuetostring(r.p.get(), 42));
+    EXPECT_STREQ(display, param_object_valuetostring(r.p.get(), 42, 0));
+    char *mine = const_cast<char *>(param_object_valuetostring(r.p.get(), 42, 1));
+    ASSERT_NE(nullptr, mine);
+    EXPECT_NE(r.p->text_buffer, mine);
+    EXPECT_STREQ(display, mine);
+    sysmem_freeptr(mine);
     double parsed = -1;
     param_object_parse_text(r.p.get(), &parsed, "64");
     EXPECT_EQ(parsed, param_object_stringtovalue(r.p.get(), "64"));
@@ -298,11 +314,17 @@ TEST(ParamValueText, WithoutAnOwnerTextsAreEmptyAndValuesZero)
     r.p->registered = 1;  // as in a hub's tables, where a record outlives its owner
     r.owner.reset();      // the record hears its owner go
     ASSERT_EQ(nullptr, r.p->owner);
-    EXPECT_STREQ("", param_object_valuetostring(r.p.get(), 5));
+    EXPECT_STREQ("", param_object_valuetostring(r.p.get(), 5, 0));
     EXPECT_STREQ("", param_object_valuetoeditstring(r.p.get(), 5));
     EXPECT_EQ(0.0, param_object_stringtovalue(r.p.get(), "5"));
     EXPECT_EQ(0.0, param_object_editstringtovalue(r.p.get(), "5"));
-    EXPECT_STREQ("", param_object_valuetostring(nullptr, 5));
+    EXPECT_STREQ("", param_object_valuetostring(nullptr, 5, 0));
+    for (t_param_object *record : {r.p.get(), static_cast<t_param_object *>(nullptr)}) {
+        char *mine = const_cast<char *>(param_object_valuetostring(record, 5, 1));
+        ASSERT_NE(nullptr, mine);  // a new block even then, the caller's to free
+        EXPECT_STREQ("", mine);
+        sysmem_freeptr(mine);
+    }
 }
 
 }  // namespace param_valuetext_test
