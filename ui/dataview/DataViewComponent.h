@@ -15,7 +15,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,14 +35,6 @@ class DataViewCell;
 class DataViewClickScreenComponent;
 class InfoButtonComponent;
 class TableHeaderCaptionTracker;
-
-/* What the view reads of the machine at the moment it acts: a monotonic millisecond clock,
-   the modifier keys held, and whether its window is the active one. Tests give their own. */
-struct DataViewMachine {
-    std::function<juce::uint32()> now;
-    std::function<juce::ModifierKeys()> modifiers;
-    std::function<bool(const juce::Component &)> windowActive;
-};
 
 class ZOL_INTERNAL DataViewComponent : public juce::Component,
                                        public DataViewSink,
@@ -77,9 +68,6 @@ public:
     DataViewClickScreenComponent *getClickScreen() const { return clickScreen.get(); }
     TableHeaderCaptionTracker *getCaptionTracker() const { return captionTracker.get(); }
     InfoButtonComponent *getInfoButton() const { return infoButton.get(); }
-    /* Members left empty keep the machine's own. */
-    void setMachine(DataViewMachine m);
-    const DataViewMachine &getMachine() const { return machine; }
     DataViewCell *getPopupCell() const { return popupCell; }
     /* The table's style object as it was at set-up, whose styles the menu cells offer. */
     t_object *getStyleObject() const { return styleObject; }
@@ -297,7 +285,6 @@ private:
     bool lineHeightFont = true;
     t_object *styleObject = nullptr;
     DataViewCell *popupCell = nullptr;
-    DataViewMachine machine;
     HoveredCell hovered;
     juce::uint32 typedAt = 0;
     juce::String typed;

@@ -15,6 +15,7 @@
 #include "ui/dataview/TableHeaderCaption.h"
 #include "ui/dataview/dataviewcells.h"
 #include "ui/dataview/jdataview_internal.h"
+#include "ui/widgets/desktop_query.h"
 #include "ui/windows/toolwindows/clue_internal.h"
 #include "zol_atom.h"
 #include "zol_post.h"
@@ -75,13 +76,6 @@ bool has_text_character(const juce::String &text)
 }  // namespace
 
 namespace dvi = dataview_interaction;
-
-void DataViewComponent::setMachine(DataViewMachine m)
-{
-    if (m.now) machine.now = std::move(m.now);
-    if (m.modifiers) machine.modifiers = std::move(m.modifiers);
-    if (m.windowActive) machine.windowActive = std::move(m.windowActive);
-}
 
 bool DataViewComponent::cellOfSection(void *section, int row, int columnId, t_rowref &id,
                                       t_symbol *&column, t_jcolumn **c) const
@@ -167,8 +161,7 @@ void DataViewComponent::cellClick(void *section, int row, int columnId)
     t_rowref id = nullptr;
     t_symbol *column = nullptr;
     if (!cellOfSection(section, row, columnId, id, column)) return;
-    const juce::ModifierKeys mods =
-        machine.modifiers ? machine.modifiers() : juce::ModifierKeys::getCurrentModifiersRealtime();
+    const juce::ModifierKeys mods = InputState::current().modifiers();
     const bool multiple = jdataview_getcanselect(table) != 0;
     if (multiple && mods.isCtrlDown()) {
         list->toggleSectionRowSelection(section, row);
@@ -268,9 +261,7 @@ void DataViewComponent::cellMouseEnter(void *section, int row, int columnId,
     tellCellEntered(c, id, e);
     if (!table) return;
     hovered = {row, columnId, section};
-    const bool active = machine.windowActive ? machine.windowActive(*this)
-                                             : isShowing() && getPeer() &&
-                                                   getPeer()->isFocused();
+    const bool active = DesktopQuery::current().windowActive(*this);
     if (!c->infobutton || !active) return;
     if (infoButton && infoButton->belongsTo(section, row, columnId)) return;
     dropInfoButton();
@@ -407,7 +398,7 @@ void DataViewComponent::deleteKeyPressed(void *, int)
 bool DataViewComponent::keyPressedOnRow(const juce::KeyPress &key, void *section, int)
 {
     if (!table) return false;
-    const juce::uint32 now = machine.now ? machine.now() : juce::Time::getMillisecondCounter();
+    const juce::uint32 now = InputState::current().milliseconds();
     if (now - typedAt > 1000) {
         typed.clear();
         jdataview_typeselect(table, "");

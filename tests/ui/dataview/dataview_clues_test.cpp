@@ -290,7 +290,35 @@ TEST_F(DataViewBadge, HoveringDarkensItAndShowsTheClueBelow)
     ASSERT_NE(nullptr, bubble);
     EXPECT_EQ("Fruit grows on trees", bubble->getText());
     EXPECT_TRUE(bubble->isOnDesktop());
-    EXPECT_GE(bubble->getScreenBounds().getCentreY(), badge->getScreenBounds().getBottom());
+    // Its body centred under the badge, on the assistance colours, the arrow up to the badge.
+    const juce::Rectangle<int> at = badge->getScreenBounds();
+    const juce::Rectangle<int> body = bubble->contentBounds + bubble->getScreenPosition();
+    EXPECT_NEAR(at.getCentreX(), body.getCentreX(), 1);
+    EXPECT_GE(body.getY(), at.getBottom());
+    EXPECT_LE(bubble->getScreenY(), at.getBottom()) << "the arrow reaches the badge";
+    EXPECT_TRUE(bubble->hasArrow);
+    EXPECT_FLOAT_EQ(4.0f, bubble->cornerSize);
+    EXPECT_EQ(0, bubble->fadeInTime);
+    EXPECT_EQ(1.0f, bubble->getAlpha()) << "shown at once";
+    const juce::Colour ground =
+        jcolor_themecolour("assistance_background", juce::Colours::transparentBlack);
+    const juce::Colour ink = jcolor_themecolour("assistance_text", juce::Colours::transparentBlack);
+    EXPECT_EQ(ink, bubble->textColour);
+    auto edge = [](juce::uint8 v) { return juce::uint8(v * 0.86956525); };
+    EXPECT_EQ(juce::Colour(edge(ground.getRed()), edge(ground.getGreen()),
+                           edge(ground.getBlue()), juce::uint8(255)),
+              bubble->outlineColour);
+    {
+        const juce::Image shot = bubble->createComponentSnapshot(bubble->getLocalBounds());
+        const juce::Rectangle<int> inner = bubble->contentBounds;
+        const juce::Colour fill = juce::Colours::transparentBlack.overlaidWith(ground);
+        EXPECT_EQ(fill, shot.getPixelAt(inner.getX() + 3, inner.getCentreY()));
+        EXPECT_EQ(fill, shot.getPixelAt(inner.getRight() - 3, inner.getBottom() - 3));
+        int letters = 0;
+        for (int x = inner.getX() + 8; x < inner.getRight(); ++x)
+            letters += shot.getPixelAt(x, inner.getCentreY()) != fill;
+        EXPECT_GT(letters, 5) << "the clue is drawn";
+    }
     badge->mouseExit(onBadge(*badge));
     EXPECT_EQ(nullptr, badge->getBubble());
     clue.clear();

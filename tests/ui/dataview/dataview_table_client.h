@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "support/test_class.h"
 #include "ui/dataview/DataViewComponent.h"
 #include "ui/dataview/jdataview_internal.h"
+#include "ui/widgets/desktop_query.h"
 #include "zol_atom.h"
 
 namespace dataview_table_client {
@@ -274,8 +276,8 @@ protected:
         }
         for (t_ptr_int n = 1; n <= 4; ++n) jdataview_addrow(table, rowref(n));
         view = std::make_unique<DataViewComponent>(table, nullptr);
-        view->setMachine({[this] { return now; }, [this] { return mods; },
-                          [](const juce::Component &) { return true; }});
+        useInput.emplace(input);
+        useDesktop.emplace(desktop);
         view->setBounds(100, 200, 300, 140);
         jdataview_addview(table, view.get());
         section = jdataview_getnthsection(table, 0);
@@ -286,6 +288,8 @@ protected:
         view.reset();
         if (table) object_free(table);
         if (client) object_free(client);
+        useDesktop.reset();
+        useInput.reset();
     }
     HierarchicalTableListBox &list() { return view->getListBox(); }
     int id(int column) const { return static_cast<int>(jcolumn_getid(columns[size_t(column)])); }
@@ -313,6 +317,18 @@ protected:
     std::string clue, tip;
     juce::uint32 now = 100000;
     juce::ModifierKeys mods;
+    /* The machine the view reads: the fixture's clock and keys, and its window active. */
+    struct FakeInput : InputState {
+        explicit FakeInput(const TableFixture &f) : fixture(f) {}
+        uint32_t milliseconds() const override { return fixture.now; }
+        juce::ModifierKeys modifiers() const override { return fixture.mods; }
+        const TableFixture &fixture;
+    } input{*this};
+    struct ActiveDesktop : DesktopQuery {
+        bool windowActive(const juce::Component &) const override { return true; }
+    } desktop;
+    std::optional<InputState::Use> useInput;
+    std::optional<DesktopQuery::Use> useDesktop;
     t_object *table = nullptr;
     Client *client = nullptr;
     std::vector<t_jcolumn *> columns;
