@@ -19,6 +19,7 @@
 #include "ui/dataview/TableHeaderCaption.h"
 #include "ui/dataview/dataview_table_client.h"
 #include "ui/widgets/MyBubbleMessageComponent.h"
+#include "ui/windows/toolwindows/clue_internal.h"
 #include "zol_attr.h"
 #include "zol_jcolor.h"
 
@@ -324,6 +325,35 @@ TEST_F(DataViewBadge, HoveringDarkensItAndShowsTheClueBelow)
     clue.clear();
     badge->mouseEnter(onBadge(*badge));
     EXPECT_EQ(nullptr, badge->getBubble()) << "no clue text, no bubble";
+}
+
+// A client may name an entry of the clue table instead of giving the text: the caption shows
+// the entry's headline, the badge's bubble its text; an entry not there shows nothing.
+TEST_F(DataViewBadge, CluesNamedInTheClueTableAreLookedUp)
+{
+    jclue_setclue(clue_category(), gensym("fruit"), "Fruit, from the table",
+                  "Fruit grows on trees, says the table");
+    client->fromClueTable = true;
+    captions = {{"name", "fruit"}, {"size", "zt_no_such_entry"}};
+    tracker().mouseEnter(onHeader(10));
+    ASSERT_NE(nullptr, tracker().getCaptionWindow());
+    EXPECT_EQ(juce::String("Fruit, from the table"), tracker().getCaptionWindow()->getCaption());
+    tracker().mouseMove(onHeader(110));
+    EXPECT_EQ(nullptr, tracker().getCaptionWindow()) << "no such entry";
+    tracker().mouseExit(onHeader(110, 40));
+
+    clue = "fruit";
+    view->cellMouseEnter(section, 0, id(0), onList(inCell(0, 0)));
+    InfoButtonComponent *badge = view->getInfoButton();
+    ASSERT_NE(nullptr, badge);
+    badge->timerCallback();
+    badge->mouseEnter(onBadge(*badge));
+    ASSERT_NE(nullptr, badge->getBubble());
+    EXPECT_EQ(juce::String("Fruit grows on trees, says the table"), badge->getBubble()->getText());
+    badge->mouseExit(onBadge(*badge));
+    clue = "zt_no_such_entry";
+    badge->mouseEnter(onBadge(*badge));
+    EXPECT_EQ(nullptr, badge->getBubble()) << "no such entry";
 }
 
 TEST_F(DataViewBadge, AScreenshotOfACaptionAndABadgeWithItsClue)

@@ -48,6 +48,7 @@ struct Client {
     t_object **objects;       // row n's object is objects[n - 1]
     t_atom *menu;             // the cell menu's items
     t_atom_long menuCount;
+    bool fromClueTable;       // captions and clues name entries of the clue table
 };
 
 inline void hear(Client *x, const std::string &line)
@@ -68,21 +69,35 @@ inline void *text(Client *x, t_symbol *, t_rowref row, char *out, t_ptr_int size
     return nullptr;
 }
 
-inline void *caption(Client *x, t_symbol *column, void *, t_symbol **headline, t_symbol **,
-                     t_atom_long *) noexcept
+/* The category of the clue table's entries the client names. */
+inline t_symbol *clue_category()
+{
+    return gensym("zt_dataview_clues");
+}
+
+inline void *caption(Client *x, t_symbol *column, void *, t_symbol **headline, t_symbol **body,
+                     t_atom_long *isClue) noexcept
 {
     auto found = x->captions->find(column->s_name);
     hear(x, std::string("caption ") + column->s_name);
-    if (found != x->captions->end()) *headline = gensym(found->second.c_str());
+    if (found == x->captions->end()) return nullptr;
+    if (x->fromClueTable) {
+        *headline = clue_category();
+        *body = gensym(found->second.c_str());
+        *isClue = 1;
+    } else {
+        *headline = gensym(found->second.c_str());
+    }
     return nullptr;
 }
 
 inline void *cellclue(Client *x, t_symbol *, t_rowref, t_symbol **headline, t_symbol **text,
-                      t_atom_long *, t_atom_long *) noexcept
+                      t_atom_long *fromFile, t_atom_long *) noexcept
 {
     if (x->clue->empty()) return nullptr;
-    *headline = gensym("Clue");
+    *headline = x->fromClueTable ? clue_category() : gensym("Clue");
     *text = gensym(x->clue->c_str());
+    *fromFile = x->fromClueTable;
     return nullptr;
 }
 
@@ -214,6 +229,14 @@ inline t_atom_long editable(Client *, t_symbol *, t_rowref r) noexcept
     return row_of(r) != 2;
 }
 
+// Heard, and the icon's place marked with the row.
+inline void *cellicon(Client *x, t_symbol *c, t_rowref r, void *icon) noexcept
+{
+    hear(x, cell_line("icon", c, r));
+    *static_cast<t_ptr_int *>(icon) = row_of(r);
+    return nullptr;
+}
+
 inline t_class *client_class()
 {
     static t_class *c = test_class_new("zt_dvtc_client", sizeof(Client), [](t_class *k) {
@@ -240,6 +263,7 @@ inline t_class *client_class()
         class_addcodemethod(k, as_method(indentlevel), "getcellindentlevel");
         class_addcodemethod(k, as_method(filterval), "getcellfilterval");
         class_addcodemethod(k, as_method(editable), "getcelleditable");
+        class_addcodemethod(k, as_method(cellicon), "getcellicon");
     });
     return c;
 }
@@ -261,6 +285,7 @@ protected:
         client->clue = &clue;
         client->tooltip = &tip;
         atom_setlong(&client->value, 0);
+        client->fromClueTable = false;
         jdataview_setclient(table, &client->ob);
         for (const char *n : {"name", "size", "kind"}) {
             t_jcolumn *c = jdataview_addcolumn(table, gensym(n), nullptr);
