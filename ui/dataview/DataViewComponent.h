@@ -23,6 +23,7 @@
 #include "ui/dataview/HierarchicalTableListBoxModel.h"
 #include "ui/dataview/jdataview.h"
 #include "ui/widgets/dragrecipient.h"
+#include "zol_jpopupmenu.h"
 
 /* A table's colour (red, green, blue, alpha from 0 to 1) as the toolkit's. */
 inline juce::Colour dataview_colour(const t_jrgba &c)
@@ -132,8 +133,13 @@ public:
     /* The first atom as an integer: a float truncated, a symbol parsed ("bad number" and 0
        when it is none). */
     t_atom_long cellValueInt(t_symbol *column, t_rowref row) const;
-    /* The items of the column's cell menu for the row. */
-    juce::PopupMenu cellMenu(t_jcolumn *c, t_rowref id) const;
+    struct CellMenuFree {
+        void operator()(t_jpopupmenu *menu) const { jpopupmenu_destroy(menu); }
+    };
+    using CellMenu = std::unique_ptr<t_jpopupmenu, CellMenuFree>;
+    /* The column's cell menu for the row, in the interface's popup style with the inspector's
+       menu header colour; null when the client gives none. */
+    CellMenu cellMenu(t_jcolumn *c, t_rowref id) const;
 
     // What cell components ask and tell of their cell, by section, row and column id; a cell
     // without row id, column or client gets 0, false or the empty text and nothing is sent.

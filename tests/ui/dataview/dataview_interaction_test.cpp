@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "graphics/popups/jpopupmenu_internal.h"
 #include "patcher/document/drag/jdrag.h"
 #include "support/console_capture.h"
 #include "ui/dataview/dataview_table_client.h"
 #include "ui/dataview/dataviewcells.h"
 #include "ui/widgets/dragrecipient.h"
 #include "ui/windows/toolwindows/clue_internal.h"
+#include "zol_jgraphics.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -446,15 +448,31 @@ TEST_F(DataViewInteraction, TheCellMenuEnablesAllItemsWithoutFlags)
     client->menu = items;
     client->menuCount = 3;
     columns[0]->cellmenumsg = gensym("cellmenu");
-    const juce::PopupMenu menu = view->cellMenu(columns[0], rowref(1));
+    const DataViewComponent::CellMenu menu = view->cellMenu(columns[0], rowref(1));
+    ASSERT_NE(nullptr, menu);
+    // The interface's popup style, its header in the inspector's menu header colour.
+    EXPECT_EQ(1, menu->lookandfeel.popupStyle);
+    if (const t_jcolor *header = jcolor_lookup(gensym("inspector_menuheader"))) {
+        EXPECT_EQ(juce::Colour(jcolor_pack_argb(header->oncolor)),
+                  menu->lookandfeel.findColour(juce::PopupMenu::headerTextColourId));
+    }
     std::vector<std::string> seen;
-    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();) {
+    for (juce::PopupMenu::MenuItemIterator it(menu->menu); it.next();) {
         const auto &item = it.getItem();
         seen.push_back(item.isSeparator ? "-"
                                         : item.text.toStdString() + "#" + std::to_string(item.itemID) +
                                               (item.isEnabled ? "" : " off"));
     }
     EXPECT_EQ((std::vector<std::string>{"one#1", "-", "3#3"}), seen);
+    char flags[3] = {1, 1, 0};
+    client->menuFlags = flags;
+    seen.clear();
+    const DataViewComponent::CellMenu flagged = view->cellMenu(columns[0], rowref(1));
+    ASSERT_NE(nullptr, flagged);
+    for (juce::PopupMenu::MenuItemIterator it(flagged->menu); it.next();)
+        seen.push_back(it.getItem().text.toStdString() + (it.getItem().isEnabled ? "" : " off"));
+    EXPECT_EQ((std::vector<std::string>{"one", "", "3 off"}), seen) << "a flag of 0 disables";
+    client->menuFlags = nullptr;
     // Shown from a click, closed without a choice: nothing chosen reaches the client.
     columns[0]->cellmenuresultmsg = gensym("setvalue");
     static bool openWhileShown = false;

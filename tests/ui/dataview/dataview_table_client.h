@@ -48,6 +48,7 @@ struct Client {
     t_object **objects;       // row n's object is objects[n - 1]
     t_atom *menu;             // the cell menu's items
     t_atom_long menuCount;
+    char *menuFlags;          // one a menu item; null: the client leaves them out
     bool fromClueTable;       // captions and clues name entries of the clue table
 };
 
@@ -204,7 +205,7 @@ inline void *cellmenu(Client *x, t_symbol *, t_rowref, t_atom_long *count, t_ato
 {
     *count = x->menuCount;
     *items = x->menu;
-    *flags = nullptr;  // the client leaves the flags out
+    *flags = x->menuFlags;
     return nullptr;
 }
 
@@ -286,6 +287,7 @@ protected:
         client->tooltip = &tip;
         atom_setlong(&client->value, 0);
         client->fromClueTable = false;
+        client->menuFlags = nullptr;
         jdataview_setclient(table, &client->ob);
         for (const char *n : {"name", "size", "kind"}) {
             t_jcolumn *c = jdataview_addcolumn(table, gensym(n), nullptr);
