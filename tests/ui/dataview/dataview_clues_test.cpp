@@ -256,6 +256,25 @@ TEST_F(DataViewBadge, ShowsOnlyAfterItsWaitAndGoesWhenThePointerLeaves)
     EXPECT_EQ(nullptr, view->getInfoButton());
 }
 
+// Only the active window's table gets badges; the hover is still told.
+TEST_F(DataViewBadge, AnInactiveWindowShowsNoBadge)
+{
+    struct Inactive : DesktopQuery {
+        bool windowActive(const juce::Component &) const override { return false; }
+    } inactive;
+    {
+        DesktopQuery::Use use(inactive);
+        heard.clear();
+        view->cellMouseEnter(section, 0, id(0), onList(inCell(0, 0)));
+        EXPECT_EQ(nullptr, view->getInfoButton());
+        ASSERT_EQ(1u, heard.size());
+        EXPECT_EQ(0u, heard[0].rfind("enter name 1 ", 0)) << heard[0];
+        view->cellMouseExit(section, 0, id(0), onList(inCell(0, 1)));
+    }
+    view->cellMouseEnter(section, 0, id(0), onList(inCell(0, 0)));
+    EXPECT_NE(nullptr, view->getInfoButton()) << "active again";
+}
+
 TEST_F(DataViewBadge, ItsBoundsFollowTheTextAndTheCellsWidth)
 {
     struct Case {
