@@ -15,7 +15,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,6 +23,7 @@
 #include "ui/dataview/HierarchicalTableListBoxModel.h"
 #include "ui/dataview/jdataview.h"
 #include "ui/widgets/dragrecipient.h"
+#include "zol_jpopupmenu.h"
 
 /* A table's colour (red, green, blue, alpha from 0 to 1) as the toolkit's. */
 inline juce::Colour dataview_colour(const t_jrgba &c)
@@ -36,14 +36,6 @@ class DataViewCell;
 class DataViewClickScreenComponent;
 class InfoButtonComponent;
 class TableHeaderCaptionTracker;
-
-/* What the view reads of the machine at the moment it acts: a monotonic millisecond clock,
-   the modifier keys held, and whether its window is the active one. Tests give their own. */
-struct DataViewMachine {
-    std::function<juce::uint32()> now;
-    std::function<juce::ModifierKeys()> modifiers;
-    std::function<bool(const juce::Component &)> windowActive;
-};
 
 class ZOL_INTERNAL DataViewComponent : public juce::Component,
                                        public DataViewSink,
@@ -77,9 +69,6 @@ public:
     DataViewClickScreenComponent *getClickScreen() const { return clickScreen.get(); }
     TableHeaderCaptionTracker *getCaptionTracker() const { return captionTracker.get(); }
     InfoButtonComponent *getInfoButton() const { return infoButton.get(); }
-    /* Members left empty keep the machine's own. */
-    void setMachine(DataViewMachine m);
-    const DataViewMachine &getMachine() const { return machine; }
     DataViewCell *getPopupCell() const { return popupCell; }
     /* The table's style object as it was at set-up, whose styles the menu cells offer. */
     t_object *getStyleObject() const { return styleObject; }
@@ -144,8 +133,13 @@ public:
     /* The first atom as an integer: a float truncated, a symbol parsed ("bad number" and 0
        when it is none). */
     t_atom_long cellValueInt(t_symbol *column, t_rowref row) const;
-    /* The items of the column's cell menu for the row. */
-    juce::PopupMenu cellMenu(t_jcolumn *c, t_rowref id) const;
+    struct CellMenuFree {
+        void operator()(t_jpopupmenu *menu) const { jpopupmenu_destroy(menu); }
+    };
+    using CellMenu = std::unique_ptr<t_jpopupmenu, CellMenuFree>;
+    /* The column's cell menu for the row, in the interface's popup style with the inspector's
+       menu header colour; null when the client gives none. */
+    CellMenu cellMenu(t_jcolumn *c, t_rowref id) const;
 
     // What cell components ask and tell of their cell, by section, row and column id; a cell
     // without row id, column or client gets 0, false or the empty text and nothing is sent.
@@ -297,7 +291,6 @@ private:
     bool lineHeightFont = true;
     t_object *styleObject = nullptr;
     DataViewCell *popupCell = nullptr;
-    DataViewMachine machine;
     HoveredCell hovered;
     juce::uint32 typedAt = 0;
     juce::String typed;

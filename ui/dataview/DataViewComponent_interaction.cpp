@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
-#include "graphics/popups/popupmenu_show.h"
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/drag/jdrag.h"
 #include "ui/dataview/DataViewComponent.h"
@@ -15,8 +15,10 @@
 #include "ui/dataview/TableHeaderCaption.h"
 #include "ui/dataview/dataviewcells.h"
 #include "ui/dataview/jdataview_internal.h"
+#include "ui/widgets/desktop_query.h"
 #include "ui/windows/toolwindows/clue_internal.h"
 #include "zol_atom.h"
+#include "zol_jgraphics.h"
 #include "zol_post.h"
 #include "zol_string.h"
 #include "zol_windows.h"
@@ -75,13 +77,6 @@ bool has_text_character(const juce::String &text)
 }  // namespace
 
 namespace dvi = dataview_interaction;
-
-void DataViewComponent::setMachine(DataViewMachine m)
-{
-    if (m.now) machine.now = std::move(m.now);
-    if (m.modifiers) machine.modifiers = std::move(m.modifiers);
-    if (m.windowActive) machine.windowActive = std::move(m.windowActive);
-}
 
 bool DataViewComponent::cellOfSection(void *section, int row, int columnId, t_rowref &id,
                                       t_symbol *&column, t_jcolumn **c) const
@@ -167,8 +162,7 @@ void DataViewComponent::cellClick(void *section, int row, int columnId)
     t_rowref id = nullptr;
     t_symbol *column = nullptr;
     if (!cellOfSection(section, row, columnId, id, column)) return;
-    const juce::ModifierKeys mods =
-        machine.modifiers ? machine.modifiers() : juce::ModifierKeys::getCurrentModifiersRealtime();
+    const juce::ModifierKeys mods = InputState::current().modifiers();
     const bool multiple = jdataview_getcanselect(table) != 0;
     if (multiple && mods.isCtrlDown()) {
         list->toggleSectionRowSelection(section, row);
@@ -198,34 +192,44 @@ void DataViewComponent::cellContextClick(void *section, int row, int columnId)
 }
 
 /* The client's items, numbered from 1; a flags array the client leaves out enables all. */
-juce::PopupMenu DataViewComponent::cellMenu(t_jcolumn *c, t_rowref id) const
+DataViewComponent::CellMenu DataViewComponent::cellMenu(t_jcolumn *c, t_rowref id) const
 {
-    juce::PopupMenu menu;
     t_object *client = table ? jdataview_getclient(table) : nullptr;
-    if (!c || !jd::answers(client, c->cellmenumsg)) return menu;
+    if (!c || !jd::answers(client, c->cellmenumsg)) return nullptr;
     t_atom_long count = 0;
     t_atom *items = nullptr;
     char *flags = nullptr;
     object_method(client, c->cellmenumsg, c->name, id, &count, &items, &flags);
+    CellMenu menu(jpopupmenu_create());
+    if (!menu) return nullptr;
+    jpopupmenu_setstandardstyle(menu.get(), 1, 0, 0);
+    if (const t_jcolor *header = jcolor_lookup(gensym("inspector_menuheader"))) {
+        const double *on = header->oncolor;
+        jpopupmenu_setheadercolor(menu.get(), t_jrgba{on[0], on[1], on[2], on[3]});
+    }
     for (t_atom_long i = 0; items && i < count; ++i) {
         char *text = nullptr;
         t_atom_long size = 0;
         atom_gettext(1, &items[i], &size, &text, 0);
-        const juce::String item = juce::String::fromUTF8(text ? text : "");
+        const std::string item = text ? text : "";
         sysmem_freeptr(text);
-        if (item == "-") menu.addSeparator();
-        else menu.addItem(static_cast<int>(i + 1), item, !flags || flags[i] != 0);
+        if (item == "-")
+            jpopupmenu_addseparator(menu.get());
+        else
+            jpopupmenu_additem(menu.get(), static_cast<int32_t>(i + 1), item.c_str(), nullptr, 0,
+                               flags && flags[i] == 0, nullptr);
     }
     return menu;
 }
 
 void DataViewComponent::showCellMenu(t_jcolumn *c, t_rowref id)
 {
-    juce::PopupMenu menu = cellMenu(c, id);
-    if (menu.getNumItems() == 0) return;
+    CellMenu menu = cellMenu(c, id);
+    if (!menu) return;
     juce::Component::SafePointer<DataViewComponent> alive(this);
     menuOpen = true;
-    const int result = popupmenu_run(std::move(menu), juce::PopupMenu::Options(), nullptr);
+    const juce::Point<int> at = juce::Desktop::getMousePosition();
+    const int result = jpopupmenu_popup(menu.get(), t_pt{double(at.x), double(at.y)}, 0);
     if (!alive) return;
     menuOpen = false;
     t_object *client = table ? jdataview_getclient(table) : nullptr;
@@ -268,9 +272,7 @@ void DataViewComponent::cellMouseEnter(void *section, int row, int columnId,
     tellCellEntered(c, id, e);
     if (!table) return;
     hovered = {row, columnId, section};
-    const bool active = machine.windowActive ? machine.windowActive(*this)
-                                             : isShowing() && getPeer() &&
-                                                   getPeer()->isFocused();
+    const bool active = DesktopQuery::current().windowActive(*this);
     if (!c->infobutton || !active) return;
     if (infoButton && infoButton->belongsTo(section, row, columnId)) return;
     dropInfoButton();
@@ -407,7 +409,7 @@ void DataViewComponent::deleteKeyPressed(void *, int)
 bool DataViewComponent::keyPressedOnRow(const juce::KeyPress &key, void *section, int)
 {
     if (!table) return false;
-    const juce::uint32 now = machine.now ? machine.now() : juce::Time::getMillisecondCounter();
+    const juce::uint32 now = InputState::current().milliseconds();
     if (now - typedAt > 1000) {
         typed.clear();
         jdataview_typeselect(table, "");

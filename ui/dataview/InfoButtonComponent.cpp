@@ -76,24 +76,24 @@ void InfoButtonComponent::showBubble()
         clue = jclue_lookup(headline, text, &h, &t) && t ? juce::String::fromUTF8(t) : juce::String();
     }
     if (clue.isEmpty()) return;
-    auto made = std::make_unique<MyBubbleMessageComponent>();
-    made->fadeInTime = 0;
-    made->hasArrow = true;
-    made->cornerSize = 4.0f;
-    const juce::Colour ground = jcolor_themecolour("assistance_background", juce::Colours::transparentBlack);
+    bubble.reset();
+    bubble = std::make_unique<MyBubbleMessageComponent>();
+    bubble->addToDesktop(juce::ComponentPeer::windowIsTemporary |
+                         juce::ComponentPeer::windowIgnoresMouseClicks |
+                         juce::ComponentPeer::windowIgnoresKeyPresses);
+    bubble->setAlwaysOnTop(true);
+    bubble->setFadeTimes(0, bubble->fadeOutTime);
+    bubble->setArrow(true);
+    bubble->aboveBelow = true;
+    const juce::Colour ground =
+        jcolor_themecolour("assistance_background", juce::Colours::transparentBlack);
     auto edge = [](juce::uint8 v) { return static_cast<juce::uint8>(v * 0.86956525); };
-    made->setColour(juce::BubbleComponent::backgroundColourId, ground);
-    made->setColour(juce::BubbleComponent::outlineColourId,
-                    juce::Colour(edge(ground.getRed()), edge(ground.getGreen()),
-                                 edge(ground.getBlue()), juce::uint8(255)));
-    made->setColour(juce::TooltipWindow::textColourId,
-                    jcolor_themecolour("assistance_text", juce::Colours::transparentBlack));
-    made->setText(clue);
-    made->showForRect(getScreenBounds());
-    made->addToDesktop(juce::ComponentPeer::windowIsTemporary |
-                       juce::ComponentPeer::windowIgnoresMouseClicks |
-                       juce::ComponentPeer::windowIgnoresKeyPresses);
-    made->setAlwaysOnTop(true);
-    bubble = std::move(made);
-    bubble->appear();
+    bubble->setColours(ground, ground,
+                       juce::Colour(edge(ground.getRed()), edge(ground.getGreen()),
+                                    edge(ground.getBlue()), juce::uint8(255)));
+    // Before the text, whose wrapped layout takes the colour it has then.
+    bubble->textColour = jcolor_themecolour("assistance_text", juce::Colours::transparentBlack);
+    bubble->setCornerSize(4.0f);
+    const juce::Rectangle<int> badge = getScreenBounds();
+    bubble->showAt(clue, {badge.getCentreX(), badge.getBottom()}, badge);
 }

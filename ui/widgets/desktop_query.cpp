@@ -43,6 +43,12 @@ bool DesktopQuery::anotherApplicationInFront() const
     return !juce::Process::isForegroundProcess();
 }
 
+bool DesktopQuery::windowActive(const juce::Component &component) const
+{
+    const juce::ComponentPeer *peer = component.getPeer();
+    return component.isShowing() && peer && peer->isFocused();
+}
+
 juce::Component *DesktopQuery::windowAt(juce::Point<int> screenPoint) const
 {
     const juce::Desktop &desktop = juce::Desktop::getInstance();

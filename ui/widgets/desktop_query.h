@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* What widgets ask of the machine, behind two small interfaces so that tests can answer for
-   it: the time and the modifier keys held now (InputState), and which application is in front
-   and which window lies at a point of the screen (DesktopQuery). The real answers come from
+   it: the time and the modifier keys held now (InputState), and which application is in front,
+   whether a component's window is the active one and which window lies at a point of the
+   screen (DesktopQuery). The real answers come from
    the toolkit. A test puts a fake of its own in with Use, for as long as the Use lives; uses
    nest, and are undone in reverse order of making, as scopes do. Main thread. */
 #pragma once
@@ -41,6 +42,8 @@ public:
     virtual ~DesktopQuery() = default;
     /* Whether the window in front belongs to another application. */
     virtual bool anotherApplicationInFront() const;
+    /* Whether the component is showing in the window that has the keyboard focus. */
+    virtual bool windowActive(const juce::Component &component) const;
     /* The topmost visible window of this program at a point of the screen that takes the mouse
        there, or null; windows (and their contents) that let clicks through are passed over. */
     virtual juce::Component *windowAt(juce::Point<int> screenPoint) const;

@@ -4,6 +4,9 @@
    toolkit. */
 #include "ui/widgets/popper.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include "ui/patcherview/box/BoxComponent.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/widgets/PopupComponent.h"
@@ -11,31 +14,56 @@
 #include "zol_patcheraccess.h"
 #include "zol_popup.h"
 
-Popper::Popper() = default;
+/* The descriptor the update is woken through. The loop may still call the reader in the pass
+   the popper is freed in, from a copy it took before: the reader then finds no popper. */
+struct Popper::Wake {
+    int fd = -1;
+    Popper *popper = nullptr;  /* main thread */
+};
+
+Popper::Popper()
+{
+    if (!juce::MessageManager::getInstanceWithoutCreating()) return;
+    const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (fd < 0) return;  // as without a loop: shownText takes the text
+    wake = std::make_shared<Wake>();
+    wake->fd = fd;
+    wake->popper = this;
+    juce::LinuxEventLoop::registerFdCallback(fd, [w = wake](int) {
+        if (!w->popper) return;  // freed, its descriptor closed
+        eventfd_t count = 0;
+        (void)eventfd_read(w->fd, &count);
+        w->popper->update();
+    });
+}
 
 Popper::~Popper()
 {
-    cancelPendingUpdate();
+    if (!wake) return;
+    wake->popper = nullptr;
+    juce::LinuxEventLoop::unregisterFdCallback(wake->fd);
+    close(wake->fd);
+}
+
+void Popper::store(t_object *from, const char *posted)
+{
+    std::scoped_lock guard(lock);
+    owner = from;
+    text = posted ? posted : "";
+    fresh = true;
 }
 
 void Popper::show(t_object *from, const char *posted)
 {
-    {
-        std::scoped_lock guard(lock);
-        owner = from;
-        text = posted ? posted : "";
-        fresh = true;
-    }
+    store(from, posted);
     // Without a message loop, as in a headless run, no update could arrive: shownText runs it.
-    // A request the queue refuses is dropped by the toolkit, so the next post asks again.
-    if (!juce::MessageManager::getInstanceWithoutCreating()) return;
-    triggerAsyncUpdate();  // several posts before the update show the last once
+    if (!wake || pending.exchange(true)) return;  // several posts before the update show the last once
+    (void)eventfd_write(wake->fd, 1);
 }
 
 std::string Popper::shownText()
 {
-    cancelPendingUpdate();
-    handleAsyncUpdate();  // also when no message loop could take the update
+    update();  // also when no message loop could take the update
     return shown;
 }
 
@@ -57,8 +85,10 @@ juce::Component *Popper::boxComponentOf(t_object *from)
     return canvas ? canvas->findBoxComponent(box) : nullptr;
 }
 
-void Popper::handleAsyncUpdate()
+void Popper::update()
 {
+    // Cleared before the text is read, so that a post after the reading asks again.
+    pending = false;
     t_object *from = nullptr;
     {
         std::scoped_lock guard(lock);

@@ -19,6 +19,7 @@
 #include "ui/dataview/TableHeaderCaption.h"
 #include "ui/dataview/dataview_table_client.h"
 #include "ui/widgets/MyBubbleMessageComponent.h"
+#include "ui/windows/toolwindows/clue_internal.h"
 #include "zol_attr.h"
 #include "zol_jcolor.h"
 
@@ -255,6 +256,25 @@ TEST_F(DataViewBadge, ShowsOnlyAfterItsWaitAndGoesWhenThePointerLeaves)
     EXPECT_EQ(nullptr, view->getInfoButton());
 }
 
+// Only the active window's table gets badges; the hover is still told.
+TEST_F(DataViewBadge, AnInactiveWindowShowsNoBadge)
+{
+    struct Inactive : DesktopQuery {
+        bool windowActive(const juce::Component &) const override { return false; }
+    } inactive;
+    {
+        DesktopQuery::Use use(inactive);
+        heard.clear();
+        view->cellMouseEnter(section, 0, id(0), onList(inCell(0, 0)));
+        EXPECT_EQ(nullptr, view->getInfoButton());
+        ASSERT_EQ(1u, heard.size());
+        EXPECT_EQ(0u, heard[0].rfind("enter name 1 ", 0)) << heard[0];
+        view->cellMouseExit(section, 0, id(0), onList(inCell(0, 1)));
+    }
+    view->cellMouseEnter(section, 0, id(0), onList(inCell(0, 0)));
+    EXPECT_NE(nullptr, view->getInfoButton()) << "active again";
+}
+
 TEST_F(DataViewBadge, ItsBoundsFollowTheTextAndTheCellsWidth)
 {
     struct Case {
@@ -290,12 +310,69 @@ TEST_F(DataViewBadge, HoveringDarkensItAndShowsTheClueBelow)
     ASSERT_NE(nullptr, bubble);
     EXPECT_EQ("Fruit grows on trees", bubble->getText());
     EXPECT_TRUE(bubble->isOnDesktop());
-    EXPECT_GE(bubble->getScreenBounds().getCentreY(), badge->getScreenBounds().getBottom());
+    // Its body centred under the badge, on the assistance colours, the arrow up to the badge.
+    const juce::Rectangle<int> at = badge->getScreenBounds();
+    const juce::Rectangle<int> body = bubble->contentBounds + bubble->getScreenPosition();
+    EXPECT_NEAR(at.getCentreX(), body.getCentreX(), 1);
+    EXPECT_GE(body.getY(), at.getBottom());
+    EXPECT_LE(bubble->getScreenY(), at.getBottom()) << "the arrow reaches the badge";
+    EXPECT_TRUE(bubble->hasArrow);
+    EXPECT_FLOAT_EQ(4.0f, bubble->cornerSize);
+    EXPECT_EQ(0, bubble->fadeInTime);
+    EXPECT_EQ(1.0f, bubble->getAlpha()) << "shown at once";
+    const juce::Colour ground =
+        jcolor_themecolour("assistance_background", juce::Colours::transparentBlack);
+    const juce::Colour ink = jcolor_themecolour("assistance_text", juce::Colours::transparentBlack);
+    EXPECT_EQ(ink, bubble->textColour);
+    auto edge = [](juce::uint8 v) { return juce::uint8(v * 0.86956525); };
+    EXPECT_EQ(juce::Colour(edge(ground.getRed()), edge(ground.getGreen()),
+                           edge(ground.getBlue()), juce::uint8(255)),
+              bubble->outlineColour);
+    {
+        const juce::Image shot = bubble->createComponentSnapshot(bubble->getLocalBounds());
+        const juce::Rectangle<int> inner = bubble->contentBounds;
+        const juce::Colour fill = juce::Colours::transparentBlack.overlaidWith(ground);
+        EXPECT_EQ(fill, shot.getPixelAt(inner.getX() + 3, inner.getCentreY()));
+        EXPECT_EQ(fill, shot.getPixelAt(inner.getRight() - 3, inner.getBottom() - 3));
+        int letters = 0;
+        for (int x = inner.getX() + 8; x < inner.getRight(); ++x)
+            letters += shot.getPixelAt(x, inner.getCentreY()) != fill;
+        EXPECT_GT(letters, 5) << "the clue is drawn";
+    }
     badge->mouseExit(onBadge(*badge));
     EXPECT_EQ(nullptr, badge->getBubble());
     clue.clear();
     badge->mouseEnter(onBadge(*badge));
     EXPECT_EQ(nullptr, badge->getBubble()) << "no clue text, no bubble";
+}
+
+// A client may name an entry of the clue table instead of giving the text: the caption shows
+// the entry's headline, the badge's bubble its text; an entry not there shows nothing.
+TEST_F(DataViewBadge, CluesNamedInTheClueTableAreLookedUp)
+{
+    jclue_setclue(clue_category(), gensym("fruit"), "Fruit, from the table",
+                  "Fruit grows on trees, says the table");
+    client->fromClueTable = true;
+    captions = {{"name", "fruit"}, {"size", "zt_no_such_entry"}};
+    tracker().mouseEnter(onHeader(10));
+    ASSERT_NE(nullptr, tracker().getCaptionWindow());
+    EXPECT_EQ(juce::String("Fruit, from the table"), tracker().getCaptionWindow()->getCaption());
+    tracker().mouseMove(onHeader(110));
+    EXPECT_EQ(nullptr, tracker().getCaptionWindow()) << "no such entry";
+    tracker().mouseExit(onHeader(110, 40));
+
+    clue = "fruit";
+    view->cellMouseEnter(section, 0, id(0), onList(inCell(0, 0)));
+    InfoButtonComponent *badge = view->getInfoButton();
+    ASSERT_NE(nullptr, badge);
+    badge->timerCallback();
+    badge->mouseEnter(onBadge(*badge));
+    ASSERT_NE(nullptr, badge->getBubble());
+    EXPECT_EQ(juce::String("Fruit grows on trees, says the table"), badge->getBubble()->getText());
+    badge->mouseExit(onBadge(*badge));
+    clue = "zt_no_such_entry";
+    badge->mouseEnter(onBadge(*badge));
+    EXPECT_EQ(nullptr, badge->getBubble()) << "no such entry";
 }
 
 TEST_F(DataViewBadge, AScreenshotOfACaptionAndABadgeWithItsClue)

@@ -11,11 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "graphics/popups/jpopupmenu_internal.h"
 #include "patcher/document/drag/jdrag.h"
 #include "support/console_capture.h"
 #include "ui/dataview/dataview_table_client.h"
+#include "ui/dataview/dataviewcells.h"
 #include "ui/widgets/dragrecipient.h"
 #include "ui/windows/toolwindows/clue_internal.h"
+#include "zol_jgraphics.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -337,6 +340,105 @@ TEST_F(DataViewInteraction, CellServicesWithoutACellSayNothing)
     EXPECT_TRUE(selectedRows().empty());
 }
 
+TEST_F(DataViewInteraction, TheCellIconIsAskedOfTheClientForACell)
+{
+    t_ptr_int icon = 0;
+    view->cellGetIcon(section, 2, id(1), &icon);
+    EXPECT_EQ(3, icon);
+    EXPECT_EQ((std::vector<std::string>{"icon size 3"}), heard);
+    heard.clear();
+    view->cellGetIcon(section, 2, id(1), nullptr);   // nowhere to put it
+    view->cellGetIcon(section, 9, id(1), &icon);     // no row
+    view->cellGetIcon(section, 0, 99999, &icon);     // no column
+    view->cellGetIcon(nullptr, 0, id(1), &icon);     // no section
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(3, icon);
+}
+
+/* A cell that tells when it is activated, and takes it when its column says so. */
+class KeyedCell : public juce::Component, public DataViewCell {
+public:
+    KeyedCell(t_symbol *column, t_rowref row, std::vector<std::string> &log, bool takes)
+        : DataViewCell(column, row, JCOLUMN_COMPONENT_CHECKBOX, 0), log(log), takes(takes)
+    {
+    }
+    juce::Component &component() override { return *this; }
+    bool activate() override
+    {
+        log.push_back(cell_line("activate", column, row));
+        return takes;
+    }
+    std::vector<std::string> &log;
+    const bool takes;
+};
+
+/* A view whose cells are keyed cells, in the columns named in withCells; those in takers take
+   the activation. */
+class KeyedView : public DataViewComponent {
+public:
+    KeyedView(t_object *table, std::vector<std::string> &log) : DataViewComponent(table, nullptr), log(log) {}
+    juce::Component *refreshComponentForCell(void *s, int row, int columnId, bool,
+                                             juce::Component *existing) override
+    {
+        delete existing;
+        t_jcolumn *c = columnById(columnId);
+        const t_rowref id =
+            c && s ? jdataview_section_getrowid(getTable(), static_cast<t_jdataview_section *>(s), row)
+                   : nullptr;
+        const std::string name = c ? jcolumn_getname(c)->s_name : "";
+        if (!id || withCells.find(name) == std::string::npos) return nullptr;
+        return new KeyedCell(jcolumn_getname(c), id, log, takers.find(name) != std::string::npos);
+    }
+    std::vector<std::string> &log;
+    std::string withCells = "name size kind", takers;
+};
+
+TEST_F(DataViewInteraction, ReturnActivatesTheValueColumnsCellOrTheFirstThatTakesIt)
+{
+    std::vector<std::string> log;
+    auto keyed = std::make_unique<KeyedView>(table, log);
+    KeyedView &v = *keyed;
+    view.reset(keyed.release());
+    v.setBounds(100, 200, 300, 140);
+    jdataview_addview(table, &v);
+    struct Case {
+        const char *name;
+        const char *withCells, *takers, *valueColumn, *hidden;
+        bool selected;
+        std::vector<std::string> activated;
+    };
+    const Case cases[] = {
+        {"nothing selected", "name size kind", "size", nullptr, nullptr, false, {}},
+        {"in header order up to the first taker", "name size kind", "size", nullptr, nullptr,
+         true, {"activate name 2", "activate size 2"}},
+        {"none takes it", "name size kind", "", nullptr, nullptr, true,
+         {"activate name 2", "activate size 2", "activate kind 2"}},
+        {"a column without a cell is passed over", "size kind", "kind", nullptr, nullptr, true,
+         {"activate size 2", "activate kind 2"}},
+        {"a hidden column is passed over", "name size kind", "size", nullptr, "name", true,
+         {"activate size 2"}},
+        {"the value column alone, taken or not", "name size kind", "name", "kind", nullptr, true,
+         {"activate kind 2"}},
+        {"a value column without a cell: nothing", "name size", "name", "kind", nullptr, true,
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        v.withCells = c.withCells;
+        v.takers = c.takers;
+        jdataview_setvaluecolumn(table, c.valueColumn ? jdataview_getnamedcolumn(table, gensym(c.valueColumn)) : nullptr);
+        for (t_jcolumn *col : columns)
+            jcolumn_setvisible(col, !c.hidden || std::string(jcolumn_getname(col)->s_name) != c.hidden);
+        jdataview_redraw(table);
+        v.getListBox().deselectAllRows();
+        if (c.selected) v.getListBox().selectRow(1);
+        v.getListBox().updateContent();
+        log.clear();
+        v.returnKeyPressed(section, 1);
+        EXPECT_EQ(c.activated, log);
+    }
+}
+
 TEST_F(DataViewInteraction, TheCellMenuEnablesAllItemsWithoutFlags)
 {
     t_atom items[3];
@@ -346,15 +448,31 @@ TEST_F(DataViewInteraction, TheCellMenuEnablesAllItemsWithoutFlags)
     client->menu = items;
     client->menuCount = 3;
     columns[0]->cellmenumsg = gensym("cellmenu");
-    const juce::PopupMenu menu = view->cellMenu(columns[0], rowref(1));
+    const DataViewComponent::CellMenu menu = view->cellMenu(columns[0], rowref(1));
+    ASSERT_NE(nullptr, menu);
+    // The interface's popup style, its header in the inspector's menu header colour.
+    EXPECT_EQ(1, menu->lookandfeel.popupStyle);
+    if (const t_jcolor *header = jcolor_lookup(gensym("inspector_menuheader"))) {
+        EXPECT_EQ(juce::Colour(jcolor_pack_argb(header->oncolor)),
+                  menu->lookandfeel.findColour(juce::PopupMenu::headerTextColourId));
+    }
     std::vector<std::string> seen;
-    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();) {
+    for (juce::PopupMenu::MenuItemIterator it(menu->menu); it.next();) {
         const auto &item = it.getItem();
         seen.push_back(item.isSeparator ? "-"
                                         : item.text.toStdString() + "#" + std::to_string(item.itemID) +
                                               (item.isEnabled ? "" : " off"));
     }
     EXPECT_EQ((std::vector<std::string>{"one#1", "-", "3#3"}), seen);
+    char flags[3] = {1, 1, 0};
+    client->menuFlags = flags;
+    seen.clear();
+    const DataViewComponent::CellMenu flagged = view->cellMenu(columns[0], rowref(1));
+    ASSERT_NE(nullptr, flagged);
+    for (juce::PopupMenu::MenuItemIterator it(flagged->menu); it.next();)
+        seen.push_back(it.getItem().text.toStdString() + (it.getItem().isEnabled ? "" : " off"));
+    EXPECT_EQ((std::vector<std::string>{"one", "", "3 off"}), seen) << "a flag of 0 disables";
+    client->menuFlags = nullptr;
     // Shown from a click, closed without a choice: nothing chosen reaches the client.
     columns[0]->cellmenuresultmsg = gensym("setvalue");
     static bool openWhileShown = false;

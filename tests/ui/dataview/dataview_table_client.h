@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "support/test_class.h"
 #include "ui/dataview/DataViewComponent.h"
 #include "ui/dataview/jdataview_internal.h"
+#include "ui/widgets/desktop_query.h"
 #include "zol_atom.h"
 
 namespace dataview_table_client {
@@ -46,6 +48,8 @@ struct Client {
     t_object **objects;       // row n's object is objects[n - 1]
     t_atom *menu;             // the cell menu's items
     t_atom_long menuCount;
+    char *menuFlags;          // one a menu item; null: the client leaves them out
+    bool fromClueTable;       // captions and clues name entries of the clue table
 };
 
 inline void hear(Client *x, const std::string &line)
@@ -66,21 +70,35 @@ inline void *text(Client *x, t_symbol *, t_rowref row, char *out, t_ptr_int size
     return nullptr;
 }
 
-inline void *caption(Client *x, t_symbol *column, void *, t_symbol **headline, t_symbol **,
-                     t_atom_long *) noexcept
+/* The category of the clue table's entries the client names. */
+inline t_symbol *clue_category()
+{
+    return gensym("zt_dataview_clues");
+}
+
+inline void *caption(Client *x, t_symbol *column, void *, t_symbol **headline, t_symbol **body,
+                     t_atom_long *isClue) noexcept
 {
     auto found = x->captions->find(column->s_name);
     hear(x, std::string("caption ") + column->s_name);
-    if (found != x->captions->end()) *headline = gensym(found->second.c_str());
+    if (found == x->captions->end()) return nullptr;
+    if (x->fromClueTable) {
+        *headline = clue_category();
+        *body = gensym(found->second.c_str());
+        *isClue = 1;
+    } else {
+        *headline = gensym(found->second.c_str());
+    }
     return nullptr;
 }
 
 inline void *cellclue(Client *x, t_symbol *, t_rowref, t_symbol **headline, t_symbol **text,
-                      t_atom_long *, t_atom_long *) noexcept
+                      t_atom_long *fromFile, t_atom_long *) noexcept
 {
     if (x->clue->empty()) return nullptr;
-    *headline = gensym("Clue");
+    *headline = x->fromClueTable ? clue_category() : gensym("Clue");
     *text = gensym(x->clue->c_str());
+    *fromFile = x->fromClueTable;
     return nullptr;
 }
 
@@ -187,7 +205,7 @@ inline void *cellmenu(Client *x, t_symbol *, t_rowref, t_atom_long *count, t_ato
 {
     *count = x->menuCount;
     *items = x->menu;
-    *flags = nullptr;  // the client leaves the flags out
+    *flags = x->menuFlags;
     return nullptr;
 }
 
@@ -210,6 +228,14 @@ inline void *filterval(Client *, t_symbol *, t_rowref) noexcept
 inline t_atom_long editable(Client *, t_symbol *, t_rowref r) noexcept
 {
     return row_of(r) != 2;
+}
+
+// Heard, and the icon's place marked with the row.
+inline void *cellicon(Client *x, t_symbol *c, t_rowref r, void *icon) noexcept
+{
+    hear(x, cell_line("icon", c, r));
+    *static_cast<t_ptr_int *>(icon) = row_of(r);
+    return nullptr;
 }
 
 inline t_class *client_class()
@@ -238,6 +264,7 @@ inline t_class *client_class()
         class_addcodemethod(k, as_method(indentlevel), "getcellindentlevel");
         class_addcodemethod(k, as_method(filterval), "getcellfilterval");
         class_addcodemethod(k, as_method(editable), "getcelleditable");
+        class_addcodemethod(k, as_method(cellicon), "getcellicon");
     });
     return c;
 }
@@ -259,6 +286,8 @@ protected:
         client->clue = &clue;
         client->tooltip = &tip;
         atom_setlong(&client->value, 0);
+        client->fromClueTable = false;
+        client->menuFlags = nullptr;
         jdataview_setclient(table, &client->ob);
         for (const char *n : {"name", "size", "kind"}) {
             t_jcolumn *c = jdataview_addcolumn(table, gensym(n), nullptr);
@@ -274,8 +303,8 @@ protected:
         }
         for (t_ptr_int n = 1; n <= 4; ++n) jdataview_addrow(table, rowref(n));
         view = std::make_unique<DataViewComponent>(table, nullptr);
-        view->setMachine({[this] { return now; }, [this] { return mods; },
-                          [](const juce::Component &) { return true; }});
+        useInput.emplace(input);
+        useDesktop.emplace(desktop);
         view->setBounds(100, 200, 300, 140);
         jdataview_addview(table, view.get());
         section = jdataview_getnthsection(table, 0);
@@ -286,6 +315,8 @@ protected:
         view.reset();
         if (table) object_free(table);
         if (client) object_free(client);
+        useDesktop.reset();
+        useInput.reset();
     }
     HierarchicalTableListBox &list() { return view->getListBox(); }
     int id(int column) const { return static_cast<int>(jcolumn_getid(columns[size_t(column)])); }
@@ -313,6 +344,18 @@ protected:
     std::string clue, tip;
     juce::uint32 now = 100000;
     juce::ModifierKeys mods;
+    /* The machine the view reads: the fixture's clock and keys, and its window active. */
+    struct FakeInput : InputState {
+        explicit FakeInput(const TableFixture &f) : fixture(f) {}
+        uint32_t milliseconds() const override { return fixture.now; }
+        juce::ModifierKeys modifiers() const override { return fixture.mods; }
+        const TableFixture &fixture;
+    } input{*this};
+    struct ActiveDesktop : DesktopQuery {
+        bool windowActive(const juce::Component &) const override { return true; }
+    } desktop;
+    std::optional<InputState::Use> useInput;
+    std::optional<DesktopQuery::Use> useDesktop;
     t_object *table = nullptr;
     Client *client = nullptr;
     std::vector<t_jcolumn *> columns;

@@ -15,6 +15,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "graphics/colors/themecolour.h"
 #include "support/gui/mouse_events.h"
 #include "support/gui/wait_for.h"
 #include "ui/widgets/BoxyTextButton.h"
@@ -487,6 +488,46 @@ TEST_F(BubblePlacement, TheShortFormsShowAndFlashTheDot)
 
 // The real desktop answer: the window in front at a point, one that lets clicks through
 // passed over.
+// Without colours of its own a bubble takes the toolbar's ground from the theme.
+TEST_F(BubblePlacement, WithoutAGradientTheToolbarGroundFillsTheBody)
+{
+    Ground parent(juce::Colours::white);
+    parent.setBounds(0, 0, 300, 200);
+    SizedBubble b(60, 20);
+    b.outlineColour = juce::Colours::black;
+    parent.addAndMakeVisible(b);
+    b.showForRect({120, 20, 60, 20});
+    const Rect body = body_of(b);
+    const juce::Colour ground =
+        jcolor_themecolour("toolbar_background_active", juce::Colours::transparentBlack);
+    const juce::Image shot = parent.createComponentSnapshot(parent.getLocalBounds());
+    EXPECT_EQ(juce::Colours::white.overlaidWith(ground),
+              shot.getPixelAt(body.getCentreX(), body.getCentreY()));
+    EXPECT_EQ(juce::Colours::white.overlaidWith(ground),
+              shot.getPixelAt(body.getX() + 4, body.getBottom() - 4));
+    parent.removeChildComponent(&b);
+}
+
+// The real answer to whether a component's window is active: never for one that is not
+// showing; for one that shows, what its window's peer says.
+TEST_F(BubblePlacement, TheRealDesktopSaysWhetherAWindowIsActive)
+{
+    const DesktopQuery real;
+    juce::Component window, inside;
+    window.setBounds(50, 50, 100, 100);
+    window.addAndMakeVisible(inside);
+    inside.setBounds(10, 10, 20, 20);
+    EXPECT_FALSE(real.windowActive(inside)) << "on no desktop";
+    window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    EXPECT_FALSE(real.windowActive(inside)) << "its window hidden";
+    window.setVisible(true);
+    ASSERT_NE(nullptr, window.getPeer());
+    EXPECT_EQ(window.getPeer()->isFocused(), real.windowActive(inside));
+    inside.setVisible(false);
+    EXPECT_FALSE(real.windowActive(inside)) << "itself hidden";
+    window.removeFromDesktop();
+}
+
 TEST_F(BubblePlacement, TheRealDesktopFindsTheWindowInFront)
 {
     TargetWindow back({100, 100, 300, 200}, {0, 0, 10, 10});

@@ -8,6 +8,8 @@
    the view with its bubble is written there. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -143,6 +145,36 @@ TEST_F(PopperBubble, ShowsFromFourWorkersGiveOneUpdateOnTheMainThread)
     EXPECT_EQ(last, shown.substr(shown.size() - last.size())) << shown;
     EXPECT_EQ(shown, popper->shownText());
     EXPECT_EQ(before + 1, popper->getUpdateCount()) << "nothing more was pending";
+}
+
+// The message loop takes, in one pass, the messages posted while it runs: a worker that posts
+// all the time, even while the update runs, must still get at most one update a pass.
+TEST_F(PopperBubble, NoPassOfTheLoopMakesTwoUpdates)
+{
+    open_view();
+    constexpr int posts = 3000;
+    std::atomic<bool> done{false};
+    std::thread worker([this, &done] {
+        for (int i = 0; i < posts; ++i)
+            popup_show(popper, owner, ("line " + std::to_string(i)).c_str());
+        done = true;
+    });
+    int worst = 0, passes = 0;
+    auto pass = [&] {
+        const int before = popper->getUpdateCount();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(0);
+        worst = std::max(worst, popper->getUpdateCount() - before);
+        ++passes;
+    };
+    while (!done) pass();
+    worker.join();
+    const juce::uint32 guard = juce::Time::getMillisecondCounter() + 20000;
+    while (popper->isPending() && juce::Time::getMillisecondCounter() < guard) pass();
+    EXPECT_FALSE(popper->isPending());
+    EXPECT_GE(popper->getUpdateCount(), 1);
+    EXPECT_LE(worst, 1) << "over " << passes << " passes";
+    ASSERT_NE(nullptr, popper->getPopup());
+    EXPECT_EQ(juce::String("line " + std::to_string(posts - 1)), popper->getPopup()->getText());
 }
 
 TEST_F(PopperBubble, NoViewShowsNothingUntilAPostAfterItOpens)
