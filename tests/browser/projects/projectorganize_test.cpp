@@ -199,7 +199,8 @@ TEST_F(Organize, TheWaitingScanRunsWhenTheLastDocumentCloses)
     own("notes.txt", "textfile");
     t_projectitem *item = nullptr;
     ASSERT_EQ(0, project_finditembyname(x, "notes.txt", &item));
-    t_object *document = static_cast<t_object *>(object_new(gensym("nobox"), gensym("jpatcher")));
+    t_object *document = static_cast<t_object *>(
+        object_new_typed(gensym("nobox"), gensym("jpatcher"), 0, nullptr));
     ASSERT_NE(nullptr, document);
     item->document = document;
     x->openitems = 1;
