@@ -137,7 +137,8 @@ t_zol_err snippet_getinfo(t_object *patcher, t_object *view, t_dictionary *d, t_
             std::vector<std::string> tags;
             for (int i = 0; i < 8; ++i)
                 if (families[i]) tags.push_back(family_order[i]);
-            if (qub)
+            // A Qub object outside the Qub patchers makes a Qub snippet of a plain patcher.
+            if (qub || families[7])
                 tags.push_back(!std::strcmp(space, "dsp.qub")   ? "qubaudio"
                                : !std::strcmp(space, "vyx.qub") ? "qubvyxel"
                                                                  : "qubpatcher");

@@ -11,6 +11,7 @@
 
 #include "browser/search/snippetlibrary_internal.h"
 #include "patcher/document/drag/jdrag.h"
+#include "support/console_capture.h"
 #include "support/drag_items.h"
 #include "support/patcher_new.h"
 #include "support/recording_view.h"
@@ -189,12 +190,109 @@ TEST_F(SnippetLibrary, AnAddressNamesASnippetOnlyByItsPath)
 
 struct SnippetProbe {
     t_object ob;
+    t_atom_long qub;
 };
+
+void *snippetprobe_port(SnippetProbe *)
+{
+    return nullptr;
+}
 
 void *snippetprobe_new(t_symbol *s, long, t_atom *)
 {
     t_class *c = class_findbyname(gensym("box"), s);
     return c ? object_alloc(c) : nullptr;
+}
+
+// The probe classes a families row names, made once for the process.
+void snippetprobe_classes()
+{
+    const struct {
+        const char *name;
+        bool port, qub;
+    } made[] = {
+        {"zpsnipmidiin", false, false}, {"zpsnipport", true, false},
+        {"scriptobjzp", false, false},  {"zxjzp", false, false},
+        {"vyx.zpsnip", false, false},   {"vyx.gl.zpsnip", false, false},
+        {"live.zpsnip", false, false},  {"zpsnipqub", false, true},
+        {"zpsnip~", false, false},
+    };
+    for (const auto &m : made) {
+        if (class_findbyname(gensym("box"), gensym(m.name))) continue;
+        t_class *c = class_new(m.name, reinterpret_cast<method>(snippetprobe_new), nullptr,
+                               sizeof(SnippetProbe), nullptr, ZOL_ARG_GIMME, 0);
+        if (m.port)
+            class_addmethod(c, reinterpret_cast<method>(snippetprobe_port), "inportdeleted",
+                            ZOL_ARG_CANT, 0);
+        if (m.qub)
+            class_addattr(c, attr_offset_new("qub", gensym("long"), 0, nullptr, nullptr,
+                                             static_cast<int32_t>(offsetof(SnippetProbe, qub))));
+        class_register(gensym("box"), c);
+    }
+}
+
+TEST_F(SnippetLibrary, EveryFamilyAndNamespaceGivesItsTags)
+{
+    snippetprobe_classes();
+    const struct {
+        std::vector<const char *> classes;
+        const char *name_space, *type, *tags, *error;  // type null: none; error null: none
+    } cases[] = {
+        {{"zpsnipmidiin"}, "box", nullptr, "midi", nullptr},
+        {{"zpsnipport"}, "box", nullptr, "midi", nullptr},
+        {{"scriptobjzp"}, "box", nullptr, "javascript", nullptr},
+        {{"zxjzp"}, "box", nullptr, "java", nullptr},
+        {{"vyx.zpsnip"}, "box", nullptr, "video", nullptr},
+        {{"vyx.gl.zpsnip"}, "box", nullptr, "opengl", nullptr},
+        {{"live.zpsnip"}, "box", nullptr, "z4l", nullptr},
+        {{"zpsnipqub"}, "box", nullptr, "qub, qubpatcher", nullptr},
+        {{"zpsnipqub"}, "dsp.qub", "qubaudio", "qub, qubaudio", nullptr},
+        {{"zpsnip~"}, "dsp.qub", "qubaudio", "audio, qubaudio", nullptr},
+        {{"zpsnip~"}, "vyx.qub", "qubvyxel", "audio, qubvyxel", nullptr},
+        {{"zpsnip~"}, "wexo", "wexo", "audio, wexo", nullptr},
+        {{"live.zpsnip", "zpsnipqub", "vyx.zpsnip", "zxjzp", "zpsnip~", "scriptobjzp",
+          "zpsnipmidiin", "vyx.gl.zpsnip"},
+         "box", nullptr, "midi, javascript, java, audio, video, opengl, z4l, qub, qubpatcher",
+         nullptr},
+        {{"zpsnip~"}, "zpstrange", "kept", "audio", "unknown class name space zpstrange"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.name_space) + " " + c.tags);
+        // The probes are box classes: made in a plain patcher, described in the row's.
+        object_attr_setsym(patcher, gensym("classnamespace"), gensym("box"));
+        std::vector<t_atom> av;
+        for (const char *name : c.classes) {
+            t_object *box = newobject_fromboxtext(patcher, name);
+            ASSERT_NE(nullptr, box) << name;
+            av.emplace_back();
+            atom_setobj(&av.back(), box);
+        }
+        object_attr_setsym(patcher, gensym("classnamespace"), gensym(c.name_space));
+        t_dictionary *d = dictionary_new();
+        dictionary_appendstring(d, gensym("type"), "kept");
+        ConsoleCapture console;
+        ASSERT_EQ(0, snippet_getinfo(patcher, nullptr, d, t_atom_long(av.size()), av.data()));
+        EXPECT_EQ(c.error ? 1u : 0u, c.error ? console.count(c.error) : console.lines().size())
+            << console.joined();
+        const char *text = nullptr;
+        ASSERT_EQ(0, dictionary_getstring(d, gensym("tags"), &text));
+        EXPECT_STREQ(c.tags, text);
+        EXPECT_EQ(c.type != nullptr, dictionary_hasentry(d, gensym("type")) != 0);
+        if (c.type) {
+            ASSERT_EQ(0, dictionary_getstring(d, gensym("type"), &text));
+            EXPECT_STREQ(c.type, text);
+        }
+        object_free(d);
+    }
+}
+
+TEST_F(SnippetLibrary, AFolderHasNoSnippetIdOfItsOwn)
+{
+    int16_t path = 0;
+    char file[ZOL_PATH_MAX] = {};
+    ASSERT_EQ(0, path_frompathname(folder.at("plain.zolsnip").c_str(), &path, file));
+    EXPECT_EQ(0, snippet_idforpath(path));
+    EXPECT_EQ(0, snippet_idforpath(0));
 }
 
 TEST_F(SnippetLibrary, ASelectionIsDescribedByItsClassesAndFamilies)
