@@ -462,6 +462,33 @@ TEST_F(Collections, AListWritesAndReadsBackItsCollectionsAndAnEmptyOneNothing)
     EXPECT_EQ(-1, collectionlist_read("two.json", path, nullptr));
 }
 
+TEST_F(Collections, AFileListLeavesOutTheDictionariesOfItsContents)
+{
+    t_dictionary *d = dictionary_new();
+    dictionary_appendsym(d, gensym("name"), gensym("Mixed"));
+    dictionary_appendsym(d, gensym("type"), gensym("filelist"));
+    t_atom av[3];
+    atom_setlong(av, 7);
+    atom_setobj(av + 1, dictionary_new());
+    atom_setsym(av + 2, gensym("b.wav"));
+    t_atomarray *contents = atomarray_new(3, av);
+    atomarray_flags(contents, ZOL_ATOMARRAY_OWNS_OBJECTS);
+    dictionary_appendatomarray(d, gensym("contents"), reinterpret_cast<t_object *>(contents));
+    t_object *c = collection_fromdictionary(d);
+    object_free(d);
+    ASSERT_NE(nullptr, c);
+    t_atomarray *got = collection_getcontents(c);
+    ASSERT_NE(nullptr, got);
+    t_atom_long ac = 0;
+    t_atom *out = nullptr;
+    atomarray_getatoms(got, &ac, &out);
+    ASSERT_EQ(2, ac);
+    EXPECT_EQ(7, atom_getlong(out));
+    EXPECT_EQ(gensym("b.wav"), atom_getsym(out + 1));
+    object_free(got);
+    object_free(c);
+}
+
 TEST_F(Collections, AMissingTypeReadsAsUnknownAndWritesBackSo)
 {
     t_dictionary *d = json_dict(R"({"name":"Odd","contents":["x"]})");
