@@ -568,7 +568,7 @@ t_dictionary *unibrowser_search_getsnippetdictionary(const char *name) noexcept
     try {
         char full[ZOL_PATH_MAX] = {};
         char portable[ZOL_PATH_MAX] = {};
-        if (path_topathname(folder, "", full) == 0) path_nameconform_plugin(full, portable);
+        if (path_topathname(folder, "", full) == 0) path_nameconform(full, portable, 0, 10);
         SoHeld held;
         if (search_run("SELECT DISTINCT _id, _meta FROM _things WHERE _status IS '' AND _kind IS "
                        "'snippetfile' AND _filename IS ? AND _path IS ?",

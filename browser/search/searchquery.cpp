@@ -418,8 +418,7 @@ const std::string &search_locationexclusion(std::vector<std::string> &values)
         if (int16_t examples = path_examplesfolder();
             examples && path_topathname(examples, "", full) == 0 && full[0]) {
             char portable[ZOL_PATH_MAX] = {};
-            path_nameconform_plugin(full, portable);
-            if (portable[0]) {
+            if (path_nameconform(full, portable, 0, 10) == 0 && portable[0]) {
                 text += " AND _path NOT LIKE ?";
                 kept.push_back(std::string(portable) + "%%");
             }

@@ -137,7 +137,8 @@ t_zol_err snippet_getinfo(t_object *patcher, t_object *view, t_dictionary *d, t_
             std::vector<std::string> tags;
             for (int i = 0; i < 8; ++i)
                 if (families[i]) tags.push_back(family_order[i]);
-            if (qub)
+            // A Qub object outside the Qub patchers makes a Qub snippet of a plain patcher.
+            if (qub || families[7])
                 tags.push_back(!std::strcmp(space, "dsp.qub")   ? "qubaudio"
                                : !std::strcmp(space, "vyx.qub") ? "qubvyxel"
                                                                  : "qubpatcher");
@@ -148,20 +149,18 @@ t_zol_err snippet_getinfo(t_object *patcher, t_object *view, t_dictionary *d, t_
             dictionary_appendstring(d, gensym("tags"), text.c_str());
         }
         if (!snippetinfo_has(d, "description")) {
-            double left = 0, top = 0, right = 0, bottom = 0;
-            bool first = true;
-            for (t_object *box : list) {
-                t_rect r{};
-                if (!box || jbox_get_patching_rect(box, &r) != 0) continue;
-                if (first || r.x < left) left = r.x;
-                if (first || r.y < top) top = r.y;
-                if (first || r.x + r.width > right) right = r.x + r.width;
-                if (first || r.y + r.height > bottom) bottom = r.y + r.height;
-                first = false;
+            // The patcher's own span: the boxes' rectangles and the cords among them.
+            t_rect span{};
+            if (!list.empty()) {
+                std::vector<t_atom> spanned(list.size());
+                for (size_t i = 0; i < list.size(); ++i) atom_setobj(&spanned[i], list[i]);
+                object_method(patcher, gensym("boxspan"), view,
+                              reinterpret_cast<void *>(static_cast<t_ptr_int>(spanned.size())),
+                              spanned.data(), &span);
             }
             char text[256];
             std::snprintf(text, sizeof text, "%d x %d, containing %ld %s",
-                          static_cast<int>(right - left), static_cast<int>(bottom - top),
+                          static_cast<int>(span.width), static_cast<int>(span.height),
                           static_cast<long>(list.size()), list.size() == 1 ? "object" : "objects");
             dictionary_appendstring(d, gensym("description"), text);
         }

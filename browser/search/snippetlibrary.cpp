@@ -17,6 +17,7 @@
 #include "zol_attr.h"
 #include "zol_database.h"
 #include "zol_dictionary.h"
+#include "zol_jdrag.h"
 #include "zol_patcher.h"
 #include "zol_path.h"
 
@@ -28,17 +29,37 @@ bool find_snippet(const char *name, int16_t *folder, char *file)
     if (!name || !name[0]) return false;
     if (jdrag_pathlike(name)) return path_frompathname(name, folder, file) == 0 && file[0];
     std::snprintf(file, ZOL_PATH_MAX, "%s", name);
+    const t_fourcc snippet_type = 0x6d536e70;  // 'mSnp'
     t_fourcc type = 0;
-    return locatefile_extended(file, folder, &type, nullptr, 0) == 0;
+    return locatefile_extended(file, folder, &type, &snippet_type, 1) == 0;
 }
 
-// The snippet type a patcher of this class namespace takes; null when it takes none.
-t_symbol *type_for(t_symbol *name_space)
+// Whether a snippet of type T (empty when it has none) may go into a patcher of name_space:
+// each Qub patcher takes its own type alone, any other patcher every type but the Qub ones.
+bool snippet_typefits(t_symbol *name_space, const char *type)
 {
-    if (!name_space || name_space == gensym("") || name_space == gensym("box")) return gensym("");
-    if (name_space == gensym("dsp.qub")) return gensym("qubaudio");
-    if (name_space == gensym("vyx.qub")) return gensym("qubvyxel");
-    return nullptr;
+    if (name_space == gensym("dsp.qub")) return std::strcmp(type, "qubaudio") == 0;
+    if (name_space == gensym("vyx.qub")) return std::strcmp(type, "qubvyxel") == 0;
+    return std::strncmp(type, "qub", 3) != 0;
+}
+
+// The "type" text of the snippet file's "patcher" -> "snippetinfo"; false when unreadable.
+bool snippet_filetype(const char *file, int16_t folder, std::string *type)
+{
+    t_dictionary *doc = nullptr;
+    if (dictionary_read(file, folder, &doc) != 0 || !doc) return false;
+    t_dictionary *patcher = nullptr;
+    t_dictionary *info = nullptr;
+    t_symbol *value = nullptr;
+    if (dictionary_getdictionary(doc, gensym("patcher"), reinterpret_cast<t_object **>(&patcher)) ==
+            0 &&
+        patcher &&
+        dictionary_getdictionary(patcher, gensym("snippetinfo"),
+                                 reinterpret_cast<t_object **>(&info)) == 0 &&
+        info && dictionary_getsym(info, gensym("type"), &value) == 0 && value)
+        *type = value->s_name;
+    object_free(doc);
+    return true;
 }
 
 // Pastes file into the view's patcher at the drop point moved by (dx, dy).
@@ -54,6 +75,15 @@ void snippet_paste(t_object *drag, t_object *view, const char *file, double dx, 
     jpatchercontroller_pastefileat(controller, file, x + dx, y + dy);
 }
 
+// The fit check's one remembered answer: the patcher (and its namespace, so a freed
+// patcher's address reused by another kind of patcher is not answered for), the name.
+struct SnippetFitCheck {
+    t_object *patcher = nullptr;
+    t_symbol *name_space = nullptr;
+    char name[512] = {};
+    int32_t answer = 0;
+} snippet_fitcheck;
+
 // The drag check's one remembered answer: the patcher and address text it was for.
 struct SnippetUrlCheck {
     t_object *patcher = nullptr;
@@ -63,15 +93,40 @@ struct SnippetUrlCheck {
 
 }  // namespace
 
-int32_t snippetlibrary_accepts(t_object *patcher, t_object *drag, t_atom_long index) noexcept
+int32_t snippet_fitspatcher(t_object *patcher, t_object *drag) noexcept
 {
-    if (!patcher) return 0;
-    t_symbol *wanted = type_for(object_attr_getsym(patcher, gensym("classnamespace")));
-    if (!wanted) return 0;
+    static t_symbol *const getname = gensym("getname");
+    t_object *item = drag ? jdrag_getobject(drag, 0) : nullptr;
+    t_symbol *asked = nullptr;
+    if (item && zgetfn(item, getname)) object_method(item, getname, &asked);
+    if (!patcher || !asked || !asked->s_name[0]) {
+        snippet_fitcheck = SnippetFitCheck{};
+        return 0;
+    }
+    char name[sizeof snippet_fitcheck.name] = {};
+    std::snprintf(name, sizeof name, "%s", asked->s_name);
+    t_symbol *name_space = object_attr_getsym(patcher, gensym("classnamespace"));
+    if (!name_space) name_space = gensym("");
+    if (snippet_fitcheck.patcher == patcher && snippet_fitcheck.name_space == name_space &&
+        std::strcmp(snippet_fitcheck.name, name) == 0)
+        return snippet_fitcheck.answer;
     int16_t folder = 0;
     char file[ZOL_PATH_MAX] = {};
-    if (!find_snippet(jdrag_getitemstring(drag, index, 0, 0), &folder, file)) return 0;
-    return snippet_gettype(file, folder) == wanted ? 1 : 0;
+    std::string type;
+    try {
+        if (!find_snippet(name, &folder, file) || !snippet_filetype(file, folder, &type)) {
+            snippet_fitcheck = SnippetFitCheck{};
+            return 0;
+        }
+    } catch (...) {
+        snippet_fitcheck = SnippetFitCheck{};
+        return 0;
+    }
+    snippet_fitcheck.patcher = patcher;
+    snippet_fitcheck.name_space = name_space;
+    std::snprintf(snippet_fitcheck.name, sizeof snippet_fitcheck.name, "%s", name);
+    snippet_fitcheck.answer = snippet_typefits(name_space, type.c_str()) ? 1 : 0;
+    return snippet_fitcheck.answer;
 }
 
 void snippetlibrary_insert(t_object *drag, t_object *view, const char *text) noexcept
@@ -93,11 +148,12 @@ int32_t snippetlibrary_acceptsurl(t_object *patcher, t_object *drag, t_atom_long
         char name[ZOL_PATH_MAX] = {};
         int32_t answer = 0;
         if (std::sscanf(url, "snippet:%2047[^\t\n]", name) == 1 && name[0]) {
-            t_symbol *wanted = type_for(object_attr_getsym(patcher, gensym("classnamespace")));
+            t_symbol *name_space = object_attr_getsym(patcher, gensym("classnamespace"));
             int16_t folder = 0;
             char file[ZOL_PATH_MAX] = {};
-            answer = wanted && find_snippet(name, &folder, file) &&
-                     snippet_gettype(file, folder) == wanted;
+            std::string type;
+            answer = find_snippet(name, &folder, file) && snippet_filetype(file, folder, &type) &&
+                     snippet_typefits(name_space, type.c_str());
         }
         snippet_urlcheck = SnippetUrlCheck{patcher, url, answer};
         return answer;
@@ -227,7 +283,7 @@ void snippet_showinbrowser(t_atom_long id) noexcept
 void snippetlibrary_installdraghooks(void) noexcept
 {
     t_jdrag_snippethooks hooks{};
-    hooks.accepts = snippetlibrary_accepts;
+    hooks.accepts = snippet_fitspatcher;
     hooks.insert = snippetlibrary_insert;
     hooks.acceptsurl = snippetlibrary_acceptsurl;
     hooks.url = snippetlibrary_url;

@@ -10,12 +10,12 @@
 
 ZOL_EXTERN_C_BEGIN
 
-/* 1 when the snippet file that item index names (a full path, or a name found by the search)
-   is of the type the patcher's class namespace takes: none for "box" (or no namespace),
-   "qubaudio" for "dsp.qub", "qubvyxel" for "vyx.qub". 0 for a file not found and for any other
-   namespace. */
-ZOL_INTERNAL int32_t snippetlibrary_accepts(t_object *patcher, t_object *drag,
-                                            t_atom_long index) ZOL_NOEXCEPT;
+/* 1 when the snippet file the drag's first item names (asked "getname": a full path, or a
+   name found as an 'mSnp' file) fits the patcher: a "dsp.qub" patcher takes the type
+   "qubaudio" alone, a "vyx.qub" one "qubvyxel" alone, any other patcher a snippet without type
+   or whose type does not begin with "qub". 0 for a file not found or unreadable. The last
+   patcher, name (cut at 511 characters) and answer are kept; a miss clears them. */
+ZOL_INTERNAL int32_t snippet_fitspatcher(t_object *patcher, t_object *drag) ZOL_NOEXCEPT;
 /* Pastes the snippet file named by text into the view's patcher at the drop point, one step. */
 ZOL_INTERNAL void snippetlibrary_insert(t_object *drag, t_object *view,
                                         const char *text) ZOL_NOEXCEPT;

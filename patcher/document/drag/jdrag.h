@@ -124,8 +124,8 @@ ZOL_EXTERN_C_BEGIN
 /* The snippet library's part in drops onto a patcher, handed down by the browser layer at
    start-up; each entry may be null, which refuses (tests) or does nothing (insert, url). */
 typedef struct jdrag_snippethooks {
-    /* Whether the snippet of item index fits the patcher's class namespace. */
-    int32_t (*accepts)(t_object *patcher, t_object *drag, t_atom_long index);
+    /* Whether the snippet the drag's first item names fits the patcher. */
+    int32_t (*accepts)(t_object *patcher, t_object *drag);
     /* Whether item index is an address the library handles. */
     int32_t (*acceptsurl)(t_object *patcher, t_object *drag, t_atom_long index);
     /* Inserts the snippet named by text into the view's patcher. */

@@ -157,7 +157,7 @@ bool rule_matches(t_object *drag, const RoleRule &r)
 
 bool snippet_accepted(t_object *patcher, t_object *drag)
 {
-    return snippets.accepts && snippets.accepts(patcher, drag, 0);
+    return snippets.accepts && snippets.accepts(patcher, drag);
 }
 
 bool url_accepted(t_object *patcher, t_object *drag)

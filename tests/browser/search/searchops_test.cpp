@@ -13,6 +13,7 @@
 #include "browser/projects/project_internal.h"
 #include "browser/search/searchops_internal.h"
 #include "browser/search/snippetlibrary_internal.h"
+#include "support/console_capture.h"
 #include "support/path_ids.h"
 #include "support/test_class.h"
 #include "support/temp_folder.h"
@@ -137,6 +138,32 @@ TEST_F(SearchOperations, FileNameCompletionBuildsOnTheEarlierPieces)
     Dict under;
     EXPECT_EQ(0, unibrowser_search_autocomplete_dosearch(0, "kind:patcher, a_", under.d));
     EXPECT_EQ(std::vector<std::string>{"a_b.zolpat"}, rows_of(under.d));
+}
+
+TEST_F(SearchOperations, TwoLettersCompleteOnlyAtTheStartOfAWordOfTheName)
+{
+    add({{"my-drum.zolpat", "patcher", "my-drum"}, {"x.dry.zolpat", "patcher", "x.dry"},
+         {"a_drip.zolpat", "patcher", "a_drip"}, {"big drop.zolpat", "patcher", "big drop"},
+         {"adrift.zolpat", "patcher", "adrift"}});
+    const struct {
+        const char *text;
+        std::set<std::string> found;
+    } cases[] = {
+        {"kind:patcher, dr",
+         {"drone.zolpat", "my-drum.zolpat", "x.dry.zolpat", "a_drip.zolpat", "big drop.zolpat"}},
+        {"kind:patcher, DR",
+         {"drone.zolpat", "my-drum.zolpat", "x.dry.zolpat", "a_drip.zolpat", "big drop.zolpat"}},
+        // Three letters are looked for anywhere in the name.
+        {"kind:patcher, dri", {"a_drip.zolpat", "adrift.zolpat"}},
+        {"kind:patcher, d", {"drone.zolpat"}},
+        {"kind:audio, dro", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        Dict d;
+        EXPECT_EQ(0, unibrowser_search_autocomplete_dosearch(0, c.text, d.d));
+        EXPECT_EQ(c.found, set_of(rows_of(d.d)));
+    }
 }
 
 TEST_F(SearchOperations, TagCompletionListsEachStoredTagTextOnce)
@@ -393,6 +420,75 @@ TEST_F(Collections, ContainersNameTheirMembersByPath)
     object_free(list);
 }
 
+TEST_F(Collections, AListWritesAndReadsBackItsCollectionsAndAnEmptyOneNothing)
+{
+    TempFolder where;
+    int16_t path = 0;
+    char file[ZOL_PATH_MAX] = {};
+    where.addFile("x.json", "{}");
+    ASSERT_EQ(0, path_frompathname(where.at("x.json").c_str(), &path, file));
+    t_dictionary *d = json_dict(R"({"collections":[{"name":"Solo","type":"query",
+        "contents":["kind:audio"]},{"name":"Files","type":"filelist","contents":["a.wav"]}]})");
+    ASSERT_NE(nullptr, d);
+    t_object *list = collectionlist_fromdictionary(d);
+    object_free(d);
+    ASSERT_NE(nullptr, list);
+    ASSERT_EQ(0, collectionlist_write(list, "two.json", path));
+    object_free(list);
+    t_object *back = nullptr;
+    ASSERT_EQ(0, collectionlist_read("two.json", path, &back));
+    ASSERT_NE(nullptr, back);
+    ASSERT_EQ(2, collectionlist_getsize(back));
+    EXPECT_EQ(gensym("Solo"), collection_getname(collectionlist_getindex(back, 0)));
+    EXPECT_EQ(gensym("filelist"), collection_gettype(collectionlist_getindex(back, 1)));
+    object_free(back);
+    // A list of nameless entries is empty: it has no dictionary and writes no file.
+    t_dictionary *nameless = json_dict(R"({"collections":[{"contents":["x"]}]})");
+    t_object *empty = collectionlist_fromdictionary(nameless);
+    object_free(nameless);
+    ASSERT_NE(nullptr, empty);
+    EXPECT_EQ(0, collectionlist_getsize(empty));
+    EXPECT_EQ(nullptr, collectionlist_todictionary(empty));
+    EXPECT_EQ(-1, collectionlist_write(empty, "empty.json", path));
+    EXPECT_FALSE(std::filesystem::exists(where.at("empty.json")));
+    object_free(empty);
+    t_dictionary *none = json_dict(R"({"collections":[]})");
+    EXPECT_EQ(nullptr, collectionlist_fromdictionary(none));
+    object_free(none);
+    t_object *missing = reinterpret_cast<t_object *>(1);
+    EXPECT_EQ(-1, collectionlist_read("absent.json", path, &missing));
+    EXPECT_EQ(nullptr, missing);
+    EXPECT_EQ(-1, collectionlist_read(nullptr, path, &missing));
+    EXPECT_EQ(-1, collectionlist_read("two.json", path, nullptr));
+}
+
+TEST_F(Collections, AFileListLeavesOutTheDictionariesOfItsContents)
+{
+    t_dictionary *d = dictionary_new();
+    dictionary_appendsym(d, gensym("name"), gensym("Mixed"));
+    dictionary_appendsym(d, gensym("type"), gensym("filelist"));
+    t_atom av[3];
+    atom_setlong(av, 7);
+    atom_setobj(av + 1, dictionary_new());
+    atom_setsym(av + 2, gensym("b.wav"));
+    t_atomarray *contents = atomarray_new(3, av);
+    atomarray_flags(contents, ZOL_ATOMARRAY_OWNS_OBJECTS);
+    dictionary_appendatomarray(d, gensym("contents"), reinterpret_cast<t_object *>(contents));
+    t_object *c = collection_fromdictionary(d);
+    object_free(d);
+    ASSERT_NE(nullptr, c);
+    t_atomarray *got = collection_getcontents(c);
+    ASSERT_NE(nullptr, got);
+    t_atom_long ac = 0;
+    t_atom *out = nullptr;
+    atomarray_getatoms(got, &ac, &out);
+    ASSERT_EQ(2, ac);
+    EXPECT_EQ(7, atom_getlong(out));
+    EXPECT_EQ(gensym("b.wav"), atom_getsym(out + 1));
+    object_free(got);
+    object_free(c);
+}
+
 TEST_F(Collections, AMissingTypeReadsAsUnknownAndWritesBackSo)
 {
     t_dictionary *d = json_dict(R"({"name":"Odd","contents":["x"]})");
@@ -416,7 +512,20 @@ TEST_F(Collections, UpdatingWritesFileListsAndQueriesOnlyAndRefusesBadNames)
         {"name":"Box","type":"container","contents":[]},
         {"name":"../escape","type":"filelist","contents":["x"]}]})");
     ASSERT_NE(nullptr, d);
-    EXPECT_EQ(-1, collection_updatefromdictionary(d));  // the bad name is refused
+    // The folder is made when missing; each file written is told to the views.
+    std::filesystem::remove_all(collectionsFolder());
+    auto *listener = static_cast<t_object *>(object_alloc(collection_listener_class()));
+    ASSERT_EQ(ZOL_ERR_NONE, object_attach_byptr(listener, collection_manager()));
+    collection_heard().clear();
+    {
+        ConsoleCapture console;
+        EXPECT_EQ(-1, collection_updatefromdictionary(d));  // the bad name is refused
+        EXPECT_EQ(1u, console.count("collection: the name \"../escape\" cannot be a file name"))
+            << console.joined();
+    }
+    EXPECT_EQ((std::vector<std::string>{"modified Mine", "modified Saved"}), collection_heard());
+    object_detach_byptr(listener, collection_manager());
+    object_free(listener);
     object_free(d);
     EXPECT_TRUE(exists("Mine"));
     EXPECT_TRUE(exists("Saved"));
@@ -439,6 +548,12 @@ TEST_F(Collections, RenamingKeepsEveryFileAndDeletingTellsTheViews)
     EXPECT_TRUE(exists("B"));
     EXPECT_EQ(0, collection_renamenamed("A", "A"));
     EXPECT_TRUE(exists("A"));
+    {
+        ConsoleCapture console;
+        EXPECT_EQ(-1, collection_renamenamed("A", "B"));
+        EXPECT_EQ(1u, console.count("collection: \"B\" exists already; \"A\" keeps its name"))
+            << console.joined();
+    }
     for (const char *bad : {"", "x/y", "..", "a\\b"}) EXPECT_EQ(-1, collection_renamenamed("A", bad));
     EXPECT_TRUE(exists("A"));
     ASSERT_EQ(gensym("##collectionmanager##")->s_thing, collection_manager());

@@ -89,6 +89,13 @@ TEST_F(SearchLanguage, LongTermsAndDeepNestingAreCutNotOverrun)
     EXPECT_TRUE(prepares(shallow.sql(), shallow.query.values()));
 }
 
+// Every kind the browser lists itself, which "other" leaves out.
+#define ZPS_OTHER_KINDS                                                                          \
+    "(  'object', 'patcher', 'project', 'helpfile', 'java', 'javascript', 'shader', 'pass', "   \
+    "'material', 'model', 'textfile', 'json', 'xmlfile', 'yaml', 'audiofile', 'moviefile', "    \
+    "'imagefile', 'vectorimagefile', 'snippetfile', 'zolforstage', 'collective', 'qubdsp', "    \
+    "'qubvyx', 'qubexpr', 'qubobject_common', 'qubobject_dsp', 'qubobject_vyxel')"
+
 TEST_F(SearchLanguage, KindAndPackageTermsAreGatheredIntoOneBlock)
 {
     const struct {
@@ -108,6 +115,25 @@ TEST_F(SearchLanguage, KindAndPackageTermsAreGatheredIntoOneBlock)
         {"NOT package:foo", "!package:foo", " ((_package IS NOT 'foo') ) "},
         {"NOT package:NULL", "!package:NULL",
          " ((_package IS NOT NULL AND _package IS NOT '') ) "},
+        // Each alias gives its kind's fragment; other words are kinds as typed.
+        {"kind:sound", "kind:sound", " ((_kind IS 'audiofile') ) "},
+        {"kind:movie", "kind:movie", " ((_kind IS 'moviefile') ) "},
+        {"kind:video", "kind:video", " ((_kind IS 'moviefile') ) "},
+        {"kind:snippet", "kind:snippet", " ((_kind IS 'snippetfile') ) "},
+        {"kind:image", "kind:image", " ((_kind IN ('imagefile', 'vectorimagefile')) ) "},
+        {"kind:picture", "kind:picture", " ((_kind IN ('imagefile', 'vectorimagefile')) ) "},
+        {"NOT kind:picture", "!kind:picture",
+         " ((_kind NOT IN ('imagefile', 'vectorimagefile')) ) "},
+        {"kind:text", "kind:text", " ((_kind IN ('textfile', 'json', 'xmlfile', 'yaml')) ) "},
+        {"kind:opengl", "kind:opengl", " ((_kind IN ('shader', 'pass', 'material', 'model')) ) "},
+        {"kind:qub", "kind:qub", " ((_kind IN ('qubdsp', 'qubvyx', 'qubexpr')) ) "},
+        {"NOT kind:reffile", "!kind:reffile", " ((_kind IS NOT 'reffile') ) "},
+        {"kind:other", "kind:other",
+         " ((_kind NOT IN " ZPS_OTHER_KINDS
+         "AND _kind NOT IN ('reffile', 'tutorial', 'vignette')) ) "},
+        // Negated, both lists are asked for at once, which no row is.
+        {"NOT kind:other", "!kind:other",
+         " ((_kind IN " ZPS_OTHER_KINDS "AND _kind IN ('reffile', 'tutorial', 'vignette')) ) "},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -118,6 +144,8 @@ TEST_F(SearchLanguage, KindAndPackageTermsAreGatheredIntoOneBlock)
         EXPECT_TRUE(prepares(built.sql(), built.query.values()));
     }
 }
+
+#undef ZPS_OTHER_KINDS
 
 TEST_F(SearchLanguage, WordsUseThePatternsTheirLengthAllows)
 {
@@ -155,6 +183,15 @@ TEST_F(SearchLanguage, PrefixedTermsWriteTheirConditionsAndScope)
         {"foo:bar", -1, "", false},
         {"factory:true", -1, "", true},
         {"path:lib", 0, " (_path LIKE '%lib%' ) ", true},
+        {"location:lib", 0, " (_path LIKE '%lib%' ) ", true},
+        {"tags:drum", 0, " (_tags LIKE 'drum%' OR _tags LIKE '% drum%' OR _tags LIKE '%,drum%' ) ",
+         false},
+        {"filename:dr", 0,
+         " ((_filename LIKE 'dr%' OR _filename LIKE '% dr%' OR _filename LIKE '%.dr%' OR "
+         "_filename LIKE '%-dr%' OR _filename LIKE '%\\_dr%' ESCAPE '\\') OR (_name LIKE 'dr%' OR "
+         "_name LIKE '% dr%' OR _name LIKE '%.dr%' OR _name LIKE '%-dr%' OR _name LIKE '%\\_dr%' "
+         "ESCAPE '\\')) ",
+         false},
         {"tag:drum", 0, " (_tags LIKE 'drum%' OR _tags LIKE '% drum%' OR _tags LIKE '%,drum%' ) ",
          false},
         {"text:hi", 0, " (_filtertext LIKE 'hi%' OR _filtertext LIKE '% hi%' ) ", false},
@@ -253,9 +290,24 @@ TEST_F(SearchLanguage, DescribeEchoesTheSearchWithItsPrefixes)
         {"collection:x y", "collection:x y "},
         {"NOT (a b)", "NOT (a b) "},
     };
+    const std::string long_word(1500, 'w');
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         BuiltSearch built(c.text);
+        EXPECT_EQ(c.echo, built.echo);
+    }
+    // Each entry's line is cut at 1023 characters, its closing blank first.
+    const struct {
+        std::string text, echo;
+    } long_cases[] = {
+        {long_word, std::string(1023, 'w')},
+        {"NOT " + long_word, "NOT " + std::string(1019, 'w')},
+        {"tag:" + long_word + " b", "tag:" + std::string(1019, 'w') + "b "},
+        {std::string(1022, 'w'), std::string(1022, 'w') + " "},
+    };
+    for (const auto &c : long_cases) {
+        SCOPED_TRACE(c.text.substr(0, 8));
+        BuiltSearch built(c.text.c_str());
         EXPECT_EQ(c.echo, built.echo);
     }
 }

@@ -11,6 +11,7 @@
 
 #include "browser/search/snippetlibrary_internal.h"
 #include "patcher/document/drag/jdrag.h"
+#include "support/console_capture.h"
 #include "support/drag_items.h"
 #include "support/patcher_new.h"
 #include "support/recording_view.h"
@@ -46,6 +47,10 @@ protected:
         folder.addFile("plain.zolsnip", snippet_file(nullptr));
         folder.addFile("audio.zolsnip", snippet_file("qubaudio"));
         folder.addFile("video.zolsnip", snippet_file("qubvyxel"));
+        folder.addFile("wexo.zolsnip", snippet_file("wexo"));
+        folder.addFile("qubish.zolsnip", snippet_file("qubthing"));
+        folder.addFile("broken.zolsnip", "{\"patcher\":");
+        folder.addFile("plainsnip.json", snippet_file(nullptr));
         ASSERT_EQ(0, path_addnamed(1, (folder.path() + "/").c_str(), 0));
         patcher = patcher_new_empty();
         ASSERT_NE(nullptr, patcher);
@@ -77,22 +82,47 @@ TEST_F(SnippetLibrary, ASnippetSuitsThePatcherItsTypeIsMadeFor)
         bool full_path;
         int32_t accepted;
     };
+    // Each Qub patcher takes its own type alone; every other patcher anything not Qub.
     const Case cases[] = {
-        {"box", "plain.zolsnip", true, 1},    {"box", "plain.zolsnip", false, 1},
-        {"", "plain.zolsnip", true, 1},       {"box", "audio.zolsnip", true, 0},
-        {"dsp.qub", "audio.zolsnip", true, 1}, {"dsp.qub", "audio.zolsnip", false, 1},
-        {"dsp.qub", "plain.zolsnip", true, 0}, {"dsp.qub", "video.zolsnip", true, 0},
-        {"vyx.qub", "video.zolsnip", true, 1}, {"vyx.qub", "audio.zolsnip", true, 0},
-        {"zpother", "plain.zolsnip", true, 0}, {"box", "missing.zolsnip", true, 0},
-        {"box", "missing.zolsnip", false, 0},
+        {"box", "plain.zolsnip", true, 1},      {"box", "plain.zolsnip", false, 1},
+        {"", "plain.zolsnip", true, 1},         {"box", "audio.zolsnip", true, 0},
+        {"dsp.qub", "audio.zolsnip", true, 1},  {"dsp.qub", "audio.zolsnip", false, 1},
+        {"dsp.qub", "plain.zolsnip", true, 0},  {"dsp.qub", "video.zolsnip", true, 0},
+        {"dsp.qub", "wexo.zolsnip", true, 0},   {"vyx.qub", "video.zolsnip", true, 1},
+        {"vyx.qub", "audio.zolsnip", true, 0},  {"vyx.qub", "plain.zolsnip", true, 0},
+        {"wexo", "plain.zolsnip", true, 1},     {"wexo", "wexo.zolsnip", true, 1},
+        {"wexo", "audio.zolsnip", true, 0},     {"zpother", "plain.zolsnip", true, 1},
+        {"zpother", "qubish.zolsnip", true, 0}, {"box", "wexo.zolsnip", true, 1},
+        {"box", "qubish.zolsnip", false, 0},    {"box", "missing.zolsnip", true, 0},
+        {"box", "missing.zolsnip", false, 0},   {"box", "broken.zolsnip", true, 0},
+        {"box", "plainsnip.json", false, 0},
     };
     for (const Case &c : cases) {
         const std::string name = c.full_path ? folder.at(c.file) : c.file;
         SCOPED_TRACE(std::string(c.name_space) + " " + name);
         object_attr_setsym(patcher, gensym("classnamespace"), gensym(c.name_space));
         t_object *drag = drag_items::start_named("snippetfile", {name.c_str()});
-        EXPECT_EQ(c.accepted, snippetlibrary_accepts(patcher, drag, 0));
+        EXPECT_EQ(c.accepted, snippet_fitspatcher(patcher, drag));
+        EXPECT_EQ(c.accepted, snippet_fitspatcher(patcher, drag)) << "asked again";
     }
+    EXPECT_EQ(0, snippet_fitspatcher(nullptr, drag_items::start_named("snippetfile", {"plain.zolsnip"})));
+    EXPECT_EQ(0, snippet_fitspatcher(patcher, drag_items::start_named("snippetfile", {""})));
+}
+
+TEST_F(SnippetLibrary, TheFitCheckKeepsItsAnswerForThePatcherAndNameUntilAMiss)
+{
+    object_attr_setsym(patcher, gensym("classnamespace"), gensym("box"));
+    const std::string file = folder.at("turning.zolsnip");
+    folder.addFile("turning.zolsnip", snippet_file(nullptr));
+    t_object *drag = drag_items::start_named("snippetfile", {file.c_str()});
+    ASSERT_EQ(1, snippet_fitspatcher(patcher, drag));
+    folder.addFile("turning.zolsnip", snippet_file("qubaudio"));
+    EXPECT_EQ(1, snippet_fitspatcher(patcher, drag)) << "the kept answer";
+    // A name not found clears what was kept: the file is read again.
+    EXPECT_EQ(0, snippet_fitspatcher(
+                     patcher, drag_items::start_named("snippetfile", {"missing.zolsnip"})));
+    EXPECT_EQ(0, snippet_fitspatcher(
+                     patcher, drag_items::start_named("snippetfile", {file.c_str()})));
 }
 
 TEST_F(SnippetLibrary, DroppingASnippetPastesItsBoxesAtTheDropPoint)
@@ -160,12 +190,109 @@ TEST_F(SnippetLibrary, AnAddressNamesASnippetOnlyByItsPath)
 
 struct SnippetProbe {
     t_object ob;
+    t_atom_long qub;
 };
+
+void *snippetprobe_port(SnippetProbe *)
+{
+    return nullptr;
+}
 
 void *snippetprobe_new(t_symbol *s, long, t_atom *)
 {
     t_class *c = class_findbyname(gensym("box"), s);
     return c ? object_alloc(c) : nullptr;
+}
+
+// The probe classes a families row names, made once for the process.
+void snippetprobe_classes()
+{
+    const struct {
+        const char *name;
+        bool port, qub;
+    } made[] = {
+        {"zpsnipmidiin", false, false}, {"zpsnipport", true, false},
+        {"scriptobjzp", false, false},  {"zxjzp", false, false},
+        {"vyx.zpsnip", false, false},   {"vyx.gl.zpsnip", false, false},
+        {"live.zpsnip", false, false},  {"zpsnipqub", false, true},
+        {"zpsnip~", false, false},
+    };
+    for (const auto &m : made) {
+        if (class_findbyname(gensym("box"), gensym(m.name))) continue;
+        t_class *c = class_new(m.name, reinterpret_cast<method>(snippetprobe_new), nullptr,
+                               sizeof(SnippetProbe), nullptr, ZOL_ARG_GIMME, 0);
+        if (m.port)
+            class_addmethod(c, reinterpret_cast<method>(snippetprobe_port), "inportdeleted",
+                            ZOL_ARG_CANT, 0);
+        if (m.qub)
+            class_addattr(c, attr_offset_new("qub", gensym("long"), 0, nullptr, nullptr,
+                                             static_cast<int32_t>(offsetof(SnippetProbe, qub))));
+        class_register(gensym("box"), c);
+    }
+}
+
+TEST_F(SnippetLibrary, EveryFamilyAndNamespaceGivesItsTags)
+{
+    snippetprobe_classes();
+    const struct {
+        std::vector<const char *> classes;
+        const char *name_space, *type, *tags, *error;  // type null: none; error null: none
+    } cases[] = {
+        {{"zpsnipmidiin"}, "box", nullptr, "midi", nullptr},
+        {{"zpsnipport"}, "box", nullptr, "midi", nullptr},
+        {{"scriptobjzp"}, "box", nullptr, "javascript", nullptr},
+        {{"zxjzp"}, "box", nullptr, "java", nullptr},
+        {{"vyx.zpsnip"}, "box", nullptr, "video", nullptr},
+        {{"vyx.gl.zpsnip"}, "box", nullptr, "opengl", nullptr},
+        {{"live.zpsnip"}, "box", nullptr, "z4l", nullptr},
+        {{"zpsnipqub"}, "box", nullptr, "qub, qubpatcher", nullptr},
+        {{"zpsnipqub"}, "dsp.qub", "qubaudio", "qub, qubaudio", nullptr},
+        {{"zpsnip~"}, "dsp.qub", "qubaudio", "audio, qubaudio", nullptr},
+        {{"zpsnip~"}, "vyx.qub", "qubvyxel", "audio, qubvyxel", nullptr},
+        {{"zpsnip~"}, "wexo", "wexo", "audio, wexo", nullptr},
+        {{"live.zpsnip", "zpsnipqub", "vyx.zpsnip", "zxjzp", "zpsnip~", "scriptobjzp",
+          "zpsnipmidiin", "vyx.gl.zpsnip"},
+         "box", nullptr, "midi, javascript, java, audio, video, opengl, z4l, qub, qubpatcher",
+         nullptr},
+        {{"zpsnip~"}, "zpstrange", "kept", "audio", "unknown class name space zpstrange"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.name_space) + " " + c.tags);
+        // The probes are box classes: made in a plain patcher, described in the row's.
+        object_attr_setsym(patcher, gensym("classnamespace"), gensym("box"));
+        std::vector<t_atom> av;
+        for (const char *name : c.classes) {
+            t_object *box = newobject_fromboxtext(patcher, name);
+            ASSERT_NE(nullptr, box) << name;
+            av.emplace_back();
+            atom_setobj(&av.back(), box);
+        }
+        object_attr_setsym(patcher, gensym("classnamespace"), gensym(c.name_space));
+        t_dictionary *d = dictionary_new();
+        dictionary_appendstring(d, gensym("type"), "kept");
+        ConsoleCapture console;
+        ASSERT_EQ(0, snippet_getinfo(patcher, nullptr, d, t_atom_long(av.size()), av.data()));
+        EXPECT_EQ(c.error ? 1u : 0u, c.error ? console.count(c.error) : console.lines().size())
+            << console.joined();
+        const char *text = nullptr;
+        ASSERT_EQ(0, dictionary_getstring(d, gensym("tags"), &text));
+        EXPECT_STREQ(c.tags, text);
+        EXPECT_EQ(c.type != nullptr, dictionary_hasentry(d, gensym("type")) != 0);
+        if (c.type) {
+            ASSERT_EQ(0, dictionary_getstring(d, gensym("type"), &text));
+            EXPECT_STREQ(c.type, text);
+        }
+        object_free(d);
+    }
+}
+
+TEST_F(SnippetLibrary, AFolderHasNoSnippetIdOfItsOwn)
+{
+    int16_t path = 0;
+    char file[ZOL_PATH_MAX] = {};
+    ASSERT_EQ(0, path_frompathname(folder.at("plain.zolsnip").c_str(), &path, file));
+    EXPECT_EQ(0, snippet_idforpath(path));
+    EXPECT_EQ(0, snippet_idforpath(0));
 }
 
 TEST_F(SnippetLibrary, ASelectionIsDescribedByItsClassesAndFamilies)
@@ -216,6 +343,27 @@ TEST_F(SnippetLibrary, ASelectionIsDescribedByItsClassesAndFamilies)
         EXPECT_GT(std::strlen(text), 100u);
         ASSERT_EQ(0, dictionary_getstring(d, gensym("description"), &text));
         EXPECT_NE(nullptr, std::strstr(text, "containing 3 objects"));
+        object_free(d);
+    }
+    // The description's size is the patcher's span of the boxes given, not of all of them.
+    const struct {
+        double tone[4], gl[4];
+        int count;
+        const char *description;
+    } spans[] = {
+        {{10, 20, 60, 20}, {200, 300, 40, 30}, 2, "230 x 310, containing 2 objects"},
+        {{-50, 5, 20, 20}, {0, 0, 10, 10}, 2, "60 x 25, containing 2 objects"},
+        {{10, 20, 60, 20}, {900, 900, 5, 5}, 1, "60 x 20, containing 1 object"},
+    };
+    for (const auto &c : spans) {
+        SCOPED_TRACE(c.description);
+        object_attr_setdouble_array(tone, gensym("patching_rect"), 4, const_cast<double *>(c.tone));
+        object_attr_setdouble_array(gl, gensym("patching_rect"), 4, const_cast<double *>(c.gl));
+        t_dictionary *d = dictionary_new();
+        ASSERT_EQ(0, snippet_getinfo(patcher, nullptr, d, c.count, av));
+        const char *text = nullptr;
+        ASSERT_EQ(0, dictionary_getstring(d, gensym("description"), &text));
+        EXPECT_STREQ(c.description, text);
         object_free(d);
     }
     // What the caller set stays; an empty selection still gets a picture.

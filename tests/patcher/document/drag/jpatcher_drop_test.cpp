@@ -28,6 +28,11 @@ int32_t accept_snippets(t_object *, t_object *, t_atom_long)
     return 1;
 }
 
+int32_t fit_snippets(t_object *, t_object *)
+{
+    return 1;
+}
+
 // A class of the "dsp.qub" namespace only.
 void qub_class()
 {
@@ -155,7 +160,7 @@ TEST_F(PatcherDrop, EachRuleOffersItsHandlersInOrder)
 TEST_F(PatcherDrop, SnippetsAndAddressesTheLibraryAccepts)
 {
     t_jdrag_snippethooks hooks{};
-    hooks.accepts = accept_snippets;
+    hooks.accepts = fit_snippets;
     hooks.acceptsurl = accept_snippets;
     jdrag_setsnippethooks(&hooks);
     const Offer offers[] = {
