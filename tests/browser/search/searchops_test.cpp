@@ -140,6 +140,95 @@ TEST_F(SearchOperations, FileNameCompletionBuildsOnTheEarlierPieces)
     EXPECT_EQ(std::vector<std::string>{"a_b.zolpat"}, rows_of(under.d));
 }
 
+// A rendered statement with its blank runs cut to one and none inside parentheses.
+std::string so_tidy(const std::string &sql)
+{
+    std::string out;
+    for (char c : sql) {
+        if (c == ' ' && (out.empty() || out.back() == ' ' || out.back() == '(')) continue;
+        if (c == ')' && !out.empty() && out.back() == ' ') out.pop_back();
+        out += c;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+TEST_F(SearchOperations, CompletionStatementsPutTheLastPieceBeforeTheEarlierOnesQuery)
+{
+    const std::string visible = "SELECT _filename, _desc, _kind FROM _things WHERE (_filename "
+                                "IS NOT NULL AND (_status IS '') AND _kind NOT IN ('folder', "
+                                "'application')) AND (";
+    const struct {
+        int32_t mode;
+        const char *text;
+        const char *query; // what the earlier pieces and the last one search for
+        std::string head;  // the statement up to the query's block
+    } cases[] = {
+        {0, "kind:audio, dr", "kind:audio dr",
+         visible + "_filename LIKE 'dr%' OR _filename LIKE '% dr%' OR _filename LIKE '%-dr%' "
+                   "OR _filename LIKE '%.dr%' OR _filename LIKE '%\\_dr%' ESCAPE '\\')"},
+        {0, "kind:audio , DR ", "kind:audio dr",
+         visible + "_filename LIKE 'dr%' OR _filename LIKE '% dr%' OR _filename LIKE '%-dr%' "
+                   "OR _filename LIKE '%.dr%' OR _filename LIKE '%\\_dr%' ESCAPE '\\')"},
+        {0, "dro", "dro", visible + "_filename LIKE 'dro%' OR _filename LIKE '%dro%')"},
+        {0, "d", "d", visible + "_filename LIKE 'd%')"},
+        {0, "kind:patcher, a_", "kind:patcher a_",
+         visible + "_filename LIKE 'a\\_%' ESCAPE '\\' OR _filename LIKE '%a\\_%' ESCAPE '\\')"},
+        // A piece with a blank is searched for as one phrase.
+        {0, "tag:big drum, so", "tag:\"big drum\" so",
+         visible + "_filename LIKE 'so%' OR _filename LIKE '% so%' OR _filename LIKE '%-so%' "
+                   "OR _filename LIKE '%.so%' OR _filename LIKE '%\\_so%' ESCAPE '\\')"},
+        // Blanks around the commas belong to no piece.
+        {0, "kind:audio , tag:big drum ,  dr", "kind:audio tag:\"big drum\" dr",
+         visible + "_filename LIKE 'dr%' OR _filename LIKE '% dr%' OR _filename LIKE '%-dr%' "
+                   "OR _filename LIKE '%.dr%' OR _filename LIKE '%\\_dr%' ESCAPE '\\')"},
+        {0, "so, dr, x", "so dr x", visible + "_filename LIKE 'x%')"},
+        // The word loses an enclosing quote; an apostrophe inside stays in both slots.
+        {0, "it's, o'k", "it's o'k",
+         visible + "_filename LIKE 'o''k%' OR _filename LIKE '%o''k%')"},
+        {0, "it's, \"do\"", "it's \"do\"",
+         visible + "_filename LIKE 'do%' OR _filename LIKE '% do%' OR _filename LIKE '%-do%' "
+                   "OR _filename LIKE '%.do%' OR _filename LIKE '%\\_do%' ESCAPE '\\')"},
+        {1, "kind:audio, dr", "kind:audio dr",
+         "SELECT DISTINCT _tags FROM _things WHERE (_tags LIKE 'dr%' OR _tags LIKE '% dr%' OR "
+         "_tags LIKE '%,dr%')"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string sql;
+        std::vector<std::string> values;
+        ASSERT_EQ(0, search_completionstatement(c.mode, c.text, sql, values));
+        // Apostrophes are doubled only where the statement is shown; the values stay as typed.
+        std::vector<std::string> shown;
+        for (std::string v : values) {
+            for (size_t at = v.find('\''); at != std::string::npos; at = v.find('\'', at + 2))
+                v.insert(at, "'");
+            shown.push_back(v);
+        }
+        BuiltSearch query(c.query);
+        ASSERT_EQ(0, query.answer);
+        std::vector<std::string> qshown;
+        for (std::string v : query.query.values()) {
+            for (size_t at = v.find('\''); at != std::string::npos; at = v.find('\'', at + 2))
+                v.insert(at, "'");
+            qshown.push_back(v);
+        }
+        EXPECT_EQ(so_tidy(c.head + " AND (" + search_render(query.query.toSql(), qshown) + ")"),
+                  so_tidy(search_render(sql, shown)));
+        EXPECT_TRUE(prepares(sql, values));
+    }
+    for (const auto &bad : {std::make_pair(0, ",,,"), std::make_pair(0, ""),
+                            std::make_pair(2, "dr"), std::make_pair(7, "dr"),
+                            std::make_pair(-1, "dr")}) {
+        SCOPED_TRACE(bad.second);
+        std::string sql = "x";
+        std::vector<std::string> values{"x"};
+        EXPECT_EQ(-1, search_completionstatement(bad.first, bad.second, sql, values));
+        EXPECT_TRUE(sql.empty());
+        EXPECT_TRUE(values.empty());
+    }
+}
+
 TEST_F(SearchOperations, TwoLettersCompleteOnlyAtTheStartOfAWordOfTheName)
 {
     add({{"my-drum.zolpat", "patcher", "my-drum"}, {"x.dry.zolpat", "patcher", "x.dry"},
@@ -252,6 +341,55 @@ TEST_F(SearchSnippets, AnIdFindsThatSnippetAloneAndNamesFindByWordStart)
     EXPECT_EQ(-1, unibrowser_search_snippets_dosearch(0, "bad", bad.d, 0));
     EXPECT_EQ(-1, unibrowser_search_snippets_dosearch(0, "", bad.d, 0));
     EXPECT_EQ(-1, unibrowser_search_snippets_dosearch(0, "o'%_\\", bad.d, 0));
+}
+
+TEST_F(SearchOperations, SnippetStatementsTakeAnIdAloneOrOneBlockPerWord)
+{
+    const std::string head = "SELECT _filename, _path, _id, _meta FROM _things WHERE _kind IS "
+                             "'snippetfile' AND _status IS '' AND (";
+    const auto block = [](const std::string &w) {
+        return "(_name LIKE '" + w + "%' OR _name LIKE '% " + w + "%' OR _name LIKE '%." + w +
+               "%' OR _name LIKE '%-" + w + "%' OR _name LIKE '%\\_" + w +
+               "%' ESCAPE '\\' OR _refs LIKE '%:" + w + "%' OR _refs LIKE '%." + w +
+               "%' OR _refs LIKE '%-" + w + "%' OR _refs LIKE '%\\_" + w + "%' ESCAPE '\\')";
+    };
+    const struct {
+        long id;
+        const char *text;
+        int32_t exact;
+        std::string tail;
+    } cases[] = {
+        {42, "osc", 0, "_id IS 42)"},
+        {42, nullptr, 1, "_id IS 42)"},
+        {0, "osc", 0, block("osc") + ")"},
+        {0, "two words", 0,
+         block("two words") + " OR " + block("two") + " OR " + block("words") + ")"},
+        {0, "osc", 1, "(_name IS 'osc' OR _refs LIKE '%:osc:%'))"},
+        {0, "two words", 1, "(_name IS 'two words' OR _refs LIKE '%:two words:%'))"},
+        {0, "a_b", 1, "(_name IS 'a_b' OR _refs LIKE '%:a\\_b:%' ESCAPE '\\'))"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(none)");
+        std::string sql;
+        std::vector<std::string> values;
+        ASSERT_EQ(0, search_snippetstatement(c.id, c.text, c.exact, sql, values));
+        EXPECT_EQ(so_tidy(head + c.tail), so_tidy(search_render(sql, values)));
+        EXPECT_TRUE(prepares(sql, values));
+    }
+    // A word with a LIKE character escapes it in its block alone.
+    std::string sql;
+    std::vector<std::string> values;
+    ASSERT_EQ(0, search_snippetstatement(0, "a% b", 0, sql, values));
+    EXPECT_NE(std::string::npos, search_render(sql, values).find("_name LIKE 'a\\%%' ESCAPE '\\'"));
+    EXPECT_NE(std::string::npos, search_render(sql, values).find("_name LIKE 'b%' "));
+    EXPECT_TRUE(prepares(sql, values));
+    for (const char *none : {static_cast<const char *>(nullptr), ""}) {
+        sql = "x";
+        values = {"x"};
+        EXPECT_EQ(-1, search_snippetstatement(0, none, 0, sql, values));
+        EXPECT_TRUE(sql.empty());
+        EXPECT_TRUE(values.empty());
+    }
 }
 
 TEST_F(SearchSnippets, FindingSnippetFilesByIdOrName)
