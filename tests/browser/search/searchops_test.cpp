@@ -5,14 +5,18 @@
    database is closed. */
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/prefs/packages/packages_internal.h"
 #include "browser/projects/openprojects_internal.h"
 #include "browser/projects/project_internal.h"
 #include "browser/search/searchops_internal.h"
 #include "browser/search/snippetlibrary_internal.h"
+#include "support/application_folder.h"
 #include "support/console_capture.h"
 #include "support/path_ids.h"
 #include "support/test_class.h"
@@ -783,4 +787,190 @@ TEST_F(Collections, FilesWithoutANameOrUnreadableGiveNothing)
     EXPECT_TRUE(rows_of(d.d).empty());
 }
 
+// The application's interfaces folder with its collections and two packages with their own,
+// the same name in several places.
+class CollectionsElsewhere : public Collections {
+protected:
+    void SetUp() override
+    {
+        Collections::SetUp();
+        add({{"a.wav", "audiofile", "a"}, {"b.wav", "audiofile", "b"}, {"c.wav", "audiofile", "c"},
+             {"d.wav", "audiofile", "d"}, {"e.wav", "audiofile", "e"}});
+        writeCollection("Picks", R"({"name":"Picks","type":"filelist","contents":["a.wav"]})");
+        for (const char *made : {"interfaces", "packages/Pkg/collections", "packages/Other/collections"})
+            app.addFolder(made);
+        app.addFile("interfaces/factory_content.json",
+                    R"({"collections":[{"name":"Picks","type":"filelist","contents":["b.wav"]},
+                        {"name":"Fact Only","type":"query","contents":["kind:audio"]}]})");
+        app.addFile("packages/Pkg/collections/Picks.zolcoll",
+                    R"({"name":"Picks","type":"filelist","contents":["c.wav"]})");
+        app.addFile("packages/Pkg/collections/Drums.zolcoll",
+                    R"({"name":"Drums","type":"filelist","contents":["e.wav"]})");
+        app.addFile("packages/Other/collections/Picks.zolcoll",
+                    R"({"name":"Picks","type":"filelist","contents":["d.wav"]})");
+        app.addFolder("packages/Empty/collections");
+        application = std::make_unique<AsApplicationFolder>(id_of(app.path()));
+        packages_forgetregistry();
+    }
+    void TearDown() override
+    {
+        application.reset();
+        packages_forgetregistry();
+        Collections::TearDown();
+    }
+    static std::vector<std::string> names(t_atomarray *a)
+    {
+        std::vector<std::string> out;
+        t_atom_long ac = 0;
+        t_atom *av = nullptr;
+        if (a) atomarray_getatoms(a, &ac, &av);
+        for (t_atom_long i = 0; i < ac; ++i)
+            out.push_back(atom_gettype(av + i) == atomtype_sym ? atom_getsym(av + i)->s_name : "?");
+        return out;
+    }
+    static t_atomarray *array_at(t_dictionary *d, const char *key)
+    {
+        t_object *a = nullptr;
+        if (!d || dictionary_getatomarray(d, gensym(key), &a) != 0) return nullptr;
+        return reinterpret_cast<t_atomarray *>(a);
+    }
+    TempFolder app;
+    std::unique_ptr<AsApplicationFolder> application;
+};
+
+TEST_F(CollectionsElsewhere, ACollectionTermLooksOnlyInThePlaceItNames)
+{
+    ASSERT_NE(0, collection_factoryfolder());
+    const struct {
+        const char *text;
+        std::set<std::string> found;
+    } cases[] = {
+        {"collection:Picks", {"a.wav"}},
+        {"collection:Picks@user", {"a.wav"}},
+        {"collection:Picks@orvane", {"b.wav"}},
+        {"collection:Picks@Pkg", {"c.wav"}},
+        {"collection:Picks@Other", {"d.wav"}},
+        {"collection:Picks@Nobody", {}},
+        {"collection:Drums@Pkg", {"e.wav"}},
+        {"collection:Drums@Other", {}},
+        {"collection:Drums@orvane", {}},
+        {"collection:Drums@user", {}},
+        {"collection:\"Fact Only@orvane\"", {"a.wav", "b.wav", "c.wav", "d.wav", "e.wav"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        Dict d;
+        unibrowser_search_dosearch(c.text, d.d);
+        EXPECT_EQ(c.found, set_of(rows_of(d.d)));
+    }
+}
+
+TEST_F(CollectionsElsewhere, ListsOfEveryPlaceNameTheirCollections)
+{
+    Dict all;
+    EXPECT_EQ(-1, unibrowser_search_collection_getall(all.d));
+    EXPECT_EQ((std::vector<std::string>{"Picks", "Fact Only"}),
+              names(array_at(all.d, "factory")));
+    EXPECT_EQ((std::vector<std::string>{"Picks"}), names(array_at(all.d, "collections")));
+    std::map<std::string, std::set<std::string>> packages;
+    t_atomarray *held = array_at(all.d, "packages");
+    ASSERT_NE(nullptr, held);
+    t_atom_long ac = 0;
+    t_atom *av = nullptr;
+    atomarray_getatoms(held, &ac, &av);
+    for (t_atom_long i = 0; i < ac; ++i) {
+        ASSERT_TRUE(atomisdictionary(av + i));
+        auto *one = reinterpret_cast<t_dictionary *>(atom_getobj(av + i));
+        t_symbol *name = nullptr, *type = nullptr;
+        ASSERT_EQ(0, dictionary_getsym(one, gensym("name"), &name));
+        ASSERT_EQ(0, dictionary_getsym(one, gensym("type"), &type));
+        EXPECT_EQ(gensym("container"), type);
+        const std::vector<std::string> in = names(array_at(one, "contents"));
+        packages[name->s_name] = {in.begin(), in.end()};
+    }
+    // A package whose folder holds no collection is not listed.
+    EXPECT_EQ((std::map<std::string, std::set<std::string>>{{"Pkg", {"Drums", "Picks"}},
+                                                            {"Other", {"Picks"}}}),
+              packages);
+
+    const struct {
+        int32_t flags;
+        std::multiset<std::string> names;
+    } cases[] = {
+        {COLLECTION_USER, {"Picks"}},
+        {COLLECTION_FACTORY, {"Picks", "Fact Only"}},
+        {COLLECTION_PACKAGES, {"Picks", "Drums", "Picks"}},
+        {COLLECTION_USER | COLLECTION_PACKAGES, {"Picks", "Picks", "Drums", "Picks"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.flags);
+        t_atomarray *got = nullptr;
+        ASSERT_EQ(0, collection_getallnames(&got, c.flags));
+        const std::vector<std::string> n = names(got);
+        EXPECT_EQ(c.names, std::multiset<std::string>(n.begin(), n.end()));
+        object_free(got);
+        t_atomarray *read = nullptr;
+        ASSERT_EQ(0, collection_getall(&read, c.flags));
+        EXPECT_EQ(static_cast<t_atom_long>(c.names.size()), atomarray_getsize(read));
+        object_free(read);
+    }
+}
+
+TEST_F(CollectionsElsewhere, NameCompletionListsEachPlaceThatMatches)
+{
+    using Places = std::map<std::string, std::set<std::string>>;
+    const struct {
+        const char *text;
+        Places found; // "collections", "orvane", then "packages/<name>"
+    } cases[] = {
+        {"kind:audio, pi",
+         {{"collections", {"Picks"}}, {"orvane", {"Picks"}}, {"packages/Pkg", {"Picks"}},
+          {"packages/Other", {"Picks"}}}},
+        {"PI@Pkg", {{"collections", {"Picks"}}, {"orvane", {"Picks"}},
+                    {"packages/Pkg", {"Picks"}}, {"packages/Other", {"Picks"}}}},
+        {"dr", {{"packages/Pkg", {"Drums"}}}},
+        // After a blank; the name keeps its case.
+        {"on", {{"orvane", {"Fact Only"}}}},
+        {"nly", {}},
+        {"x, ", {{"collections", {"Picks"}}, {"orvane", {"Picks", "Fact Only"}},
+                 {"packages/Pkg", {"Drums", "Picks"}}, {"packages/Other", {"Picks"}}}},
+        {"@orvane", {{"collections", {"Picks"}}, {"orvane", {"Picks", "Fact Only"}},
+                     {"packages/Pkg", {"Drums", "Picks"}}, {"packages/Other", {"Picks"}}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        Dict d;
+        EXPECT_EQ(1, unibrowser_search_autocomplete_dosearch(2, c.text, d.d));
+        t_dictionary *out = nullptr;
+        ASSERT_EQ(0, dictionary_getdictionary(d.d, gensym("sqlresult"),
+                                              reinterpret_cast<t_object **>(&out)));
+        Places got;
+        for (const char *key : {"collections", "orvane"}) {
+            if (!dictionary_hasentry(out, gensym(key))) continue;
+            const std::vector<std::string> n = names(array_at(out, key));
+            EXPECT_FALSE(n.empty()) << key;
+            got[key] = {n.begin(), n.end()};
+        }
+        if (t_atomarray *packages = array_at(out, "packages")) {
+            t_atom_long ac = 0;
+            t_atom *av = nullptr;
+            atomarray_getatoms(packages, &ac, &av);
+            EXPECT_LT(0, ac);
+            for (t_atom_long i = 0; i < ac; ++i) {
+                ASSERT_TRUE(atomisdictionary(av + i));
+                auto *one = reinterpret_cast<t_dictionary *>(atom_getobj(av + i));
+                ASSERT_EQ(1, dictionary_getentrycount(one));
+                t_symbol **keys = nullptr;
+                int32_t n = 0;
+                ASSERT_EQ(0, dictionary_getkeys(one, &n, &keys));
+                const std::vector<std::string> in = names(array_at(one, keys[0]->s_name));
+                got[std::string("packages/") + keys[0]->s_name] = {in.begin(), in.end()};
+                dictionary_freekeys(one, n, keys);
+            }
+        }
+        EXPECT_EQ(c.found, got);
+    }
+}
+
 }  // namespace
+
