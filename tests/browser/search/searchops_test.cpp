@@ -609,11 +609,12 @@ TEST_F(Collections, AFileListLeavesOutTheDictionariesOfItsContents)
     t_dictionary *d = dictionary_new();
     dictionary_appendsym(d, gensym("name"), gensym("Mixed"));
     dictionary_appendsym(d, gensym("type"), gensym("filelist"));
-    t_atom av[3];
+    t_atom av[4];
     atom_setlong(av, 7);
     atom_setobj(av + 1, dictionary_new());
     atom_setsym(av + 2, gensym("b.wav"));
-    t_atomarray *contents = atomarray_new(3, av);
+    atom_setobj(av + 3, string_new("c d.wav"));
+    t_atomarray *contents = atomarray_new(4, av);
     atomarray_flags(contents, ZOL_ATOMARRAY_OWNS_OBJECTS);
     dictionary_appendatomarray(d, gensym("contents"), reinterpret_cast<t_object *>(contents));
     t_object *c = collection_fromdictionary(d);
@@ -624,9 +625,14 @@ TEST_F(Collections, AFileListLeavesOutTheDictionariesOfItsContents)
     t_atom_long ac = 0;
     t_atom *out = nullptr;
     atomarray_getatoms(got, &ac, &out);
-    ASSERT_EQ(2, ac);
+    ASSERT_EQ(3, ac);
     EXPECT_EQ(7, atom_getlong(out));
     EXPECT_EQ(gensym("b.wav"), atom_getsym(out + 1));
+    // A text held as a string object keeps its text.
+    const char *text = atomisstring(out + 2)
+                           ? string_getptr(reinterpret_cast<t_string *>(atom_getobj(out + 2)))
+                           : atom_getsym(out + 2)->s_name;
+    EXPECT_STREQ("c d.wav", text);
     object_free(got);
     object_free(c);
 }
