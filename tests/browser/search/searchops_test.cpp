@@ -157,6 +157,15 @@ std::string so_tidy(const std::string &sql)
     return out;
 }
 
+// Values as the statement would show them: apostrophes doubled; the bound values stay as typed.
+std::vector<std::string> so_shown(std::vector<std::string> values)
+{
+    for (std::string &v : values)
+        for (size_t at = v.find('\''); at != std::string::npos; at = v.find('\'', at + 2))
+            v.insert(at, "'");
+    return values;
+}
+
 TEST_F(SearchOperations, CompletionStatementsPutTheLastPieceBeforeTheEarlierOnesQuery)
 {
     const std::string visible = "SELECT _filename, _desc, _kind FROM _things WHERE (_filename "
@@ -202,23 +211,12 @@ TEST_F(SearchOperations, CompletionStatementsPutTheLastPieceBeforeTheEarlierOnes
         std::string sql;
         std::vector<std::string> values;
         ASSERT_EQ(0, search_completionstatement(c.mode, c.text, sql, values));
-        // Apostrophes are doubled only where the statement is shown; the values stay as typed.
-        std::vector<std::string> shown;
-        for (std::string v : values) {
-            for (size_t at = v.find('\''); at != std::string::npos; at = v.find('\'', at + 2))
-                v.insert(at, "'");
-            shown.push_back(v);
-        }
         BuiltSearch query(c.query);
         ASSERT_EQ(0, query.answer);
-        std::vector<std::string> qshown;
-        for (std::string v : query.query.values()) {
-            for (size_t at = v.find('\''); at != std::string::npos; at = v.find('\'', at + 2))
-                v.insert(at, "'");
-            qshown.push_back(v);
-        }
-        EXPECT_EQ(so_tidy(c.head + " AND (" + search_render(query.query.toSql(), qshown) + ")"),
-                  so_tidy(search_render(sql, shown)));
+        EXPECT_EQ(so_tidy(c.head + " AND (" +
+                          search_render(query.query.toSql(), so_shown(query.query.values())) +
+                          ")"),
+                  so_tidy(search_render(sql, so_shown(values))));
         EXPECT_TRUE(prepares(sql, values));
     }
     for (const auto &bad : {std::make_pair(0, ",,,"), std::make_pair(0, ""),
