@@ -359,41 +359,47 @@ int32_t unibrowser_search_dosearch(const char *text, t_dictionary *d) noexcept
     return -1;
 }
 
-int32_t unibrowser_search_autocomplete_dosearch(int32_t mode, const char *text,
-                                                t_dictionary *d) noexcept
+// The query text of the earlier comma-separated pieces and the last piece, lower case, spaced.
+static bool so_completionpieces(const char *text, std::string &query_text, std::string &w)
 {
-    if (!text || !text[0] || !d) return -1;
+    const std::vector<std::string> pieces = search_split(text, ",");
+    if (pieces.empty()) return false;
+    query_text.clear();
+    for (size_t i = 0; i + 1 < pieces.size(); ++i) {
+        // Trimmed: the blanks around a comma would otherwise make a piece a quoted phrase
+        // with them inside, or a kind or tag with a trailing blank, and find nothing.
+        std::string piece = search_trim(pieces[i]);
+        if (piece.empty()) continue;
+        const size_t colon = piece.find(':');
+        const size_t from = colon == std::string::npos ? 0 : colon + 1;
+        if (piece.find(' ') != std::string::npos && from < piece.size() &&
+            piece[from] != '"' && piece[from] != '(')
+            piece = piece.substr(0, from) + "\"" + piece.substr(from) + "\"";
+        // Not escaped here: the builder escapes every term once.
+        if (!query_text.empty()) query_text += " ";
+        query_text += piece;
+    }
+    w = search_lowercase(search_trim(pieces.back()));
+    query_text += " " + w;
+    return true;
+}
+
+int32_t search_completionstatement(int32_t mode, const char *text, std::string &sql,
+                                   std::vector<std::string> &values) noexcept
+{
+    sql.clear();
+    values.clear();
+    if (!text || !text[0] || (mode != 0 && mode != 1)) return -1;
     try {
-        const std::vector<std::string> pieces = search_split(text, ",");
-        if (pieces.empty()) return -1;
-        std::string query_text;
-        for (size_t i = 0; i + 1 < pieces.size(); ++i) {
-            std::string piece = pieces[i];
-            const size_t colon = piece.find(':');
-            const size_t from = colon == std::string::npos ? 0 : colon + 1;
-            if (piece.find(' ') != std::string::npos && from < piece.size() &&
-                piece[from] != '"' && piece[from] != '(')
-                piece = piece.substr(0, from) + "\"" + piece.substr(from) + "\"";
-            // Not escaped here: the builder escapes every term once.
-            if (!query_text.empty()) query_text += " ";
-            query_text += piece;
-        }
-        const std::string w = search_lowercase(search_trim(pieces.back()));
-        query_text += " " + w;
-        if (mode == 2) {
-            search_collectionnames_complete(search_stripquotes(w), d);
-            return 1;
-        }
-        const std::string bare = search_stripquotes(w);
-        const std::string t = search_escapelike(bare);
+        std::string query_text, w;
+        if (!so_completionpieces(text, query_text, w)) return -1;
+        const std::string t = search_escapelike(search_stripquotes(w));
         const char *e = search_escapesuffix(t);
         SoHeld held;
         held.tokens = searchterm_parse(query_text.c_str());
         if (!held.tokens || linklist_getsize(held.tokens) == 0) return -1;
         SearchQuery query(held.tokens, false);
         query.build();
-        std::string sql;
-        std::vector<std::string> values;
         if (mode == 0) {
             sql = std::string("SELECT _filename, _desc, _kind FROM _things WHERE ") +
                   so_visible_head;
@@ -410,18 +416,40 @@ int32_t unibrowser_search_autocomplete_dosearch(int32_t mode, const char *text,
                 search_likes(sql, values, "_filename", t, " ESCAPE '\\'", {"%\\_"});
             }
             sql += ")";
-        } else if (mode == 1) {
+        } else {
             sql = "SELECT DISTINCT _tags FROM _things WHERE (";
             search_likes(sql, values, "_tags", t, e, {"", "% ", "%,"});
             sql += ")";
-        } else {
-            return -1;
         }
         const std::string built = query.toSql();
         if (!built.empty()) {
             sql += " AND (" + built + ")";
             values.insert(values.end(), query.where_values.begin(), query.where_values.end());
         }
+        return 0;
+    } catch (...) {
+        sql.clear();
+        values.clear();
+        return -1;
+    }
+}
+
+int32_t unibrowser_search_autocomplete_dosearch(int32_t mode, const char *text,
+                                                t_dictionary *d) noexcept
+{
+    if (!text || !text[0] || !d) return -1;
+    try {
+        std::string query_text, w;
+        if (!so_completionpieces(text, query_text, w)) return -1;
+        if (mode == 2) {
+            search_collectionnames_complete(search_stripquotes(w), d);
+            return 1;
+        }
+        const std::string bare = search_stripquotes(w);
+        std::string sql;
+        std::vector<std::string> values;
+        if (search_completionstatement(mode, text, sql, values) != 0) return -1;
+        SoHeld held;
         if (search_run(sql, values, &held.result) != 0) return -1;
         if (mode == 0) {
             search_resulttodictionaries(held.result, d);
@@ -473,14 +501,13 @@ int32_t unibrowser_search_collection_getall(t_dictionary *d) noexcept
     return -1;
 }
 
-int32_t unibrowser_search_snippets_dosearch(long id, const char *text, t_dictionary *d,
-                                            int32_t exact) noexcept
+int32_t search_snippetstatement(long id, const char *text, int32_t exact, std::string &sql,
+                                std::vector<std::string> &values) noexcept
 {
-    if (!d) return -1;
+    values.clear();
     try {
-        std::string sql = "SELECT _filename, _path, _id, _meta FROM _things WHERE _kind IS "
-                          "'snippetfile' AND _status IS '' AND (";
-        std::vector<std::string> values;
+        sql = "SELECT _filename, _path, _id, _meta FROM _things WHERE _kind IS "
+              "'snippetfile' AND _status IS '' AND (";
         auto block = [&](const std::string &word) {
             const std::string t = search_escapelike(word);
             const char *e = search_escapesuffix(t);
@@ -495,7 +522,10 @@ int32_t unibrowser_search_snippets_dosearch(long id, const char *text, t_diction
         if (id != 0) {
             sql += "_id IS " + std::to_string(id);
         } else {
-            if (!text || !text[0]) return -1;
+            if (!text || !text[0]) {
+                sql.clear();
+                return -1;
+            }
             const std::string t = search_escapelike(text);
             const char *e = search_escapesuffix(t);
             if (exact) {
@@ -515,6 +545,22 @@ int32_t unibrowser_search_snippets_dosearch(long id, const char *text, t_diction
             }
         }
         sql += ")";
+        return 0;
+    } catch (...) {
+        sql.clear();
+        values.clear();
+        return -1;
+    }
+}
+
+int32_t unibrowser_search_snippets_dosearch(long id, const char *text, t_dictionary *d,
+                                            int32_t exact) noexcept
+{
+    if (!d) return -1;
+    try {
+        std::string sql;
+        std::vector<std::string> values;
+        if (search_snippetstatement(id, text, exact, sql, values) != 0) return -1;
         SoHeld held;
         if (search_run(sql, values, &held.result) != 0) return -1;
         int32_t stored = 0;

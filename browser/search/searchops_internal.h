@@ -6,6 +6,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/internal_api.h"
 #include "zol_dictionary.h"
@@ -18,6 +20,10 @@ ZOL_INTERNAL int32_t unibrowser_search_dosearch(const char *text, t_dictionary *
    2 collection names (returns 1). 0 when a result was stored, else -1. */
 ZOL_INTERNAL int32_t unibrowser_search_autocomplete_dosearch(int32_t mode, const char *text,
                                                             t_dictionary *d) noexcept;
+/* The statement completion mode 0 or 1 runs for text, with its bound values; -1 (both empty)
+   for another mode or a text that gives no piece. */
+ZOL_INTERNAL int32_t search_completionstatement(int32_t mode, const char *text, std::string &sql,
+                                                std::vector<std::string> &values) noexcept;
 /* "factory", "collections" and "packages" (containers of each package's names). -1. */
 ZOL_INTERNAL int32_t unibrowser_search_collection_getall(t_dictionary *d) noexcept;
 /* Snippet files by database id (id not 0: the text is not used) or by name; each found
@@ -25,6 +31,11 @@ ZOL_INTERNAL int32_t unibrowser_search_collection_getall(t_dictionary *d) noexce
 ZOL_INTERNAL int32_t unibrowser_search_snippets_dosearch(long id, const char *text,
                                                          t_dictionary *d,
                                                          int32_t exact) noexcept;
+/* The statement of that snippets search, with its bound values; -1 (both empty) when neither
+   an id nor a text is given. */
+ZOL_INTERNAL int32_t search_snippetstatement(long id, const char *text, int32_t exact,
+                                             std::string &sql,
+                                             std::vector<std::string> &values) noexcept;
 /* The snippet information of a snippet file with its "id" and "meta" from the database, new;
    null when the file has none or the database does not know it. */
 ZOL_INTERNAL t_dictionary *unibrowser_search_getsnippetdictionary(const char *name) noexcept;

@@ -5,14 +5,18 @@
    database is closed. */
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/prefs/packages/packages_internal.h"
 #include "browser/projects/openprojects_internal.h"
 #include "browser/projects/project_internal.h"
 #include "browser/search/searchops_internal.h"
 #include "browser/search/snippetlibrary_internal.h"
+#include "support/application_folder.h"
 #include "support/console_capture.h"
 #include "support/path_ids.h"
 #include "support/test_class.h"
@@ -140,6 +144,93 @@ TEST_F(SearchOperations, FileNameCompletionBuildsOnTheEarlierPieces)
     EXPECT_EQ(std::vector<std::string>{"a_b.zolpat"}, rows_of(under.d));
 }
 
+// A rendered statement with its blank runs cut to one and none inside parentheses.
+std::string so_tidy(const std::string &sql)
+{
+    std::string out;
+    for (char c : sql) {
+        if (c == ' ' && (out.empty() || out.back() == ' ' || out.back() == '(')) continue;
+        if (c == ')' && !out.empty() && out.back() == ' ') out.pop_back();
+        out += c;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+// Values as the statement would show them: apostrophes doubled; the bound values stay as typed.
+std::vector<std::string> so_shown(std::vector<std::string> values)
+{
+    for (std::string &v : values)
+        for (size_t at = v.find('\''); at != std::string::npos; at = v.find('\'', at + 2))
+            v.insert(at, "'");
+    return values;
+}
+
+TEST_F(SearchOperations, CompletionStatementsPutTheLastPieceBeforeTheEarlierOnesQuery)
+{
+    const std::string visible = "SELECT _filename, _desc, _kind FROM _things WHERE (_filename "
+                                "IS NOT NULL AND (_status IS '') AND _kind NOT IN ('folder', "
+                                "'application')) AND (";
+    const struct {
+        int32_t mode;
+        const char *text;
+        const char *query; // what the earlier pieces and the last one search for
+        std::string head;  // the statement up to the query's block
+    } cases[] = {
+        {0, "kind:audio, dr", "kind:audio dr",
+         visible + "_filename LIKE 'dr%' OR _filename LIKE '% dr%' OR _filename LIKE '%-dr%' "
+                   "OR _filename LIKE '%.dr%' OR _filename LIKE '%\\_dr%' ESCAPE '\\')"},
+        {0, "kind:audio , DR ", "kind:audio dr",
+         visible + "_filename LIKE 'dr%' OR _filename LIKE '% dr%' OR _filename LIKE '%-dr%' "
+                   "OR _filename LIKE '%.dr%' OR _filename LIKE '%\\_dr%' ESCAPE '\\')"},
+        {0, "dro", "dro", visible + "_filename LIKE 'dro%' OR _filename LIKE '%dro%')"},
+        {0, "d", "d", visible + "_filename LIKE 'd%')"},
+        {0, "kind:patcher, a_", "kind:patcher a_",
+         visible + "_filename LIKE 'a\\_%' ESCAPE '\\' OR _filename LIKE '%a\\_%' ESCAPE '\\')"},
+        // A piece with a blank is searched for as one phrase.
+        {0, "tag:big drum, so", "tag:\"big drum\" so",
+         visible + "_filename LIKE 'so%' OR _filename LIKE '% so%' OR _filename LIKE '%-so%' "
+                   "OR _filename LIKE '%.so%' OR _filename LIKE '%\\_so%' ESCAPE '\\')"},
+        // Blanks around the commas belong to no piece.
+        {0, "kind:audio , tag:big drum ,  dr", "kind:audio tag:\"big drum\" dr",
+         visible + "_filename LIKE 'dr%' OR _filename LIKE '% dr%' OR _filename LIKE '%-dr%' "
+                   "OR _filename LIKE '%.dr%' OR _filename LIKE '%\\_dr%' ESCAPE '\\')"},
+        {0, "so, dr, x", "so dr x", visible + "_filename LIKE 'x%')"},
+        // The word loses an enclosing quote; an apostrophe inside stays in both slots.
+        {0, "it's, o'k", "it's o'k",
+         visible + "_filename LIKE 'o''k%' OR _filename LIKE '%o''k%')"},
+        {0, "it's, \"do\"", "it's \"do\"",
+         visible + "_filename LIKE 'do%' OR _filename LIKE '% do%' OR _filename LIKE '%-do%' "
+                   "OR _filename LIKE '%.do%' OR _filename LIKE '%\\_do%' ESCAPE '\\')"},
+        {1, "kind:audio, dr", "kind:audio dr",
+         "SELECT DISTINCT _tags FROM _things WHERE (_tags LIKE 'dr%' OR _tags LIKE '% dr%' OR "
+         "_tags LIKE '%,dr%')"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string sql;
+        std::vector<std::string> values;
+        ASSERT_EQ(0, search_completionstatement(c.mode, c.text, sql, values));
+        BuiltSearch query(c.query);
+        ASSERT_EQ(0, query.answer);
+        EXPECT_EQ(so_tidy(c.head + " AND (" +
+                          search_render(query.query.toSql(), so_shown(query.query.values())) +
+                          ")"),
+                  so_tidy(search_render(sql, so_shown(values))));
+        EXPECT_TRUE(prepares(sql, values));
+    }
+    for (const auto &bad : {std::make_pair(0, ",,,"), std::make_pair(0, ""),
+                            std::make_pair(2, "dr"), std::make_pair(7, "dr"),
+                            std::make_pair(-1, "dr")}) {
+        SCOPED_TRACE(bad.second);
+        std::string sql = "x";
+        std::vector<std::string> values{"x"};
+        EXPECT_EQ(-1, search_completionstatement(bad.first, bad.second, sql, values));
+        EXPECT_TRUE(sql.empty());
+        EXPECT_TRUE(values.empty());
+    }
+}
+
 TEST_F(SearchOperations, TwoLettersCompleteOnlyAtTheStartOfAWordOfTheName)
 {
     add({{"my-drum.zolpat", "patcher", "my-drum"}, {"x.dry.zolpat", "patcher", "x.dry"},
@@ -252,6 +343,55 @@ TEST_F(SearchSnippets, AnIdFindsThatSnippetAloneAndNamesFindByWordStart)
     EXPECT_EQ(-1, unibrowser_search_snippets_dosearch(0, "bad", bad.d, 0));
     EXPECT_EQ(-1, unibrowser_search_snippets_dosearch(0, "", bad.d, 0));
     EXPECT_EQ(-1, unibrowser_search_snippets_dosearch(0, "o'%_\\", bad.d, 0));
+}
+
+TEST_F(SearchOperations, SnippetStatementsTakeAnIdAloneOrOneBlockPerWord)
+{
+    const std::string head = "SELECT _filename, _path, _id, _meta FROM _things WHERE _kind IS "
+                             "'snippetfile' AND _status IS '' AND (";
+    const auto block = [](const std::string &w) {
+        return "(_name LIKE '" + w + "%' OR _name LIKE '% " + w + "%' OR _name LIKE '%." + w +
+               "%' OR _name LIKE '%-" + w + "%' OR _name LIKE '%\\_" + w +
+               "%' ESCAPE '\\' OR _refs LIKE '%:" + w + "%' OR _refs LIKE '%." + w +
+               "%' OR _refs LIKE '%-" + w + "%' OR _refs LIKE '%\\_" + w + "%' ESCAPE '\\')";
+    };
+    const struct {
+        long id;
+        const char *text;
+        int32_t exact;
+        std::string tail;
+    } cases[] = {
+        {42, "osc", 0, "_id IS 42)"},
+        {42, nullptr, 1, "_id IS 42)"},
+        {0, "osc", 0, block("osc") + ")"},
+        {0, "two words", 0,
+         block("two words") + " OR " + block("two") + " OR " + block("words") + ")"},
+        {0, "osc", 1, "(_name IS 'osc' OR _refs LIKE '%:osc:%'))"},
+        {0, "two words", 1, "(_name IS 'two words' OR _refs LIKE '%:two words:%'))"},
+        {0, "a_b", 1, "(_name IS 'a_b' OR _refs LIKE '%:a\\_b:%' ESCAPE '\\'))"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(none)");
+        std::string sql;
+        std::vector<std::string> values;
+        ASSERT_EQ(0, search_snippetstatement(c.id, c.text, c.exact, sql, values));
+        EXPECT_EQ(so_tidy(head + c.tail), so_tidy(search_render(sql, values)));
+        EXPECT_TRUE(prepares(sql, values));
+    }
+    // A word with a LIKE character escapes it in its block alone.
+    std::string sql;
+    std::vector<std::string> values;
+    ASSERT_EQ(0, search_snippetstatement(0, "a% b", 0, sql, values));
+    EXPECT_NE(std::string::npos, search_render(sql, values).find("_name LIKE 'a\\%%' ESCAPE '\\'"));
+    EXPECT_NE(std::string::npos, search_render(sql, values).find("_name LIKE 'b%' "));
+    EXPECT_TRUE(prepares(sql, values));
+    for (const char *none : {static_cast<const char *>(nullptr), ""}) {
+        sql = "x";
+        values = {"x"};
+        EXPECT_EQ(-1, search_snippetstatement(0, none, 0, sql, values));
+        EXPECT_TRUE(sql.empty());
+        EXPECT_TRUE(values.empty());
+    }
 }
 
 TEST_F(SearchSnippets, FindingSnippetFilesByIdOrName)
@@ -467,11 +607,12 @@ TEST_F(Collections, AFileListLeavesOutTheDictionariesOfItsContents)
     t_dictionary *d = dictionary_new();
     dictionary_appendsym(d, gensym("name"), gensym("Mixed"));
     dictionary_appendsym(d, gensym("type"), gensym("filelist"));
-    t_atom av[3];
+    t_atom av[4];
     atom_setlong(av, 7);
     atom_setobj(av + 1, dictionary_new());
     atom_setsym(av + 2, gensym("b.wav"));
-    t_atomarray *contents = atomarray_new(3, av);
+    atom_setobj(av + 3, string_new("c d.wav"));
+    t_atomarray *contents = atomarray_new(4, av);
     atomarray_flags(contents, ZOL_ATOMARRAY_OWNS_OBJECTS);
     dictionary_appendatomarray(d, gensym("contents"), reinterpret_cast<t_object *>(contents));
     t_object *c = collection_fromdictionary(d);
@@ -482,9 +623,14 @@ TEST_F(Collections, AFileListLeavesOutTheDictionariesOfItsContents)
     t_atom_long ac = 0;
     t_atom *out = nullptr;
     atomarray_getatoms(got, &ac, &out);
-    ASSERT_EQ(2, ac);
+    ASSERT_EQ(3, ac);
     EXPECT_EQ(7, atom_getlong(out));
     EXPECT_EQ(gensym("b.wav"), atom_getsym(out + 1));
+    // A text held as a string object keeps its text.
+    const char *text = atomisstring(out + 2)
+                           ? string_getptr(reinterpret_cast<t_string *>(atom_getobj(out + 2)))
+                           : atom_getsym(out + 2)->s_name;
+    EXPECT_STREQ("c d.wav", text);
     object_free(got);
     object_free(c);
 }
@@ -645,4 +791,190 @@ TEST_F(Collections, FilesWithoutANameOrUnreadableGiveNothing)
     EXPECT_TRUE(rows_of(d.d).empty());
 }
 
+// The application's interfaces folder with its collections and two packages with their own,
+// the same name in several places.
+class CollectionsElsewhere : public Collections {
+protected:
+    void SetUp() override
+    {
+        Collections::SetUp();
+        add({{"a.wav", "audiofile", "a"}, {"b.wav", "audiofile", "b"}, {"c.wav", "audiofile", "c"},
+             {"d.wav", "audiofile", "d"}, {"e.wav", "audiofile", "e"}});
+        writeCollection("Picks", R"({"name":"Picks","type":"filelist","contents":["a.wav"]})");
+        for (const char *made : {"interfaces", "packages/Pkg/collections", "packages/Other/collections"})
+            app.addFolder(made);
+        app.addFile("interfaces/factory_content.json",
+                    R"({"collections":[{"name":"Picks","type":"filelist","contents":["b.wav"]},
+                        {"name":"Fact Only","type":"query","contents":["kind:audio"]}]})");
+        app.addFile("packages/Pkg/collections/Picks.zolcoll",
+                    R"({"name":"Picks","type":"filelist","contents":["c.wav"]})");
+        app.addFile("packages/Pkg/collections/Drums.zolcoll",
+                    R"({"name":"Drums","type":"filelist","contents":["e.wav"]})");
+        app.addFile("packages/Other/collections/Picks.zolcoll",
+                    R"({"name":"Picks","type":"filelist","contents":["d.wav"]})");
+        app.addFolder("packages/Empty/collections");
+        application = std::make_unique<AsApplicationFolder>(id_of(app.path()));
+        packages_forgetregistry();
+    }
+    void TearDown() override
+    {
+        application.reset();
+        packages_forgetregistry();
+        Collections::TearDown();
+    }
+    static std::vector<std::string> names(t_atomarray *a)
+    {
+        std::vector<std::string> out;
+        t_atom_long ac = 0;
+        t_atom *av = nullptr;
+        if (a) atomarray_getatoms(a, &ac, &av);
+        for (t_atom_long i = 0; i < ac; ++i)
+            out.push_back(atom_gettype(av + i) == atomtype_sym ? atom_getsym(av + i)->s_name : "?");
+        return out;
+    }
+    static t_atomarray *array_at(t_dictionary *d, const char *key)
+    {
+        t_object *a = nullptr;
+        if (!d || dictionary_getatomarray(d, gensym(key), &a) != 0) return nullptr;
+        return reinterpret_cast<t_atomarray *>(a);
+    }
+    TempFolder app;
+    std::unique_ptr<AsApplicationFolder> application;
+};
+
+TEST_F(CollectionsElsewhere, ACollectionTermLooksOnlyInThePlaceItNames)
+{
+    ASSERT_NE(0, collection_factoryfolder());
+    const struct {
+        const char *text;
+        std::set<std::string> found;
+    } cases[] = {
+        {"collection:Picks", {"a.wav"}},
+        {"collection:Picks@user", {"a.wav"}},
+        {"collection:Picks@orvane", {"b.wav"}},
+        {"collection:Picks@Pkg", {"c.wav"}},
+        {"collection:Picks@Other", {"d.wav"}},
+        {"collection:Picks@Nobody", {}},
+        {"collection:Drums@Pkg", {"e.wav"}},
+        {"collection:Drums@Other", {}},
+        {"collection:Drums@orvane", {}},
+        {"collection:Drums@user", {}},
+        {"collection:\"Fact Only@orvane\"", {"a.wav", "b.wav", "c.wav", "d.wav", "e.wav"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        Dict d;
+        unibrowser_search_dosearch(c.text, d.d);
+        EXPECT_EQ(c.found, set_of(rows_of(d.d)));
+    }
+}
+
+TEST_F(CollectionsElsewhere, ListsOfEveryPlaceNameTheirCollections)
+{
+    Dict all;
+    EXPECT_EQ(-1, unibrowser_search_collection_getall(all.d));
+    EXPECT_EQ((std::vector<std::string>{"Picks", "Fact Only"}),
+              names(array_at(all.d, "factory")));
+    EXPECT_EQ((std::vector<std::string>{"Picks"}), names(array_at(all.d, "collections")));
+    std::map<std::string, std::set<std::string>> packages;
+    t_atomarray *held = array_at(all.d, "packages");
+    ASSERT_NE(nullptr, held);
+    t_atom_long ac = 0;
+    t_atom *av = nullptr;
+    atomarray_getatoms(held, &ac, &av);
+    for (t_atom_long i = 0; i < ac; ++i) {
+        ASSERT_TRUE(atomisdictionary(av + i));
+        auto *one = reinterpret_cast<t_dictionary *>(atom_getobj(av + i));
+        t_symbol *name = nullptr, *type = nullptr;
+        ASSERT_EQ(0, dictionary_getsym(one, gensym("name"), &name));
+        ASSERT_EQ(0, dictionary_getsym(one, gensym("type"), &type));
+        EXPECT_EQ(gensym("container"), type);
+        const std::vector<std::string> in = names(array_at(one, "contents"));
+        packages[name->s_name] = {in.begin(), in.end()};
+    }
+    // A package whose folder holds no collection is not listed.
+    EXPECT_EQ((std::map<std::string, std::set<std::string>>{{"Pkg", {"Drums", "Picks"}},
+                                                            {"Other", {"Picks"}}}),
+              packages);
+
+    const struct {
+        int32_t flags;
+        std::multiset<std::string> names;
+    } cases[] = {
+        {COLLECTION_USER, {"Picks"}},
+        {COLLECTION_FACTORY, {"Picks", "Fact Only"}},
+        {COLLECTION_PACKAGES, {"Picks", "Drums", "Picks"}},
+        {COLLECTION_USER | COLLECTION_PACKAGES, {"Picks", "Picks", "Drums", "Picks"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.flags);
+        t_atomarray *got = nullptr;
+        ASSERT_EQ(0, collection_getallnames(&got, c.flags));
+        const std::vector<std::string> n = names(got);
+        EXPECT_EQ(c.names, std::multiset<std::string>(n.begin(), n.end()));
+        object_free(got);
+        t_atomarray *read = nullptr;
+        ASSERT_EQ(0, collection_getall(&read, c.flags));
+        EXPECT_EQ(static_cast<t_atom_long>(c.names.size()), atomarray_getsize(read));
+        object_free(read);
+    }
+}
+
+TEST_F(CollectionsElsewhere, NameCompletionListsEachPlaceThatMatches)
+{
+    using Places = std::map<std::string, std::set<std::string>>;
+    const struct {
+        const char *text;
+        Places found; // "collections", "orvane", then "packages/<name>"
+    } cases[] = {
+        {"kind:audio, pi",
+         {{"collections", {"Picks"}}, {"orvane", {"Picks"}}, {"packages/Pkg", {"Picks"}},
+          {"packages/Other", {"Picks"}}}},
+        {"PI@Pkg", {{"collections", {"Picks"}}, {"orvane", {"Picks"}},
+                    {"packages/Pkg", {"Picks"}}, {"packages/Other", {"Picks"}}}},
+        {"dr", {{"packages/Pkg", {"Drums"}}}},
+        // After a blank; the name keeps its case.
+        {"on", {{"orvane", {"Fact Only"}}}},
+        {"nly", {}},
+        {"x, ", {{"collections", {"Picks"}}, {"orvane", {"Picks", "Fact Only"}},
+                 {"packages/Pkg", {"Drums", "Picks"}}, {"packages/Other", {"Picks"}}}},
+        {"@orvane", {{"collections", {"Picks"}}, {"orvane", {"Picks", "Fact Only"}},
+                     {"packages/Pkg", {"Drums", "Picks"}}, {"packages/Other", {"Picks"}}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        Dict d;
+        EXPECT_EQ(1, unibrowser_search_autocomplete_dosearch(2, c.text, d.d));
+        t_dictionary *out = nullptr;
+        ASSERT_EQ(0, dictionary_getdictionary(d.d, gensym("sqlresult"),
+                                              reinterpret_cast<t_object **>(&out)));
+        Places got;
+        for (const char *key : {"collections", "orvane"}) {
+            if (!dictionary_hasentry(out, gensym(key))) continue;
+            const std::vector<std::string> n = names(array_at(out, key));
+            EXPECT_FALSE(n.empty()) << key;
+            got[key] = {n.begin(), n.end()};
+        }
+        if (t_atomarray *packages = array_at(out, "packages")) {
+            t_atom_long ac = 0;
+            t_atom *av = nullptr;
+            atomarray_getatoms(packages, &ac, &av);
+            EXPECT_LT(0, ac);
+            for (t_atom_long i = 0; i < ac; ++i) {
+                ASSERT_TRUE(atomisdictionary(av + i));
+                auto *one = reinterpret_cast<t_dictionary *>(atom_getobj(av + i));
+                ASSERT_EQ(1, dictionary_getentrycount(one));
+                t_symbol **keys = nullptr;
+                int32_t n = 0;
+                ASSERT_EQ(0, dictionary_getkeys(one, &n, &keys));
+                const std::vector<std::string> in = names(array_at(one, keys[0]->s_name));
+                got[std::string("packages/") + keys[0]->s_name] = {in.begin(), in.end()};
+                dictionary_freekeys(one, n, keys);
+            }
+        }
+        EXPECT_EQ(c.found, got);
+    }
+}
+
 }  // namespace
+
