@@ -180,8 +180,13 @@ void BM_HypertextLayout20KB(benchmark::State &state)
         bytes = text.getAttributedText().getText().getNumBytesAsUTF8();
         ++pieces;
     }
-    text.setSize(600, 100);
-    for (auto _ : state) text.updateLayout();
+    // The component keeps a layout made for its width: each pass asks for one pixel more or
+    // less, so every pass lays the text out anew.
+    int width = 600;
+    for (auto _ : state) {
+        width = width == 600 ? 601 : 600;
+        text.setSize(width, 100);
+    }
     state.counters["bytes"] = bytes;
     state.counters["lines"] = text.getLayout().getNumLines();
 }
