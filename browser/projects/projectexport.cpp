@@ -252,7 +252,13 @@ int32_t project_devicesnapshot(t_project *x, const char *inner, int16_t path,
             if (length && !in.read(data.data(), length)) return -1;
             header += data;
         }
-        // The patcher data: the device file's own, as last saved.
+        // The patcher data: the device file's own, as last saved. A length past the file's end
+        // is refused before anything is allocated for it.
+        const std::streamoff here = in.tellg();
+        in.seekg(0, std::ios::end);
+        const std::streamoff end = in.tellg();
+        if (here < 0 || end < here || static_cast<uint64_t>(end - here) < length) return -1;
+        in.seekg(here);
         std::string patcher(length, '\0');
         if (length && !in.read(patcher.data(), length)) return -1;
         const int16_t temp = path_tempfolder();

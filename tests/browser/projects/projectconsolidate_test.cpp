@@ -7,6 +7,7 @@
    snapshots and their chunk limit, failed snapshots, copies under a new name, and export with
    its top-level patcher rule. */
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -636,6 +637,20 @@ TEST_F(Consolidate, ADeviceSnapshotHoldsTheDeviceFile)
     EXPECT_FALSE(fs::exists(folder.at("Dev_2.azod.zip")));
     EXPECT_NE(0, project_devicesnapshot(x, "Dev_3.azod", id_of(folder.path()), "x.zip"))
         << "no device";
+
+    // A patcher chunk claiming far more than the file holds.
+    std::string lying = device_file({{"ampf", "aaaa"}, {"ptch", "{}"}});
+    const size_t at = lying.find("ptch");
+    ASSERT_NE(std::string::npos, at);
+    for (size_t i = 0; i < 4; ++i) lying[at + 4 + i] = char(0xff);
+    folder.addFile("Devices/Dev.azod", lying);
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    EXPECT_NE(0, project_devicesnapshot(device, "Dev_4.azod", id_of(folder.path()),
+                                        "Dev_4.azod.zip"));
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "KB: nothing made for the claim";
+    EXPECT_FALSE(fs::exists(folder.at("Dev_4.azod.zip")));
     object_free(patcher);
 }
 
