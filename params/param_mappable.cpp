@@ -71,9 +71,15 @@ Override override_of(t_object *attribute, t_symbol *key)
     return found;
 }
 
+// The object's "##parameter_minmax##" attribute, or null.
+t_object *minmax_of(t_object *x)
+{
+    return x ? object_attr_get(x, S().hh_parameter_minmax) : nullptr;
+}
+
 bool mappable_of(t_object *x, Mappable *out)
 {
-    t_object *minmax = x ? object_attr_get(x, S().hh_parameter_minmax) : nullptr;
+    t_object *minmax = minmax_of(x);
     if (!minmax) return false;
     out->minmax = minmax;
     out->enum_get = reinterpret_cast<t_enum_getter>(pointer_of(minmax, S().enumgetter));
@@ -204,9 +210,10 @@ t_zol_err call_previous(method previous, t_object *x, t_object *attribute, int32
 // A bound of the class's own comes into the parameter as its minimum (6) or maximum (7).
 t_zol_err bound_wrapper(t_object *x, t_object *attribute, int32_t ac, t_atom *av, bool maximum)
 {
-    Mappable m;
-    if (!mappable_of(x, &m)) return ZOL_ERR_GENERIC;
-    const method previous = maximum ? m.maximum.previous : m.minimum.previous;
+    t_object *minmax = minmax_of(x);
+    if (!minmax) return ZOL_ERR_GENERIC;
+    const method previous =
+        override_of(minmax, maximum ? S().override_maximum : S().override_minimum).previous;
     const t_zol_err result = call_previous(previous, x, attribute, ac, av);
     if (previous && ac > 0 && av)
         object_parameter_setinfo(x, maximum ? 7 : 6, std::min(ac, most_atoms), av);
@@ -226,13 +233,14 @@ t_zol_err maximum_wrapper(t_object *x, t_object *attribute, int32_t ac, t_atom *
 // A size becomes the range 0 to size - 1, or for an Enum parameter its items.
 t_zol_err size_wrapper(t_object *x, t_object *attribute, int32_t ac, t_atom *av) noexcept
 {
-    Mappable m;
-    if (!mappable_of(x, &m) || !m.size.previous) return ZOL_ERR_GENERIC;
+    t_object *minmax = minmax_of(x);
+    const method previous = minmax ? override_of(minmax, S().override_size).previous : nullptr;
+    if (!previous) return ZOL_ERR_GENERIC;
     const bool given = ac > 0 && av;
     t_atom size;
     if (given) atom_setfloat(&size, atom_getfloat(av));
     const t_zol_err result =
-        call_previous(m.size.previous, x, attribute, given ? 1 : 0, given ? &size : nullptr);
+        call_previous(previous, x, attribute, given ? 1 : 0, given ? &size : nullptr);
     double n = given ? atom_getfloat(av) : 1.0;
     if (!(n >= 1.0)) n = 1.0;
     if (n > 65536.0) n = 65536.0;  // a hostile size: no enumeration of billions of items
@@ -441,15 +449,18 @@ void class_parameter_mappable(t_class *c, const t_param_mappable *description) n
 
 int32_t param_mappable_watches(t_object *x, t_symbol *name) noexcept
 {
-    Mappable m;
-    return x && name && mappable_of(x, &m) && m.watch == name;
+    // Asked at every attribute change of the owner: only the watch is read.
+    t_object *minmax = name ? minmax_of(x) : nullptr;
+    return minmax && object_attr_get(minmax, S().override_watch) &&
+           object_attr_getsym(minmax, S().override_watch) == name;
 }
 
 int32_t param_mappable_enumeration(t_object *x, int32_t *ac, t_atom **av) noexcept
 {
-    Mappable m;
-    if (!mappable_of(x, &m) || !m.enum_get) return 0;
-    return m.enum_get(x, ac, av) == ZOL_ERR_NONE;
+    t_object *minmax = minmax_of(x);
+    auto get = minmax ? reinterpret_cast<t_enum_getter>(pointer_of(minmax, S().enumgetter))
+                      : nullptr;
+    return get && get(x, ac, av) == ZOL_ERR_NONE;
 }
 
 t_zol_err object_parameter_range_to_owner(t_object *x, int32_t type, double *low, double *high,
