@@ -675,7 +675,7 @@ void value_changed(t_object *x, t_atom_long flag, bool nonotify)
     // A value the hub itself gives the owner is no gesture of the user's.
     t_object *device = p->registered ? param_object_getdevice(p) : nullptr;
     if (device && !param_object_inhubcontext(p)) {
-        if (object_parameter_is_in_Stage(x) && systhread_ismainthread())
+        if (param_device_class_is_stage(object_class(device)) && systhread_ismainthread())
             object_method(device, gensym("begingesture"));
         else if (p->gesture_qelem)
             qelem_set(p->gesture_qelem);
