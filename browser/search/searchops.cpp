@@ -459,10 +459,7 @@ int32_t unibrowser_search_autocomplete_dosearch(int32_t mode, const char *text,
         std::set<t_symbol *> seen;
         for (int32_t r = 0; r < db_result_numrecords(held.result); ++r) {
             for (const std::string &piece : search_split(so_text(held.result, r, 0), ",")) {
-                const std::string lower = search_lowercase(search_trim(piece));
-                if (lower.compare(0, bare.size(), bare) != 0 &&
-                    lower.find(" " + bare) == std::string::npos)
-                    continue;
+                if (!so_matches(search_trim(piece), bare)) continue;
                 t_symbol *s = gensym(piece.c_str());
                 if (seen.insert(s).second) tags.push_back(s);
             }
