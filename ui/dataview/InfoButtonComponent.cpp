@@ -81,7 +81,6 @@ void InfoButtonComponent::showBubble()
     bubble->addToDesktop(juce::ComponentPeer::windowIsTemporary |
                          juce::ComponentPeer::windowIgnoresMouseClicks |
                          juce::ComponentPeer::windowIgnoresKeyPresses);
-    bubble->setAlwaysOnTop(true);
     bubble->setFadeTimes(0, bubble->fadeOutTime);
     bubble->setArrow(true);
     bubble->aboveBelow = true;

@@ -35,14 +35,7 @@ void TableHeaderCaptionComponent::paint(juce::Graphics &g)
 
 int TableHeaderCaptionTracker::columnAt(const juce::TableHeaderComponent &header, int x)
 {
-    if (x < 0) return 0;
-    int right = 0;
-    for (int i = 0; i < header.getNumColumns(true); ++i) {
-        const int id = header.getColumnIdOfIndex(i, true);
-        right += header.getColumnWidth(id);
-        if (right > x) return id;
-    }
-    return 0;
+    return header.getColumnIdAtX(x);
 }
 
 int TableHeaderCaptionTracker::columnOf(const juce::MouseEvent &e) const
@@ -100,15 +93,9 @@ void TableHeaderCaptionTracker::showCaption()
     }
     const juce::TableHeaderComponent &header = view.getListBox().getHeader();
     if (head == header.getColumnName(current)) return;
-    int left = 0;
-    for (int i = 0; i < header.getNumColumns(true); ++i) {
-        const int id = header.getColumnIdOfIndex(i, true);
-        if (id == current) break;
-        left += header.getColumnWidth(id);
-    }
-    const juce::Rectangle<int> area = juce::Rectangle<int>(left, 0, header.getColumnWidth(current),
-                                                           header.getHeight()) +
-                                      header.getScreenPosition();
+    const juce::Rectangle<int> area =
+        header.getColumnPosition(header.getIndexOfColumnId(current, true)) +
+        header.getScreenPosition();
     const int width =
         static_cast<int>(std::ceil(TableHeaderCaptionComponent::captionFont().getStringWidthFloat(head)));
     removeCaption();
