@@ -167,8 +167,9 @@ inline void *cellmenu(Client *x, t_symbol *, t_rowref, t_atom_long *count, t_ato
     *count = 0;
     for (const t_atom &a : x->state->menu)
         if (*count < room) atoms[(*count)++] = a;
-    // Flags the asker frees: one a item.
-    *flags = *count ? reinterpret_cast<char *>(sysmem_newptrclear(long(*count))) : nullptr;
+    // Flags the asker frees: one a item, the last item disabled.
+    *flags = *count ? reinterpret_cast<char *>(sysmem_newptr(long(*count))) : nullptr;
+    for (t_atom_long i = 0; *flags && i < *count; ++i) (*flags)[i] = i + 1 < *count;
     *ticked = x->state->menuTicked;
     return nullptr;
 }

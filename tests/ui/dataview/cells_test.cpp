@@ -19,6 +19,8 @@
 #include "support/gui/open_menu.h"
 #include "support/gui/wait_for.h"
 #include "support/temp_folder.h"
+#include "ui/widgets/modaleditorcomponent.h"
+#include "ui/windows/dialogs/ModalEditorWindow.h"
 #include "ui/dataview/cells/DataTableComponent.h"
 #include "ui/widgets/BoxyTextButton.h"
 #include "ui/dataview/cells_client.h"
@@ -518,6 +520,140 @@ TEST_F(CellComponents, ALabelGoingAwayWhileEditingCommitsOnceAndClearsTheRecord)
     ASSERT_NE(nullptr, cell_editor(text("t", 1)));
     ask("t", 0, 0);
     EXPECT_TRUE(state.heard.empty());
+}
+
+TEST_F(CellComponents, TheEditButtonEditsInTheModalEditorWithTheDescription)
+{
+    show();
+    state.texts[{"b", 1}] = "short";
+    ask("b", 2, 0x8 | 0x40);
+    LabelCustomComponent *b = text("b", 1);
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ("edit", b->getButton()->getButtonText());
+    ModalHangGuard guard;
+    struct Seen { std::string title, text; bool shown = false; };
+    for (bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm);
+        state.heard.clear();
+        Seen seen;
+        juce::MessageManager::callAsync([&seen, confirm] {
+            auto *window =
+                dynamic_cast<ModalEditorWindow *>(juce::Component::getCurrentlyModalComponent());
+            if (!window) return;
+            ModalEditorComponent *content = window->getEditor();
+            seen = {content->getTitle().toStdString(), content->getText().toStdString(), true};
+            content->getEditor().selectAll();
+            content->getEditor().insertTextAtCaret("a longer text");
+            juce::Component::SafePointer<ModalEditorComponent> alive(content);
+            juce::MessageManager::callAsync([alive, confirm] {
+                if (!alive) return;
+                if (confirm) alive->getOkButton().triggerClick();
+                else alive->getCancelButton().triggerClick();
+            });
+        });
+        b->buttonClicked(b->getButton());
+        ASSERT_TRUE(seen.shown);
+        EXPECT_EQ("Describes the cell", seen.title);
+        EXPECT_EQ("short", seen.text);
+        EXPECT_EQ(confirm ? Lines{"value b 1 s:a s:longer s:text"} : Lines{}, values());
+    }
+}
+
+TEST_F(CellComponents, FocusLossAndAClickOutsideCommitTheEditorAndGuardTheClick)
+{
+    show();
+    ask("t", 2, 0x1);
+    LabelCustomComponent *t = text("t", 1);
+    ASSERT_NE(nullptr, t);
+    // Focus leaving the editor keeps the typed text.
+    juce::TextEditor *editor = cell_editor(t);
+    ASSERT_NE(nullptr, editor);
+    ASSERT_TRUE(gui_wait::waitFor([editor] { return editor->hasKeyboardFocus(false); }));
+    type(*editor, "left");
+    editor->giveAwayKeyboardFocus();
+    EXPECT_TRUE(gui_wait::waitFor([t] { return !t->isEditing(); }));
+    EXPECT_EQ((Lines{"value t 1 s:left"}), values());
+    EXPECT_EQ(-1, view->getEditingCell().row);
+    // A press elsewhere in the window while the editor is open commits it, and restarts the
+    // cell's creation time so that the same press does nothing more to the cell.
+    state.heard.clear();
+    editor = cell_editor(t);
+    ASSERT_NE(nullptr, editor);
+    type(*editor, "outside");
+    now += 1000;
+    ASSERT_FALSE(t->isRecentlyCreated());
+    juce::ComponentPeer *peer = view->getPeer();
+    ASSERT_NE(nullptr, peer);
+    juce::Component *other = cell("b", 3);
+    const juce::Point<float> at =
+        other ? view->getLocalPoint(other, juce::Point<float>(5, 5)) : juce::Point<float>(350, 100);
+    gui_events::send_mouse(*peer, at, juce::ModifierKeys::leftButtonModifier, 1.0f,
+                           juce::Time::currentTimeMillis());
+    gui_events::send_mouse(*peer, at, {}, 1.0f, juce::Time::currentTimeMillis());
+    EXPECT_FALSE(t->isEditing());
+    EXPECT_EQ((Lines{"value t 1 s:outside"}), values());
+    EXPECT_TRUE(t->isRecentlyCreated());
+}
+
+TEST_F(CellComponents, AFloatDragStepsByTheDigitAndReadsTheValueBack)
+{
+    show();
+    state.texts[{"t", 1}] = "1.25";
+    state.values[{"t", 1}] = {num(1.25)};
+    ask("t", 2, 0x100);
+    view->setTopLeftPosition(100, 100);  // inside the display's margin
+    BoxyLabel &label = text("t", 1)->getLabel();
+    const juce::Point<float> at(2, 5);  // left of the text: step 1
+    label.mouseDown(press(&label, at));
+    ASSERT_TRUE(label.isDragging());
+    EXPECT_DOUBLE_EQ(1.0, label.getDragStep());
+    const juce::Point<int> screen = label.localPointToGlobal(at).roundToInt();
+    for (int up : {2, 3}) {
+        const juce::Point<float> local =
+            label.getLocalPoint(nullptr, screen - juce::Point<int>(0, up)).toFloat();
+        label.mouseDrag(gui_events::mouse_event(&label, local, juce::ModifierKeys::leftButtonModifier,
+                                                1.0f, juce::Time::getCurrentTime(), at,
+                                                juce::Time::getCurrentTime(), 1, true));
+    }
+    label.mouseUp(press(&label, at));
+    EXPECT_EQ((Lines{"begin t 1", "value t 1 f:3.25", "value t 1 f:4.25", "end t 1"}), state.heard);
+}
+
+TEST_F(CellComponents, AMenuCellOffersTheItemsWrittenIntoItsBuffer)
+{
+    state.menu = {sym("one"), whole(2), sym("three")};
+    state.menuTicked = 1;
+    ask("t", 5, 0);
+    auto *m = dynamic_cast<MenuCustomComponent *>(cell("t", 1));
+    ASSERT_NE(nullptr, m);
+    Lines seen;
+    const juce::PopupMenu shown = m->menu();
+    for (juce::PopupMenu::MenuItemIterator it(shown); it.next();) {
+        const juce::PopupMenu::Item &item = it.getItem();
+        seen.push_back(item.text.toStdString() + (item.isEnabled ? "" : " off") +
+                       (item.isTicked ? " ticked" : ""));
+    }
+    EXPECT_EQ((Lines{"one", "2 ticked", "three off"}), seen);
+    m->choose(2);
+    EXPECT_EQ((Lines{"value t 1 i:2"}), values()) << "the chosen index";
+}
+
+TEST_F(CellComponents, AMenuOpensWithItsTickedItemOverTheCell)
+{
+    const juce::Rectangle<int> cellArea(100, 300, 80, 18);
+    int width = 0, height = 0;
+    juce::Desktop::getInstance().getDefaultLookAndFeel().getIdealPopupMenuItemSize(
+        "Foo", false, 22, width, height);
+    struct Case { int index, offset, headers; };
+    for (const Case &c : {Case{0, 0, 0}, Case{2, 72, 0}, Case{3, 5, 2}}) {
+        SCOPED_TRACE(c.index);
+        const juce::Rectangle<int> placed =
+            positionMenuOverCell(cellArea, c.index, c.offset, 14, c.headers);
+        EXPECT_EQ(100 + c.offset, placed.getX());
+        EXPECT_EQ(300 - (7 * c.headers + 2 + height * c.index), placed.getY());
+        EXPECT_EQ(1, placed.getHeight());
+        EXPECT_EQ(80, placed.getWidth());
+    }
 }
 
 }  // namespace cells_test

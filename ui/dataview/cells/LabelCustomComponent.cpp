@@ -371,7 +371,6 @@ void LabelCustomComponent::editInModalEditor()
     const bool attribute = client && object_attr_get(client, modal);
     juce::Component::SafePointer<LabelCustomComponent> alive(this);
     if (attribute) object_attr_setlong(client, modal, 1);
-    window->addToDesktop();
     window->setVisible(true);
     const int result = window->runModalLoop();
     if (attribute && alive && labelcell::client_of(getView()) == client)

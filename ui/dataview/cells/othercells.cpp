@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "graphics/popups/popupmenu_show.h"
 #include "ui/colors/JColourSelector.h"
@@ -66,20 +67,31 @@ void MenuCustomComponent::mouseDown(const juce::MouseEvent &)
                    });
 }
 
+/* The client writes up to 512 items into the asker's buffer, and may give enabled flags (which
+   the asker frees) and the ticked item. */
 juce::PopupMenu MenuCustomComponent::menu() const
 {
     juce::PopupMenu m;
     DataViewComponent *v = getView();
     t_object *client = v && v->getTable() ? jdataview_getclient(v->getTable()) : nullptr;
-    if (!client || !zgetfn(client, gensym("getcellmenu"))) return m;
-    t_atom_long count = 0;
-    t_atom *items = nullptr;
-    object_method(client, gensym("getcellmenu"), getColumnName(), getRowId(), &count, &items);
-    for (t_atom_long i = 0; items && i < count; ++i) {
-        t_symbol *s = atom_getsym(&items[i]);
-        m.addItem(static_cast<int>(i + 1), juce::String::fromUTF8(s ? s->s_name : ""));
+    static t_symbol *const getcellmenu = gensym("getcellmenu");
+    if (!client || !zgetfn(client, getcellmenu)) return m;
+    constexpr t_atom_long room = 512;
+    std::vector<t_atom> items(static_cast<size_t>(room));
+    t_atom_long count = room, ticked = -1;
+    char *flags = nullptr;
+    object_method(client, getcellmenu, getColumnName(), getRowId(), &count, items.data(), &flags,
+                  &ticked);
+    count = std::clamp<t_atom_long>(count, 0, room);
+    for (t_atom_long i = 0; i < count; ++i) {
+        char *text = nullptr;
+        t_atom_long size = 0;
+        atom_gettext(1, &items[size_t(i)], &size, &text, 0);
+        m.addItem(static_cast<int>(i + 1), juce::String::fromUTF8(text ? text : ""),
+                  !flags || flags[i] != 0, i == ticked);
+        sysmem_freeptr(text);
     }
-    sysmem_freeptr(items);
+    sysmem_freeptr(flags);
     return m;
 }
 
