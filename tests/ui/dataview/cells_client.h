@@ -25,6 +25,8 @@
 #include "ui/dataview/DataViewComponent.h"
 #include "ui/widgets/desktop_query.h"
 #include "zol_atom.h"
+#include "zol_jgraphics.h"
+#include "zol_jsurface.h"
 #include "zol_path.h"
 #include "zol_string.h"
 #include "zol_sysmem.h"
@@ -56,6 +58,7 @@ struct State {
     std::map<t_ptr_int, bool> editable;  // by row; none: editable
     std::vector<std::string> heard;
     int textLengthAsked = 0;
+    t_jsurface *icon = nullptr;  // every cell's icon; null: none
 };
 
 struct Client {
@@ -196,6 +199,12 @@ inline t_symbol *filterval(Client *x, t_symbol *, t_rowref) noexcept
     return gensym(x->state->filter.c_str());
 }
 
+inline void *cellicon(Client *x, t_symbol *, t_rowref, t_jsurface **icon) noexcept
+{
+    *icon = x->state->icon;
+    return nullptr;
+}
+
 inline t_atom_long editable(Client *x, t_symbol *, t_rowref row) noexcept
 {
     auto found = x->state->editable.find(row_of(row));
@@ -218,6 +227,7 @@ inline t_class *full_class()
         class_addcodemethod(k, as_method(description), "getcelldescription");
         class_addcodemethod(k, as_method(filterval), "getcellfilterval");
         class_addcodemethod(k, as_method(editable), "getcelleditable");
+        class_addcodemethod(k, as_method(cellicon), "getcellicon");
     });
     return c;
 }

@@ -442,6 +442,21 @@ TEST_F(CellComponents, SetClearScanAndViewButtons)
     state.texts[{"b", 1}] = "";
     jdataview_redraw(table);
     EXPECT_EQ("set", text("b", 1)->getButton()->getButtonText());
+    // "set" chooses a file, a folder type or not.
+    {
+        TempFolder folder;
+        folder.addFile("picked.txt", "x");
+        FileDialogStandIn dialogs;
+        dialogs.chosen = folder.at("picked.txt");
+        state.filetypes = {ZOL_FOURCC('f', 'o', 'l', 'd')};
+        state.heard.clear();
+        b = text("b", 1);
+        b->buttonClicked(b->getButton());
+        ASSERT_EQ(1u, dialogs.asked.size());
+        EXPECT_FALSE(dialogs.asked[0].folder);
+        ASSERT_EQ(1u, values().size());
+        EXPECT_NE(std::string::npos, values()[0].find("picked.txt"));
+    }
 
     remake("b", 2, 0x8 | 0x20000);
     state.heard.clear();
@@ -487,6 +502,35 @@ TEST_F(CellComponents, ChooseOpensTheFolderDialogOnlyForOneFolderType)
         ASSERT_EQ(1u, values().size());
         EXPECT_NE(std::string::npos, values()[0].find(c.folder ? folder.path() : "chosen.txt"));
     }
+}
+
+TEST_F(CellComponents, AChosenFileFoundByNameInItsFolderIsNamedAlone)
+{
+    show();
+    TempFolder listed, unlisted;
+    listed.addFile("zt_cells_unique_name.txt", "x");
+    unlisted.addFile("zt_cells_other_name.txt", "x");
+    ASSERT_EQ(0, path_addnamed(1, listed.at("zt_cells_unique_name.txt").c_str(), 0));
+    FileDialogStandIn dialogs;
+    state.filetypes = {};
+    struct Case { std::string chosen; std::string text; };
+    const Case cases[] = {{listed.at("zt_cells_unique_name.txt"), "zt_cells_unique_name.txt"},
+                          {unlisted.at("zt_cells_other_name.txt"), "zt_cells_other_name.txt"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.chosen);
+        remake("b", 2, 0x8 | 0x10);
+        state.heard.clear();
+        dialogs.chosen = c.chosen;
+        LabelCustomComponent *b = text("b", 1);
+        b->buttonClicked(b->getButton());
+        const juce::String shown = b->getLabel().getText();
+        if (&c == &cases[0])
+            EXPECT_EQ(c.text, shown.toStdString()) << "on the search path: the name alone";
+        else
+            EXPECT_TRUE(shown.endsWith("/" + juce::String(c.text)) && shown.length() > int(c.text.size()) + 1)
+                << shown << ": elsewhere, the whole name";
+    }
+    path_removenamed(listed.at("zt_cells_unique_name.txt").c_str());
 }
 
 TEST_F(CellComponents, AClientThatAnswersLittleGivesAnEmptyEditableText)
@@ -617,6 +661,50 @@ TEST_F(CellComponents, AFloatDragStepsByTheDigitAndReadsTheValueBack)
     }
     label.mouseUp(press(&label, at));
     EXPECT_EQ((Lines{"begin t 1", "value t 1 f:3.25", "value t 1 f:4.25", "end t 1"}), state.heard);
+}
+
+TEST_F(CellComponents, ADisabledUnitsCellDrawsItsUnitAtHalfStrength)
+{
+    jcolumn_setwidth(columns[1], 160);
+    state.values[{"u", 1}] = {whole(440), sym("Hz")};
+    // The strongest alpha over the unit's place, right of the stepper marker.
+    auto strongest = [this] {
+        juce::Component *c = cell("u", 1);
+        const juce::Image shot = c->createComponentSnapshot(c->getLocalBounds());
+        int most = 0;
+        for (int y = 0; y < shot.getHeight(); ++y)
+            for (int x = 72 + 10; x < shot.getWidth(); ++x)
+                most = std::max(most, int(shot.getPixelAt(x, y).getAlpha()));
+        return most;
+    };
+    remake("u", 2, 0x80);
+    const int enabled = strongest();
+    remake("u", 2, 0x80 | 0x1000);
+    ASSERT_FALSE(cell("u", 1)->isEnabled());
+    const int disabled = strongest();
+    EXPECT_GT(enabled, 200);
+    EXPECT_NEAR(enabled / 2, disabled, 3);
+}
+
+TEST_F(CellComponents, AnIconCellDrawsTheClientsIconAtOneOneAndLeavesItsRoom)
+{
+    t_jsurface *icon = jgraphics_image_surface_create(0, 6, 6);
+    ASSERT_NE(nullptr, icon);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) jgraphics_image_surface_set_pixel(icon, x, y, {1, 0, 0, 1});
+    state.icon = icon;
+    state.texts[{"t", 1}] = "named";
+    remake("t", 2, 0x4);
+    auto *t = text("t", 1);
+    ASSERT_NE(nullptr, t);
+    EXPECT_EQ(20, t->getLabel().getX()) << "room for the icon";
+    const juce::Image shot = t->createComponentSnapshot(t->getLocalBounds());
+    EXPECT_EQ(juce::Colours::red.getARGB(), shot.getPixelAt(3, 3).getARGB());
+    EXPECT_EQ(0, shot.getPixelAt(0, 0).getAlpha()) << "from (1, 1)";
+    EXPECT_EQ(0, shot.getPixelAt(8, 8).getAlpha()) << "at its own size";
+    state.icon = nullptr;
+    remake("t", 0, 0);
+    jgraphics_surface_destroy(icon);
 }
 
 TEST_F(CellComponents, AMenuCellOffersTheItemsWrittenIntoItsBuffer)

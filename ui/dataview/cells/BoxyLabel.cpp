@@ -215,7 +215,7 @@ juce::TextEditor *BoxyLabel::createEditorComponent()
         const juce::String filter =
             v->cellGetFilterValue(owner.getSection(), owner.getRow(), owner.getColumnId());
         if (filter.isNotEmpty())
-            editor->setInputFilter(new DisallowedCharactersInputFilter(filter), true);
+            editor->setInputFilter(new BoxyLabel::DisallowedCharactersInputFilter(filter), true);
     }
     return editor;
 }

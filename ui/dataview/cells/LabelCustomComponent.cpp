@@ -154,9 +154,9 @@ void LabelCustomComponent::paint(juce::Graphics &g)
         }
     }
     if (getOptions() & labelcell_icon) {
-        t_ptr_int icon = 0;  // the client writes its surface's address here
+        void *icon = nullptr;  // the client writes its image surface here
         v->cellGetIcon(getSection(), getRow(), getColumnId(), &icon);
-        v->drawCellIcon(g, reinterpret_cast<void *>(icon), 1, 1);
+        v->drawCellIcon(g, icon, 1, 1);
     }
     if (hasUnits()) {
         const int d = unitsX();
