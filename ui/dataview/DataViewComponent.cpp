@@ -10,7 +10,7 @@
 #include "ui/dataview/HierarchicalTableHeaderComponent.h"
 #include "ui/dataview/InfoButtonComponent.h"
 #include "ui/dataview/TableHeaderCaption.h"
-#include "ui/dataview/dataviewcells.h"
+#include "ui/dataview/cells/DataTableComponent.h"
 #include "ui/dataview/jdataview_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/box/BoxComponent.h"
@@ -47,17 +47,19 @@ t_jdataview_section *section_cast(void *s)
     return static_cast<t_jdataview_section *>(s);
 }
 
-// The kind of cell component the column asks for the row, and its options.
-int32_t cell_kind(t_object *table, t_jcolumn *c, t_rowref row, int32_t &options)
+// The kind of cell component the column asks for the row, its options and argument.
+int32_t cell_kind(t_object *table, t_jcolumn *c, t_rowref row, int32_t &options,
+                  t_symbol *&argument)
 {
     options = 0;
+    argument = gensym("");
     t_object *client = jdataview_getclient(table);
     t_symbol *message = jcolumn_getrowcomponentmsg(c);
     if (!message) return jcolumn_getcheckbox(c) ? JCOLUMN_COMPONENT_CHECKBOX : 0;
     if (!client || !zgetfn(client, message)) return 0;
     t_atom_long kind = 0, opts = 0;
-    t_symbol *argument = nullptr;  // the answer's third part, which clients may write
     object_method(client, message, jcolumn_getname(c), row, &kind, &opts, &argument);
+    if (!argument) argument = gensym("");
     options = static_cast<int32_t>(opts);
     return static_cast<int32_t>(kind);
 }
@@ -238,7 +240,7 @@ void DataViewComponent::selectionChanged()
 
 void DataViewComponent::endModalEditing()
 {
-    DataViewCell *cell = popupCell;
+    DataTableComponent *cell = popupCell;
     popupCell = nullptr;
     if (cell) cell->closePopup();
 }
@@ -457,7 +459,7 @@ bool DataViewComponent::respondToCell(t_symbol *name, const t_jdataview_cell *ce
             if (n == "rowchanged") {
                 refreshCell(s, cell->row, id);
             } else if (auto *c = cellOf(list->getCellComponentForSectionRow(s, cell->row, id))) {
-                c->component().setEnabled(cell->value != 0);
+                c->setEnabled(cell->value != 0);
             }
         }
         if (n == "rowchanged")
@@ -467,7 +469,7 @@ bool DataViewComponent::respondToCell(t_symbol *name, const t_jdataview_cell *ce
     }
     if (n == "cellenabled") {
         if (auto *c = cellOf(list->getCellComponentForSectionRow(s, cell->row, cell->column)))
-            c->component().setEnabled(cell->value != 0);
+            c->setEnabled(cell->value != 0);
         rebuild();
         repaint();
         return true;
@@ -725,23 +727,37 @@ t_jcolumn *DataViewComponent::columnById(int id) const
     return column_of(table, id);
 }
 
-DataViewCell *DataViewComponent::cellOf(juce::Component *component) const
+DataTableComponent *DataViewComponent::cellOf(juce::Component *component) const
 {
-    return dynamic_cast<DataViewCell *>(component);
+    return dynamic_cast<DataTableComponent *>(component);
+}
+
+void DataViewComponent::setEditingCell(const DataTableComponent *cell)
+{
+    if (cell) editing = {cell->getSection(), cell->getRow(), cell->getColumnId()};
+}
+
+void DataViewComponent::clearEditingCell(const DataTableComponent *cell)
+{
+    if (cell && editing.section == cell->getSection() && editing.row == cell->getRow() &&
+        editing.columnId == cell->getColumnId())
+        editing = {};
 }
 
 bool DataViewComponent::refreshCell(t_jdataview_section *s, int row, int columnId)
 {
     const int flat = list->rowForSectionRow(s, row);
-    DataViewCell *cell = flat >= 0 ? cellOf(list->getCellComponent(columnId, flat)) : nullptr;
+    DataTableComponent *cell =
+        flat >= 0 ? cellOf(list->getCellComponent(columnId, flat)) : nullptr;
     if (!cell) return false;
-    cell->updateFromClient(*this);
+    cell->updateFromClient();
     list->repaint(list->getCellPosition(columnId, flat, true));
     return true;
 }
 
 /* Kind 0 (or one not built) leaves the cell to painting; a component of the same row id and
-   kind is kept, another replaced, and an edit under way goes on in the new one. */
+   kind is kept, another replaced (a kept one of another kind would never show the kind asked
+   for), and an edit under way goes on in the new one. */
 juce::Component *DataViewComponent::refreshComponentForCell(void *section, int row, int columnId,
                                                             bool, juce::Component *existing)
 {
@@ -751,24 +767,27 @@ juce::Component *DataViewComponent::refreshComponentForCell(void *section, int r
     const t_rowref id = c && s ? jdataview_section_getrowid(table, s, row) : nullptr;
     if (!id) return nullptr;
     int32_t options = 0;
-    const int32_t kind = cell_kind(table, c, id, options);
-    DataViewCell *cell = cellOf(old.get());
+    t_symbol *argument = nullptr;
+    const int32_t kind = cell_kind(table, c, id, options, argument);
+    DataTableComponent *cell = cellOf(old.get());
     const bool editing = cell && cell->isEditing();
-    if (!cell || cell->row != id || cell->kind != kind) {
-        std::unique_ptr<DataViewCell> made =
-            createCellComponent(*this, kind, options, jcolumn_getname(c), id);
+    if (!cell || cell->getRowId() != id || cell->getKind() != kind) {
         old.reset();
-        if (!made) return nullptr;
-        cell = made.release();
-        old.reset(&cell->component());
+        std::unique_ptr<DataTableComponent> made =
+            createCellComponent(this, kind, options, argument);
+        if (!made || !table) return nullptr;
+        cell = made.get();
+        old = std::move(made);
     }
     if (juce::Component *rowComponent = list->getRowComponentForSectionRow(s, row))
         rowComponent->setMouseClickGrabsKeyboardFocus(false);
     const bool enabled = jdataview_isrowenabled(table, id) &&
                          jdataview_iscellenabled(table, jcolumn_getname(c), id) &&
-                         !(cell->options & JCOLUMN_DISABLED);
-    cell->component().setEnabled(enabled);
-    cell->updateFromClient(*this);
+                         !(cell->getOptions() & JCOLUMN_DISABLED);
+    cell->setEnabled(enabled);
+    cell->setCell(s, row, columnId);
+    cell->setRowId(id);
+    cell->updateFromClient();
     cell->updateFinished();
     if (editing && !cell->isEditing()) cell->beginEditing();
     return old.release();
@@ -779,8 +798,7 @@ juce::Component *DataViewComponent::cellComponent(t_symbol *column, t_rowref row
     t_jcolumn *c = table ? jdataview_getnamedcolumn(table, column) : nullptr;
     const int flat = c ? flatRowOf(row) : -1;
     if (flat < 0) return nullptr;
-    DataViewCell *cell = cellOf(list->getCellComponent(column_id(c), flat));
-    return cell ? &cell->component() : nullptr;
+    return cellOf(list->getCellComponent(column_id(c), flat));
 }
 
 int DataViewComponent::getColumnAutoSizeWidth(void *section, int columnId)
@@ -808,7 +826,8 @@ int DataViewComponent::columnAutoSizeWidth(t_jdataview_section *s, int columnId)
         jd::cell_text(x, jcolumn_getname(c), row, text, sizeof text);
         if (!*text) continue;
         int32_t options = 0;
-        const int32_t kind = cell_kind(table, c, row, options);
+        t_symbol *argument = nullptr;
+        const int32_t kind = cell_kind(table, c, row, options, argument);
         widest = std::max(widest, measure(juce::String::fromUTF8(text)) +
                                       (kind == JCOLUMN_COMPONENT_MENU ? 20 : 0));
     }

@@ -32,7 +32,7 @@ inline juce::Colour dataview_colour(const t_jrgba &c)
                                        static_cast<float>(c.blue), static_cast<float>(c.alpha));
 }
 
-class DataViewCell;
+class DataTableComponent;
 class DataViewClickScreenComponent;
 class InfoButtonComponent;
 class TableHeaderCaptionTracker;
@@ -61,7 +61,7 @@ public:
     /* The cell with a popup open closes it, without committing. */
     void endModalEditing() override;
     /* Set by a cell while its popup is open, cleared when it closes or the cell goes. */
-    void setPopupCell(DataViewCell *cell) { popupCell = cell; }
+    void setPopupCell(DataTableComponent *cell) { popupCell = cell; }
     /* A screen over the whole component whose first press tells target "clickinscreen"; it
        replaces the one before and is removed by closeClickScreen. */
     void openClickScreen(t_object *target);
@@ -69,7 +69,7 @@ public:
     DataViewClickScreenComponent *getClickScreen() const { return clickScreen.get(); }
     TableHeaderCaptionTracker *getCaptionTracker() const { return captionTracker.get(); }
     InfoButtonComponent *getInfoButton() const { return infoButton.get(); }
-    DataViewCell *getPopupCell() const { return popupCell; }
+    DataTableComponent *getPopupCell() const { return popupCell; }
     /* The table's style object as it was at set-up, whose styles the menu cells offer. */
     t_object *getStyleObject() const { return styleObject; }
     /* The focused text editor of one of its cells, else null. */
@@ -140,6 +140,8 @@ public:
     /* The column's cell menu for the row, in the interface's popup style with the inspector's
        menu header colour; null when the client gives none. */
     CellMenu cellMenu(t_jcolumn *c, t_rowref id) const;
+    /* An empty menu in the interface's popup style with the inspector's menu header colour. */
+    static CellMenu styledCellMenu();
 
     // What cell components ask and tell of their cell, by section, row and column id; a cell
     // without row id, column or client gets 0, false or the empty text and nothing is sent.
@@ -179,6 +181,22 @@ public:
     const HoveredCell &getHoveredCell() const { return hovered; }
     const juce::String &getTypedText() const { return typed; }
     bool isMenuOpen() const { return menuOpen; }
+    /* Set by a cell while its menu is open, so that no second one opens. */
+    void setMenuOpen(bool open) { menuOpen = open; }
+    /* The cell whose text editor is open: row -1 for none. */
+    struct EditingCell {
+        void *section = nullptr;
+        int row = -1, columnId = -1;
+    };
+    const EditingCell &getEditingCell() const { return editing; }
+    void setEditingCell(const DataTableComponent *cell);
+    /* Cleared only when it is that cell's. */
+    void clearEditingCell(const DataTableComponent *cell);
+    /* The client's text style of a cell: 1 bold, 2 italic, 4 underlined. */
+    t_atom_long cellGetTextStyle(void *section, int row, int columnId);
+    /* A client's image surface at its own size with its top left at x, y, zoomed as the
+       patcher view is. */
+    void drawCellIcon(juce::Graphics &g, void *surface, int x, int y);
 
     void paint(juce::Graphics &g) override;
     /* The client paints over the cells when it answers "haspaintoverchildren". */
@@ -258,7 +276,7 @@ private:
     /* A flat row of the list as a row id of the table, null for a header row or none. */
     t_rowref rowIdOfFlatRow(int flat) const;
     int flatRowOf(t_rowref row) const;
-    DataViewCell *cellOf(juce::Component *component) const;
+    DataTableComponent *cellOf(juce::Component *component) const;
     /* Refreshes the cell's component when it has one; false when it has none. */
     bool refreshCell(t_jdataview_section *section, int row, int columnId);
     /* The row colour by parity, from the client when it answers, else the table's stripes. */
@@ -290,7 +308,8 @@ private:
     bool noKeyFocus = false;
     bool lineHeightFont = true;
     t_object *styleObject = nullptr;
-    DataViewCell *popupCell = nullptr;
+    DataTableComponent *popupCell = nullptr;
+    EditingCell editing;
     HoveredCell hovered;
     juce::uint32 typedAt = 0;
     juce::String typed;

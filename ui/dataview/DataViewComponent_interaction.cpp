@@ -13,7 +13,7 @@
 #include "ui/dataview/DataViewComponent.h"
 #include "ui/dataview/InfoButtonComponent.h"
 #include "ui/dataview/TableHeaderCaption.h"
-#include "ui/dataview/dataviewcells.h"
+#include "ui/dataview/cells/DataTableComponent.h"
 #include "ui/dataview/jdataview_internal.h"
 #include "ui/widgets/desktop_query.h"
 #include "ui/windows/toolwindows/clue_internal.h"
@@ -200,13 +200,8 @@ DataViewComponent::CellMenu DataViewComponent::cellMenu(t_jcolumn *c, t_rowref i
     t_atom *items = nullptr;
     char *flags = nullptr;
     object_method(client, c->cellmenumsg, c->name, id, &count, &items, &flags);
-    CellMenu menu(jpopupmenu_create());
+    CellMenu menu = styledCellMenu();
     if (!menu) return nullptr;
-    jpopupmenu_setstandardstyle(menu.get(), 1, 0, 0);
-    if (const t_jcolor *header = jcolor_lookup(gensym("inspector_menuheader"))) {
-        const double *on = header->oncolor;
-        jpopupmenu_setheadercolor(menu.get(), t_jrgba{on[0], on[1], on[2], on[3]});
-    }
     for (t_atom_long i = 0; items && i < count; ++i) {
         char *text = nullptr;
         t_atom_long size = 0;
@@ -218,6 +213,18 @@ DataViewComponent::CellMenu DataViewComponent::cellMenu(t_jcolumn *c, t_rowref i
         else
             jpopupmenu_additem(menu.get(), static_cast<int32_t>(i + 1), item.c_str(), nullptr, 0,
                                flags && flags[i] == 0, nullptr);
+    }
+    return menu;
+}
+
+DataViewComponent::CellMenu DataViewComponent::styledCellMenu()
+{
+    CellMenu menu(jpopupmenu_create());
+    if (!menu) return nullptr;
+    jpopupmenu_setstandardstyle(menu.get(), 1, 0, 0);
+    if (const t_jcolor *header = jcolor_lookup(gensym("inspector_menuheader"))) {
+        const double *on = header->oncolor;
+        jpopupmenu_setheadercolor(menu.get(), t_jrgba{on[0], on[1], on[2], on[3]});
     }
     return menu;
 }
@@ -388,7 +395,7 @@ void DataViewComponent::returnKeyPressed(void *section, int row)
 {
     if (!table || !list->isSectionRowSelected(section, row)) return;
     auto activate = [this, section, row](int columnId) {
-        DataViewCell *cell = cellOf(list->getCellComponentForSectionRow(section, row, columnId));
+        DataTableComponent *cell = cellOf(list->getCellComponentForSectionRow(section, row, columnId));
         return cell && cell->activate();
     };
     if (t_jcolumn *value = jdataview_getvaluecolumn(table)) {
@@ -622,6 +629,14 @@ t_atom_long DataViewComponent::cellTextStyle(t_jcolumn *c, t_rowref id) const
     if (c && jd::answers(client, c->textstylemsg))
         object_method(client, c->textstylemsg, c->name, id, &style, &other);
     return style;
+}
+
+t_atom_long DataViewComponent::cellGetTextStyle(void *section, int row, int columnId)
+{
+    t_rowref id = nullptr;
+    t_symbol *column = nullptr;
+    t_jcolumn *c = nullptr;
+    return cellOfSection(section, row, columnId, id, column, &c) ? cellTextStyle(c, id) : 0;
 }
 
 float DataViewComponent::cellGetTextWidth(void *section, int row, int columnId)

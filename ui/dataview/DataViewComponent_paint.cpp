@@ -304,6 +304,20 @@ juce::Colour DataViewComponent::getRowColour(void *section, int row, bool)
     return rowColour(nullptr, std::abs(flat) % 2);
 }
 
+void DataViewComponent::drawCellIcon(juce::Graphics &g, void *surface, int x, int y)
+{
+    auto *icon = static_cast<t_jsurface *>(surface);
+    const int w = icon ? jgraphics_image_surface_get_width(icon) : 0;
+    const int h = icon ? jgraphics_image_surface_get_height(icon) : 0;
+    if (w <= 0 || h <= 0) return;
+    const juce::AffineTransform zoom = getZoom().value_or(juce::AffineTransform());
+    if (t_jgraphics *context = jgraphics_create_for_graphics(g, &zoom, w + x, h + y)) {
+        jgraphics_image_surface_draw(context, icon, t_rect{0, 0, double(w), double(h)},
+                                     t_rect{double(x), double(y), double(w), double(h)});
+        jgraphics_destroy(context);
+    }
+}
+
 /* The section's icon surface drawn into an image of its size; none without one. */
 juce::Image DataViewComponent::getSectionIcon(void *section)
 {

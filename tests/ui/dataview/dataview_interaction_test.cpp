@@ -15,7 +15,7 @@
 #include "patcher/document/drag/jdrag.h"
 #include "support/console_capture.h"
 #include "ui/dataview/dataview_table_client.h"
-#include "ui/dataview/dataviewcells.h"
+#include "ui/dataview/cells/DataTableComponent.h"
 #include "ui/widgets/dragrecipient.h"
 #include "ui/windows/toolwindows/clue_internal.h"
 #include "zol_jgraphics.h"
@@ -356,18 +356,20 @@ TEST_F(DataViewInteraction, TheCellIconIsAskedOfTheClientForACell)
 }
 
 /* A cell that tells when it is activated, and takes it when its column says so. */
-class KeyedCell : public juce::Component, public DataViewCell {
+class KeyedCell : public DataTableComponent {
 public:
     KeyedCell(t_symbol *column, t_rowref row, std::vector<std::string> &log, bool takes)
-        : DataViewCell(column, row, JCOLUMN_COMPONENT_CHECKBOX, 0), log(log), takes(takes)
+        : DataTableComponent(nullptr, 0, nullptr), column(column), log(log), takes(takes)
     {
+        setRowId(row);
     }
-    juce::Component &component() override { return *this; }
+    void updateFromClient() override {}
     bool activate() override
     {
-        log.push_back(cell_line("activate", column, row));
+        log.push_back(cell_line("activate", column, getRowId()));
         return takes;
     }
+    t_symbol *const column;
     std::vector<std::string> &log;
     const bool takes;
 };

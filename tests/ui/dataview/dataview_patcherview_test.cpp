@@ -24,6 +24,7 @@
 #include "ui/dataview/jdataview_internal.h"
 #include "zol_jsurface.h"
 #include "zol_patcherview.h"
+#include "support/gui/cell_parts.h"
 
 namespace {
 namespace dataview_patcherview_test {
@@ -553,9 +554,7 @@ TEST_F(DataViewInPatcherView, SelectionRowsWidthsAndTheEditorByName)
     jdataview_redraw(table);
     juce::Component *cell = shown->cellComponent(gensym("swatch"), rowref(1));
     ASSERT_NE(nullptr, cell);
-    juce::TextEditor *editor = nullptr;
-    for (int i = 0; i < cell->getNumChildComponents(); ++i)
-        if (auto *e = dynamic_cast<juce::TextEditor *>(cell->getChildComponent(i))) editor = e;
+    juce::TextEditor *editor = cell_editor(cell);
     ASSERT_NE(nullptr, editor);
     editor->grabKeyboardFocus();
     ASSERT_TRUE(gui_wait::waitFor([editor] { return editor->hasKeyboardFocus(false); }));

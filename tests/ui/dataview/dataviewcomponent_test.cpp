@@ -24,6 +24,7 @@
 #include "ui/dataview/jdataview_internal.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
+#include "support/gui/cell_parts.h"
 
 namespace {
 namespace dataviewcomponent_test {
@@ -242,10 +243,8 @@ TEST_F(DataViewComponentTest, EditingACellSelectsItsRowAloneAndOpensItsEditor)
     view->handleNotification(table, gensym("editcell"), &third);
     juce::Component *cell = view->cellComponent(gensym("edit"), rowref(3));
     ASSERT_NE(nullptr, cell);
-    juce::TextEditor *editor = nullptr;
-    for (int i = 0; !editor && i < cell->getNumChildComponents(); ++i)
-        editor = dynamic_cast<juce::TextEditor *>(cell->getChildComponent(i));
-    ASSERT_NE(nullptr, editor);
+    juce::TextEditor *editor = cell_editor(cell, false);
+    ASSERT_NE(nullptr, editor) << "the edit request opened it";
     EXPECT_EQ(std::set<t_rowref>{rowref(3)}, view->selection());
     EXPECT_EQ(cell, view->cellComponent(gensym("edit"), rowref(3))) << "the same cell, kept";
     EXPECT_TRUE(gui_wait::waitFor([editor] { return editor->hasKeyboardFocus(true); }));
@@ -409,12 +408,11 @@ TEST_F(DataViewComponentTest, CellComponentsFollowTheirKindAndRowId)
     jdataview_redraw(table);
     juce::Component *first = view->cellComponent(gensym("edit"), rowref(1));
     ASSERT_NE(nullptr, first);
-    juce::TextEditor *editor = nullptr;
-    for (int i = 0; i < first->getNumChildComponents(); ++i)
-        if (auto *e = dynamic_cast<juce::TextEditor *>(first->getChildComponent(i))) editor = e;
-    ASSERT_NE(nullptr, editor);
-    EXPECT_EQ("r1", editor->getText());
+    ASSERT_NE(nullptr, cell_label(first));
+    EXPECT_EQ("r1", cell_label(first)->getText());
     view->addToDesktop(0);
+    juce::TextEditor *editor = cell_editor(first);
+    ASSERT_NE(nullptr, editor);
     editor->grabKeyboardFocus();
     ASSERT_TRUE(gui_wait::waitFor([editor] { return editor->hasKeyboardFocus(false); }));
     jdataview_redraw(table);  // the same row id keeps its component, still editing
@@ -422,8 +420,7 @@ TEST_F(DataViewComponentTest, CellComponentsFollowTheirKindAndRowId)
     EXPECT_TRUE(editor->hasKeyboardFocus(false));
     client->kind = JCOLUMN_COMPONENT_CHECKBOX;
     jdataview_redraw(table);  // another kind: another component
-    EXPECT_NE(nullptr, dynamic_cast<juce::ToggleButton *>(
-                           view->cellComponent(gensym("edit"), rowref(1))));
+    EXPECT_NE(nullptr, cell_checkbox(view->cellComponent(gensym("edit"), rowref(1))));
     client->kind = JCOLUMN_COMPONENT_NONE;
     jdataview_redraw(table);
     EXPECT_EQ(nullptr, view->cellComponent(gensym("edit"), rowref(1)));

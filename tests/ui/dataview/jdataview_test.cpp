@@ -23,6 +23,7 @@
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_sysmem.h"
+#include "support/gui/cell_parts.h"
 
 namespace {
 namespace jdataview_test {
@@ -186,17 +187,13 @@ protected:
         if (table) object_free(table);
         if (client) object_free(client);
     }
-    template <class T>
-    T *cell(const char *column, t_ptr_int row)
-    {
-        return dynamic_cast<T *>(view->cellComponent(gensym(column), rowref(row)));
-    }
     juce::TextEditor *editor(t_ptr_int row)
     {
-        juce::Component *c = view->cellComponent(gensym("name"), rowref(row));
-        for (int i = 0; c && i < c->getNumChildComponents(); ++i)
-            if (auto *e = dynamic_cast<juce::TextEditor *>(c->getChildComponent(i))) return e;
-        return nullptr;
+        return cell_editor(view->cellComponent(gensym("name"), rowref(row)));
+    }
+    juce::ToggleButton *checkbox(const char *column, t_ptr_int row)
+    {
+        return cell_checkbox(view->cellComponent(gensym(column), rowref(row)));
     }
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
     std::map<t_ptr_int, t_atom_long> flags;
@@ -250,12 +247,13 @@ TEST_F(DataViewTable, CellsHoldTheComponentsTheClientAsksFor)
         SCOPED_TRACE(std::string(c.column) + " " + std::to_string(c.row));
         juce::Component *component = view->cellComponent(gensym(c.column), rowref(c.row));
         EXPECT_EQ(std::string(c.kind) == "text", component == nullptr);
-        EXPECT_EQ(std::string(c.kind) == "check", cell<juce::ToggleButton>(c.column, c.row) != nullptr);
+        EXPECT_EQ(std::string(c.kind) == "check", checkbox(c.column, c.row) != nullptr);
     }
-    ASSERT_NE(nullptr, editor(2));
-    EXPECT_EQ("row2", editor(2)->getText());
-    EXPECT_FALSE(cell<juce::ToggleButton>("flag", 2)->getToggleState());
-    EXPECT_TRUE(cell<juce::ToggleButton>("flag", 3)->getToggleState());
+    BoxyLabel *label = cell_label(view->cellComponent(gensym("name"), rowref(2)));
+    ASSERT_NE(nullptr, label);
+    EXPECT_EQ("row2", label->getText());
+    EXPECT_FALSE(checkbox("flag", 2)->getToggleState());
+    EXPECT_TRUE(checkbox("flag", 3)->getToggleState());
 
     // A deleted row takes its components along; a row that stays in its place keeps the same
     // ones, and one that moves up gets its own in its new place.
@@ -263,7 +261,7 @@ TEST_F(DataViewTable, CellsHoldTheComponentsTheClientAsksFor)
     jdataview_deleterow(table, rowref(3));
     EXPECT_EQ(nullptr, view->cellComponent(gensym("flag"), rowref(3)));
     EXPECT_EQ(kept, view->cellComponent(gensym("flag"), rowref(2)));
-    juce::ToggleButton *moved = cell<juce::ToggleButton>("flag", 4);
+    juce::ToggleButton *moved = checkbox("flag", 4);
     ASSERT_NE(nullptr, moved);
     EXPECT_EQ(view->cellBounds(2, 2), view->getLocalArea(moved, moved->getLocalBounds()));
     EXPECT_EQ(3, jdataview_getnumrows(table));
@@ -284,7 +282,7 @@ TEST_F(DataViewTable, EditsGoToTheValueMessages)
     peer->handleKeyPress(juce::KeyPress::returnKey, 0);
     peer->handleKeyPress(juce::KeyPress::returnKey, 0);  // unchanged: nothing sent
 
-    auto *box = cell<juce::ToggleButton>("flag", 2);
+    juce::ToggleButton *box = checkbox("flag", 2);
     ASSERT_NE(nullptr, box);
     box->triggerClick();  // delivered through the message loop
     ASSERT_TRUE(waitFor([this] { return heard.size() == 4; })) << testing::PrintToString(heard);
@@ -293,7 +291,7 @@ TEST_F(DataViewTable, EditsGoToTheValueMessages)
                                         "change flag 2"}),
               heard);
     EXPECT_EQ(1, flags[2]);
-    EXPECT_TRUE(cell<juce::ToggleButton>("flag", 2)->getToggleState());
+    EXPECT_TRUE(checkbox("flag", 2)->getToggleState());
 }
 
 TEST_F(DataViewTable, DisabledRowsAndCellsDisableTheirComponents)

@@ -174,30 +174,29 @@ void *rcviewer_textstyle(t_rcviewer *x, t_symbol *column, t_rowref row,
     return nullptr;
 }
 
+/* Into the asker's buffer of *count atoms; no flags (all enabled), the ticked item the action
+   set. */
 void *rcviewer_getcellmenu(t_rcviewer *x, t_symbol *column, t_rowref row, t_atom_long *count,
-                           t_atom **items) noexcept
+                           t_atom *items, char **, t_atom_long *) noexcept
 {
     t_xpcconflict c{};
     if (!count || !items) return nullptr;
+    const t_atom_long room = *count;
     *count = 0;
-    *items = nullptr;
-    if (column != gensym("action") || !conflict_of(x, row, &c)) return nullptr;
-    auto *made = reinterpret_cast<t_atom *>(sysmem_newptr(3 * sizeof(t_atom)));
-    if (!made) return nullptr;
+    if (room < 3 || column != gensym("action") || !conflict_of(x, row, &c)) return nullptr;
     // The translated formats go through the checked formatter, never printf.
     char inner[256];
     char text[512];
-    atom_setsym(&made[0], gensym(labels().none.c_str()));
+    atom_setsym(&items[0], gensym(labels().none.c_str()));
     strnformat_tr(inner, sizeof inner, "Use (%s) Device Version",
                   (c.date <= c.disk_date ? labels().older : labels().newer).c_str());
     std::snprintf(text, sizeof text, "\xE2\x86\x90 %s", inner);
-    atom_setsym(&made[1], gensym(text));
+    atom_setsym(&items[1], gensym(text));
     strnformat_tr(inner, sizeof inner, "Use (%s) Disk Version",
                   (c.disk_date <= c.date ? labels().older : labels().newer).c_str());
     std::snprintf(text, sizeof text, "%s \xE2\x86\x92", inner);
-    atom_setsym(&made[2], gensym(text));
+    atom_setsym(&items[2], gensym(text));
     *count = 3;
-    *items = made;
     return nullptr;
 }
 

@@ -37,6 +37,7 @@
 #include "zol_patcher.h"
 #include "zol_path.h"
 #include "zol_string.h"
+#include "support/gui/cell_parts.h"
 
 namespace {
 namespace filepreferences_test {
@@ -157,10 +158,7 @@ protected:
     juce::TextEditor *editor(const char *column, t_ptr_int slot)
     {
         DataViewComponent *shown = component();
-        juce::Component *c = shown ? shown->cellComponent(gensym(column), rowref(slot)) : nullptr;
-        for (int i = 0; c && i < c->getNumChildComponents(); ++i)
-            if (auto *e = dynamic_cast<juce::TextEditor *>(c->getChildComponent(i))) return e;
-        return nullptr;
+        return cell_editor(shown ? shown->cellComponent(gensym(column), rowref(slot)) : nullptr);
     }
     // Types text into an editor of the window, then focus leaves it (which commits it).
     void type(juce::TextEditor &e, const std::string &text)
@@ -296,8 +294,8 @@ TEST_F(FilePreferencesWindow, TypingAPathAndClickingSubfoldersMoveTheFolder)
     EXPECT_TRUE(listed("a"));
     EXPECT_TRUE(listed("a/sub"));
 
-    auto *check = dynamic_cast<juce::ToggleButton *>(
-        component()->cellComponent(gensym("recursive"), rowref(5)));
+    juce::ToggleButton *check =
+        cell_checkbox(component()->cellComponent(gensym("recursive"), rowref(5)));
     ASSERT_NE(nullptr, check);
     EXPECT_TRUE(check->getToggleState());
     check->triggerClick();

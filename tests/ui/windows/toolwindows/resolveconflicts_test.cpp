@@ -667,14 +667,14 @@ TEST_F(ConflictsWindowTest, TheActionMenuNamesTheOlderAndTheNewerVersion)
     t_object *viewer = resolveconflicts_viewer(editor());
     ASSERT_NE(nullptr, viewer);
     auto menu = [viewer](const char *column, t_ptr_int row) {
-        t_atom_long count = 0;
-        t_atom *items = nullptr;
+        t_atom items[8];
+        t_atom_long count = 8, ticked = -1;
+        char *flags = nullptr;
         object_method(viewer, gensym("getcellmenu"), gensym(column),
-                      reinterpret_cast<t_rowref>(row), &count, &items);
+                      reinterpret_cast<t_rowref>(row), &count, items, &flags, &ticked);
         std::vector<std::string> texts;
-        for (t_atom_long i = 0; items && i < count; ++i)
-            texts.push_back(atom_getsym(&items[i])->s_name);
-        sysmem_freeptr(items);
+        for (t_atom_long i = 0; i < count; ++i) texts.push_back(atom_getsym(&items[i])->s_name);
+        EXPECT_EQ(nullptr, flags);
         return texts;
     };
     struct Case {
