@@ -230,11 +230,13 @@ void resolve_ids(t_preset *x, t_object *patcher)
     }
 }
 
+// Old documents number boxes in the order they were made: from the end of the list, which
+// holds the newest box first.
 t_object *box_at_index(t_object *patcher, t_atom_long index)
 {
     if (!patcher || index < 0) return nullptr;
-    t_object *box = jpatcher_get_firstobject(patcher);
-    for (t_atom_long i = 0; box && i < index; ++i) box = jbox_get_nextobject(box);
+    t_object *box = jpatcher_get_lastobject(patcher);
+    for (t_atom_long i = 0; box && i < index; ++i) box = jbox_get_prevobject(box);
     return box;
 }
 
