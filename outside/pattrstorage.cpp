@@ -182,7 +182,9 @@ void *storage_slotname_get(Pattrstorage *x, t_atom_long n) noexcept
     return found == x->slots->end() ? nullptr : found->second.name;
 }
 
-bool file_name(int32_t ac, t_atom *av, t_atom_long *only, char *name, int16_t *path)
+// [slot] name of "write" and "read"; false, after saying so, without a name.
+bool file_name(Pattrstorage *x, const char *selector, int32_t ac, t_atom *av, t_atom_long *only,
+               char *name, int16_t *path)
 {
     *only = 0;
     t_symbol *given = nullptr;
@@ -190,7 +192,10 @@ bool file_name(int32_t ac, t_atom *av, t_atom_long *only, char *name, int16_t *p
         if (atom_gettype(&av[i]) == atomtype_sym) given = atom_getsym(&av[i]);
         else if (i == 0) *only = atom_getlong(&av[i]);
     }
-    if (!given || !given->s_name[0]) return false;
+    if (!given || !given->s_name[0]) {
+        object_error(&x->ob, "%s: no file name", selector);
+        return false;
+    }
     if (path_frompotentialpathname(given->s_name, path, name) != 0) {
         *path = path_getdefault();
         std::strncpy(name, given->s_name, ZOL_PATH_MAX - 1);
@@ -204,10 +209,7 @@ void storage_write(Pattrstorage *x, t_symbol *, int32_t ac, t_atom *av) noexcept
     char name[ZOL_PATH_MAX] = "";
     int16_t path = 0;
     t_atom_long only = 0;
-    if (!file_name(ac, av, &only, name, &path)) {
-        object_error(&x->ob, "write: no file name");
-        return;
-    }
+    if (!file_name(x, "write", ac, av, &only, name, &path)) return;
     t_dictionary *d = dictionary_new();
     t_atomarray *list = atomarray_new(0, nullptr);
     if (!d || !list) {
@@ -273,10 +275,7 @@ void storage_read(Pattrstorage *x, t_symbol *, int32_t ac, t_atom *av) noexcept
     char name[ZOL_PATH_MAX] = "";
     int16_t path = 0;
     t_atom_long only = 0;
-    if (!file_name(ac, av, &only, name, &path)) {
-        object_error(&x->ob, "read: no file name");
-        return;
-    }
+    if (!file_name(x, "read", ac, av, &only, name, &path)) return;
     t_dictionary *d = nullptr;
     if (dictionary_read(name, path, &d) != ZOL_ERR_NONE || !d) {
         object_error(&x->ob, "read: can't read %s", name);

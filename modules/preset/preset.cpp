@@ -250,14 +250,8 @@ void preset_assist(t_preset *, void *, t_atom_long io, t_atom_long index, char *
 void add_colour(t_class *c, const char *name, size_t offset, const char *label,
                 const char *legacy)
 {
-    class_addattr(c, attr_offset_array_new(name, gensym("float64"), 4, 0, nullptr, nullptr, 0,
-                                           static_cast<int32_t>(offset)));
-    class_attr_addattr_parse(c, name, "style", gensym("symbol"), 0, "rgba");
-    class_attr_addattr_parse(c, name, "category", gensym("symbol"), 0, "Color");
-    class_attr_addattr_parse(c, name, "save", gensym("long"), 0, "1");
-    class_attr_addattr_parse(c, name, "paint", gensym("long"), 0, "1");
+    module_attr_addcolour(c, name, offset, label);
     class_attr_addattr_parse(c, name, "default", gensym("atom"), 0, legacy);
-    module_attr_setsymbol(c, name, "label", gensym(label));
 }
 
 void add_attributes(t_class *c)
@@ -357,7 +351,7 @@ void ext_main(void *) noexcept
     t_class *c = class_new("preset", module_method(preset_new), module_method(preset_free),
                            sizeof(t_preset), nullptr, ZOL_ARG_GIMME, 0);
     class_addflags(c, ZOL_CLASS_FLAG_NEWDICTIONARY);
-    jbox_initclass(c, 0x40000);
+    jbox_initclass(c, ZOL_JBOX_FONTATTR);
     add_methods(c);
     add_attributes(c);
     class_register(gensym("box"), c);

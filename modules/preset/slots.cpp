@@ -536,7 +536,7 @@ void presetbox_save(t_preset *x, t_dictionary *d) noexcept
         }
         for (t_atom_long pos = 0; pos < count;) {
             if (pos == count - 1) {
-                std::fputs("overwrite detected\n", stderr);
+                cpost("overwrite detected\n");
                 break;
             }
             t_atom_long n = 0;

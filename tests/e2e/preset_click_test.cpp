@@ -57,9 +57,11 @@ TEST(Desktop, APresetBoxBringsANumberBack)
                        s.x.xdotool({"mousemove", "--sync", std::to_string(onSlot.x),
                                     std::to_string(onSlot.y), "keydown", "shift", "click", "1",
                                     "keyup", "shift"})));
+    // Shown after the keys before it, so with the number entered, no longer being typed.
+    juce::Image stored;
     ASSERT_TRUE(s.until("the slot shows stored", [&](const juce::Image &shown) {
         return e2e::changed_pixels(shown, empty, slotArea) > 20;
-    }));
+    }, &stored));
     s.shot("stored");
     ASSERT_TRUE(s.step("type 7 into the number box", enter("7")));
     juce::Image seven;
@@ -68,9 +70,8 @@ TEST(Desktop, APresetBoxBringsANumberBack)
     }, &seven));
     ASSERT_TRUE(s.step("click the first slot", s.click(slot)));
     ASSERT_TRUE(s.until("the number shows 42 again", [&](const juce::Image &shown) {
-        // Nearer the 42 than the 7 it replaced (the box's focus look may differ a little).
-        const int fromSeven = e2e::changed_pixels(shown, seven, digits);
-        return fromSeven > 6 && e2e::changed_pixels(shown, fortytwo, digits) * 3 < fromSeven;
+        return e2e::changed_pixels(shown, seven, digits) > 6 &&
+               e2e::changed_pixels(shown, stored, digits) == 0;
     }));
     s.shot("recalled");
     s.quit(run);

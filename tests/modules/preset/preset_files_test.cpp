@@ -97,8 +97,11 @@ TEST_F(PresetFiles, FilesThatCannotBeReadChangeNoSlot)
         SCOPED_TRACE(c.message);
         ConsoleCapture console;
         say(b, c.message);
-        if (!c.posted.empty()) EXPECT_EQ(1u, console.count(c.posted)) << console.joined();
-        else EXPECT_NE(std::string::npos, console.joined().find("broken.json: ")) << console.joined();
+        if (!c.posted.empty()) {
+            EXPECT_EQ(1u, console.count(c.posted)) << console.joined();
+        } else {
+            EXPECT_NE(std::string::npos, console.joined().find("broken.json: ")) << console.joined();
+        }
         EXPECT_EQ(Lines{"int 2"}, storedSlots());
     }
 }

@@ -238,25 +238,44 @@ TEST_F(PresetBox, SavedSlotsAboveTheLastAreSkippedWithAWarning)
     EXPECT_EQ((Lines{"1: int 3", "11: int 6"}), heard.take());
 }
 
-TEST_F(PresetBox, ACountGivenAsAWordIsABadNumber)
+TEST_F(PresetBox, BadGroupCountsEndTheSavedSlot)
 {
     const std::string id = jbox_get_id(numbers[0])->s_name;
-    const std::string text = "{ \"preset_data\" : [ { \"number\" : 1, \"data\" : [ \"five\", \"" +
-                             id + "\", \"number\", \"int\", 1 ] } ] }";
-    t_dictionary *d = dictionary_fromjsontext(text.c_str());
-    ASSERT_NE(nullptr, d);
-    int32_t count = 0;
-    t_atom *atoms = nullptr;
-    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(d, gensym("preset_data"), &count, &atoms));
-    object_attr_setvalueof(jbox_get_object(b), gensym("preset_data"), count, atoms);
-    object_free(d);
-    ConsoleCapture console;
-    t_dictionary *saved = dictionary_new();
-    object_method(jbox_get_object(b), gensym("jsave"), saved);
-    object_free(saved);
-    EXPECT_LE(1u, console.count("five: bad number")) << console.joined();
-    say(b, "1");  // nothing to send
-    EXPECT_EQ(Lines{"11: int 1"}, heard.take());
+    struct Case {
+        const char *label;
+        std::string data;
+        const char *posted, *debug;
+    };
+    const Case cases[] = {
+        {"a count given as a word", "\"five\", \"" + id + "\", \"number\", \"int\", 1",
+         "five: bad number", nullptr},
+        {"a group that would start at the last atom",
+         "5, \"" + id + "\", \"number\", \"int\", 1, 3", nullptr, "overwrite detected\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        say(b, "clearall");
+        const std::string text =
+            "{ \"preset_data\" : [ { \"number\" : 1, \"data\" : [ " + c.data + " ] } ] }";
+        t_dictionary *d = dictionary_fromjsontext(text.c_str());
+        ASSERT_NE(nullptr, d);
+        int32_t count = 0;
+        t_atom *atoms = nullptr;
+        ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(d, gensym("preset_data"), &count, &atoms));
+        object_attr_setvalueof(jbox_get_object(b), gensym("preset_data"), count, atoms);
+        object_free(d);
+        ConsoleCapture console;
+        t_dictionary *saved = dictionary_new();
+        object_method(jbox_get_object(b), gensym("jsave"), saved);
+        EXPECT_TRUE(dictionary_hasentry(saved, gensym("preset_data")));  // the slot is kept
+        object_free(saved);
+        if (c.posted) {
+            EXPECT_LE(1u, console.count(c.posted)) << console.joined();
+        }
+        if (c.debug) {
+            EXPECT_EQ(1u, console.debugCount(c.debug));
+        }
+    }
 }
 
 // An object outside the patcher's boxes, reached through outlet 1: it describes itself both

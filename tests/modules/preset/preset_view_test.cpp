@@ -149,6 +149,36 @@ TEST_F(PresetView, TheSlotUnderThePointerIsMarkedAndLabelled)
     for (int x = 14; x < 40; ++x) EXPECT_EQ(pixel(plain, b, x, 8), pixel(unlabelled, b, x, 8)) << x;
 }
 
+TEST_F(PresetView, ALinkedSlotsLabelCarriesItsName)
+{
+    t_dictionary *d = dictionary_new();
+    dictionary_appendsym(d, gensym("zolclass"), gensym("newobj"));
+    dictionary_appendstring(d, gensym("text"), "pattrstorage");
+    dictionary_appendsym(d, gensym("varname"), gensym("keeper"));
+    t_object *storage = newobject_fromdictionary(p, d);
+    object_free(d);
+    ASSERT_NE(nullptr, storage);
+    say(b, "pattrstorage keeper");
+    drain();
+    say(b, "store 1");
+    // The width of the label: changed columns right of the slot, with and without a name.
+    auto labelWidth = [&] {
+        const juce::Image still = snapshot(b);
+        hover(cx(1), cy(1));
+        const juce::Image marked = snapshot(b);
+        comp(b)->mouseExit(gui_events::still_event(comp(b), local(b, 200, 200), {}, 0.0f, clock, 0));
+        int widest = 0;
+        for (int x = 13; x < 100; ++x)
+            for (int y = 0; y < 40; ++y)
+                if (pixel(still, b, x, y) != pixel(marked, b, x, y)) widest = x;
+        return widest;
+    };
+    const int bare = labelWidth();
+    say(storage, "slotname 1 verse");
+    const int named = labelWidth();
+    EXPECT_LT(bare + 15, named) << bare << " then " << named;  // "1: verse" is longer than "1"
+}
+
 }  // namespace
 
 }  // namespace preset_view_test
