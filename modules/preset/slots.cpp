@@ -35,17 +35,21 @@ t_symbol *invalid_name()
     return name;
 }
 
-// The name a stored object goes by in saved data: its "id", else its box's id.
+// The name a stored object goes by in saved data: its "id", else its box's id. A box's "id"
+// is its box id, read without the attribute lookup (a recall asks once per group).
 t_symbol *saved_name(t_object *o)
 {
     if (!o || object_isnogood(o)) return invalid_name();
+    if (jbox_is(o)) {
+        t_symbol *id = jbox_get_id(o);
+        return id && id->s_name[0] ? id : invalid_name();
+    }
     if (object_attr_get(o, gensym("id"))) {
         t_symbol *id = object_attr_getsym(o, gensym("id"));
         if (id && id->s_name[0]) return id;
     }
     t_object *box = nullptr;
-    if (jbox_is(o)) box = o;
-    else object_obex_lookup(o, gensym("#B"), &box);
+    object_obex_lookup(o, gensym("#B"), &box);
     t_symbol *id = box ? jbox_get_id(box) : nullptr;
     return id && id->s_name[0] ? id : invalid_name();
 }

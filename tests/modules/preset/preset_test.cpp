@@ -278,6 +278,32 @@ TEST_F(PresetBox, BadGroupCountsEndTheSavedSlot)
     }
 }
 
+TEST_F(PresetBox, OldStyleArgumentsBecomeTheCreationDictionary)
+{
+    t_class *c = class_findbyname(gensym("box"), gensym("preset"));
+    ASSERT_NE(nullptr, c);
+    t_atom args[4];
+    for (int i = 0; i < 4; ++i) atom_setlong(&args[i], 10 * (i + 1));
+    int32_t owned = 0;
+    t_dictionary *d = object_dictionary_fromnewargs(p, c, 4, args, 0, &owned);
+    ASSERT_NE(nullptr, d);
+    int32_t count = 0;
+    t_atom *rect = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(d, gensym("patching_rect"), &count, &rect));
+    ASSERT_EQ(4, count);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(10 * (i + 1), atom_getlong(&rect[i])) << i;
+    struct Want {
+        const char *key;
+        t_atom_long value;
+    };
+    for (const Want &w : {Want{"bubblesize", 8}, Want{"margin", 4}, Want{"spacing", 2}}) {
+        t_atom_long got = -1;
+        EXPECT_EQ(ZOL_ERR_NONE, dictionary_getlong(d, gensym(w.key), &got)) << w.key;
+        EXPECT_EQ(w.value, got) << w.key;
+    }
+    if (owned) object_free(d);
+}
+
 // An object outside the patcher's boxes, reached through outlet 1: it describes itself both
 // through the slot bound while it stores and through the exported call.
 struct Describer {
