@@ -445,13 +445,18 @@ void presetbox_recall(t_preset *x, t_atom_long n) noexcept
     presetbox_resolve(x);
     if (n < 1 || x->busy) return;
     t_preobj *slot = presetbox_slot(x, n);
+    if (!slot) return;
     t_atom_long count = 0;
-    t_atom *atoms = slot ? slot_atoms(slot, &count) : nullptr;
-    if (!slot || count < 1) return;
+    t_atom *atoms = slot_atoms(slot, &count);
     if (presetbox_linked(x)) {
+        // The storage object holds the slot's data, so a slot stored through the link keeps no
+        // atoms here: its stored mark is what counts.
+        if (!slot->stored) return;
         t_atom a;
         atom_setlong(&a, n);
         forward(x, "int", 1, &a);
+    } else if (count < 1) {
+        return;
     } else if (count > 1) {
         // A copy: what the receivers do may change the slot under the walk.
         std::vector<t_atom> copy;

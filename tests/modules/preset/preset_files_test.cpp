@@ -152,6 +152,9 @@ TEST_F(PresetLink, TheStorageObjectKeepsTheSlots)
     }());
     say(b, "store 3");
     EXPECT_EQ((std::vector<t_atom_long>{2, 3}), used());
+    heard.take();
+    say(b, "3");  // stored through the link: recalled through it
+    EXPECT_EQ(Lines{"11: int 3"}, heard.take());
     say(b, "clear 2");
     EXPECT_EQ(std::vector<t_atom_long>{3}, used());
     // Saved as the link alone.
