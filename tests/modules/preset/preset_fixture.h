@@ -88,6 +88,17 @@ protected:
         }
         return folder + "/" + name;
     }
+    // Sets the box's "preset_data" from the JSON text of a dictionary holding it.
+    void loadData(const std::string &json)
+    {
+        t_dictionary *d = dictionary_fromjsontext(json.c_str());
+        ASSERT_NE(nullptr, d);
+        int32_t count = 0;
+        t_atom *atoms = nullptr;
+        EXPECT_EQ(ZOL_ERR_NONE, dictionary_getatoms(d, gensym("preset_data"), &count, &atoms));
+        object_attr_setvalueof(jbox_get_object(b), gensym("preset_data"), count, atoms);
+        object_free(d);
+    }
     static void drain()
     {
         for (int pass = 0; pass < 20; ++pass) sched_dequeue();

@@ -204,13 +204,7 @@ TEST_F(PresetBox, GroupsWhoseClassDiffersAreSkipped)
     const std::string text = std::string("{ \"preset_data\" : [ { \"number\" : 2, \"data\" : [ ") +
                              "5, \"" + first->s_name + "\", \"number\", \"int\", 42, " +
                              "5, \"" + second->s_name + "\", \"flonum\", \"int\", 43 ] } ] }";
-    t_dictionary *d = dictionary_fromjsontext(text.c_str());
-    ASSERT_NE(nullptr, d);
-    int32_t count = 0;
-    t_atom *atoms = nullptr;
-    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(d, gensym("preset_data"), &count, &atoms));
-    object_attr_setvalueof(jbox_get_object(b), gensym("preset_data"), count, atoms);
-    object_free(d);
+    loadData(text);
     say(b, "2");
     EXPECT_EQ((Lines{"1: int 42", "11: int 2"}), heard.take());
 }
@@ -223,14 +217,8 @@ TEST_F(PresetBox, SavedSlotsAboveTheLastAreSkippedWithAWarning)
                              id + "\", \"number\", \"int\", 2 ] }, { \"number\" : 4 }, " +
                              "{ \"number\" : 6, \"data\" : [ 5, \"" + id +
                              "\", \"number\", \"int\", 3 ] } ] }";
-    t_dictionary *d = dictionary_fromjsontext(text.c_str());
-    ASSERT_NE(nullptr, d);
-    int32_t count = 0;
-    t_atom *atoms = nullptr;
-    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(d, gensym("preset_data"), &count, &atoms));
     ConsoleCapture console;
-    object_attr_setvalueof(jbox_get_object(b), gensym("preset_data"), count, atoms);
-    object_free(d);
+    loadData(text);
     EXPECT_EQ(1u, console.count("slot 5000 out of range, skipped")) << console.joined();
     for (const char *slot : {"5000", "4", "1"}) say(b, slot);
     EXPECT_EQ(Lines{}, heard.take());
@@ -257,13 +245,7 @@ TEST_F(PresetBox, BadGroupCountsEndTheSavedSlot)
         say(b, "clearall");
         const std::string text =
             "{ \"preset_data\" : [ { \"number\" : 1, \"data\" : [ " + c.data + " ] } ] }";
-        t_dictionary *d = dictionary_fromjsontext(text.c_str());
-        ASSERT_NE(nullptr, d);
-        int32_t count = 0;
-        t_atom *atoms = nullptr;
-        ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(d, gensym("preset_data"), &count, &atoms));
-        object_attr_setvalueof(jbox_get_object(b), gensym("preset_data"), count, atoms);
-        object_free(d);
+        loadData(text);
         ConsoleCapture console;
         t_dictionary *saved = dictionary_new();
         object_method(jbox_get_object(b), gensym("jsave"), saved);
