@@ -15,6 +15,18 @@ void module_attr_setsymbol(t_class *c, const char *attribute, const char *key,
     class_attr_addattr_atoms(c, attribute, key, gensym("symbol"), 0, 1, &a);
 }
 
+void module_attr_addcolour(t_class *c, const char *name, size_t offset,
+                           const char *label) noexcept
+{
+    class_addattr(c, attr_offset_array_new(name, gensym("float64"), 4, 0, nullptr, nullptr, 0,
+                                           static_cast<int32_t>(offset)));
+    class_attr_addattr_parse(c, name, "style", gensym("symbol"), 0, "rgba");
+    class_attr_addattr_parse(c, name, "category", gensym("symbol"), 0, "Color");
+    class_attr_addattr_parse(c, name, "save", gensym("long"), 0, "1");
+    class_attr_addattr_parse(c, name, "paint", gensym("long"), 0, "1");
+    module_attr_setsymbol(c, name, "label", gensym(label));
+}
+
 void module_attr_addrgbalias(t_class *c, const char *alias, const char *target,
                              size_t offset) noexcept
 {

@@ -14,6 +14,12 @@
 void module_attr_setsymbol(t_class *c, const char *attribute, const char *key,
                            t_symbol *value) noexcept;
 
+/* Adds the saved, repainting colour attribute name (four float64 at offset in the object),
+   styled "rgba", in the category "Color", labelled label. Main thread, while the module builds
+   its class. */
+void module_attr_addcolour(t_class *c, const char *name, size_t offset,
+                           const char *label) noexcept;
+
 /* Adds alias, an old name of the colour attribute target (at offset in the object) that takes
    red, green and blue from 0 to 255: hidden, repainting, and styled as target. Main thread,
    while the module builds its class. */

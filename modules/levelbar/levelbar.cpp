@@ -334,17 +334,6 @@ void add_long(t_class *c, const char *name, size_t offset, double low, double hi
     module_attr_setsymbol(c, name, "label", gensym(label));
 }
 
-void add_colour(t_class *c, const char *name, size_t offset, const char *label)
-{
-    class_addattr(c, attr_offset_array_new(name, gensym("float64"), 4, 0, nullptr, nullptr, 0,
-                                           static_cast<int32_t>(offset)));
-    class_attr_addattr_parse(c, name, "style", gensym("symbol"), 0, "rgba");
-    class_attr_addattr_parse(c, name, "category", gensym("symbol"), 0, "Color");
-    class_attr_addattr_parse(c, name, "save", gensym("long"), 0, "1");
-    class_attr_addattr_parse(c, name, "paint", gensym("long"), 0, "1");
-    module_attr_setsymbol(c, name, "label", gensym(label));
-}
-
 void add_colour_names(t_class *c)
 {
     class_attr_setstyle(c, "bgcolor");
@@ -391,14 +380,14 @@ void add_attributes(t_class *c)
     add_long(c, "nwarmleds", offsetof(t_levelbar, nwarmleds), 0, 20, "3", "Number of Warm Leds");
     add_long(c, "ntepidleds", offsetof(t_levelbar, ntepidleds), 0, 20, "3",
              "Number of Tepid Leds");
-    add_colour(c, "bgcolor", offsetof(t_levelbar, bgcolor), "Background Color");
-    add_colour(c, "offcolor", offsetof(t_levelbar, offcolor), "Off Color");
-    add_colour(c, "oncolor", offsetof(t_levelbar, oncolor), "On Color");
-    add_colour(c, "coldcolor", offsetof(t_levelbar, coldcolor), "Cold Signal Color");
-    add_colour(c, "overloadcolor", offsetof(t_levelbar, overloadcolor), "Overload Signal Color");
-    add_colour(c, "warmcolor", offsetof(t_levelbar, warmcolor), "Warm Signal Color");
-    add_colour(c, "hotcolor", offsetof(t_levelbar, hotcolor), "Warning Signal Color");
-    add_colour(c, "tepidcolor", offsetof(t_levelbar, tepidcolor), "Tepid Signal Color");
+    module_attr_addcolour(c, "bgcolor", offsetof(t_levelbar, bgcolor), "Background Color");
+    module_attr_addcolour(c, "offcolor", offsetof(t_levelbar, offcolor), "Off Color");
+    module_attr_addcolour(c, "oncolor", offsetof(t_levelbar, oncolor), "On Color");
+    module_attr_addcolour(c, "coldcolor", offsetof(t_levelbar, coldcolor), "Cold Signal Color");
+    module_attr_addcolour(c, "overloadcolor", offsetof(t_levelbar, overloadcolor), "Overload Signal Color");
+    module_attr_addcolour(c, "warmcolor", offsetof(t_levelbar, warmcolor), "Warm Signal Color");
+    module_attr_addcolour(c, "hotcolor", offsetof(t_levelbar, hotcolor), "Warning Signal Color");
+    module_attr_addcolour(c, "tepidcolor", offsetof(t_levelbar, tepidcolor), "Tepid Signal Color");
     class_addattr(c, attr_offset_new("monotone", gensym("char"), 0, nullptr, nullptr,
                                      offsetof(t_levelbar, monotone)));
     class_attr_addattr_parse(c, "monotone", "style", gensym("symbol"), 0, "onoff");

@@ -4,7 +4,9 @@
    locked view a vertical drag changes it (up raises it: 1 a point for "number", 0.01 for
    "flonum") and sends each new value; a click also takes the keyboard, where digits, "-" and
    "." are typed into the box and Return sends the typed number (Escape or a new click drops
-   it). The value is state, not a setting: it is not saved. Main thread. */
+   it). The value is state, not a setting: it is not saved, but a preset box keeps it (its
+   "preset" answer brings it back as "int" or "float", so a recall also sends it). Main
+   thread. */
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -17,6 +19,7 @@
 #include "patcher/boxes/painting/jbox_paint_internal.h"
 #include "zol_geometry.h"
 #include "zol_inout.h"
+#include "zol_preset.h"
 
 namespace {
 
@@ -137,6 +140,14 @@ void number_set(t_number_box *x, double f) noexcept
     store(x, f);
 }
 
+void number_preset(t_number_box *x) noexcept
+{
+    t_object *self = &x->box.b_ob;
+    if (x->isfloat)
+        preset_store("ossf", self, object_classname(self), gensym("float"), x->value);
+    else preset_int(self, static_cast<t_atom_long>(x->value));
+}
+
 void *number_mousedown(t_number_box *x, t_object *, t_pt pt, long) noexcept
 {
     x->press_y = pt.y;
@@ -238,6 +249,7 @@ t_class *make_class(const char *name, method constructor)
     class_addmethod(c, as_method(number_float), "float", ZOL_ARG_FLOAT, 0);
     class_addmethod(c, as_method(number_bang), "bang", 0);
     class_addmethod(c, as_method(number_set), "set", ZOL_ARG_FLOAT, 0);
+    class_addmethod(c, as_method(number_preset), "preset", 0);
     class_addcodemethod(c, as_method(number_mousedown), "mousedown");
     class_addcodemethod(c, as_method(number_mousedrag), "mousedrag");
     class_addcodemethod(c, as_method(number_key), "key");

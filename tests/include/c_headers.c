@@ -71,6 +71,7 @@
 #include "zol_app.h"
 #include "zol_keys.h"
 #include "zol_prefs.h"
+#include "zol_preset.h"
 #include "zol_recent.h"
 #include "zol_textprefs.h"
 #include "zol_translation.h"

@@ -105,12 +105,15 @@ void *maker_builtin(t_object *, t_symbol *s, int32_t ac, t_atom *av) noexcept
     return answer(as_function<t_list_constructor>(c->c_newmess->m_fun)(s, ac, av));
 }
 
-// The older preset object, while a class of that name is registered; else nothing, quietly.
+// The older preset object, which gathers an old patcher's slots for the preset box that
+// follows it; nothing, quietly, when no such class can be had.
 void *maker_vpreset(t_object *, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    t_symbol *preset = gensym("preset");
-    if (!class_getifloaded(gensym("box"), preset)) return answer(nullptr);
-    return answer(object_new_typed(gensym("box"), preset, ac, av));
+    t_symbol *vpreset = gensym("vpreset");
+    if (!class_getifloaded(gensym("box"), vpreset) && class_loadbyname(vpreset) != ZOL_ERR_NONE)
+        return answer(nullptr);
+    if (!class_getifloaded(gensym("box"), vpreset)) return answer(nullptr);
+    return answer(object_new_typed(gensym("box"), vpreset, ac, av));
 }
 
 void add(t_class *c, method function, const char *name)

@@ -250,11 +250,17 @@ void binbuf_insert(t_binbuf *b, t_symbol *, int32_t n, t_atom *atoms) noexcept
 
 void binbuf_vinsert(t_binbuf *b, const char *letters, ...) noexcept
 {
+    va_list args;
+    va_start(args, letters);
+    binbuf_vinsert_list(b, letters, args);
+    va_end(args);
+}
+
+void binbuf_vinsert_list(t_binbuf *b, const char *letters, va_list args) noexcept
+{
     if (!b || !letters) return;
     t_atom atoms[32];
     int32_t n = 0;
-    va_list args;
-    va_start(args, letters);
     for (const char *p = letters; *p && n < 32; p++) {
         switch (*p) {
         case 'f':
@@ -273,7 +279,6 @@ void binbuf_vinsert(t_binbuf *b, const char *letters, ...) noexcept
             break;
         }
     }
-    va_end(args);
     binbuf_insert(b, nullptr, n, atoms);
 }
 

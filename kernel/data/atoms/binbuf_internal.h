@@ -3,6 +3,7 @@
    the tokenizer core, the text writer and the atom-list evaluator (also used by box text). */
 #pragma once
 
+#include <cstdarg>
 #include <string>
 
 #include "platform/internal_api.h"
@@ -25,6 +26,8 @@ enum { BINBUF_BATCH = 4096 };  /* atoms parsed or inserted at a time */
 ZOL_INTERNAL t_zol_err binbuf_addatoms(t_binbuf *b, int32_t n, const t_atom *atoms,
                                        int32_t quarter, int32_t asneeded) noexcept;
 ZOL_INTERNAL void binbuf_clear(t_binbuf *b) noexcept;
+/* binbuf_vinsert with its values already gathered; args is read, not ended. */
+ZOL_INTERNAL void binbuf_vinsert_list(t_binbuf *b, const char *letters, va_list args) noexcept;
 ZOL_INTERNAL int32_t binbuf_parsetext(t_binbuf *b, const char *text, t_atom_long length,
                                       int32_t replace) noexcept;
 ZOL_INTERNAL int32_t binbuf_loaderror(void) noexcept;

@@ -42,9 +42,11 @@ void *banger_closebang(Banger *x, t_symbol *s) noexcept
     return nullptr;
 }
 
+// A stand-in of the class unless one is registered already; never the module of that name,
+// which a lookup by name would load.
 t_class *banger_class(const char *name)
 {
-    t_class *c = class_findbyname(gensym("box"), gensym(name));
+    t_class *c = class_getifloaded(gensym("box"), gensym(name));
     if (c) return c;
     c = class_new(name,
                   as_method(+[](t_symbol *s, int32_t ac, t_atom *av) noexcept -> void * {

@@ -659,11 +659,11 @@ TEST_F(ObjectBox, MakerFixedEntries)
     t_object *maker = gensym("#N")->s_thing;
     ASSERT_NE(nullptr, maker);
     struct Case {
-        const char *entry, *made;  // made null: no object
+        const char *entry, *made;
     };
     const Case cases[] = {
         {"unpack", "unpack"}, {"seq", "seq"}, {"sel", "select"}, {"f", "float"},
-        {"stripnote", "stripnote"}, {"vpreset", nullptr},
+        {"stripnote", "stripnote"}, {"vpreset", "vpreset"},  // from the preset box's module
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.entry);

@@ -1,0 +1,228 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The preset box's files, its link to a storage object and the slots of old patchers: "write"
+   of one slot or all, "read" of a file found by name, files that are missing, of another kind
+   or not JSON (no slot changes); store, recall, clear, read and write forwarded to a linked
+   "pattrstorage", its used slots marked and its changes followed; and an old "vpreset" object's
+   slots taken over and turned from box indices into the boxes. */
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/modules/preset/preset_fixture.h"
+#include "zol_atomarray.h"
+#include "zol_dictionary.h"
+#include "zol_path.h"
+
+namespace preset_files_test {
+
+namespace {
+
+using preset_fixture::PresetTest;
+using Lines = std::vector<std::string>;
+
+class PresetFiles : public PresetTest {
+protected:
+    // The slot numbers a preset file holds, in its order.
+    std::vector<t_atom_long> slotsIn(const std::string &file)
+    {
+        int16_t path = 0;
+        char name[ZOL_PATH_MAX] = "";
+        std::vector<t_atom_long> out;
+        if (path_frompathname(file.c_str(), &path, name) != 0) return out;
+        t_dictionary *d = nullptr;
+        if (dictionary_read(name, path, &d) != ZOL_ERR_NONE || !d) return out;
+        int32_t count = 0;
+        t_atom *atoms = nullptr;
+        if (dictionary_getatoms(d, gensym("preset_data"), &count, &atoms) == ZOL_ERR_NONE)
+            for (int32_t i = 0; i < count; ++i) {
+                t_atom_long n = 0;
+                dictionary_getlong(static_cast<t_dictionary *>(atom_getobj(&atoms[i])),
+                                   gensym("number"), &n);
+                out.push_back(n);
+            }
+        object_free(d);
+        return out;
+    }
+    // The recall outlet's answers to int 1 to 6: which slots are stored.
+    Lines storedSlots()
+    {
+        heard.take();
+        for (int n = 1; n <= 6; ++n) say(b, std::to_string(n));
+        Lines got;
+        for (const std::string &line : heard.take())
+            if (line.rfind("11:", 0) == 0) got.push_back(line.substr(4));
+        return got;
+    }
+};
+
+TEST_F(PresetFiles, WriteTakesOneSlotOrAll)
+{
+    setAll(1, 2, 3, 0.5);
+    for (const char *m : {"store 1", "store 5", "store 6"}) say(b, m);
+    const std::string one = fileNamed("one.zolpresets"), all = fileNamed("all.zolpresets");
+    say(b, "write 5 " + one);
+    say(b, "write " + all);
+    EXPECT_EQ(std::vector<t_atom_long>{5}, slotsIn(one));
+    EXPECT_EQ((std::vector<t_atom_long>{1, 5, 6}), slotsIn(all));
+    // Read back into a fresh box: only the slots of the file, sending to the same boxes.
+    say(b, "clearall");
+    EXPECT_EQ(Lines{}, storedSlots());
+    ConsoleCapture console;
+    say(b, "read " + one);
+    EXPECT_EQ("", console.joined());
+    setAll(7, 8, 9, 0.25);
+    EXPECT_EQ(Lines{"int 5"}, storedSlots());
+    say(b, "5");
+    EXPECT_EQ((Lines{"3: int 3", "2: int 2", "1: int 1", "11: int 5"}), heard.take());
+}
+
+TEST_F(PresetFiles, FilesThatCannotBeReadChangeNoSlot)
+{
+    say(b, "store 2");
+    const std::string text = fileNamed("notes.txt"), broken = fileNamed("broken.json");
+    std::ofstream(text) << "just words\n";
+    std::ofstream(broken) << "{ \"preset_data\" : [ { \"number\" : 4, \"data\" : [ 5, ";
+    struct Case {
+        std::string message, posted;
+    };
+    const Case cases[] = {
+        {"read " + fileNamed("missing.zolpresets"),
+         "preset: file " + fileNamed("missing.zolpresets") + " not found"},
+        {"read " + text, "importing old preset files not implemented"},
+        {"read 3 " + broken, ""},  // the parser's own words, checked below
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        ConsoleCapture console;
+        say(b, c.message);
+        if (!c.posted.empty()) {
+            EXPECT_EQ(1u, console.count(c.posted)) << console.joined();
+        } else {
+            EXPECT_NE(std::string::npos, console.joined().find("broken.json: ")) << console.joined();
+        }
+        EXPECT_EQ(Lines{"int 2"}, storedSlots());
+    }
+}
+
+class PresetLink : public PresetTest {
+protected:
+    void SetUp() override
+    {
+        PresetTest::SetUp();
+        if (IsSkipped()) return;
+        t_dictionary *d = dictionary_new();
+        dictionary_appendsym(d, gensym("zolclass"), gensym("newobj"));
+        dictionary_appendstring(d, gensym("text"), "pattrstorage");
+        dictionary_appendsym(d, gensym("varname"), gensym("keeper"));
+        storage_box = newobject_fromdictionary(p, d);
+        object_free(d);
+        ASSERT_NE(nullptr, storage_box);
+        storage = jbox_get_object(storage_box);
+        ASSERT_EQ(gensym("pattrstorage"), object_classname(storage));
+    }
+    std::vector<t_atom_long> used()
+    {
+        std::vector<t_atom_long> out;
+        auto *list = static_cast<t_atomarray *>(object_method(storage, gensym("usedslotlist")));
+        if (!list) return out;
+        t_atom_long count = 0;
+        t_atom *atoms = nullptr;
+        atomarray_getatoms(list, &count, &atoms);
+        for (t_atom_long i = 0; i < count; ++i) out.push_back(atom_getlong(&atoms[i]));
+        object_free(list);
+        return out;
+    }
+    t_object *storage_box = nullptr, *storage = nullptr;
+};
+
+TEST_F(PresetLink, TheStorageObjectKeepsTheSlots)
+{
+    say(storage_box, "store 2");  // used before the link: marked when it links
+    say(b, "pattrstorage keeper");
+    drain();
+    EXPECT_EQ(gensym("keeper"), object_attr_getsym(jbox_get_object(b), gensym("pattrstorage")));
+    EXPECT_EQ(Lines{"int 2"}, [&] {
+        heard.take();
+        Lines got;
+        for (int n = 1; n <= 4; ++n) say(b, std::to_string(n));
+        for (const std::string &line : heard.take()) got.push_back(line.substr(4));
+        return got;
+    }());
+    say(b, "store 3");
+    EXPECT_EQ((std::vector<t_atom_long>{2, 3}), used());
+    heard.take();
+    say(b, "3");  // stored through the link: recalled through it
+    EXPECT_EQ(Lines{"11: int 3"}, heard.take());
+    say(b, "clear 2");
+    EXPECT_EQ(std::vector<t_atom_long>{3}, used());
+    // Saved as the link alone.
+    t_dictionary *d = dictionary_new();
+    object_method(jbox_get_object(b), gensym("jsave"), d);
+    t_symbol *name = nullptr;
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_getsym(d, gensym("pattrstorage"), &name));
+    EXPECT_EQ(gensym("keeper"), name);
+    EXPECT_FALSE(dictionary_hasentry(d, gensym("preset_data")));
+    object_free(d);
+    // A file through the storage object, read back by it.
+    const std::string file = fileNamed("kept.json");
+    say(b, "write " + file);
+    say(storage_box, "delete");
+    EXPECT_EQ(std::vector<t_atom_long>{}, used());
+    say(b, "read " + file);
+    EXPECT_EQ(std::vector<t_atom_long>{3}, used());
+    // Freed: the box forgets it and works on its own slots again.
+    object_free(storage_box);
+    storage_box = nullptr;
+    setAll(1, 2, 3, 0.5);
+    say(b, "store 1");
+    say(b, "1");
+    EXPECT_EQ((Lines{"3: int 3", "2: int 2", "1: int 1", "11: int 1"}), heard.take());
+}
+
+TEST_F(PresetLink, AnUnknownNameLeavesTheBoxUnlinked)
+{
+    say(b, "pattrstorage nobody");
+    drain();
+    EXPECT_EQ(gensym(""), object_attr_getsym(jbox_get_object(b), gensym("pattrstorage")));
+    say(b, "store 1");
+    EXPECT_EQ(std::vector<t_atom_long>{}, used());
+}
+
+TEST_F(PresetFiles, OldSlotsAreTakenOverAndTurnedIntoBoxes)
+{
+    // Old documents number their boxes in the order they were made, from 0.
+    t_object *old = static_cast<t_object *>(object_new(gensym("box"), gensym("vpreset")));
+    ASSERT_NE(nullptr, old);
+    ASSERT_EQ(old, gensym("#X")->s_thing);
+    auto group = [](int index, int value) {
+        return std::to_string(index) + " 0 0 0 int " + std::to_string(value) + " ;";
+    };
+    const int at = 1;  // the second number box, made second
+    ConsoleCapture console;
+    for (const std::string &m : {"append 1 7 " + group(at, 42) + " " + group(99, 1),
+                                 "append 1 7 " + group(at + 0, 43),
+                                 "append 3000 0 " + group(at, 5)}) {
+        t_atom atoms[32];
+        int32_t ac = 32;
+        atoms_fromtext(m.c_str(), &ac, atoms);
+        for (int32_t k = 0; k < ac; ++k)  // the group ends are words here, not message ends
+            if (atom_gettype(&atoms[k]) == atomtype_semi) atom_setsym(&atoms[k], gensym(";"));
+        typedmess(old, atom_getsym(atoms), ac - 1, atoms + 1);
+    }
+    EXPECT_EQ(1u, console.count("slot 3000 out of range, skipped")) << console.joined();
+    t_object *taker = boxAt(p, "preset", 200, 200, 100, 40);
+    ASSERT_NE(nullptr, taker);
+    EXPECT_EQ(nullptr, gensym("#X")->s_thing);
+    message_fixture::Listener out;
+    out.listen(taker, 1, 11);
+    object_method(jbox_get_object(taker), gensym("loadbang"));
+    say(taker, "1");
+    EXPECT_EQ((Lines{"2: int 42", "2: int 43"}), heard.take());
+    EXPECT_EQ(Lines{"11: int 1"}, out.take());
+}
+
+}  // namespace
+
+}  // namespace preset_files_test
