@@ -177,9 +177,6 @@ ZOL_INTERNAL int32_t param_mappable_watches(t_object *x, t_symbol *name) ZOL_NOE
 /* Turns the record into a placeholder: it keeps its owner's value and box path, lets the
    owner go and reads "parameter_bogus" 2. Nothing without an owner. */
 ZOL_INTERNAL void param_object_bogusify(t_param_object *x) ZOL_NOEXCEPT;
-/* Whether the patcher's edit controller is inside the transaction named by key (its
-   translation when there is one). */
-bool param_in_transaction(t_object *patcher, const char *key) ZOL_NOEXCEPT;
 
 /* The owner's current value becomes the initial value. */
 
