@@ -556,9 +556,10 @@ t_zol_err param_annotation_set(t_object *x, t_object *, int32_t ac, t_atom *av) 
 {
     t_param_object *p = ap_record(x);
     if (!p) return ZOL_ERR_NONE;
-    t_atom a;
-    atom_setsym(&a, ac >= 1 && av ? atom_getsym(av) : ap_empty());
-    return object_attr_setvalueof(p, APS().parameter_annotation_name, 1, &a);
+    // Straight into the record: the record's own setter writes the owner's attribute back.
+    p->parameter_annotation_name = ac >= 1 && av ? atom_getsym(av) : ap_empty();
+    object_attr_touch(p, APS().parameter_annotation_name);
+    return ZOL_ERR_NONE;
 }
 
 // The box class's "annotation_name", made when it has none, and the labels of both notes.

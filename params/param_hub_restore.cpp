@@ -351,6 +351,12 @@ void restore_round(t_atom &a)
     atom_setlong(&a, static_cast<t_atom_long>(std::round(single)));
 }
 
+bool restore_isnumber(const t_atom &a)
+{
+    const long type = atom_gettype(&a);
+    return (type == atomtype_long || type == atomtype_float) && std::isfinite(atom_getfloat(&a));
+}
+
 void restore_blobs_into(t_param_hub *x, t_dictionary *blobs, t_hashtab *table)
 {
     for (t_param_object *p : restore_records(x)) {
@@ -361,6 +367,8 @@ void restore_blobs_into(t_param_hub *x, t_dictionary *blobs, t_hashtab *table)
             !av)
             continue;
         std::vector<t_atom> copy(av, av + n);
+        if (restore_numeric(p) && !std::all_of(copy.begin(), copy.end(), restore_isnumber))
+            continue;  // a number's state holds numbers only
         if (p->parameter_type == PARAM_TYPE_INT || p->parameter_type == PARAM_TYPE_ENUM)
             for (t_atom &a : copy) restore_round(a);
         // The dictionary keeps its own string objects: they are read, never freed here.
