@@ -585,12 +585,17 @@ void *hub_saveparamstodictionary(t_param_hub *x, t_dictionary *d) noexcept
     return restore_word(0);
 }
 
-// A dictionary's JSON text into a new handle for a caller whose handle is still null.
-void *restore_tojson(t_dictionary *d, t_handle *out)
+// What write puts into a new dictionary, as JSON text in a new handle, for a caller whose
+// handle is still null.
+void *restore_tojson(t_param_hub *x, t_handle *out, void *(*write)(t_param_hub *, t_dictionary *))
 {
+    if (!out || *out) return restore_word(-1);
+    t_dictionary *d = dictionary_new();
+    if (!d) return restore_word(-1);
+    write(x, d);
     t_handle text = nullptr;
-    const bool written = d && object_method(d, gensym("serializeblob"), &text) == nullptr && text;
-    if (d) object_free(d);
+    const bool written = object_method(d, gensym("serializeblob"), &text) == nullptr && text;
+    object_free(d);
     if (!written) return restore_word(-1);
     *out = text;
     return restore_word(0);
@@ -598,11 +603,7 @@ void *restore_tojson(t_dictionary *d, t_handle *out)
 
 void *hub_saveparamstojson(t_param_hub *x, t_handle *out) noexcept
 {
-    if (!out || *out) return restore_word(-1);
-    t_dictionary *d = dictionary_new();
-    if (!d) return restore_word(-1);
-    hub_saveparamstodictionary(x, d);
-    return restore_tojson(d, out);
+    return restore_tojson(x, out, hub_saveparamstodictionary);
 }
 
 bool restore_number(t_dictionary *d, t_symbol *key, double *out)
@@ -711,18 +712,14 @@ void *hub_saveremotestodictionary(t_param_hub *x, t_dictionary *d) noexcept
 {
     if (!d) return restore_word(-1);
     for (t_object *r : restore_remotes(x))
-        if (t_symbol *path = jbox_get_boxpath(restore_remotebox(r)))
+        if (t_symbol *path = jbox_get_boxpath(restore_remotebox(r)); path && *path->s_name)
             dictionary_appendlong(d, path, object_attr_getlong(r, gensym("lastindex")));
     return restore_word(0);
 }
 
 void *hub_saveremotestojson(t_param_hub *x, t_handle *out) noexcept
 {
-    if (!out || *out) return restore_word(-1);
-    t_dictionary *d = dictionary_new();
-    if (!d) return restore_word(-1);
-    hub_saveremotestodictionary(x, d);
-    return restore_tojson(d, out);
+    return restore_tojson(x, out, hub_saveremotestodictionary);
 }
 
 t_atom_long restore_remoteindex(t_object *r, t_atom_long index)

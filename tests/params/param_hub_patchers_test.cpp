@@ -35,6 +35,7 @@
 #include "zol_hashtab.h"
 #include "zol_jbox.h"
 #include "zol_patcheraccess.h"
+#include "zol_sysmem.h"
 
 namespace {
 namespace param_hub_patchers_test {
@@ -939,6 +940,89 @@ TEST_F(HubBoxes, TheParameterPathRunsThroughTheHoldingBoxes)
     held->b_id = id;
     inner_box->b_id = inner_id;
     free_records(sub);
+}
+
+// A remote of the holder: its position comes as "index", kept as its "lastindex".
+struct Remote {
+    t_object ob;
+    t_atom_long lastindex;
+    std::vector<t_atom_long> *heard;
+};
+
+t_class *remote_class();
+
+void *remote_new(t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    auto *x = static_cast<Remote *>(object_alloc(remote_class()));
+    if (x && ac >= 1 && av) x->lastindex = atom_getlong(av);
+    return x;
+}
+
+void *remote_index(Remote *x, void *index) noexcept
+{
+    const auto v = static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(index));
+    if (x->heard) x->heard->push_back(v);
+    if (v >= 0) x->lastindex = v;
+    return nullptr;
+}
+
+t_class *remote_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zpremotebox", as_method(remote_new), nullptr, sizeof(Remote),
+                                  nullptr, ZOL_ARG_GIMME, 0);
+        class_addcodemethod(made, as_method(remote_index), "index");
+        class_addattr(made, attr_offset_new("lastindex", gensym("long"), 0, nullptr, nullptr,
+                                            offsetof(Remote, lastindex)));
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+
+// The remotes' positions by box path, out and back: every remote hears -1 first, a path that
+// resolves nowhere or a position that is no number is skipped, and the positions are dealt out
+// again in the order of the restored ones.
+TEST_F(HubBoxes, RemotesPositionsGoOutAndBackByBoxPath)
+{
+    remote_class();
+    t_object *top = patcher();
+    t_object *hub = param_hub_get(top, 1);
+    ASSERT_NE(nullptr, hub);
+    std::vector<t_atom_long> heard_a, heard_b;
+    t_object *box_a = make_box(top, "zpremotebox 5", 0, 0, "obj-a");
+    t_object *box_b = make_box(top, "zpremotebox 1", 0, 0, "obj-b");
+    ASSERT_NE(nullptr, box_a);
+    ASSERT_NE(nullptr, box_b);
+    auto *a = reinterpret_cast<Remote *>(jbox_get_object(box_a));
+    auto *b = reinterpret_cast<Remote *>(jbox_get_object(box_b));
+    t_hashtab *remotes = hashtab_new(0);
+    hashtab_flags(remotes, ZOL_OBJ_FLAG_REF);
+    hashtab_store(remotes, gensym("a"), &a->ob);
+    hashtab_store(remotes, gensym("b"), &b->ob);
+    object_obex_store(top, gensym("_remote_hash"), reinterpret_cast<t_object *>(remotes));
+    object_method(hub, gensym("gather"), nullptr);
+    object_method(hub, gensym("swap"));
+    EXPECT_EQ(1, a->lastindex);  // dealt out by their last positions
+    EXPECT_EQ(0, b->lastindex);
+    t_handle text = nullptr;
+    ASSERT_EQ(nullptr, object_method(hub, gensym("saveremotestojson"), &text));
+    ASSERT_NE(nullptr, text);
+    t_dictionary *saved = dictionary_fromjsontext(*text);
+    sysmem_freehandle(text);
+    ASSERT_NE(nullptr, saved);
+    EXPECT_EQ((std::vector<std::string>{"obj-b", "obj-a"}), keys_of(saved));
+    object_free(saved);
+    a->heard = &heard_a;
+    b->heard = &heard_b;
+    const char *back = R"({ "obj-a" : 4, "obj-b" : "first", "nowhere::obj-9" : 3 })";
+    EXPECT_EQ(nullptr, object_method(hub, gensym("restoreremotesfromjson"), back));
+    EXPECT_EQ((std::vector<t_atom_long>{-1, 4, 1}), heard_a);  // restored, then dealt out
+    EXPECT_EQ((std::vector<t_atom_long>{-1, 0}), heard_b);
+    EXPECT_EQ(reinterpret_cast<void *>(-1),
+              object_method(hub, gensym("restoreremotesfromjson"), "[ 1 ]"));
+    a->heard = b->heard = nullptr;
+    object_obex_store(top, gensym("_remote_hash"), nullptr);
 }
 
 }  // namespace param_hub_patchers_test
