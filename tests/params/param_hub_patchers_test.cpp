@@ -844,13 +844,24 @@ TEST_F(HubBoxes, ThePatcherKeepsItsParametersNamesByBoxPath)
         object_attr_setlong(valueof, gensym("parameter_order"), m.order);
         ASSERT_TRUE(record_of(object)->registered);
     }
+    // A record's overrides are saved by its box path, their keys in text order.
+    t_param_object *gain = nullptr;
+    for (t_object *box : boxes_of(top))
+        if (jbox_get_id(box) == gensym("obj-9")) gain = record_of(jbox_get_object(box));
+    ASSERT_NE(nullptr, gain);
+    ASSERT_EQ(nullptr, gain->overrides);
+    gain->overrides = dictionary_new();
+    dictionary_appendlong(gain->overrides, gensym("parameter_steps"), 5);
+    dictionary_appendlong(gain->overrides, gensym("parameter_exponent"), 2);
     t_dictionary *d = dictionary_new();
     ASSERT_EQ(ZOL_ERR_NONE, jpatcher_appendtodictionary(top, d));
     t_dictionary *saved = inner(inner(d, "patcher"), "parameters");
     ASSERT_NE(nullptr, saved);
     EXPECT_EQ((std::vector<std::string>{"obj-10", "obj-2", "obj-9", "parameterbanks",
-                                        "inherited_shortname"}),
+                                        "parameter_overrides", "inherited_shortname"}),
               keys_of(saved));
+    EXPECT_EQ((std::vector<std::string>{"parameter_exponent", "parameter_steps"}),
+              keys_of(inner(inner(saved, "parameter_overrides"), "obj-9")));
     int32_t n = 0;
     t_atom *av = nullptr;
     ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(saved, gensym("obj-10"), &n, &av));

@@ -342,5 +342,25 @@ TEST(ParamHubRestore, APresetsEndIsKnownWhileItApplies)
     EXPECT_EQ(91.0, value_of(a));
 }
 
+// "backtodefault" gives every parameter with an initial value that value; "blobtest" hands the
+// stored values out and back inside one cycle, changing nothing.
+TEST(ParamHubRestore, BackToDefaultAndTheBlobTest)
+{
+    Holder h;
+    t_param_object *a = add_valued(h, {"a", 0});
+    t_param_object *s = add_valued(h, {"s", 1, PARAM_TYPE_INT, 1});
+    ASSERT_NE(nullptr, s);
+    set_initial(a, 12);
+    h.gatherSwap();
+    owner_of(a)->value = 99;
+    owner_of(s)->value = 4;
+    send(h.hub(), "backtodefault");
+    EXPECT_EQ(12.0, value_of(a));
+    EXPECT_EQ(4.0, value_of(s));  // no initial value
+    send(h.hub(), "blobtest");
+    EXPECT_EQ(4.0, value_of(s));
+    EXPECT_EQ(0, param_hub_inrestore(h.hub()));
+}
+
 }  // namespace param_hub_restore_test
 }  // namespace
