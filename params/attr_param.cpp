@@ -379,7 +379,7 @@ t_zol_err ap_initial_editable_set(t_object *valueof, t_param_object *p, int32_t 
 t_zol_err ap_liveval_set(t_object *valueof, t_param_object *p, int32_t ac, t_atom *av)
 {
     if (ac < 1 || !av) return ZOL_ERR_NONE;
-    object_attr_setvalueof(p, APS().parameter_liveval, 1, av);
+    object_attr_setvalueof(p, APS().parameter_liveval, 1, av);  // object_parameter_setliveval
     object_notify(p, gensym("attr_modified"), object_attr_get(valueof, APS().parameter_liveval));
     if (t_object *maxval = object_attr_get(valueof, gensym("parameter_maxval")))
         object_notify(p, gensym("attr_modified"), maxval);

@@ -50,7 +50,7 @@ struct RestoreLock {
 t_object *restore_plugdevice(t_param_hub *x)
 {
     if (param_hub_live(x->plug_device)) return x->plug_device;
-    t_object *device = param_device_host(&x->ob);
+    t_object *device = param_getplugdevice(&x->ob, nullptr);
     return param_hub_live(device) ? device : nullptr;
 }
 
@@ -218,9 +218,11 @@ void restore_automation(t_param_object *p, double v)
     p->parameter_automation_value = v;
     p->automation_rate = 0;
     p->automation_remaining = 0;
+    __atomic_add_fetch(&p->setting_counter, 1, __ATOMIC_ACQ_REL);
     param_object_begincontext(p, 0, 1);
-    param_object_deliver(p, v);
+    param_object_applyvalue(p, v);
     eventcontext_end();
+    __atomic_sub_fetch(&p->setting_counter, 1, __ATOMIC_ACQ_REL);
 }
 
 void restore_setvalue(t_param_object *p, t_atom_long n, t_atom *av, int32_t variant)
@@ -417,7 +419,7 @@ t_dictionary *restore_collectblobs(t_param_hub *x)
             int32_t ac = 0;
             t_atom *av = nullptr;
             if (object_getvalueof_ext(p->owner, &ac, &av, &p->ob) == ZOL_ERR_NONE)
-                param_object_storevalue(p, ac, av);
+                param_object_cacheblob(p, ac, av);
             if (av) sysmem_freeptr(av);
         }
         std::vector<t_atom> atoms;

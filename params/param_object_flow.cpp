@@ -379,6 +379,11 @@ void param_object_storevalue(t_param_object *x, int32_t ac, const t_atom *av) no
     if (old) object_free(old);
 }
 
+void param_object_cacheblob(t_param_object *x, int32_t ac, const t_atom *av) noexcept
+{
+    param_object_storevalue(x, ac, av);
+}
+
 void param_object_ownerchanged(t_param_object *x) noexcept
 {
     if (!x->owner || (x->hub && param_hub_inrestore(x->hub))) return;

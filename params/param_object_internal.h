@@ -276,6 +276,16 @@ ZOL_INTERNAL int32_t param_object_contextmenu_items(t_object *object, int32_t ro
                                                     t_symbol **labels, t_symbol **shortcuts,
                                                     char *ticks) ZOL_NOEXCEPT;
 ZOL_INTERNAL void param_object_contextmenu_action(t_object *object, int32_t index) ZOL_NOEXCEPT;
+/* The owner's value from a live (host) value, clipped to the range, for Float, Int and Enum
+   records with an owner, registered; a value that is no number is refused. 0. */
+ZOL_INTERNAL t_zol_err object_parameter_setliveval(t_param_object *x, double value) ZOL_NOEXCEPT;
+/* The owner's value from an automation value, unless a change of kind 3 or 4 runs, for a live
+   numeric record; the hub then hears of it unless the hub itself is setting the value. */
+ZOL_INTERNAL void param_object_applyvalue(t_param_object *x, double value) ZOL_NOEXCEPT;
+/* The stored-value cache of a stored record becomes copies of the atoms (param_object_storevalue). */
+ZOL_INTERNAL void param_object_cacheblob(t_param_object *x, int32_t ac, const t_atom *av) ZOL_NOEXCEPT;
+/* The plug device of a hub's holder, or of a record's or object's patcher (param_device_host). */
+ZOL_INTERNAL t_object *param_getplugdevice(t_object *hub, t_object *of) ZOL_NOEXCEPT;
 /* The hub hears that the record's value changed: its clients are told the long name, it is
    marked dirty unless the parameter is hidden, and mapped parameters send their MIDI. */
 ZOL_INTERNAL void param_hub_value_changed(t_object *hub, t_param_object *x) ZOL_NOEXCEPT;

@@ -251,5 +251,37 @@ TEST(AttrParam, ABoxIsMappableUnlessItsObjectSaysNo)
     EXPECT_EQ(0, param_box_ismappable(o.x, nullptr, 0));
 }
 
+// Whether the initial value can be edited is each object's own; a proxy under a name that is
+// no parameter proxy reads and writes nothing.
+TEST(AttrParam, InitialEditableIsPerObjectAndProxiesNeedTheirNames)
+{
+    Object one, two;
+    ASSERT_NE(nullptr, one.parameter());
+    ASSERT_NE(nullptr, two.parameter());
+    t_object *valueof = object_attr_get(one.x, gensym("valueof"));
+    object_attr_setinvisible(one.x, gensym("_parameter_initial"), 0);
+    object_attr_setinvisible(two.x, gensym("_parameter_initial"), 0);
+    object_attr_setlong(valueof, gensym("parameter_initial_editable"), 0);
+    EXPECT_TRUE(one.hidden("_parameter_initial"));
+    EXPECT_FALSE(two.hidden("_parameter_initial"));
+    EXPECT_EQ(0, object_attr_getlong(valueof, gensym("parameter_initial_editable")));
+    EXPECT_EQ(1, object_attr_getlong(object_attr_get(two.x, gensym("valueof")),
+                                     gensym("parameter_initial_editable")));
+    auto *renamed = static_cast<t_object *>(
+        object_clone(class_attr_get(box_class(), gensym("_parameter_steps"))));
+    ASSERT_NE(nullptr, renamed);
+    object_method(renamed, gensym("setname"), gensym("steps"));
+    ASSERT_EQ(ZOL_ERR_NONE, object_addattr(one.x, renamed));
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_attr_getvalueof(one.x, gensym("steps"), &ac, &av));
+    if (av) sysmem_freeptr(av);
+    t_atom a;
+    atom_setlong(&a, 7);
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_attr_setvalueof(one.x, gensym("steps"), 1, &a));
+    EXPECT_NE(7, record_of(one.x)->parameter_steps);
+    object_deleteattr(one.x, gensym("steps"));
+}
+
 }  // namespace attr_param_test
 }  // namespace

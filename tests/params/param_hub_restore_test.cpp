@@ -279,6 +279,14 @@ TEST(ParamHubRestore, ValueDictionariesRoundTrip)
         EXPECT_EQ(30.0, value_of(a));
     }
     EXPECT_EQ(-1, send(h.hub(), "restoreparamsfromjson", nullptr));
+    {
+        ConsoleCapture capture;
+        std::string huge(64u << 20, ' ');
+        huge += "{ \"a\" : 3 }";
+        EXPECT_EQ(-1, send(h.hub(), "restoreparamsfromjson", huge.data()));
+        EXPECT_EQ(30.0, value_of(a));
+        EXPECT_EQ(1u, capture.count("parameter text refused: more than 67108864 bytes"));
+    }
     // A wrongly typed entry is skipped, the others taken.
     ASSERT_EQ(0, send(h.hub(), "restoreparamsfromjson",
                       const_cast<char *>("{ \"a\" : \"loud\", \"b\" : 12 }")));
