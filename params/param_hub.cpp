@@ -3,8 +3,9 @@
    Records register themselves in the holder's name table; the hub hears each entry come and go,
    keeps the records in hub order (order, then long name byte by byte), and at "gather" builds
    the other collection from the name table, which "swap" makes current and indexes for the
-   host. It also keeps the parameter state a document was saved with, its least banks and the
-   mapping learn mode. Main thread, except the host side's calls (param_hub_host.cpp). */
+   host. It also keeps its least banks and the mapping learn mode; the restore cycle is in
+   param_hub_restore.cpp, the patcher file's "parameters" entry in param_hub_persist.cpp. Main
+   thread, except the host side's calls (param_hub_host.cpp). */
 #include "params/param_hub_internal.h"
 
 #include <algorithm>
@@ -1261,6 +1262,8 @@ void hub_free(t_param_hub *x) noexcept
     if (x->restore_table) object_free(x->restore_table);
     if (x->inrestore_table) object_free(x->inrestore_table);
     x->restore_table = x->inrestore_table = nullptr;
+    if (x->saved_blob) sysmem_freeptr(x->saved_blob);
+    x->saved_blob = nullptr;
     if (x->saved) object_free(x->saved);
     x->saved = nullptr;
     if (x->cache) object_free(x->cache);

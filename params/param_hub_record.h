@@ -78,8 +78,8 @@ struct ParamHubState {
 typedef struct param_hub {
     t_object ob;
     t_object *holder;      /* the owner: the patcher whose table holds the hub; null once freed */
-    t_dictionary *saved;   /* the restored parameter state; owned, null when none */
-    t_dictionary *cache;   /* a copy of it whose entries registering records take; owned */
+    t_dictionary *saved;   /* the banks the patcher was loaded with; owned, null when none */
+    t_dictionary *cache;   /* the restored "parameters", whose entries registering records take */
     char gathered;         /* 1 once set up */
     t_linklist *banks;     /* parameter banks: atom arrays of a name and 8 parameter names */
     t_symbol *learn;       /* the mapping learn mode; null or the empty symbol: off */
