@@ -557,9 +557,7 @@ TEST_F(HubBoxes, TheInitialValueIsAppliedAtRegistrationOutsideALoad)
 // classes are told apart from others, and from the runtime's own device.
 TEST_F(HubBoxes, ObjectsOfEveryKindFindTheirDeviceHost)
 {
-    static t_class *const own_device =
-        host_doubles::made_class<host_doubles::Host>("zoltilde_plugdevice",
-                                                     host_doubles::add_host_methods);
+    static t_class *const own_device = host_doubles::tilde_class();
     static t_class *const other_stage =
         host_doubles::made_class<host_doubles::Host>("qdr_device", host_doubles::add_host_methods);
     struct Case {

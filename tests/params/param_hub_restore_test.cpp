@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -368,6 +369,42 @@ TEST(ParamHubRestore, BackToDefaultAndTheBlobTest)
     send(h.hub(), "blobtest");
     EXPECT_EQ(4.0, value_of(s));
     EXPECT_EQ(0, param_hub_inrestore(h.hub()));
+}
+
+// What the source omits, by mode: a hidden File parameter without initial value records no
+// default; at the end it goes back to its own path inside this system's device, and keeps its
+// value elsewhere.
+TEST(ParamHubRestore, OmittedParametersFallBackByMode)
+{
+    struct Case {
+        const char *label;
+        t_class *device;
+        const char *want;
+    };
+    const Case cases[] = {{"plain", nullptr, "/y"},
+                          {"tilde", host_doubles::tilde_class(), "/x"},
+                          {"host", host_doubles::stage_class(), "/x"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        Holder h;
+        std::unique_ptr<Device> device;
+        if (c.device) device = std::make_unique<Device>(h.holderObject(), c.device);
+        t_param_object *a = add_valued(h, {"a", 0});
+        t_param_object *f = add_valued(h, {"f", 1, PARAM_TYPE_FILE, 2});
+        ASSERT_NE(nullptr, f);
+        object_deleteattr(f->owner, gensym("valueof"));
+        object_addattr(f->owner, attr_offset_new("valueof", gensym("atom"), 0,
+                                                 as_method(file_get), as_method(file_set), 0));
+        h.gatherSwap();
+        f->parameter_fileref_path = gensym("/x");
+        path_of(f) = gensym("/y");
+        object_method(h.hub(), gensym("beginrestore"));
+        EXPECT_EQ(0, param_hub_setautomationvalue(h.hub(), 0, 40, 0, 0, nullptr));
+        object_method(h.hub(), gensym("endrestore"));
+        EXPECT_EQ(40.0, value_of(a));
+        EXPECT_EQ(gensym(c.want), path_of(f));
+        h.clear();
+    }
 }
 
 }  // namespace param_hub_restore_test
