@@ -552,16 +552,21 @@ void restore_gatherswap(t_param_hub *x)
     param_hub_swap(x);
 }
 
-void restore_writevalues(t_param_hub *x, t_dictionary *d)
+// The current automation array's records by index, stale slots included.
+std::vector<t_param_object *> restore_automatedrecords(t_param_hub *x)
 {
     std::vector<t_param_object *> automated;
-    {
-        RestoreLock lock(x);
-        if (ParamCollection *c = x->state->current)
-            for (int32_t i = 0; i < c->automation_count && static_cast<size_t>(i) < c->automation.size();
-                 ++i)
-                automated.push_back(c->automation[static_cast<size_t>(i)]);
-    }
+    RestoreLock lock(x);
+    if (ParamCollection *c = x->state->current)
+        for (int32_t i = 0; i < c->automation_count && static_cast<size_t>(i) < c->automation.size();
+             ++i)
+            automated.push_back(c->automation[static_cast<size_t>(i)]);
+    return automated;
+}
+
+void restore_writevalues(t_param_hub *x, t_dictionary *d)
+{
+    const std::vector<t_param_object *> automated = restore_automatedrecords(x);
     for (t_param_object *p : automated)
         if (param_hub_live(p) && p->parameter_longname)
             dictionary_appendfloat(d, p->parameter_longname,
@@ -620,14 +625,7 @@ bool restore_number(t_dictionary *d, t_symbol *key, double *out)
 void *hub_restoreparamsfromdictionary(t_param_hub *x, t_dictionary *d) noexcept
 {
     if (!d) return restore_word(-1);
-    std::vector<t_param_object *> automated;
-    {
-        RestoreLock lock(x);
-        if (ParamCollection *c = x->state->current)
-            for (int32_t i = 0; i < c->automation_count && static_cast<size_t>(i) < c->automation.size();
-                 ++i)
-                automated.push_back(c->automation[static_cast<size_t>(i)]);
-    }
+    const std::vector<t_param_object *> automated = restore_automatedrecords(x);
     hub_beginrestore(x);
     for (size_t i = 0; i < automated.size(); ++i) {
         t_param_object *p = automated[i];

@@ -31,20 +31,10 @@ t_class *box_class()
     return c;
 }
 
-t_param_object *record_of(t_object *x)
-{
-    t_object *found = nullptr;
-    object_obex_lookup(x, gensym("_parameter"), &found);
-    return reinterpret_cast<t_param_object *>(found);
-}
+using value_owner::record_of;
 
-struct Object {
-    Object() : x(static_cast<t_object *>(object_alloc(box_class()))) {}
-    ~Object()
-    {
-        if (t_param_object *p = record_of(x)) object_free(p);
-        object_free(x);
-    }
+struct Object : value_owner::Object {
+    Object() : value_owner::Object(box_class()) {}
     t_param_object *parameter()
     {
         object_parameter_init(x, PARAM_TYPE_FLOAT);
@@ -70,7 +60,6 @@ struct Object {
         sysmem_freeptr(all);
         return names;
     }
-    t_object *x;
 };
 
 const std::vector<std::string> every_proxy = {

@@ -56,23 +56,8 @@ t_class *plain_class()
     return c;
 }
 
-t_param_object *record_of(t_object *x)
-{
-    t_object *found = nullptr;
-    object_obex_lookup(x, gensym("_parameter"), &found);
-    return reinterpret_cast<t_param_object *>(found);
-}
-
-// An object of a class, and its record freed before it.
-struct Object {
-    explicit Object(t_class *c) : x(static_cast<t_object *>(object_alloc(c))) {}
-    ~Object()
-    {
-        if (t_param_object *p = record_of(x)) object_free(p);
-        object_free(x);
-    }
-    t_object *x;
-};
+using value_owner::Object;
+using value_owner::record_of;
 
 // The object switched into parameter mode with a Float parameter.
 t_param_object *float_parameter(Object &o)

@@ -46,4 +46,25 @@ t_class *automatic_class(const char *name, void (*more)(t_class *) = nullptr)
     return made;
 }
 
+// The parameter record of an object, or null.
+inline t_param_object *record_of(t_object *x)
+{
+    t_object *found = nullptr;
+    object_obex_lookup(x, gensym("_parameter"), &found);
+    return reinterpret_cast<t_param_object *>(found);
+}
+
+// An object of a class, and its record freed before it.
+struct Object {
+    explicit Object(t_class *c) : x(static_cast<t_object *>(object_alloc(c))) {}
+    ~Object()
+    {
+        if (t_param_object *p = record_of(x)) object_free(p);
+        object_free(x);
+    }
+    Object(const Object &) = delete;
+    Object &operator=(const Object &) = delete;
+    t_object *x;
+};
+
 }  // namespace value_owner
