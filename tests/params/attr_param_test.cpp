@@ -70,17 +70,7 @@ const std::vector<std::string> every_proxy = {
     "_parameter_units",        "_parameter_exponent",      "_parameter_steps",
     "_parameter_ratelimit",    "_parameter_defer",         "_parameter_invisible"};
 
-t_symbol *class_text(t_class *c, const char *name, const char *property)
-{
-    int32_t ac = 0;
-    t_atom *av = nullptr;
-    t_symbol *got = nullptr;
-    if (class_attr_attr_getvalueof(c, gensym(name), gensym(property), &ac, &av) == ZOL_ERR_NONE &&
-        ac > 0 && av)
-        got = atom_getsym(av);
-    if (av) sysmem_freeptr(av);
-    return got;
-}
+using value_owner::class_text;
 
 // Exactly the eighteen proxies, hidden, in "Parameter", never saved; and the annotation name.
 TEST(AttrParam, AClassGetsExactlyTheProxiesAndTheAnnotationName)

@@ -69,14 +69,7 @@ t_param_object *float_parameter(Object &o)
 
 t_symbol *attr_property(t_class *c, const char *name, const char *property)
 {
-    int32_t ac = 0;
-    t_atom *av = nullptr;
-    t_symbol *got = nullptr;
-    if (class_attr_attr_getvalueof(c, gensym(name), gensym(property), &ac, &av) == ZOL_ERR_NONE &&
-        ac > 0 && av)
-        got = atom_getsym(av);
-    if (av) sysmem_freeptr(av);
-    return got;
+    return value_owner::class_text(c, name, property);
 }
 
 t_atom_long attr_number(t_class *c, const char *name, const char *property)
