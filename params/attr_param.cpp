@@ -379,7 +379,7 @@ t_zol_err ap_initial_editable_set(t_object *valueof, t_param_object *p, int32_t 
 t_zol_err ap_liveval_set(t_object *valueof, t_param_object *p, int32_t ac, t_atom *av)
 {
     if (ac < 1 || !av) return ZOL_ERR_NONE;
-    object_attr_setvalueof(p, APS().parameter_liveval, 1, av);
+    object_attr_setvalueof(p, APS().parameter_liveval, 1, av);  // object_parameter_setliveval
     object_notify(p, gensym("attr_modified"), object_attr_get(valueof, APS().parameter_liveval));
     if (t_object *maxval = object_attr_get(valueof, gensym("parameter_maxval")))
         object_notify(p, gensym("attr_modified"), maxval);
@@ -410,9 +410,9 @@ t_zol_err ap_get(t_object *valueof, t_object *attribute, int32_t *ac, t_atom **a
     t_param_object *p = ap_record(owner);
     t_symbol *name = ap_name(attribute);
     const t_param_symbols &k = APS();
-    if (!p || !name) {
+    if (!p || !name) {  // nothing to read: not reported as a value
         *ac = 0;
-        return ZOL_ERR_NONE;
+        return ZOL_ERR_GENERIC;
     }
     char alloc = 0;
     if (name == k.parameter_path || name == k.parameter_scriptname) {
@@ -542,33 +542,53 @@ t_zol_err param_proxy_set(t_object *x, t_object *attribute, int32_t ac, t_atom *
     return object_attr_setvalueof(valueof, gensym(name->s_name + 1), ac, av);
 }
 
-void ap_addproxy(t_class *c, t_symbol *name)
+t_zol_err param_annotation_get(t_object *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    t_object *setting = class_attr_get(attr_param_class, name);
-    if (!setting) return;
-    const t_atom_long save = object_attr_getlong(setting, gensym("save"));
-    const t_atom_long invisible = object_attr_getlong(setting, gensym("invisible"));
-    const t_atom_long inspector = object_attr_getlong(setting, gensym("inspector"));
-    if (!((save && !invisible) || inspector)) return;
-    auto *proxy = static_cast<t_object *>(object_clone(setting));
-    if (!proxy) return;
-    char proxyname[256];
-    std::snprintf(proxyname, sizeof proxyname, "_%s", name->s_name);
-    t_symbol *proxysym = gensym(proxyname);
-    object_method(proxy, gensym("setname"), proxysym);
-    object_method(proxy, gensym("setmethod"), gensym("get"),
-                  reinterpret_cast<method>(param_proxy_get));
-    object_method(proxy, gensym("setmethod"), gensym("set"),
-                  reinterpret_cast<method>(param_proxy_set));
-    object_deleteattr(proxy, gensym("save"));
-    object_deleteattr(proxy, gensym("default"));
-    if (class_addattr(c, proxy) != ZOL_ERR_NONE) {
-        object_free(proxy);
-        return;
+    const t_param_object *p = ap_record(x);
+    char alloc = 0;
+    if (!ac || !av || atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    atom_setsym(*av, p && p->parameter_annotation_name ? p->parameter_annotation_name : ap_empty());
+    *ac = 1;
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err param_annotation_set(t_object *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    t_param_object *p = ap_record(x);
+    if (!p) return ZOL_ERR_NONE;
+    // Straight into the record: the record's own setter writes the owner's attribute back.
+    p->parameter_annotation_name = ac >= 1 && av ? atom_getsym(av) : ap_empty();
+    object_attr_touch(p, APS().parameter_annotation_name);
+    return ZOL_ERR_NONE;
+}
+
+// The box class's "annotation_name", made when it has none, and the labels of both notes.
+void ap_addannotation(t_class *c)
+{
+    t_symbol *name = gensym("annotation_name");
+    if (!class_attr_get(c, name)) {
+        t_object *attribute = attribute_new("annotation_name", gensym("symbol"), 0,
+                                            reinterpret_cast<method>(param_annotation_get),
+                                            reinterpret_cast<method>(param_annotation_set));
+        if (attribute && class_addattr(c, attribute) != ZOL_ERR_NONE) {
+            object_free(attribute);
+            attribute = nullptr;
+        }
+        if (attribute) {
+            attr_param_classtext(c, "annotation_name", "category", symbol_tr(gensym("Description")));
+            attr_param_classtext(c, "annotation_name", "default", ap_empty());
+            attr_param_classmark(c, "annotation_name", "save", 1);
+            attr_param_classmark(c, "annotation_name", "invisible", 1);
+        }
     }
-    for (const char *mark : {"invisible", "hidefromquickref", "nofreeze", "dragdisabled"})
-        attr_param_classmark(c, proxyname, mark, 1);
-    attr_param_classtext(c, proxyname, "category", symbol_tr(gensym("Parameter")));
+    if (class_attr_get(c, name)) {
+        attr_param_classtext(c, "annotation_name", "label", symbol_tr(gensym("Info View Title")));
+        attr_param_classmark(c, "annotation_name", "basic", 1);
+    }
+    if (class_attr_get(c, gensym("annotation"))) {
+        attr_param_classtext(c, "annotation", "label", symbol_tr(gensym("Info View Text")));
+        attr_param_classmark(c, "annotation", "basic", 1);
+    }
 }
 
 }  // namespace
@@ -610,6 +630,37 @@ t_object *attr_param_new(t_object *owner, method getter, method setter) noexcept
     return valueof;
 }
 
+t_zol_err class_parameter_addproxy(t_class *c, t_symbol *name) noexcept
+{
+    if (!c || !name || !attr_param_class) return ZOL_ERR_GENERIC;
+    t_object *setting = class_attr_get(attr_param_class, name);
+    if (!setting) return ZOL_ERR_GENERIC;
+    const t_atom_long save = object_attr_getlong(setting, gensym("save"));
+    const t_atom_long invisible = object_attr_getlong(setting, gensym("invisible"));
+    const t_atom_long inspector = object_attr_getlong(setting, gensym("inspector"));
+    if (!((save && !invisible) || inspector)) return ZOL_ERR_NONE;
+    auto *proxy = static_cast<t_object *>(object_clone(setting));
+    if (!proxy) return ZOL_ERR_GENERIC;
+    char proxyname[256];
+    std::snprintf(proxyname, sizeof proxyname, "_%s", name->s_name);
+    t_symbol *proxysym = gensym(proxyname);
+    object_method(proxy, gensym("setname"), proxysym);
+    object_method(proxy, gensym("setmethod"), gensym("get"),
+                  reinterpret_cast<method>(param_proxy_get));
+    object_method(proxy, gensym("setmethod"), gensym("set"),
+                  reinterpret_cast<method>(param_proxy_set));
+    object_deleteattr(proxy, gensym("save"));
+    object_deleteattr(proxy, gensym("default"));
+    if (class_addattr(c, proxy) != ZOL_ERR_NONE) {
+        object_free(proxy);
+        return ZOL_ERR_GENERIC;
+    }
+    for (const char *mark : {"invisible", "hidefromquickref", "nofreeze", "dragdisabled"})
+        attr_param_classmark(c, proxyname, mark, 1);
+    attr_param_classtext(c, proxyname, "category", symbol_tr(gensym("Parameter")));
+    return ZOL_ERR_NONE;
+}
+
 t_zol_err class_parameter_addproxies(t_class *c) noexcept
 {
     attr_param_initclass();
@@ -618,8 +669,9 @@ t_zol_err class_parameter_addproxies(t_class *c) noexcept
         if (std::strncmp(s.name, "parameter_", 10) != 0 ||
             std::strcmp(s.name, "parameter_mapping_index") == 0)
             continue;
-        ap_addproxy(c, gensym(s.name));
+        class_parameter_addproxy(c, gensym(s.name));  // a proxy that fails is skipped
     }
+    ap_addannotation(c);
     return ZOL_ERR_NONE;
 }
 
@@ -646,6 +698,7 @@ void object_parameter_showattrs(t_object *x) noexcept
             show = object_parameter_is_in_Stage(x) != 0;
         if (show && ap_local(x, proxy)) object_attr_setinvisible(x, proxy, 0);
     }
+    if (ap_local(x, gensym("annotation_name"))) object_attr_setinvisible(x, gensym("annotation_name"), 0);
 }
 
 void object_parameter_hideattrs(t_object *x) noexcept
@@ -659,6 +712,7 @@ void object_parameter_hideattrs(t_object *x) noexcept
             !object_attr_attr_getlong(x, names[i], gensym("invisible")) && ap_local(x, names[i]))
             object_attr_setinvisible(x, names[i], 1);
     sysmem_freeptr(names);
+    if (ap_local(x, gensym("annotation_name"))) object_attr_setinvisible(x, gensym("annotation_name"), 1);
 }
 
 void attr_param_classmark(t_class *c, const char *attribute, const char *name,

@@ -19,9 +19,13 @@ ZOL_INTERNAL void attr_param_initclass(void) ZOL_NOEXCEPT;
    settings; not yet added to owner. Null when it cannot be made. */
 ZOL_INTERNAL t_object *attr_param_new(t_object *owner, method getter,
                                       method setter) ZOL_NOEXCEPT;
-/* Adds the inspector attributes to a box class being built: -1 when the settings class is
-   missing, else 0. */
+/* Adds the inspector attributes to a box class being built, and its "annotation_name": -1
+   when the settings class is missing, else 0. */
 ZOL_INTERNAL t_zol_err class_parameter_addproxies(t_class *c) ZOL_NOEXCEPT;
+/* One inspector attribute ("_" and the setting's name) for the setting name when it is saved
+   and shown, or marked for the inspector: hidden, in category "Parameter", not saved. 0 (also
+   for a setting that gets none), -1 when the setting is missing or its copy fails. */
+ZOL_INTERNAL t_zol_err class_parameter_addproxy(t_class *c, t_symbol *name) ZOL_NOEXCEPT;
 /* Shows the inspector attributes that apply to the object's parameter type, and hides them
    all again. */
 ZOL_INTERNAL void object_parameter_showattrs(t_object *x) ZOL_NOEXCEPT;

@@ -176,6 +176,29 @@ int32_t param_box_mappingkind(t_object *context, t_object *box) noexcept
     return 0;
 }
 
+int32_t param_box_ismappable(t_object *context, t_object *box, int32_t include_unenabled) noexcept
+{
+    if (!box) return 0;
+    t_object *object = object_of(box);
+    if (!object) object = box;
+    t_object *mappable = nullptr;
+    if (object_obex_lookup(object, gensym("parameter_mappable"), &mappable) == ZOL_ERR_NONE &&
+        !mappable)
+        return 0;
+    if (param_box_getparamobject(context, box)) return 1;
+    if (!include_unenabled || !object_attr_get(object, gensym("parameter_enable"))) return 0;
+    return object_attr_getlong(object, gensym("parameter_enable")) == 0 &&
+                   object_attr_getlong(object, gensym("##parameter_hasminmax##")) != 0
+               ? 1
+               : 0;
+}
+
+t_symbol *param_box_getlongname(t_object *context, t_object *box) noexcept
+{
+    t_object *found = param_box_getparamobject(context, box);
+    return found ? reinterpret_cast<t_param_object *>(found)->parameter_longname : nullptr;
+}
+
 t_zol_err param_box_getvalue(t_object *patcher, t_symbol *name, int32_t *ac, t_atom **av,
                              int32_t normalised) noexcept
 {

@@ -29,6 +29,13 @@ ZOL_INTERNAL int32_t param_box_hasparamobject(t_object *context, t_object *box) 
 /* 1: mappable and always a parameter; 3: mappable, parameter mode visible; 2: could become a
    parameter; 0: none of these. */
 ZOL_INTERNAL int32_t param_box_mappingkind(t_object *context, t_object *box) ZOL_NOEXCEPT;
+/* Whether a box may be mapped: not when its object's table holds "parameter_mappable" with a
+   null value; yes with a mappable record; else, with include_unenabled, when its parameter
+   mode is off and its class gives a range ("##parameter_hasminmax##"). */
+ZOL_INTERNAL int32_t param_box_ismappable(t_object *context, t_object *box,
+                                          int32_t include_unenabled) ZOL_NOEXCEPT;
+/* The long name of the box's mappable record, or null. */
+ZOL_INTERNAL t_symbol *param_box_getlongname(t_object *context, t_object *box) ZOL_NOEXCEPT;
 /* The named parameter's value as one float atom (atom_alloc's rules for *ac and *av),
    normalised or in parameter units. */
 ZOL_INTERNAL t_zol_err param_box_getvalue(t_object *patcher, t_symbol *name, int32_t *ac,

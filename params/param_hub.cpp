@@ -3,8 +3,9 @@
    Records register themselves in the holder's name table; the hub hears each entry come and go,
    keeps the records in hub order (order, then long name byte by byte), and at "gather" builds
    the other collection from the name table, which "swap" makes current and indexes for the
-   host. It also keeps the parameter state a document was saved with, its least banks and the
-   mapping learn mode. Main thread, except the host side's calls (param_hub_host.cpp). */
+   host. It also keeps its least banks and the mapping learn mode; the restore cycle is in
+   param_hub_restore.cpp, the patcher file's "parameters" entry in param_hub_persist.cpp. Main
+   thread, except the host side's calls (param_hub_host.cpp). */
 #include "params/param_hub_internal.h"
 
 #include <algorithm>
@@ -710,116 +711,6 @@ void *hub_editbank(t_param_hub *x, t_ptr_int index, t_ptr_int ac, t_atom *av) no
     return hub_newbank(x, index, ac, av);
 }
 
-void *hub_restorefromdictionary(t_param_hub *x, t_dictionary *d) noexcept
-{
-    if (!d) return reinterpret_cast<void *>(static_cast<t_ptr_int>(ZOL_ERR_INVALID_PTR));
-    t_dictionary *copy = dictionary_clone(d);
-    if (!copy) return reinterpret_cast<void *>(static_cast<t_ptr_int>(ZOL_ERR_OUT_OF_MEMORY));
-    if (x->saved) object_free(x->saved);
-    x->saved = copy;
-    if (x->cache) object_free(x->cache);
-    x->cache = dictionary_clone(copy);
-    return nullptr;
-}
-
-// The cached entry of a box path, taken out of the cache: the answer owns what it holds.
-t_atomarray *cached_entry(t_param_hub *x, t_symbol *path, t_dictionary **overrides)
-{
-    t_dictionary *cache = x->cache;
-    static t_symbol *const overrides_key = gensym("parameter_overrides");
-    if (overrides) {
-        t_object *all = nullptr;
-        t_object *mine = nullptr;
-        if (dictionary_getdictionary(cache, overrides_key, &all) == ZOL_ERR_NONE && all &&
-            dictionary_getdictionary(reinterpret_cast<t_dictionary *>(all), path, &mine) ==
-                ZOL_ERR_NONE &&
-            mine) {
-            *overrides = dictionary_clone(reinterpret_cast<t_dictionary *>(mine));
-            auto *table = reinterpret_cast<t_dictionary *>(all);
-            dictionary_deleteentry(table, path);
-            if (dictionary_getentrycount(table) == 0) dictionary_deleteentry(cache, overrides_key);
-        }
-    }
-    t_atom entry;
-    if (dictionary_getatom(cache, path, &entry) != ZOL_ERR_NONE) return nullptr;
-    auto *held = atom_gettype(&entry) == atomtype_obj ? static_cast<t_object *>(atom_getobj(&entry))
-                                                      : nullptr;
-    if (held && object_classname(held) == gensym("atomarray")) {
-        dictionary_chuckentry(cache, path);
-        auto *answer = reinterpret_cast<t_atomarray *>(held);
-        t_atom_long n = 0;
-        t_atom *av = nullptr;
-        atomarray_getatoms(answer, &n, &av);
-        if (n >= 2 && dictionary_hasentry(cache, gensym("inherited_shortname"))) {
-            t_atom empty_name;
-            atom_setsym(&empty_name, gensym(""));
-            atomarray_setindex(answer, 1, &empty_name);
-        }
-        return answer;
-    }
-    if (held) dictionary_chuckentry(cache, path);
-    else dictionary_deleteentry(cache, path);
-    t_atomarray *answer = atomarray_new(1, &entry);
-    if (answer && held) atomarray_flags(answer, ZOL_ATOMARRAY_OWNS_OBJECTS);
-    else if (held) object_free(held);
-    return answer;
-}
-
-// A placeholder that stood for the box path answers for it while a load or a paste replaces
-// the box: its names, order and value.
-t_atomarray *placeholder_entry(t_param_hub *x, t_symbol *path, t_dictionary **overrides)
-{
-    if (!eventcontext_isloading() && !param_in_transaction(x->holder, "Paste Replace"))
-        return nullptr;
-    ParamCollection *c = x->state->current;
-    if (!c || !c->has_list) return nullptr;
-    t_param_object *found = nullptr;
-    for (t_param_object *p : c->list.items)
-        if (param_hub_live(p) && (p->parameter_bogus == 2 || p->parameter_bogus == 3) &&
-            p->saved_boxpath == path) {
-            found = p;
-            break;
-        }
-    if (!found) return nullptr;
-    t_atom head[4];
-    atom_setsym(head, found->parameter_longname);
-    const bool inherited = x->cache && dictionary_hasentry(x->cache, gensym("inherited_shortname"));
-    atom_setsym(head + 1, inherited ? gensym("") : found->parameter_shortname);
-    atom_setlong(head + 2, found->parameter_order);
-    long n = 3;
-    if (found->saved_value && found->saved_value_count > 0) {
-        t_atomarray *value = atomarray_new(found->saved_value_count, found->saved_value);
-        if (value) atom_setobj(head + n++, value);
-    }
-    t_atomarray *answer = atomarray_new(n, head);
-    if (answer) atomarray_flags(answer, ZOL_ATOMARRAY_OWNS_OBJECTS);
-    else if (n == 4) object_free(static_cast<t_object *>(atom_getobj(head + 3)));
-    if (answer && overrides) {
-        if (*overrides) object_free(*overrides);
-        *overrides = found->overrides ? dictionary_clone(found->overrides) : nullptr;
-    }
-    return answer;
-}
-
-void *hub_getcachedvalsforboxpath(t_param_hub *x, t_symbol *path, t_dictionary **overrides) noexcept
-{
-    if (overrides) *overrides = nullptr;
-    if (!path) return nullptr;
-    if (x->cache)
-        if (t_atomarray *answer = cached_entry(x, path, overrides)) return answer;
-    return placeholder_entry(x, path, overrides);
-}
-
-void *hub_appendtodictionary(t_param_hub *x, t_dictionary *d) noexcept
-{
-    if (!d) return reinterpret_cast<void *>(static_cast<t_ptr_int>(ZOL_ERR_INVALID_PTR));
-    if (!x->saved) return nullptr;
-    t_dictionary *copy = dictionary_clone(x->saved);
-    if (!copy) return reinterpret_cast<void *>(static_cast<t_ptr_int>(ZOL_ERR_OUT_OF_MEMORY));
-    dictionary_appenddictionary(d, gensym("parameters"), reinterpret_cast<t_object *>(copy));
-    return nullptr;
-}
-
 // ---- messages of the registry ----
 
 void *hub_gather(t_param_hub *x, t_ptr_int flag) noexcept
@@ -853,90 +744,6 @@ void *hub_has_gathered(t_param_hub *x) noexcept
 {
     ParamCollection *c = x->state->current;
     return word(c && c->automation_count >= 0 ? 1 : 0);
-}
-
-/* Until the parameter objects register with the hub, the parameters it knows are also the
-   records of the state it was restored from: every saved key but the bank, override and naming
-   keys. */
-bool saved_records(t_param_hub *x)
-{
-    int32_t count = 0;
-    t_symbol **keys = nullptr;
-    if (!x->saved || dictionary_getkeys(x->saved, &count, &keys) != ZOL_ERR_NONE) return false;
-    t_ptr_int records = 0;
-    for (int32_t i = 0; i < count; ++i)
-        if (keys[i] != sym("parameterbanks") && keys[i] != sym("parameter_overrides") &&
-            keys[i] != sym("inherited_shortname"))
-            ++records;
-    dictionary_freekeys(x->saved, count, keys);
-    return records > 0;
-}
-
-void *hub_hasparameters(t_param_hub *x) noexcept
-{
-    if (ParamCollection *c = x->state->current)
-        for (t_param_object *p : c->list.items)
-            if (param_hub_live(p) && p->parameter_bogus == 0) return word(1);
-    return word(saved_records(x) ? 1 : 0);
-}
-
-void *hub_beginrestore(t_param_hub *x) noexcept
-{
-    Lock lock(x);
-    if (!x->restore_table) {
-        x->restore_table = hashtab_new(0);
-        if (x->restore_table) hashtab_flags(x->restore_table, 0);
-    }
-    return nullptr;
-}
-
-// The values kept while the restore ran go to their records by long name.
-void *hub_endrestore(t_param_hub *x) noexcept
-{
-    t_hashtab *kept = nullptr;
-    {
-        Lock lock(x);
-        kept = x->restore_table;
-        x->restore_table = nullptr;
-        x->inrestore_table = kept;
-    }
-    if (!kept) return nullptr;
-    t_atom_long count = 0;
-    t_symbol **keys = nullptr;
-    if (hashtab_getkeys(kept, &count, &keys) == ZOL_ERR_NONE) {
-        for (t_atom_long i = 0; i < count; ++i) {
-            t_object *value = nullptr;
-            t_param_object *p = entry_record(x, keys[i]);
-            if (!p || hashtab_lookup(kept, keys[i], &value) != ZOL_ERR_NONE || !value) continue;
-            t_atom_long ac = 0;
-            t_atom *av = nullptr;
-            atomarray_getatoms(reinterpret_cast<t_atomarray *>(value), &ac, &av);
-            if (ac >= 1 && atom_gettype(av) != atomtype_sym)
-                param_object_deliver(p, atom_getfloat(av));
-        }
-        if (keys) sysmem_freeptr(keys);
-    }
-    {
-        Lock lock(x);
-        x->inrestore_table = nullptr;
-    }
-    object_free(kept);
-    return nullptr;
-}
-
-void *hub_quicksetup(t_param_hub *x) noexcept
-{
-    ParamCollection *c = x->state->current;
-    if (!c) return nullptr;
-    {
-        Lock lock(x);
-        c->list.sort();
-    }
-    hub_beginrestore(x);
-    hub_endrestore(x);
-    param_hub_gather(x, 0);
-    param_hub_swap(x);
-    return nullptr;
 }
 
 void *hub_getowner(t_param_hub *x) noexcept
@@ -1269,6 +1076,25 @@ void forget_record(t_param_hub *x, t_param_object *p)
 
 }  // namespace
 
+bool param_hub_storedkind(const t_param_object *p) noexcept
+{
+    return stored_kind(p);
+}
+
+bool param_hub_instage(const t_param_object *p) noexcept
+{
+    return in_stage(p);
+}
+
+std::vector<t_param_object *> param_hub_tablerecords(t_param_hub *x) noexcept
+{
+    try {
+        return table_records(x);
+    } catch (const std::bad_alloc &) {
+        return {};
+    }
+}
+
 void param_hub_freeplaceholders(t_param_hub *x) noexcept
 {
     auto &made = x->state->placeholders;
@@ -1436,6 +1262,8 @@ void hub_free(t_param_hub *x) noexcept
     if (x->restore_table) object_free(x->restore_table);
     if (x->inrestore_table) object_free(x->inrestore_table);
     x->restore_table = x->inrestore_table = nullptr;
+    if (x->saved_blob) sysmem_freeptr(x->saved_blob);
+    x->saved_blob = nullptr;
     if (x->saved) object_free(x->saved);
     x->saved = nullptr;
     if (x->cache) object_free(x->cache);
@@ -1464,17 +1292,10 @@ t_class *hub_class_make()
         method fn;
         const char *name;
     } messages[] = {
-        {as_method(hub_restorefromdictionary), "restorefromdictionary"},
-        {as_method(hub_appendtodictionary), "appendtodictionary"},
-        {as_method(hub_getcachedvalsforboxpath), "getcachedvalsforboxpath"},
         {as_method(hub_gather), "gather"},
         {as_method(hub_swap), "swap"},
         {as_method(hub_substitute), "substitute_curdata"},
         {as_method(hub_has_gathered), "has_gathered"},
-        {as_method(hub_hasparameters), "hasparameters"},
-        {as_method(hub_quicksetup), "quicksetup"},
-        {as_method(hub_beginrestore), "beginrestore"},
-        {as_method(hub_endrestore), "endrestore"},
         {as_method(hub_getowner), "getowner"},
         {as_method(hub_getscheduler), "getscheduler"},
         {as_method(hub_getnamedparameter), "getnamedparameter"},
@@ -1500,6 +1321,8 @@ t_class *hub_class_make()
     for (const auto &m : messages) class_addcodemethod(c, m.fn, m.name);
     param_hub_addpatchermethods(c);
     param_hub_addhostmethods(c);
+    param_hub_addrestoremethods(c);
+    param_hub_addpersistmethods(c);
     class_register(gensym("nobox"), c);
     hub_class = c;
     return c;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/internal_api.h"
+#include "zol_dictionary.h"
 #include "zol_hashtab.h"
 #include "zol_object.h"
 
@@ -55,5 +56,15 @@ ZOL_INTERNAL void param_hub_valuemodified(t_object *hub, t_object *record) ZOL_N
    it off) and read (null when off). */
 ZOL_INTERNAL void param_hub_setlearn(t_object *patcher, t_symbol *mode) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_symbol *param_hub_getlearn(t_object *patcher) ZOL_NOEXCEPT;
+
+/* Stored values by long name (atoms each) into the restore under way, or set at once outside
+   one; File paths by long name (a symbol each) into the restore under way (-1 without one).
+   0, or -1 without a hub or dictionary. */
+ZOL_INTERNAL int32_t param_hub_restoreblobs(t_object *hub, t_dictionary *blobs) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t param_hub_restorefilerefs(t_object *hub, t_dictionary *refs) ZOL_NOEXCEPT;
+/* A new dictionary of every stored parameter's value by long name, or null when none. */
+ZOL_INTERNAL t_dictionary *param_hub_collectblobs(t_object *hub) ZOL_NOEXCEPT;
+/* Whether the current automation array holds a placeholder. */
+ZOL_INTERNAL int32_t param_hub_hasbogus(t_object *hub) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

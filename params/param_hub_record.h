@@ -78,8 +78,8 @@ struct ParamHubState {
 typedef struct param_hub {
     t_object ob;
     t_object *holder;      /* the owner: the patcher whose table holds the hub; null once freed */
-    t_dictionary *saved;   /* the restored parameter state; owned, null when none */
-    t_dictionary *cache;   /* a copy of it whose entries registering records take; owned */
+    t_dictionary *saved;   /* the banks the patcher was loaded with; owned, null when none */
+    t_dictionary *cache;   /* the restored "parameters", whose entries registering records take */
     char gathered;         /* 1 once set up */
     t_linklist *banks;     /* parameter banks: atom arrays of a name and 8 parameter names */
     t_symbol *learn;       /* the mapping learn mode; null or the empty symbol: off */
@@ -104,6 +104,9 @@ typedef struct param_hub {
     t_qelem *refresh_qelem;  /* asks the device for the automation states after a swap */
     t_qelem *dropsub_qelem;  /* drops the sub-hubs of a hub made outside a load */
     char valuechanged_pending;
+    char restored;           /* set by the first "endrestore", for good */
+    char *saved_blob;        /* the bytes "setblob" gave during a restore; owned */
+    t_ptr_size saved_blob_size;
 } t_param_hub;
 
 /* Whether x is a live object (the live-object registry; never a read of freed memory). */
@@ -119,6 +122,17 @@ void param_hub_freeplaceholders(t_param_hub *x) noexcept;
 /* Adds the messages about the holder's patchers ("bogusify", "enablemapping", "show_window",
    param_hub_patcher.cpp) to the hub class. */
 void param_hub_addpatchermethods(t_class *c) noexcept;
+/* Adds the restore cycle's and the value exchanges' messages (param_hub_restore.cpp), and
+   those of the patcher file's "parameters" entry (param_hub_persist.cpp), to the hub class. */
+void param_hub_addrestoremethods(t_class *c) noexcept;
+void param_hub_addpersistmethods(t_class *c) noexcept;
+/* Whether a record is of the stored kind: numeric and "Stored Only", or not hidden and Blob, or
+   not hidden, File and outside the host application. */
+bool param_hub_storedkind(const t_param_object *p) noexcept;
+/* Whether a record's device is the host application's. */
+bool param_hub_instage(const t_param_object *p) noexcept;
+/* The live records of the hub's name table, in the table's order. */
+std::vector<t_param_object *> param_hub_tablerecords(t_param_hub *x) noexcept;
 /* Adds the host interface's messages to the hub class. */
 void param_hub_addhostmethods(t_class *c) noexcept;
 /* Marks record changed in the filling buffer; the lock is taken (it is recursive). */

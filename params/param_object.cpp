@@ -317,11 +317,6 @@ void param_object_initclass(void) noexcept
     param_hub_initclass();
 }
 
-bool param_in_transaction(t_object *patcher, const char *key) noexcept
-{
-    return patcher && jpatcher_is(patcher) && transaction_is(patcher, {key});
-}
-
 t_param_object *param_object_new(t_object *owner) noexcept
 {
     param_object_initclass();

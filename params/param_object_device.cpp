@@ -57,6 +57,11 @@ t_object *param_device_host(t_object *object) noexcept
     return device;
 }
 
+t_object *param_getplugdevice(t_object *hub, t_object *of) noexcept
+{
+    return param_device_host(of ? of : hub);
+}
+
 int32_t param_device_class_is_stage(t_class *c) noexcept
 {
     if (!c) return 0;

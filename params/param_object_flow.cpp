@@ -330,19 +330,36 @@ void param_user_value_set(t_param_object *x, double linear) noexcept
     if (hub) param_hub_automationoutput(hub, &x->ob);
 }
 
-void param_stored_atom(t_atom *a) noexcept
+void param_atom_persist(const t_atom *in, t_atom *out, int32_t free) noexcept
 {
-    if (atom_gettype(a) != atomtype_obj) return;
-    auto *o = static_cast<t_object *>(atom_getobj(a));
+    if (!in || !out) return;
+    const t_atom a = *in;
+    *out = a;
+    if (atom_gettype(&a) != atomtype_obj) return;
+    auto *o = static_cast<t_object *>(atom_getobj(&a));
     t_symbol *cls = o ? object_classname(o) : nullptr;
     if (cls == gensym("string")) {
         auto *text = static_cast<const char *>(object_method(o, gensym("getptr")));
-        atom_setsym(a, gensym(text ? text : ""));
+        atom_setsym(out, gensym(text ? text : ""));
+        if (free) object_free(o);
     } else if (cls == gensym("dictionary")) {
-        atom_setobj(a, dictionary_clone(reinterpret_cast<t_dictionary *>(o)));
+        atom_setobj(out, dictionary_clone(reinterpret_cast<t_dictionary *>(o)));
     } else {
-        atom_setsym(a, gensym(""));
+        atom_setsym(out, gensym(""));
     }
+}
+
+void param_stored_atom(t_atom *a) noexcept
+{
+    param_atom_persist(a, a, 0);
+}
+
+int32_t param_object_hasinitial(const t_param_object *x) noexcept
+{
+    return x && x->parameter_initial_enable && x->parameter_initial &&
+                   atomarray_getsize(x->parameter_initial) > 0
+               ? 1
+               : 0;
 }
 
 void param_object_storevalue(t_param_object *x, int32_t ac, const t_atom *av) noexcept
@@ -360,6 +377,11 @@ void param_object_storevalue(t_param_object *x, int32_t ac, const t_atom *av) no
     x->stored_value = made;
     critical_exit(x->stored_lock);
     if (old) object_free(old);
+}
+
+void param_object_cacheblob(t_param_object *x, int32_t ac, const t_atom *av) noexcept
+{
+    param_object_storevalue(x, ac, av);
 }
 
 void param_object_ownerchanged(t_param_object *x) noexcept

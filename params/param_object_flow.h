@@ -60,6 +60,11 @@ ZOL_INTERNAL void param_user_value_set(t_param_object *x, double linear) ZOL_NOE
 /* An atom as values are kept: a string object becomes the symbol of its text, a dictionary a
    new clone (the keeper frees it), any other object the empty symbol. */
 ZOL_INTERNAL void param_stored_atom(t_atom *a) ZOL_NOEXCEPT;
+/* The same from in to out (they may be one atom); with free set a string object is freed
+   once read. */
+ZOL_INTERNAL void param_atom_persist(const t_atom *in, t_atom *out, int32_t free) ZOL_NOEXCEPT;
+/* Whether the record's initial value is enabled and holds atoms. */
+ZOL_INTERNAL int32_t param_object_hasinitial(const t_param_object *x) ZOL_NOEXCEPT;
 /* The atoms, each as param_stored_atom makes it, become the stored value; only while the value
    is one the record keeps (stored-only, Blob, or File outside the host application). */
 ZOL_INTERNAL void param_object_storevalue(t_param_object *x, int32_t ac,

@@ -77,6 +77,15 @@ void param_object_deliver(t_param_object *x, double v) noexcept
     eventcontext_end();
 }
 
+void param_object_applyvalue(t_param_object *x, double v) noexcept
+{
+    if (!x || !x->owner || x->parameter_bogus != 0 || x->parameter_type > PARAM_TYPE_ENUM) return;
+    const int32_t kind = param_object_changekind(x);
+    if (kind != 3 && kind != 4) param_object_deliver(x, v);
+    if (__atomic_load_n(&x->setting_counter, __ATOMIC_ACQUIRE) == 0)
+        if (t_object *hub = param_object_gethub(x, 0)) param_hub_valuemodified(hub, &x->ob);
+}
+
 void param_object_beginhubcontext(t_param_object *x) noexcept
 {
     // Throttled, so that a push inside it passes the value on to the owner.

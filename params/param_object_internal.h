@@ -177,9 +177,6 @@ ZOL_INTERNAL int32_t param_mappable_watches(t_object *x, t_symbol *name) ZOL_NOE
 /* Turns the record into a placeholder: it keeps its owner's value and box path, lets the
    owner go and reads "parameter_bogus" 2. Nothing without an owner. */
 ZOL_INTERNAL void param_object_bogusify(t_param_object *x) ZOL_NOEXCEPT;
-/* Whether the patcher's edit controller is inside the transaction named by key (its
-   translation when there is one). */
-bool param_in_transaction(t_object *patcher, const char *key) ZOL_NOEXCEPT;
 
 /* The owner's current value becomes the initial value. */
 
@@ -279,6 +276,16 @@ ZOL_INTERNAL int32_t param_object_contextmenu_items(t_object *object, int32_t ro
                                                     t_symbol **labels, t_symbol **shortcuts,
                                                     char *ticks) ZOL_NOEXCEPT;
 ZOL_INTERNAL void param_object_contextmenu_action(t_object *object, int32_t index) ZOL_NOEXCEPT;
+/* The owner's value from a live (host) value, clipped to the range, for Float, Int and Enum
+   records with an owner, registered; a value that is no number is refused. 0. */
+ZOL_INTERNAL t_zol_err object_parameter_setliveval(t_param_object *x, double value) ZOL_NOEXCEPT;
+/* The owner's value from an automation value, unless a change of kind 3 or 4 runs, for a live
+   numeric record; the hub then hears of it unless the hub itself is setting the value. */
+ZOL_INTERNAL void param_object_applyvalue(t_param_object *x, double value) ZOL_NOEXCEPT;
+/* The stored-value cache of a stored record becomes copies of the atoms (param_object_storevalue). */
+ZOL_INTERNAL void param_object_cacheblob(t_param_object *x, int32_t ac, const t_atom *av) ZOL_NOEXCEPT;
+/* The plug device of a hub's holder, or of a record's or object's patcher (param_device_host). */
+ZOL_INTERNAL t_object *param_getplugdevice(t_object *hub, t_object *of) ZOL_NOEXCEPT;
 /* The hub hears that the record's value changed: its clients are told the long name, it is
    marked dirty unless the parameter is hidden, and mapped parameters send their MIDI. */
 ZOL_INTERNAL void param_hub_value_changed(t_object *hub, t_param_object *x) ZOL_NOEXCEPT;

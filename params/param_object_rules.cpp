@@ -673,7 +673,7 @@ t_zol_err liveval_get(t_param_object *x, t_object *attr, int32_t *ac, t_atom **a
 
 t_zol_err liveval_set(t_param_object *x, t_object *, int32_t ac, t_atom *av)
 {
-    if (ac >= 1 && av && x->owner && x->registered) push_value(x, atom_getfloat(av));
+    if (ac >= 1 && av) object_parameter_setliveval(x, atom_getfloat(av));
     return ZOL_ERR_NONE;
 }
 
@@ -945,4 +945,12 @@ int32_t param_object_attribute_applies(t_param_object *x, t_symbol *name) noexce
                                "parameter_zolval", "parameter_initial_enable",
                                "parameter_initial"});
     return 0;
+}
+
+t_zol_err object_parameter_setliveval(t_param_object *x, double value) noexcept
+{
+    if (x && x->owner && x->registered && x->parameter_type <= PARAM_TYPE_ENUM &&
+        std::isfinite(value))
+        push_value(x, value);
+    return ZOL_ERR_NONE;
 }

@@ -231,6 +231,16 @@ inline t_class *stage_class()
     return c;
 }
 
+// The runtime's own device, as a device patcher of this system has.
+inline t_class *tilde_class()
+{
+    static t_class *c = [] {
+        t_class *known = class_findbyname(gensym("nobox"), gensym("zoltilde_plugdevice"));
+        return known ? known : made_class<Host>("zoltilde_plugdevice", add_host_methods);
+    }();
+    return c;
+}
+
 inline t_class *other_host_class()
 {
     static t_class *c = made_class<Host>("zptestotherhost", add_host_methods);

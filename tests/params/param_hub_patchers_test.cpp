@@ -7,6 +7,7 @@
    menu. */
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@
 #include "patcher/document/parameters/jpatcher_parameter_lookup.h"
 #include "patcher/document/patcher_fixture.h"
 #include "patcher/document/uitext/uitext.h"
+#include "support/console_capture.h"
+#include "support/patcher_new.h"
+#include "patcher/document/jpatcher_internal.h"
 #include "support/owned_object.h"
 #include "support/queue_fixture.h"
 #include "zol_eventcontext.h"
@@ -31,6 +35,7 @@
 #include "zol_hashtab.h"
 #include "zol_jbox.h"
 #include "zol_patcheraccess.h"
+#include "zol_sysmem.h"
 
 namespace {
 namespace param_hub_patchers_test {
@@ -351,6 +356,19 @@ TEST_F(HubBoxes, APlaceholderAnswersForItsBoxPathDuringALoad)
     EXPECT_EQ(5, steps);
     object_free(out);
     object_free(answer);  // with the value it holds
+    // Inside the controller's "Paste Replace" step too, by the step's own name in any language.
+    t_object *controller = jpatcher_get_controller(top);
+    ASSERT_NE(nullptr, controller);
+    object_method(controller, gensym("begintransaction"), "pastereplace");
+    answer = static_cast<t_atomarray *>(
+        object_method(hub, gensym("getcachedvalsforboxpath"), path, nullptr));
+    object_method(controller, gensym("canceltransaction"), nullptr);
+    ASSERT_NE(nullptr, answer);
+    EXPECT_EQ(4, atomarray_getsize(answer));
+    object_free(answer);
+    object_method(controller, gensym("begintransaction"), "Paste");
+    EXPECT_EQ(nullptr, object_method(hub, gensym("getcachedvalsforboxpath"), path, nullptr));
+    object_method(controller, gensym("canceltransaction"), nullptr);
 }
 
 TEST_F(HubBoxes, PlaceholdersNeverGatheredGoWithTheHub)
@@ -539,9 +557,7 @@ TEST_F(HubBoxes, TheInitialValueIsAppliedAtRegistrationOutsideALoad)
 // classes are told apart from others, and from the runtime's own device.
 TEST_F(HubBoxes, ObjectsOfEveryKindFindTheirDeviceHost)
 {
-    static t_class *const own_device =
-        host_doubles::made_class<host_doubles::Host>("zoltilde_plugdevice",
-                                                     host_doubles::add_host_methods);
+    static t_class *const own_device = host_doubles::tilde_class();
     static t_class *const other_stage =
         host_doubles::made_class<host_doubles::Host>("qdr_device", host_doubles::add_host_methods);
     struct Case {
@@ -774,6 +790,248 @@ TEST_F(HubBoxes, ACachedValueReachesTheBoxRegisteredLater)
     EXPECT_EQ(64.0, reinterpret_cast<ValueBox *>(object)->value);  // a Blob: set as it is
     EXPECT_EQ(64.0, object_attr_getfloat(object, gensym("valueof")));
     object_free(p);
+}
+
+// The keys of a dictionary in their order.
+std::vector<std::string> keys_of(t_dictionary *d)
+{
+    std::vector<std::string> keys;
+    int32_t count = 0;
+    t_symbol **all = nullptr;
+    if (d && dictionary_getkeys_ordered(d, &count, &all) == ZOL_ERR_NONE && all) {
+        for (int32_t i = 0; i < count; ++i) keys.emplace_back(all[i]->s_name);
+        dictionary_freekeys(d, count, all);
+    }
+    return keys;
+}
+
+void free_records(t_object *patcher)
+{
+    for (t_object *box : boxes_of(patcher)) {
+        t_object *object = jbox_get_object(box);
+        t_object *record = nullptr;
+        if (object && object_obex_lookup(object, gensym("_parameter"), &record) == ZOL_ERR_NONE &&
+            record)
+            object_free(record);
+    }
+}
+
+// Saved and loaded again, a patcher keeps its parameters' long names, short names and orders
+// by box path; its "parameters" entry lists them by path in text order, then the banks and
+// the naming key.
+TEST_F(HubBoxes, ThePatcherKeepsItsParametersNamesByBoxPath)
+{
+    value_box_class();
+    struct Made {
+        const char *id, *longname, *shortname;
+        t_atom_long order;
+    };
+    const Made made[] = {{"obj-9", "gain", "gn", 2},
+                         {"obj-10", "cutoff", "cut", 1},
+                         {"obj-2", "drive", "drv", 3}};
+    t_object *top = patcher();
+    for (const Made &m : made) {
+        t_object *box = make_box(top, "zpvaluebox", 0, 0, m.id);
+        ASSERT_NE(nullptr, box);
+        t_object *object = jbox_get_object(box);
+        object_attr_setlong(object, gensym("parameter_enable"), 1);
+        t_object *valueof = object_attr_get(object, gensym("valueof"));
+        ASSERT_NE(nullptr, valueof);
+        object_attr_setsym(valueof, gensym("parameter_longname"), gensym(m.longname));
+        object_attr_setsym(valueof, gensym("parameter_shortname"), gensym(m.shortname));
+        object_attr_setlong(valueof, gensym("parameter_order"), m.order);
+        ASSERT_TRUE(record_of(object)->registered);
+    }
+    // A record's overrides are saved by its box path, their keys in text order.
+    t_param_object *gain = nullptr;
+    for (t_object *box : boxes_of(top))
+        if (jbox_get_id(box) == gensym("obj-9")) gain = record_of(jbox_get_object(box));
+    ASSERT_NE(nullptr, gain);
+    ASSERT_EQ(nullptr, gain->overrides);
+    gain->overrides = dictionary_new();
+    dictionary_appendlong(gain->overrides, gensym("parameter_steps"), 5);
+    dictionary_appendlong(gain->overrides, gensym("parameter_exponent"), 2);
+    t_dictionary *d = dictionary_new();
+    ASSERT_EQ(ZOL_ERR_NONE, jpatcher_appendtodictionary(top, d));
+    t_dictionary *saved = inner(inner(d, "patcher"), "parameters");
+    ASSERT_NE(nullptr, saved);
+    EXPECT_EQ((std::vector<std::string>{"obj-10", "obj-2", "obj-9", "parameterbanks",
+                                        "parameter_overrides", "inherited_shortname"}),
+              keys_of(saved));
+    EXPECT_EQ((std::vector<std::string>{"parameter_exponent", "parameter_steps"}),
+              keys_of(inner(inner(saved, "parameter_overrides"), "obj-9")));
+    int32_t n = 0;
+    t_atom *av = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(saved, gensym("obj-10"), &n, &av));
+    ASSERT_EQ(3, n);
+    EXPECT_EQ(gensym("cutoff"), atom_getsym(av));
+    EXPECT_EQ(gensym("cut"), atom_getsym(av + 1));
+    EXPECT_EQ(1, atom_getlong(av + 2));
+    EXPECT_TRUE(keys_of(inner(saved, "parameterbanks")).empty());
+    t_object *again = keep(patcher_new_from(reinterpret_cast<t_object *>(d)));
+    object_free(d);
+    ASSERT_NE(nullptr, again);
+    int found = 0;
+    for (t_object *box : boxes_of(again)) {
+        t_param_object *p = record_of(jbox_get_object(box));
+        ASSERT_NE(nullptr, p);
+        for (const Made &m : made)
+            if (jbox_get_id(box) == gensym(m.id)) {
+                SCOPED_TRACE(m.id);
+                ++found;
+                EXPECT_EQ(gensym(m.longname), p->parameter_longname);
+                EXPECT_EQ(gensym(m.shortname), p->parameter_shortname);
+                EXPECT_EQ(m.order, p->parameter_order);
+            }
+    }
+    EXPECT_EQ(3, found);
+    free_records(again);
+    free_records(top);
+}
+
+// Without parameter records a patcher writes no "parameters"; with only records whose objects
+// went it writes the entry with nothing but the banks and the naming key.
+TEST_F(HubBoxes, OnlyRecordsWithObjectsWriteEntries)
+{
+    t_object *top = patcher();
+    ASSERT_NE(nullptr, param_hub_get(top, 1));
+    t_dictionary *d = dictionary_new();
+    jpatcher_parameters_todictionary(top, d);
+    EXPECT_FALSE(dictionary_hasentry(d, gensym("parameters")));
+    t_object *sub = jbox_get_object(make_box(top, "zpsub"));
+    ASSERT_TRUE(jpatcher_is(sub));
+    ASSERT_NE(nullptr, param_box(sub, "b", 7));
+    object_method(param_hub_get(top, 0), gensym("gather"), nullptr);
+    object_method(param_hub_get(top, 0), gensym("swap"));
+    object_method(sub, gensym("preparetofree"));
+    jpatcher_parameters_todictionary(top, d);
+    EXPECT_EQ((std::vector<std::string>{"parameterbanks", "inherited_shortname"}),
+              keys_of(inner(d, "parameters")));
+    object_free(d);
+}
+
+// The path of a parameter runs from the top patcher through the ids of the boxes that hold
+// it; a holding box without an id ends it there, with an error.
+TEST_F(HubBoxes, TheParameterPathRunsThroughTheHoldingBoxes)
+{
+    value_box_class();
+    t_object *top = patcher();
+    t_object *holder = make_box(top, "zpsub", 0, 0, "obj-3");
+    ASSERT_NE(nullptr, holder);
+    t_object *sub = jbox_get_object(holder);
+    ASSERT_TRUE(jpatcher_is(sub));
+    t_object *box = make_box(sub, "zpvaluebox", 0, 0, "obj-12");
+    ASSERT_NE(nullptr, box);
+    t_object *object = jbox_get_object(box);
+    object_attr_setlong(object, gensym("parameter_enable"), 1);
+    t_object *valueof = object_attr_get(object, gensym("valueof"));
+    ASSERT_NE(nullptr, valueof);
+    EXPECT_EQ(gensym("obj-3::obj-12"), object_attr_getsym(valueof, gensym("parameter_path")));
+    object_attr_setsym(valueof, gensym("parameter_path"), gensym("elsewhere"));  // read only
+    EXPECT_EQ(gensym("obj-3::obj-12"), object_attr_getsym(valueof, gensym("parameter_path")));
+    ConsoleCapture capture;
+    auto *held = reinterpret_cast<t_jbox *>(holder);  // the editor never leaves a box without id
+    t_symbol *id = held->b_id;
+    held->b_id = gensym("");
+    EXPECT_EQ(gensym("obj-12"), object_attr_getsym(valueof, gensym("parameter_path")));
+    EXPECT_EQ(1u, capture.count("error constructing path for parameter object"));
+    held->b_id = id;
+    // Ids long enough to pass the most a path holds give the path cut there.
+    const std::string outer(1500, 'o'), own(1000, 'i');
+    held->b_id = gensym(outer.c_str());
+    auto *inner_box = reinterpret_cast<t_jbox *>(box);
+    t_symbol *inner_id = inner_box->b_id;
+    inner_box->b_id = gensym(own.c_str());
+    t_symbol *cut = object_attr_getsym(valueof, gensym("parameter_path"));
+    ASSERT_NE(nullptr, cut);
+    EXPECT_EQ(2047u, std::strlen(cut->s_name));
+    EXPECT_EQ(0, std::string(cut->s_name).rfind(outer + "::" + own.substr(0, 545), 0));
+    held->b_id = id;
+    inner_box->b_id = inner_id;
+    free_records(sub);
+}
+
+// A remote of the holder: its position comes as "index", kept as its "lastindex".
+struct Remote {
+    t_object ob;
+    t_atom_long lastindex;
+    std::vector<t_atom_long> *heard;
+};
+
+t_class *remote_class();
+
+void *remote_new(t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    auto *x = static_cast<Remote *>(object_alloc(remote_class()));
+    if (x && ac >= 1 && av) x->lastindex = atom_getlong(av);
+    return x;
+}
+
+void *remote_index(Remote *x, void *index) noexcept
+{
+    const auto v = static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(index));
+    if (x->heard) x->heard->push_back(v);
+    if (v >= 0) x->lastindex = v;
+    return nullptr;
+}
+
+t_class *remote_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zpremotebox", as_method(remote_new), nullptr, sizeof(Remote),
+                                  nullptr, ZOL_ARG_GIMME, 0);
+        class_addcodemethod(made, as_method(remote_index), "index");
+        class_addattr(made, attr_offset_new("lastindex", gensym("long"), 0, nullptr, nullptr,
+                                            offsetof(Remote, lastindex)));
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+
+// The remotes' positions by box path, out and back: every remote hears -1 first, a path that
+// resolves nowhere or a position that is no number is skipped, and the positions are dealt out
+// again in the order of the restored ones.
+TEST_F(HubBoxes, RemotesPositionsGoOutAndBackByBoxPath)
+{
+    remote_class();
+    t_object *top = patcher();
+    t_object *hub = param_hub_get(top, 1);
+    ASSERT_NE(nullptr, hub);
+    std::vector<t_atom_long> heard_a, heard_b;
+    t_object *box_a = make_box(top, "zpremotebox 5", 0, 0, "obj-a");
+    t_object *box_b = make_box(top, "zpremotebox 1", 0, 0, "obj-b");
+    ASSERT_NE(nullptr, box_a);
+    ASSERT_NE(nullptr, box_b);
+    auto *a = reinterpret_cast<Remote *>(jbox_get_object(box_a));
+    auto *b = reinterpret_cast<Remote *>(jbox_get_object(box_b));
+    t_hashtab *remotes = hashtab_new(0);
+    hashtab_flags(remotes, ZOL_OBJ_FLAG_REF);
+    hashtab_store(remotes, gensym("a"), &a->ob);
+    hashtab_store(remotes, gensym("b"), &b->ob);
+    object_obex_store(top, gensym("_remote_hash"), reinterpret_cast<t_object *>(remotes));
+    object_method(hub, gensym("gather"), nullptr);
+    object_method(hub, gensym("swap"));
+    EXPECT_EQ(1, a->lastindex);  // dealt out by their last positions
+    EXPECT_EQ(0, b->lastindex);
+    t_handle text = nullptr;
+    ASSERT_EQ(nullptr, object_method(hub, gensym("saveremotestojson"), &text));
+    ASSERT_NE(nullptr, text);
+    t_dictionary *saved = dictionary_fromjsontext(*text);
+    sysmem_freehandle(text);
+    ASSERT_NE(nullptr, saved);
+    EXPECT_EQ((std::vector<std::string>{"obj-b", "obj-a"}), keys_of(saved));
+    object_free(saved);
+    a->heard = &heard_a;
+    b->heard = &heard_b;
+    const char *back = R"({ "obj-a" : 4, "obj-b" : "first", "nowhere::obj-9" : 3 })";
+    EXPECT_EQ(nullptr, object_method(hub, gensym("restoreremotesfromjson"), back));
+    EXPECT_EQ((std::vector<t_atom_long>{-1, 4, 1}), heard_a);  // restored, then dealt out
+    EXPECT_EQ((std::vector<t_atom_long>{-1, 0}), heard_b);
+    EXPECT_EQ(reinterpret_cast<void *>(-1),
+              object_method(hub, gensym("restoreremotesfromjson"), "[ 1 ]"));
+    a->heard = b->heard = nullptr;
+    object_obex_store(top, gensym("_remote_hash"), nullptr);
 }
 
 }  // namespace param_hub_patchers_test

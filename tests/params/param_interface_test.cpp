@@ -56,23 +56,8 @@ t_class *plain_class()
     return c;
 }
 
-t_param_object *record_of(t_object *x)
-{
-    t_object *found = nullptr;
-    object_obex_lookup(x, gensym("_parameter"), &found);
-    return reinterpret_cast<t_param_object *>(found);
-}
-
-// An object of a class, and its record freed before it.
-struct Object {
-    explicit Object(t_class *c) : x(static_cast<t_object *>(object_alloc(c))) {}
-    ~Object()
-    {
-        if (t_param_object *p = record_of(x)) object_free(p);
-        object_free(x);
-    }
-    t_object *x;
-};
+using value_owner::Object;
+using value_owner::record_of;
 
 // The object switched into parameter mode with a Float parameter.
 t_param_object *float_parameter(Object &o)
@@ -84,14 +69,7 @@ t_param_object *float_parameter(Object &o)
 
 t_symbol *attr_property(t_class *c, const char *name, const char *property)
 {
-    int32_t ac = 0;
-    t_atom *av = nullptr;
-    t_symbol *got = nullptr;
-    if (class_attr_attr_getvalueof(c, gensym(name), gensym(property), &ac, &av) == ZOL_ERR_NONE &&
-        ac > 0 && av)
-        got = atom_getsym(av);
-    if (av) sysmem_freeptr(av);
-    return got;
+    return value_owner::class_text(c, name, property);
 }
 
 t_atom_long attr_number(t_class *c, const char *name, const char *property)

@@ -13,11 +13,14 @@
 #include <vector>
 
 #include "kernel/sched/queue_internal.h"
+#include "params/fake_owner.h"
 #include "params/param_hub_internal.h"
+#include "params/param_object_internal.h"
 #include "params/snapshot_format_internal.h"
 #include "params/snapshotlist_internal.h"
 #include "support/console_capture.h"
 #include "support/filedialog_standin.h"
+#include "support/owned_object.h"
 #include "support/patcher_new.h"
 #include "support/temp_folder.h"
 #include "zol_atom.h"
@@ -417,6 +420,10 @@ TEST_F(SnapshotFileList, SentFromAnotherThreadTheStepsRunLaterOnTheMainThread)
     EXPECT_EQ((std::vector<std::string>{"a", "a"}), payloads());
 }
 
+using owned_object::Owned;
+
+// A patcher can snapshot once a live parameter of its own hub registered: a restored saved
+// state alone holds names for parameters still to come, no values.
 TEST(SnapshotHub, APatcherCanSnapshotWhenItsOwnHubHoldsParameters)
 {
     t_object *patcher = patcher_new_empty();
@@ -424,21 +431,28 @@ TEST(SnapshotHub, APatcherCanSnapshotWhenItsOwnHubHoldsParameters)
     EXPECT_EQ(nullptr, object_method(patcher, gensym("cansnapshot")));  // no hub
     t_object *hub = param_hub_get(patcher, 1);
     ASSERT_NE(nullptr, hub);
-    struct Case {
-        const char *saved;
-        t_ptr_int can;
-    } const cases[] = {
-        {"{}", 0},
-        {R"({"parameterbanks":{},"inherited_shortname":1})", 0},
-        {R"({"obj-1":["level","lvl",0],"parameterbanks":{},"inherited_shortname":1})", 1},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.saved);
-        t_dictionary *d = parsed(c.saved);
+    for (const char *saved :
+         {"{}", R"({"parameterbanks":{},"inherited_shortname":1})",
+          R"({"obj-1":["level","lvl",0],"parameterbanks":{},"inherited_shortname":1})"}) {
+        SCOPED_TRACE(saved);
+        t_dictionary *d = parsed(saved);
         object_method(hub, gensym("restorefromdictionary"), d);
         object_free(d);
-        EXPECT_EQ(c.can, reinterpret_cast<t_ptr_int>(object_method(hub, gensym("hasparameters"))));
-        EXPECT_EQ(c.can, reinterpret_cast<t_ptr_int>(object_method(patcher, gensym("cansnapshot"))));
+        EXPECT_EQ(nullptr, object_method(hub, gensym("hasparameters")));
+        EXPECT_EQ(nullptr, object_method(patcher, gensym("cansnapshot")));
+    }
+    {
+        Owned<fake_owner::Owner> owner{fake_owner::owner_new()};
+        object_obex_storeflags(&owner->ob, gensym("#P"), patcher, ZOL_OBJ_FLAG_REF);
+        Owned<t_param_object> record{param_object_new(&owner->ob)};
+        ASSERT_NE(nullptr, record);
+        record->parameter_longname = gensym("level");
+        ASSERT_EQ(ZOL_ERR_NONE, param_object_loadfn(record.get()));
+        EXPECT_EQ(1, reinterpret_cast<t_ptr_int>(object_method(hub, gensym("hasparameters"))));
+        EXPECT_EQ(1, reinterpret_cast<t_ptr_int>(object_method(patcher, gensym("cansnapshot"))));
+        record->parameter_bogus = 2;  // a placeholder is no parameter
+        EXPECT_EQ(nullptr, object_method(hub, gensym("hasparameters")));
+        record->parameter_bogus = 0;
     }
     object_free(patcher);
 }

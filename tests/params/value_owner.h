@@ -7,9 +7,11 @@
 #include "kernel/object/classes/method_cast.h"
 #include "params/param_object_internal.h"
 #include "zol_atom.h"
+#include "zol_attr.h"
 #include "zol_classflags.h"
 #include "zol_object.h"
 #include "zol_parameter.h"
+#include "zol_sysmem.h"
 
 namespace value_owner {
 
@@ -45,5 +47,39 @@ t_class *automatic_class(const char *name, void (*more)(t_class *) = nullptr)
     class_register(gensym("box"), made);
     return made;
 }
+
+// The symbol of a class attribute's attribute-attribute, or null.
+inline t_symbol *class_text(t_class *c, const char *name, const char *property)
+{
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    t_symbol *got = nullptr;
+    if (class_attr_attr_getvalueof(c, gensym(name), gensym(property), &ac, &av) == ZOL_ERR_NONE &&
+        ac > 0 && av)
+        got = atom_getsym(av);
+    if (av) sysmem_freeptr(av);
+    return got;
+}
+
+// The parameter record of an object, or null.
+inline t_param_object *record_of(t_object *x)
+{
+    t_object *found = nullptr;
+    object_obex_lookup(x, gensym("_parameter"), &found);
+    return reinterpret_cast<t_param_object *>(found);
+}
+
+// An object of a class, and its record freed before it.
+struct Object {
+    explicit Object(t_class *c) : x(static_cast<t_object *>(object_alloc(c))) {}
+    ~Object()
+    {
+        if (t_param_object *p = record_of(x)) object_free(p);
+        object_free(x);
+    }
+    Object(const Object &) = delete;
+    Object &operator=(const Object &) = delete;
+    t_object *x;
+};
 
 }  // namespace value_owner

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The parameter state a document was saved with: taken back into the hub of a patcher that
-   holds its own (box arguments in place of the placeholders), written out again unchanged, and
+   holds its own (box arguments in place of the placeholders) for its parameters to take, and
    left alone by a patcher whose hub another patcher holds; which patcher holds the hub; the
    snapshot state kept by the patcher's snapshot list. */
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/patcher_fixture.h"
+#include "zol_atomarray.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -45,21 +46,46 @@ t_object *hub_of(t_object *patcher)
 
 class Parameters : public PatcherTest {};
 
+// What the hub keeps for each box path, taken once: the atoms as text.
+std::string cached_text(t_object *hub, const char *path)
+{
+    auto *answer = static_cast<t_atomarray *>(
+        object_method(hub, gensym("getcachedvalsforboxpath"), gensym(path), nullptr));
+    if (!answer) return "-";
+    t_atom_long count = 0;
+    t_atom *atoms = nullptr;
+    atomarray_getatoms(answer, &count, &atoms);
+    std::string out;
+    for (t_atom_long i = 0; i < count; ++i) {
+        if (i) out += " ";
+        if (atom_gettype(&atoms[i]) == atomtype_sym) out += atom_getsym(&atoms[i])->s_name;
+        else if (atom_gettype(&atoms[i]) == atomtype_long)
+            out += std::to_string(atom_getlong(&atoms[i]));
+        else if (atom_gettype(&atoms[i]) == atomtype_obj)
+            out += text_of(reinterpret_cast<t_dictionary *>(atom_getobj(&atoms[i])), "a");
+        else out += "?";
+    }
+    object_free(answer);
+    return out;
+}
+
 TEST_F(Parameters, SavedStateComesBackWithTheArgumentsInPlace)
 {
     t_object *p = from_text(
         "{\"arguments\":[7,\"loud\"],\"parameters\":{\"vol\":[1,\"#1\"],\"mode\":\"#2\","
         "\"far\":\"#5\",\"nested\":{\"a\":1}}}");
     ASSERT_NE(nullptr, p);
-    ASSERT_NE(nullptr, hub_of(p));
+    t_object *hub = hub_of(p);
+    ASSERT_NE(nullptr, hub);
+    EXPECT_EQ("1 7", cached_text(hub, "vol"));
+    EXPECT_EQ("loud", cached_text(hub, "mode"));
+    EXPECT_EQ("0", cached_text(hub, "far"));  // beyond the arguments
+    EXPECT_EQ("1", cached_text(hub, "nested"));
+    EXPECT_EQ("-", cached_text(hub, "vol"));  // each taken once
+    // Without a parameter record nothing is written back.
     Dict out(dictionary_new());
     ASSERT_EQ(ZOL_ERR_NONE, jpatcher_appendtodictionary(p, out.get()));
-    t_dictionary *parameters = inner(inner(out.get(), "patcher"), "parameters");
-    ASSERT_NE(nullptr, parameters);
-    EXPECT_EQ("1 7", text_of(parameters, "vol"));
-    EXPECT_EQ("loud", text_of(parameters, "mode"));
-    EXPECT_EQ("0", text_of(parameters, "far"));  // beyond the arguments
-    EXPECT_EQ("1", text_of(inner(parameters, "nested"), "a"));
+    EXPECT_FALSE(dictionary_hasentry(inner(out.get(), "patcher"), gensym("parameters")));
     // The arguments are the patcher's own attribute, hidden from the inspector.
     int32_t ac = 0;
     t_atom *av = nullptr;

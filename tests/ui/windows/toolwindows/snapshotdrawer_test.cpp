@@ -15,8 +15,11 @@
 #include <vector>
 
 #include "browser/widgets/CheckBoxToggleButton.h"
+#include "params/fake_owner.h"
+#include "params/param_object_internal.h"
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/patcher_fixture.h"
+#include "support/owned_object.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
 #include "tests/ui/windows/toolwindows/snapshot_keeper.h"
@@ -159,19 +162,22 @@ TEST_F(SnapshotDrawerPanel, WithNothingSelectedItShowsTheWindowsPatcherThatCanSn
     make_view();
     auto *hub = static_cast<t_object *>(object_method(root, gensym("gethub"), reinterpret_cast<void *>(1)));
     ASSERT_NE(nullptr, hub);
-    t_dictionary *saved = dictionary_fromjsontext(R"({"obj-1":["level","lvl",0]})");
-    object_method(hub, gensym("restorefromdictionary"), saved);
-    object_free(saved);
+    // A live parameter of the hub's own: what a box in parameter mode registers.
+    owned_object::Owned<fake_owner::Owner> owner{fake_owner::owner_new()};
+    object_obex_storeflags(&owner->ob, gensym("#P"), root, ZOL_OBJ_FLAG_REF);
+    owned_object::Owned<t_param_object> record{param_object_new(&owner->ob)};
+    ASSERT_NE(nullptr, record);
+    record->parameter_longname = gensym("level");
+    ASSERT_EQ(ZOL_ERR_NONE, param_object_loadfn(record.get()));
     app->activewindow = window_of(view);
     ASSERT_NE(nullptr, open(nullptr, view));
     EXPECT_EQ(root, panel->refObject);
     EXPECT_EQ(gensym("patcher snapshots"), object_attr_getsym(panel->patcher, gensym("title")));
     // The patcher's answer decides what the add command offers.
     EXPECT_EQ(1, object_commandenabled(panel, gensym("snapshotwindowaddsnapshot")));
-    t_dictionary *none = dictionary_fromjsontext(R"({"parameterbanks":{}})");
-    object_method(hub, gensym("restorefromdictionary"), none);
-    object_free(none);
+    record->parameter_bogus = 2;  // a placeholder is no parameter
     EXPECT_EQ(0, object_commandenabled(panel, gensym("snapshotwindowaddsnapshot")));
+    record->parameter_bogus = 0;
 }
 
 TEST_F(SnapshotDrawerPanel, TheDrawerPaintsTheListAndTheAutosaveCheckBox)
