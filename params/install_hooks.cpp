@@ -11,7 +11,7 @@
 #include "params/param_global_internal.h"
 #include "params/param_hub_internal.h"
 #include "params/param_object_internal.h"
-#include "params/parameter_map_internal.h"
+#include "params/mapping/parameter_map_internal.h"
 #include "params/parameter_defaults_internal.h"
 #include "params/parametersettings_internal.h"
 #include "params/proto_internal.h"

@@ -16,7 +16,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/object/objects/liveobject_check.h"
 #include "params/param_hub_record.h"
-#include "params/parameter_map_internal.h"
+#include "params/mapping/parameter_map_internal.h"
 #include "patcher/document/jpatcher_services.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"

@@ -3,7 +3,7 @@
    "_parameter_map" of "nobox", kept in its table under "##parameter_maps##" and freed with it;
    so far the store holds an empty dictionary of mappings by source type. The learn mode lives
    in the hierarchy's parameter hub. Main thread. */
-#include "params/parameter_map_internal.h"
+#include "params/mapping/parameter_map_internal.h"
 
 #include "kernel/object/classes/method_cast.h"
 #include "params/param_hub_internal.h"
