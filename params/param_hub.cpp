@@ -3,8 +3,8 @@
    Records register themselves in the holder's name table; the hub hears each entry come and go,
    keeps the records in hub order (order, then long name byte by byte), and at "gather" builds
    the other collection from the name table, which "swap" makes current and indexes for the
-   host. It also keeps the parameter state a document was saved with, its least banks and the
-   mapping learn mode. Main thread, except the host side's calls (param_hub_host.cpp). */
+   host. It also keeps the parameter state a document was saved with and its least banks. Main
+   thread, except the host side's calls (param_hub_host.cpp). */
 #include "params/param_hub_internal.h"
 
 #include <algorithm>
@@ -1600,13 +1600,3 @@ void param_hub_getparameters(t_object *hub, t_atom_long *count, t_object ***reco
         if (param_hub_live(p)) (*records)[(*count)++] = &p->ob;
 }
 
-void param_hub_setlearn(t_object *patcher, t_symbol *mode) noexcept
-{
-    if (auto *x = reinterpret_cast<t_param_hub *>(param_hub_get(patcher, 1))) x->learn = mode;
-}
-
-t_symbol *param_hub_getlearn(t_object *patcher) noexcept
-{
-    auto *x = reinterpret_cast<t_param_hub *>(param_hub_get(patcher, 0));
-    return x && x->learn && x->learn != gensym("") ? x->learn : nullptr;
-}
