@@ -138,7 +138,7 @@ t_zol_err remove_locked(Store *x, t_symbol *type, t_symbol *name, t_symbol *cach
                 break;
             }
     if (!found) {
-        post("parameter_map: error deleting REF %s -> %s (%s)\n", src->s_name, name->s_name,
+        cpost("parameter_map: error deleting REF %s -> %s (%s)\n", src->s_name, name->s_name,
              type->s_name);
         return ZOL_ERR_GENERIC;
     }

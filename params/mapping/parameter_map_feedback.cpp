@@ -160,8 +160,8 @@ t_object *parameter_map_outgoing(t_object *store, t_symbol *name, int32_t fromna
     auto *o = static_cast<Outgoing *>(object_alloc(outgoing_class));
     if (!o) return nullptr;
     o->lock = new (std::nothrow) std::mutex();
-    if (x->patcher) object_obex_storeflags(&o->ob, sym("#P"), x->patcher, ZOL_OBJ_FLAG_REF);
-    o->clock = clock_new_withscheduler(o, as_method(outgoing_task), scheduler_fromobject(&o->ob));
+    o->clock = clock_new_withscheduler(o, as_method(outgoing_task),
+                                       scheduler_fromobject(x->patcher));
     if (!o->lock || !o->clock) {
         object_free(o);
         return nullptr;
