@@ -355,9 +355,8 @@ t_zol_err parameter_map_registersource(t_object *global, t_object *source, t_sym
         object_error(nullptr, "parameter mapping source %s already registered", type->s_name);
         return ZOL_ERR_GENERIC;
     }
-    t_class *c = source ? object_class(source) : nullptr;
-    method get = c ? class_method(c, sym("getreadablename")) : nullptr;
-    method set = c ? class_method(c, sym("setreadablename")) : nullptr;
+    method get = source ? zgetfn(source, sym("getreadablename")) : nullptr;
+    method set = source ? zgetfn(source, sym("setreadablename")) : nullptr;
     if (!source || !type || type == sym("") || !get || !set) {
         object_error(nullptr, "could not register parameter mapping source %s: invalid arguments",
                      type ? type->s_name : "");
@@ -369,8 +368,8 @@ t_zol_err parameter_map_registersource(t_object *global, t_object *source, t_sym
     r->type = type;
     r->getreadablename = reinterpret_cast<t_namefn>(get);
     r->setreadablename = reinterpret_cast<t_namefn>(set);
-    r->custommap = reinterpret_cast<t_customfn>(class_method(c, sym("custommap")));
-    r->isequal = reinterpret_cast<t_equalfn>(class_method(c, sym("isequal")));
+    r->custommap = reinterpret_cast<t_customfn>(zgetfn(source, sym("custommap")));
+    r->isequal = reinterpret_cast<t_equalfn>(zgetfn(source, sym("isequal")));
     r->flags = flags;
     double rgba[4] = {1, 0, 0, 1};
     if (type == sym("midi") || type == sym("key")) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "kernel/object/classes/method_cast.h"
@@ -36,9 +37,18 @@ inline t_zol_err dial_getvalueof(Dial *x, int32_t *ac, t_atom **av) noexcept
     return ZOL_ERR_NONE;
 }
 
+/* Run by every dial after its value was set, as patcher code reacting to the change would
+   be; cleared by the fixture. */
+inline std::function<void(Dial *)> &after_set()
+{
+    static std::function<void(Dial *)> fn;
+    return fn;
+}
+
 inline t_zol_err dial_setvalueof(Dial *x, int32_t ac, t_atom *av) noexcept
 {
     if (ac >= 1 && av) x->value = atom_getfloat(av);
+    if (after_set()) after_set()(x);
     return ZOL_ERR_NONE;
 }
 
@@ -96,6 +106,7 @@ protected:
     {
         parameter_map_learn(p, gensym(""), 0);
         queue_fixture::drain();
+        after_set() = nullptr;
         ControllerTest::TearDown();
     }
     // A dial box of the top patcher whose parameter has that name, type and range.

@@ -278,36 +278,24 @@ TEST_F(EventTest, LearningFromAnotherThreadFilesTheUndoLater)
     EXPECT_EQ(gensym("7.ctrl.0.chan.midi"), find("dial")->srcname);
 }
 
-/* A parameter whose value change renames it: the patcher code a mapped event may run on its
-   own thread takes the store's write lock, so the event must not hold the read lock then. */
-TEST_F(EventTest, AParameterRenamedWhileAnEventSetsItDoesNotDeadlock)
+/* A parameter whose value change changes its range: the patcher code a mapped event may run
+   on its own thread takes the store's write lock, so the event must not hold the read lock
+   then. */
+TEST_F(EventTest, ARangeChangedWhileAnEventSetsItDoesNotDeadlock)
 {
     t_object *box = dial("first", 0, 127);
     t_object *other = dial("second", 0, 127);
     ASSERT_NE(nullptr, other);
     ASSERT_EQ(0, add(mapping(p, "7.ctrl.0.chan.midi", "first", 0, 127)));
     ASSERT_EQ(0, add(mapping(p, "7.ctrl.0.chan.midi", "second", 0, 127)));
-    struct Renamer {
-        t_object ob;
+    t_param_object *target = record_of(box);
+    map_fixture::after_set() = [target](map_fixture::Dial *) {
+        if (target->parameter_mmax <= 100) return;
+        t_atom range[2];
+        atom_setfloat(range, 0);
+        atom_setfloat(range + 1, 100);
+        object_attr_setvalueof(target, gensym("parameter_range"), 2, range);
     };
-    static t_param_object *target = nullptr;
-    target = record_of(box);
-    static t_class *renamer = [] {
-        t_class *c = class_new("zpmaprenamer", nullptr, nullptr, sizeof(Renamer), nullptr, 0);
-        class_addmethod(
-            c, as_method(+[](Renamer *, t_symbol *, t_symbol *message, t_object *, void *) noexcept
-                             -> void * {
-                if (message == gensym("parameter_valuemodified") && target &&
-                    target->parameter_longname == gensym("first"))
-                    object_attr_setsym(target, gensym("parameter_longname"), gensym("renamed"));
-                return nullptr;
-            }),
-            "notify", ZOL_ARG_CANT, 0);
-        class_register(gensym("nobox"), c);
-        return c;
-    }();
-    auto *listener = static_cast<t_object *>(object_alloc(renamer));
-    object_attach_byptr(listener, param_hub_get(p, 0));
     std::mutex lock;
     std::condition_variable done;
     bool finished = false;
@@ -323,11 +311,8 @@ TEST_F(EventTest, AParameterRenamedWhileAnEventSetsItDoesNotDeadlock)
         ASSERT_TRUE(done.wait_for(g, std::chrono::seconds(60), [&] { return finished; }));
     }
     midi.join();
-    EXPECT_NE(nullptr, find("renamed"));
+    EXPECT_DOUBLE_EQ(100, find("first")->max);  // the range change reached the mapping
     EXPECT_DOUBLE_EQ(64, value_of(other));
-    object_detach_byptr(listener, param_hub_get(p, 0));
-    object_free(listener);
-    target = nullptr;
 }
 
 TEST_F(EventTest, TheLearnSwitchTellsTheViewsAndTheFocusFollowsParameters)

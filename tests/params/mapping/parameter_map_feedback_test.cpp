@@ -28,6 +28,8 @@ protected:
         scheduler.reset(scheduler_new());
         scheduler_settime(scheduler.get(), 1000);
         now = 1000;
+        // A first run starts the scheduler's clock, which delays outside its runs count from.
+        scheduler_run(scheduler.get(), now);
         object_obex_storeflags(p, gensym("#S"), reinterpret_cast<t_object *>(scheduler.get()),
                                ZOL_OBJ_FLAG_REF);
         midi_fixture::take_log();

@@ -84,9 +84,8 @@ TEST_F(SourceTest, ControllersPairIntoFourteenBitsOnTheSamePort)
     EXPECT_EQ(1, midi(3, 7, 10, 0, &port, 1));
     EXPECT_EQ(1, midi(3, 39, 127, 0, &other, 1));  // another port record: no pair
     EXPECT_DOUBLE_EQ(8192.0 / 16383, value_of(wide));
-    set_value(low, 0);
-    EXPECT_EQ(1, midi(3, 39, 127, 0, &port, 1));  // that cleared the remembered controller
-    EXPECT_DOUBLE_EQ(1, value_of(low));
+    EXPECT_EQ(1, midi(3, 39, 64, 0, &port, 1));  // that cleared the remembered controller
+    EXPECT_DOUBLE_EQ(64.0 / 127, value_of(low));
     EXPECT_DOUBLE_EQ(8192.0 / 16383, value_of(wide));
 }
 

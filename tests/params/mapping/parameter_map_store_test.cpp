@@ -239,11 +239,17 @@ TEST_F(StoreTest, ARenameKeepsTheMappingsAndADeletedBoxTakesThemAlong)
     ASSERT_NE(nullptr, box);
     ASSERT_EQ(0, add(mapping(p, "7.ctrl.0.chan.midi", "old", 0, 1)));
     ASSERT_EQ(0, add(mapping(p, "97.char.key", "old", 0, 1, "key")));
-    object_attr_setsym(record_of(box), gensym("parameter_longname"), gensym("new"));
-    ASSERT_EQ(gensym("new"), record_of(box)->parameter_longname);
+    // As the parameter tells its clients once its new long name is registered.
+    const t_atom_long steps = undos();
+    t_param_object *r = record_of(box);
+    r->parameter_longname = gensym("new");
+    object_notify(r, gensym("rename"), gensym(""));  // no old name: ignored
+    EXPECT_NE(nullptr, find("old"));
+    object_notify(r, gensym("rename"), gensym("old"));
     EXPECT_EQ(nullptr, find("old"));
     EXPECT_NE(nullptr, find("new"));
     EXPECT_NE(nullptr, find("new", "key"));
+    EXPECT_EQ(steps, undos());  // not undoable
     object_free(box);
     EXPECT_EQ(nullptr, find("new"));
     EXPECT_EQ(nullptr, find("new", "key"));
