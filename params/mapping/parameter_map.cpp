@@ -108,12 +108,33 @@ bool registered(t_symbol *type)
     return type && parameter_map_isregistered(parameter_map_global(), type);
 }
 
+// Hears the parameter of that name, once; a parameter not made yet is attached later.
+void attach_param(Store *x, t_symbol *name)
+{
+    t_object *p = param_named(x, name);
+    if (!p) return;
+    {
+        std::scoped_lock g(x->attachlock);
+        if (!x->attached.insert(p).second) return;
+    }
+    object_attach_byptr(x, p);
+}
+
+void detach_object(Store *x, t_object *p)
+{
+    {
+        std::scoped_lock g(x->attachlock);
+        if (!x->attached.erase(p)) return;
+    }
+    object_detach_byptr(x, p);
+}
+
 // Detaches from the parameter of that name unless another record still maps it.
 void detach_param(Store *x, t_symbol *name)
 {
     for (auto &t : x->maps)
         if (record_in(t.get(), name)) return;
-    if (t_object *p = param_named(x, name)) object_detach_byptr(x, p);
+    if (t_object *p = param_named(x, name)) detach_object(x, p);
 }
 
 t_zol_err remove_locked(Store *x, t_symbol *type, t_symbol *name, t_symbol *cachedcheck)
@@ -175,6 +196,14 @@ void clear_locked(Store *x)
 
 void update_task(Store *x) noexcept
 {
+    // A document's mappings load before its boxes make their parameters: hear them now.
+    std::vector<t_symbol *> names;
+    {
+        ReadGuard r(x);
+        for (auto &t : x->maps)
+            for (t_parameter_mapping *m : t->records) names.push_back(m->dstname);
+    }
+    for (t_symbol *name : names) attach_param(x, name);
     object_notify(x, sym("updatewindow"), nullptr);
     parameter_map_eachview(x->patcher, sym("repaintlearningfocusbox"), nullptr, nullptr, 0);
 }
@@ -269,7 +298,7 @@ bool fit_range(t_parameter_mapping *m, double pmin, double pmax)
 void *map_notify(Store *x, t_symbol *, t_symbol *message, t_object *sender, void *data) noexcept
 {
     if (message == sym("getfreed")) {
-        if (sender) object_detach_byptr(x, sender);
+        if (sender) detach_object(x, sender);
         return nullptr;
     }
     if (!sender || object_classname(sender) != sym("param_object")) return nullptr;
@@ -320,12 +349,12 @@ void *map_notify(Store *x, t_symbol *, t_symbol *message, t_object *sender, void
         if (p->parameter_bogus == 3 && name) {
             t_object *other = param_named(x, name);
             if (other && other != sender) {
-                object_detach_byptr(x, sender);
-                object_attach_byptr(x, other);
+                detach_object(x, sender);
+                attach_param(x, name);
                 return nullptr;
             }
         }
-        object_detach_byptr(x, sender);
+        detach_object(x, sender);
         if (!name) return nullptr;
         bool changed = false;
         {
@@ -363,6 +392,8 @@ void *map_new(t_object *patcher) noexcept
     new (&x->feedback) parameter_map_store::Feedback();
     new (&x->cachelock) std::mutex();
     new (&x->cache) parameter_map_store::Cache();
+    new (&x->attachlock) std::mutex();
+    new (&x->attached) std::unordered_set<t_object *>();
     systhread_rwlock_new(&x->lock, 1);
     x->update = qelem_new(x, as_method(update_task));
     parameter_map_store::list_add(&x->ob);
@@ -382,6 +413,14 @@ void map_free(Store *x) noexcept
     x->maps.~vector();
     x->feedback.~Feedback();
     x->cachelock.~mutex();
+    {
+        std::scoped_lock g(x->attachlock);
+        for (t_object *p : x->attached) object_detach_byptr(x, p);
+        x->attached.clear();
+    }
+    using Attached = std::unordered_set<t_object *>;
+    x->attached.~Attached();
+    x->attachlock.~mutex();
     if (x->lock) systhread_rwlock_free(x->lock);
     x->lock = nullptr;
 }
@@ -587,7 +626,7 @@ t_zol_err parameter_map_add(t_object *store, t_parameter_mapping *m, int32_t loc
         x->cache = {m->srctype, m->srcname, s};
     }
     parameter_map_setupdate(store);
-    if (t_object *p = param_named(x, m->dstname)) object_attach_byptr(x, p);
+    attach_param(x, m->dstname);
     return ZOL_ERR_NONE;
 }
 
@@ -1081,30 +1120,26 @@ t_zol_err parameter_map_appendtodictionary(t_object *top, t_dictionary *d) noexc
 namespace {
 namespace parameter_map_local {
 
-void *views_below(t_object *patcher, t_symbol *message, void *a, void *b, bool firstonly,
-                  int32_t depth)
+struct ViewsAsked {
+    t_symbol *message;
+    void *a, *b;
+    bool firstonly;
+    void *answer;
+};
+
+// One patcher of the walk: each view, or only its first for a question; nonzero stops.
+int32_t ask_views(t_object *patcher, void *arg) noexcept
 {
-    if (!patcher || depth > 64) return nullptr;
+    auto *asked = static_cast<ViewsAsked *>(arg);
     for (t_object *view = jpatcher_get_firstview(patcher); view;
          view = patcherview_get_nextview(view)) {
-        void *answer = object_method(view, message, a, b);
-        if (firstonly) {
-            if (answer) return answer;
-            break;
+        void *answer = object_method(view, asked->message, asked->a, asked->b);
+        if (asked->firstonly) {
+            asked->answer = answer;
+            return answer ? 1 : 0;
         }
     }
-    for (t_object *box = jpatcher_get_firstobject(patcher); box; box = jbox_get_nextobject(box)) {
-        t_object *object = jbox_get_object(box);
-        if (!object) continue;
-        for (int32_t index = 0; index < 4096;) {
-            const int32_t asked = index;
-            t_object *sub = object_subpatcher(object, &index, nullptr);
-            if (!sub || sub == patcher || !jpatcher_is(sub)) break;
-            if (void *answer = views_below(sub, message, a, b, firstonly, depth + 1)) return answer;
-            if (index == asked) break;
-        }
-    }
-    return nullptr;
+    return 0;
 }
 
 }  // namespace parameter_map_local
@@ -1113,5 +1148,10 @@ void *views_below(t_object *patcher, t_symbol *message, void *a, void *b, bool f
 void *parameter_map_eachview(t_object *patcher, t_symbol *message, void *a, void *b,
                              int32_t firstonly) noexcept
 {
-    return views_below(patcher, message, a, b, firstonly != 0, 0);
+    if (!patcher || !message) return nullptr;
+    ViewsAsked asked{message, a, b, firstonly != 0, nullptr};
+    t_atom_long stopped = 0;
+    object_method(patcher, gensym("traverse"), reinterpret_cast<void *>(ask_views), &asked,
+                  &stopped);
+    return asked.answer;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "params/mapping/parameter_map_internal.h"
@@ -49,6 +50,9 @@ struct Store {
     Feedback feedback;
     std::mutex cachelock;
     Cache cache;
+    // The parameter objects the store hears, under their own lock: learning adds on any thread.
+    std::mutex attachlock;
+    std::unordered_set<t_object *> attached;
 };
 
 void list_add(t_object *store);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "params/mapping/map_fixture.h"
+#include "patcher/document/jpatcher_services.h"
 #include "zol_systhread.h"
 
 namespace {
@@ -238,6 +239,25 @@ TEST_F(EventTest, BackspaceRemovesTheFocusedMappingUndoably)
     EXPECT_EQ(2, undos());
     ask("undo");
     EXPECT_NE(nullptr, find("dial"));
+}
+
+TEST_F(EventTest, TheViewRemovesTheMappingOfAContextBoxUndoably)
+{
+    t_object *box = dial("dial", 0, 10);
+    t_object *plain = patcher_fixture::make_box(p, "zptest plain");
+    ASSERT_NE(nullptr, plain);
+    ASSERT_EQ(0, add(mapping(p, "7.ctrl.0.chan.midi", "dial", 0, 10)));
+    advance(1000);
+    EXPECT_EQ(1, jpatcher_mapping_hasbox(p, gensym("midi"), box));
+    EXPECT_EQ(0, jpatcher_mapping_hasbox(p, gensym("key"), box));
+    EXPECT_EQ(0, jpatcher_mapping_hasbox(p, gensym("midi"), plain));
+    EXPECT_EQ(255, jpatcher_mapping_removebox(p, gensym("key"), box));
+    EXPECT_EQ(ZOL_ERR_GENERIC, jpatcher_mapping_removebox(p, gensym("midi"), plain));
+    EXPECT_EQ(0, jpatcher_mapping_removebox(p, gensym("midi"), box));
+    EXPECT_EQ(0, jpatcher_mapping_hasbox(p, gensym("midi"), box));
+    EXPECT_EQ(2, undos());
+    ask("undo");
+    EXPECT_EQ(1, jpatcher_mapping_hasbox(p, gensym("midi"), box));
 }
 
 TEST_F(EventTest, LearningBadRequestsChangesNothing)

@@ -206,6 +206,50 @@ TEST_F(StoreTest, SavingWritesEveryTypeThenEveryParameterInStoredOrder)
     object_free(saved);
 }
 
+TEST_F(StoreTest, APatcherDocumentCarriesItsMappings)
+{
+    t_object *box = dial("gain");
+    ASSERT_NE(nullptr, box);
+    ASSERT_EQ(0, add(mapping(p, "7.ctrl.0.chan.midi", "gain", 3, 9)));
+    t_dictionary *d = dictionary_new();
+    object_method(p, gensym("appendtodictionary"), d);
+    t_dictionary *written = patcher_fixture::inner(d, "patcher");
+    ASSERT_NE(nullptr, written);
+    ASSERT_TRUE(dictionary_hasentry(written, gensym("parameter_map")));
+    // Loaded without the dial: the document keeps the mapping of the absent parameter.
+    t_dictionary *boxless = dictionary_clone(d);
+    dictionary_deleteentry(patcher_fixture::inner(boxless, "patcher"), gensym("boxes"));
+    t_object *again = keep(patcher_new_from(reinterpret_cast<t_object *>(boxless)));
+    ASSERT_NE(nullptr, again);
+    t_object *loaded = parameter_map_get(again, 0);
+    ASSERT_NE(nullptr, loaded);
+    t_parameter_mapping *m = parameter_map_find(loaded, gensym("midi"), gensym("gain"));
+    ASSERT_NE(nullptr, m);
+    EXPECT_DOUBLE_EQ(3, m->min);
+    EXPECT_DOUBLE_EQ(9, m->max);
+    object_free(boxless);
+    object_free(d);
+}
+
+TEST_F(StoreTest, MappingsLoadedBeforeTheirParametersFollowThemOnceMade)
+{
+    const char *text = R"({"parameter_map":{"midi":{
+        "late":{"srcname":"7.ctrl.0.chan.midi","min":0,"max":127}}}})";
+    t_dictionary *d = dictionary_fromjsontext(text);
+    ASSERT_EQ(ZOL_ERR_NONE, parameter_map_fromdictionary(p, d, 0));
+    object_free(d);
+    t_object *box = dial("late", 0, 127);  // its parameter comes after, as a document's boxes do
+    ASSERT_NE(nullptr, box);
+    queue_fixture::drain();
+    t_atom range[2];
+    atom_setfloat(range, 0);
+    atom_setfloat(range + 1, 10);
+    object_attr_setvalueof(record_of(box), gensym("parameter_range"), 2, range);
+    EXPECT_DOUBLE_EQ(10, find("late")->max);
+    object_free(box);
+    EXPECT_EQ(nullptr, find("late"));
+}
+
 TEST_F(StoreTest, ARangeChangeFitsMappingsThatNoLongerFit)
 {
     struct Case {

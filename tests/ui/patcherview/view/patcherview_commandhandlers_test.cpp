@@ -311,8 +311,9 @@ TEST_F(MappingCommands, MidimapAndKeymapSwitchLearningFromTheMappingByte)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.byte));
+        // The opposite first, which the views hear; then the byte of the case.
+        parameter_map_setlearn(p, gensym(c.learn ? "" : "midi"), 1);
         mapping(c.byte ? 1 : 0, c.byte == 2 ? "key" : "midi");
-        parameter_map_setlearn(p, gensym(c.learn ? "" : "midi"), 1);  // the opposite first
         send(c.command);
         EXPECT_EQ(c.learn ? gensym(c.learn) : nullptr, mapping_learntype(p));
         mapping(0);
