@@ -122,7 +122,9 @@ void bytes_from_name(Outgoing *x, const t_parameter_mapping *m)
     if (!m || m->srctype != sym("midi") || !m->srcname) return;
     long number = 0, channel = 0;
     char kind[32] = {0};
+    // Made without a packet, the event takes the channel its source name carries.
     if (std::sscanf(m->srcname->s_name, "%ld.%31[^.].%ld.chan", &number, kind, &channel) == 3) {
+        x->channel = static_cast<int32_t>(channel);
         if (!std::strcmp(kind, "ctrl") || !std::strcmp(kind, "ctrl14")) {
             x->first = 176;
             x->data1 = static_cast<unsigned char>(number & 127);
@@ -131,7 +133,8 @@ void bytes_from_name(Outgoing *x, const t_parameter_mapping *m)
             x->data1 = static_cast<unsigned char>(number & 127);
             x->data2 = 64;
         }
-    } else if (std::strncmp(m->srcname->s_name, "bend.", 5) == 0) {
+    } else if (std::sscanf(m->srcname->s_name, "bend.%ld.chan", &channel) == 1) {
+        x->channel = static_cast<int32_t>(channel);
         x->first = 224;
         x->data2 = 64;
     }

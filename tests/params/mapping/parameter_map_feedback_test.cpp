@@ -122,6 +122,7 @@ TEST_F(FeedbackTest, EachKindOfSourceBuildsItsMessages)
         {"7.ctrl14.0.chan.midi", 1, 50, {"send loop 1 3 176 7 64", "send loop 1 3 176 39 0"}},
         {"60.note.0.chan.midi", 1, 10, {"send loop 1 3 144 60 64"}},
         {"bend.0.chan.midi", 1, 50, {"send loop 1 3 224 0 64"}},
+        {"5.ctrl.2.chan.midi", 1, 100, {"send loop 1 3 178 5 127"}},  // the name's channel
         {"12.code.key", 1, 50, {}},
     };
     int i = 0;
