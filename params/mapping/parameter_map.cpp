@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "kernel/object/classes/method_cast.h"
@@ -78,19 +79,19 @@ TypeEntry *type_entry(Store *x, t_symbol *type, bool make)
 
 SourceEntry *source_entry(TypeEntry *t, t_symbol *name, bool make)
 {
-    for (auto &s : t->sources)
-        if (s->name == name) return s.get();
+    auto found = t->bysource.find(name);
+    if (found != t->bysource.end()) return found->second;
     if (!make) return nullptr;
     t->sources.push_back(std::make_unique<SourceEntry>());
     t->sources.back()->name = name;
+    t->bysource[name] = t->sources.back().get();
     return t->sources.back().get();
 }
 
 t_parameter_mapping *record_in(TypeEntry *t, t_symbol *name)
 {
-    for (t_parameter_mapping *m : t->records)
-        if (m->dstname == name) return m;
-    return nullptr;
+    auto found = t->byname.find(name);
+    return found != t->byname.end() ? found->second : nullptr;
 }
 
 void free_record(t_parameter_mapping *m)
@@ -148,6 +149,7 @@ t_zol_err remove_locked(Store *x, t_symbol *type, t_symbol *name, t_symbol *cach
             t->records.erase(t->records.begin() + static_cast<long>(i));
             break;
         }
+    t->byname.erase(name);
     free_record(m);
     SourceEntry *s = source_entry(t, src, false);
     bool found = false;
@@ -168,6 +170,7 @@ t_zol_err remove_locked(Store *x, t_symbol *type, t_symbol *name, t_symbol *cach
         if (x->cache.entry == s) x->cache = {};
         for (size_t i = 0; i < t->sources.size(); ++i)
             if (t->sources[i].get() == s) {
+                t->bysource.erase(s->name);
                 t->sources.erase(t->sources.begin() + static_cast<long>(i));
                 break;
             }
@@ -186,12 +189,16 @@ t_zol_err remove_locked(Store *x, t_symbol *type, t_symbol *name, t_symbol *cach
 
 void clear_locked(Store *x)
 {
-    std::vector<std::pair<t_symbol *, t_symbol *>> all;
     for (auto &t : x->maps)
-        for (t_parameter_mapping *m : t->records) all.emplace_back(t->type, m->dstname);
-    for (auto &[type, name] : all) remove_locked(x, type, name, nullptr);
+        for (t_parameter_mapping *m : t->records) free_record(m);
     x->maps.clear();
     x->cache = {};
+    std::unordered_set<t_object *> heard;
+    {
+        std::scoped_lock g(x->attachlock);
+        heard.swap(x->attached);
+    }
+    for (t_object *p : heard) object_detach_byptr(x, p);
 }
 
 void update_task(Store *x) noexcept
@@ -623,6 +630,7 @@ t_zol_err parameter_map_add(t_object *store, t_parameter_mapping *m, int32_t loc
         SourceEntry *s = source_entry(t, m->srcname, true);
         s->records.push_back(m);
         t->records.push_back(m);
+        t->byname[m->dstname] = m;
         x->cache = {m->srctype, m->srcname, s};
     }
     parameter_map_setupdate(store);

@@ -25,6 +25,9 @@ struct TypeEntry {
     t_symbol *type = nullptr;
     std::vector<t_parameter_mapping *> records;
     std::vector<std::unique_ptr<SourceEntry>> sources;
+    // Lookups by name beside the ordered lists.
+    std::unordered_map<t_symbol *, t_parameter_mapping *> byname;
+    std::unordered_map<t_symbol *, SourceEntry *> bysource;
 };
 
 struct Cache {
