@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -255,6 +256,14 @@ double read_number(t_dictionary *d, t_symbol *key, double fallback, bool *presen
         return 0;
     }
     return v;
+}
+
+// A saved whole number into range: a hostile file's huge or negative value can't overflow.
+template <typename T> T whole(double v)
+{
+    const double lo = static_cast<double>(std::numeric_limits<T>::min());
+    const double hi = static_cast<double>(std::numeric_limits<T>::max());
+    return static_cast<T>(std::clamp(std::trunc(v), lo, hi));
 }
 
 void append_all(Store *x, t_dictionary *into)
@@ -672,14 +681,15 @@ t_parameter_mapping *parameter_map_mappingfromdictionary(t_object *patcher, t_sy
     m->min = read_number(d, sym("min"), 0, nullptr);
     m->max = read_number(d, sym("max"), 1, nullptr);
     m->scale = read_number(d, sym("scale"), 1, nullptr);
-    m->steps = static_cast<t_atom_long>(read_number(d, sym("steps"), 0, nullptr));
-    m->flags = static_cast<int32_t>(read_number(d, sym("flags"), 0, nullptr));
-    m->active = static_cast<char>(static_cast<t_atom_long>(read_number(d, sym("active"), 1, nullptr)) & 0xff);
-    m->relative = static_cast<int32_t>(read_number(d, sym("relative"), 0, nullptr));
+    // Steps beyond what an input can tell apart mean nothing more; kept to 2^31.
+    m->steps = whole<int32_t>(read_number(d, sym("steps"), 0, nullptr));
+    m->flags = whole<int32_t>(read_number(d, sym("flags"), 0, nullptr));
+    m->active = static_cast<char>(whole<t_atom_long>(read_number(d, sym("active"), 1, nullptr)) & 0xff);
+    m->relative = whole<int32_t>(read_number(d, sym("relative"), 0, nullptr));
     bool has = false;
-    m->trigger = static_cast<int32_t>(read_number(d, sym("trigger"), 0, &has));
-    if (!has) m->trigger = static_cast<int32_t>(read_number(d, sym("toggle"), 0, nullptr));
-    m->pickup = static_cast<int32_t>(read_number(d, sym("pickup"), 0, nullptr));
+    m->trigger = whole<int32_t>(read_number(d, sym("trigger"), 0, &has));
+    if (!has) m->trigger = whole<int32_t>(read_number(d, sym("toggle"), 0, nullptr));
+    m->pickup = whole<int32_t>(read_number(d, sym("pickup"), 0, nullptr));
     return m;
 }
 

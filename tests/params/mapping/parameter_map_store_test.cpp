@@ -135,6 +135,8 @@ TEST_F(StoreTest, OldAndHostileEntriesLoadAsTheyCan)
         {R"({"srcname":"7.ctrl.0.chan.midi","toggle":2,"trigger":1})", true, 1, 0, nullptr},
         {R"({"srcname":"7.ctrl.0.chan.midi","min":"abc"})", true, 0, 0, "abc: bad number"},
         {R"({"srcname":"7.ctrl.0.chan.midi","min":"12.5"})", true, 0, 12.5, nullptr},
+        {R"({"srcname":"s","min":1e400,"steps":1e300,"flags":-1e30,"trigger":1e20})", true,
+         2147483647, 0, "min: bad number"},
         {R"({"min":3})", false, 0, 0, nullptr},
         {R"({"srcname":5})", false, 0, 0, nullptr},
     };
@@ -147,6 +149,10 @@ TEST_F(StoreTest, OldAndHostileEntriesLoadAsTheyCan)
         EXPECT_EQ(c.made, m != nullptr) << c.json;
         if (m) {
             EXPECT_EQ(c.trigger, m->trigger) << c.json;
+            if (std::string(c.json).find("1e300") != std::string::npos) {
+                EXPECT_EQ(2147483647, m->steps);  // kept in range
+                EXPECT_EQ(-2147483647 - 1, m->flags);
+            }
             EXPECT_DOUBLE_EQ(c.min, m->min) << c.json;
             sysmem_freeptr(m);
         }
