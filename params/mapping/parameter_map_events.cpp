@@ -13,6 +13,8 @@
 #include "params/mapping/parameter_map_internal.h"
 #include "params/param_api_internal.h"
 #include "params/param_object_internal.h"
+#include "zol_attr.h"
+#include "zol_jbox.h"
 #include "zol_patcher.h"
 #include "zol_sysmem.h"
 #include "zol_sysmidi.h"
@@ -326,10 +328,13 @@ t_zol_err parameter_map_setlearntarget(t_object *patcher, t_symbol *type, t_symb
     return ZOL_ERR_NONE;
 }
 
+// By the long name the box's object shows, parameter mode on or not.
 int32_t parameter_map_hasbox(t_object *patcher, t_symbol *type, t_object *box) noexcept
 {
-    t_symbol *name = patcher && box ? param_box_getlongname(patcher, box) : nullptr;
-    return name ? parameter_map_hasmapping(patcher, type, name) : 0;
+    t_object *object = box ? jbox_get_object(box) : nullptr;
+    t_symbol *name = patcher && object ? object_attr_getsym(object, sym("parameter_longname"))
+                                       : nullptr;
+    return name && name != sym("") ? parameter_map_hasmapping(patcher, type, name) : 0;
 }
 
 t_zol_err parameter_map_removebox(t_object *patcher, t_symbol *type, t_object *box) noexcept

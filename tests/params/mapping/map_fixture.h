@@ -26,6 +26,7 @@ namespace map_fixture {
 struct Dial {
     t_object ob;
     double value;
+    t_symbol *longname;  // shown as its "parameter_longname", as a parameter box's object does
 };
 
 inline t_zol_err dial_getvalueof(Dial *x, int32_t *ac, t_atom **av) noexcept
@@ -78,6 +79,8 @@ inline t_class *dial_class()
         class_addmethod(made, as_method(dial_setvalueof), "setvalueof", ZOL_ARG_CANT, 0);
         class_addattr(made, attr_offset_new("valueof", gensym("atom"), 0,
                                             as_method(dial_valueof), as_method(dial_setvalue), 0));
+        class_addattr(made, attr_offset_new("parameter_longname", gensym("symbol"), 0, nullptr,
+                                            nullptr, offsetof(Dial, longname)));
         class_register(gensym("box"), made);
         return made;
     }();
@@ -117,6 +120,7 @@ protected:
         if (!box) return nullptr;
         t_object *object = jbox_get_object(box);
         reinterpret_cast<Dial *>(object)->value = value;
+        reinterpret_cast<Dial *>(object)->longname = gensym(name);
         t_param_object *r = param_object_new(object);
         if (!r) return nullptr;
         r->parameter_longname = gensym(name);
