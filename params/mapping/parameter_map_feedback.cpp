@@ -140,10 +140,13 @@ void bytes_from_name(Outgoing *x, const t_parameter_mapping *m)
     }
 }
 
+// A clock's call runs in a scheduler context naming the clock's argument.
 bool in_own_task(t_object *o)
 {
     for (t_eventcontext *c = eventcontext_get(); c; c = c->parent)
-        if (c->kind == ZOL_EVENT_SCHEDULER && c->data == o) return true;
+        if (c->kind == ZOL_EVENT_SCHEDULER &&
+            (c->data == o || c->value == reinterpret_cast<t_ptr_int>(o)))
+            return true;
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include "patcher/objects/midi/midi_fixture.h"
 #include "support/clock_fixture.h"
 #include "zol_clock.h"
+#include "zol_eventcontext.h"
 #include "zol_sysmidi.h"
 
 namespace {
@@ -140,6 +141,27 @@ TEST_F(FeedbackTest, EachKindOfSourceBuildsItsMessages)
     }
     unsigned char bytes[6];
     EXPECT_EQ(0, parameter_map_buildmidi(nullptr, bytes));
+}
+
+TEST_F(FeedbackTest, AChangeMadeWhileItsOwnFeedbackIsSentDoesNotScheduleItAgain)
+{
+    enable("loop 1");
+    t_object *box = dial("gain", 0, 127, PARAM_TYPE_FLOAT, 127);
+    ASSERT_NE(nullptr, box);
+    ASSERT_EQ(0, add(mapping(p, "7.ctrl.0.chan.midi", "gain", 0, 127)));
+    t_object *outgoing = parameter_map_outgoing(store, gensym("gain"), 1);
+    ASSERT_NE(nullptr, outgoing);
+    sends();
+    // As inside the outgoing event's own clock call.
+    ASSERT_NE(nullptr, eventcontext_begin(ZOL_EVENT_SCHEDULER, ZOL_EVENT_VARIANT_NONE,
+                                          reinterpret_cast<t_ptr_int>(outgoing), nullptr));
+    parameter_map_parameterchanged(p, gensym("gain"));
+    eventcontext_end();
+    run_to(10);
+    EXPECT_TRUE(sends().empty());
+    parameter_map_parameterchanged(p, gensym("gain"));  // anywhere else: at once
+    run_to(20);
+    EXPECT_EQ((std::vector<std::string>{"send loop 1 3 176 7 127"}), sends());
 }
 
 TEST_F(FeedbackTest, WithoutPortsNothingIsScheduledAndForeignChannelsSkipAPort)
