@@ -10,8 +10,8 @@
 #include "params/param_api_internal.h"
 #include "params/param_global_internal.h"
 #include "params/param_hub_internal.h"
+#include "params/mapping/parameter_map_internal.h"
 #include "params/param_object_internal.h"
-#include "params/parameter_map_internal.h"
 #include "params/parameter_defaults_internal.h"
 #include "params/parametersettings_internal.h"
 #include "params/proto_internal.h"
@@ -33,6 +33,12 @@ namespace {
         h.proto_read = proto_read;
         h.proto_file = proto_file;
         h.map_setlearn = parameter_map_learn;
+        h.map_step = parameter_map_dostep;
+        h.map_save = parameter_map_appendtodictionary;
+        h.map_load = parameter_map_loaddocument;
+        h.map_midiin = parameter_map_midimessage;
+        h.map_hasbox = parameter_map_hasbox;
+        h.map_removebox = parameter_map_removebox;
         h.snapshotlist_setup = snapshotlist_setup;
         h.color_get = param_global_color_get;
         h.contextmenu_items = param_object_contextmenu_items;

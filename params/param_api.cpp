@@ -157,6 +157,12 @@ t_object *param_box_getparamobject(t_object *context, t_object *box) noexcept
     return mappable(p) ? &p->ob : nullptr;
 }
 
+t_symbol *param_box_getlongname(t_object *context, t_object *box) noexcept
+{
+    t_object *p = param_box_getparamobject(context, box);
+    return p ? reinterpret_cast<t_param_object *>(p)->parameter_longname : nullptr;
+}
+
 int32_t param_box_hasparamobject(t_object *context, t_object *box) noexcept
 {
     return param_box_getparamobject(context, box) ? 1 : 0;

@@ -25,6 +25,8 @@ ZOL_INTERNAL int32_t param_api_verify_paramname(t_object *patcher, t_symbol *nam
 /* A box's mappable record (Float, Int or Enum, not a placeholder): the box's own "_parameter"
    or its object's; null when none. context is any non-null object. */
 ZOL_INTERNAL t_object *param_box_getparamobject(t_object *context, t_object *box) ZOL_NOEXCEPT;
+/* The long name of a box's mappable record; null when it has none. */
+ZOL_INTERNAL t_symbol *param_box_getlongname(t_object *context, t_object *box) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t param_box_hasparamobject(t_object *context, t_object *box) ZOL_NOEXCEPT;
 /* 1: mappable and always a parameter; 3: mappable, parameter mode visible; 2: could become a
    parameter; 0: none of these. */

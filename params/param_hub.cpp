@@ -3,8 +3,8 @@
    Records register themselves in the holder's name table; the hub hears each entry come and go,
    keeps the records in hub order (order, then long name byte by byte), and at "gather" builds
    the other collection from the name table, which "swap" makes current and indexes for the
-   host. It also keeps its least banks and the mapping learn mode; the restore cycle is in
-   param_hub_restore.cpp, the patcher file's "parameters" entry in param_hub_persist.cpp. Main
+   host. It also keeps its least banks; the restore cycle is in param_hub_restore.cpp, the
+   patcher file's "parameters" entry in param_hub_persist.cpp. Main
    thread, except the host side's calls (param_hub_host.cpp). */
 #include "params/param_hub_internal.h"
 
@@ -17,7 +17,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/object/objects/liveobject_check.h"
 #include "params/param_hub_record.h"
-#include "params/parameter_map_internal.h"
+#include "params/mapping/parameter_map_internal.h"
 #include "patcher/document/jpatcher_services.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
@@ -1423,13 +1423,3 @@ void param_hub_getparameters(t_object *hub, t_atom_long *count, t_object ***reco
         if (param_hub_live(p)) (*records)[(*count)++] = &p->ob;
 }
 
-void param_hub_setlearn(t_object *patcher, t_symbol *mode) noexcept
-{
-    if (auto *x = reinterpret_cast<t_param_hub *>(param_hub_get(patcher, 1))) x->learn = mode;
-}
-
-t_symbol *param_hub_getlearn(t_object *patcher) noexcept
-{
-    auto *x = reinterpret_cast<t_param_hub *>(param_hub_get(patcher, 0));
-    return x && x->learn && x->learn != gensym("") ? x->learn : nullptr;
-}

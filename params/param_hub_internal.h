@@ -52,10 +52,6 @@ ZOL_INTERNAL void param_hub_getparameters(t_object *hub, t_atom_long *count,
    ("parameter_valuemodified") and, collapsed into one per queue pass, as
    "param_valuechanged". Any thread. */
 ZOL_INTERNAL void param_hub_valuemodified(t_object *hub, t_object *record) ZOL_NOEXCEPT;
-/* The mapping learn mode of patcher's hierarchy, kept in its hub: set (the empty symbol turns
-   it off) and read (null when off). */
-ZOL_INTERNAL void param_hub_setlearn(t_object *patcher, t_symbol *mode) ZOL_NOEXCEPT;
-ZOL_INTERNAL t_symbol *param_hub_getlearn(t_object *patcher) ZOL_NOEXCEPT;
 
 /* Stored values by long name (atoms each) into the restore under way, or set at once outside
    one; File paths by long name (a symbol each) into the restore under way (-1 without one).

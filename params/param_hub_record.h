@@ -82,7 +82,6 @@ typedef struct param_hub {
     t_dictionary *cache;   /* the restored "parameters", whose entries registering records take */
     char gathered;         /* 1 once set up */
     t_linklist *banks;     /* parameter banks: atom arrays of a name and 8 parameter names */
-    t_symbol *learn;       /* the mapping learn mode; null or the empty symbol: off */
     ParamHubState *state;  /* owned */
     t_hashtab *names;      /* the holder's name table, once found; not owned */
     t_object *plug_interface;

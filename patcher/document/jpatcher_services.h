@@ -63,6 +63,21 @@ typedef struct jpatcher_paramhooks {
                           int16_t *folder);
     /* Parameter mapping's learn switch. */
     t_zol_err (*map_setlearn)(t_object *patcher, t_symbol *type, int32_t flag);
+    /* Parameter mapping's do steps for the edit controller: op 0 adds the mapping a full
+       mapping dictionary a describes, 1 removes it, 2 changes the mapping a names into b, 3
+       replaces every mapping by the "parameter_map" entry of a, keeping those of parameters
+       that exist. save appends the top patcher's "parameter_map" entry to d (-1 when it has no
+       mappings); load reads a document's entry, keeping every mapping. midiin takes a MIDI
+       message of an input port that takes part in mapping (any thread). */
+    t_zol_err (*map_step)(t_object *patcher, int32_t op, t_dictionary *a, t_dictionary *b);
+    t_zol_err (*map_save)(t_object *top, t_dictionary *d);
+    t_zol_err (*map_load)(t_object *top, t_dictionary *d);
+    int32_t (*map_midiin)(int32_t kind, int32_t data1, int32_t data2, int32_t channel,
+                          void *port, int32_t portnumber);
+    /* Whether the parameter of a box has a mapping of type; its undoable removal (0, -1, or
+       255 when it has none). */
+    int32_t (*map_hasbox)(t_object *patcher, t_symbol *type, t_object *box);
+    t_zol_err (*map_removebox)(t_object *patcher, t_symbol *type, t_object *box);
     /* The parameter's own items of a box's locked context menu, for object with an enabled
        parameter: at most room labels (a shortcut text or null, a tick byte each) written from
        the start of the tables; answers how many. Then the choice of item index (from 0). */
@@ -137,6 +152,12 @@ ZOL_INTERNAL void jpatcher_getdefaultrect(t_object *object, t_symbol *attribute,
 /* Turns mapping learn on for type, or off with the empty symbol; -1 without the layer. */
 ZOL_INTERNAL t_zol_err parameter_map_setlearn(t_object *patcher, t_symbol *type,
                                               int32_t flag) ZOL_NOEXCEPT;
+/* The mapping of type of a box's parameter: whether there is one (0 without the layer), and
+   its undoable removal (-1 without the layer, 255 when there is none). */
+ZOL_INTERNAL int32_t jpatcher_mapping_hasbox(t_object *patcher, t_symbol *type,
+                                             t_object *box) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err jpatcher_mapping_removebox(t_object *patcher, t_symbol *type,
+                                                  t_object *box) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
 

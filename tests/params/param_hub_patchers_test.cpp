@@ -18,7 +18,7 @@
 #include "params/host_doubles.h"
 #include "params/param_hub_internal.h"
 #include "params/param_object_internal.h"
-#include "params/parameter_map_internal.h"
+#include "params/mapping/parameter_map_internal.h"
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/parameters/jpatcher_parameter_lookup.h"
 #include "patcher/document/patcher_fixture.h"

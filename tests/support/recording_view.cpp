@@ -26,6 +26,7 @@ struct ViewObject {
     std::vector<t_object *> *selection; /* owned by the RecordingView */
     t_jgraphics *graphics;              /* not owned */
     double rect[4];                     /* x, y, width, height */
+    t_object *focus;                    /* the learning focus box; not owned */
 };
 
 // Drops: "dragactive" noted with its switch, the box opened for typing with its text.
@@ -44,6 +45,33 @@ void *record_insertboxtext(ViewObject *x, t_object *box, const char *text) noexc
 void *record_begineditbox(ViewObject *x, t_object *box) noexcept
 {
     x->notes->push_back({"begineditbox", "", box, 0});
+    return nullptr;
+}
+
+// Mapping: "mappingenabled" noted with its switch and mode; the learning focus kept and
+// answered, each "setlearningfocusbox" and "repaintlearningfocusbox" noted.
+void *record_mappingenabled(ViewObject *x, t_ptr_int on, t_symbol *mode) noexcept
+{
+    x->notes->push_back(
+        {"mappingenabled", std::to_string(on) + " " + (mode ? mode->s_name : ""), nullptr, 0});
+    return nullptr;
+}
+
+void *record_setlearningfocusbox(ViewObject *x, t_object *box) noexcept
+{
+    x->focus = box;
+    x->notes->push_back({"setlearningfocusbox", "", box, 0});
+    return nullptr;
+}
+
+void *answer_learningfocusbox(ViewObject *x) noexcept
+{
+    return x->focus;
+}
+
+void *record_repaintlearningfocusbox(ViewObject *x) noexcept
+{
+    x->notes->push_back({"repaintlearningfocusbox", "", x->focus, 0});
     return nullptr;
 }
 
@@ -192,6 +220,11 @@ t_class *view_class()
         class_addcodemethod(made, as_method(record_dragactive), "dragactive");
         class_addcodemethod(made, as_method(record_insertboxtext), "insertboxtext");
         class_addcodemethod(made, as_method(record_begineditbox), "begineditbox");
+        class_addcodemethod(made, as_method(record_mappingenabled), "mappingenabled");
+        class_addcodemethod(made, as_method(record_setlearningfocusbox), "setlearningfocusbox");
+        class_addcodemethod(made, as_method(answer_learningfocusbox), "getlearningfocusbox");
+        class_addcodemethod(made, as_method(record_repaintlearningfocusbox),
+                            "repaintlearningfocusbox");
         class_addattr(made, attr_offset_new("patcher", gensym("object"), ZOL_ATTR_USER_NOT_WRITABLE,
                                             nullptr, nullptr, offsetof(ViewObject, patcher)));
         class_addattr(made, attr_offset_array_new("rect", gensym("float64"), 4, 0, nullptr,

@@ -7,7 +7,9 @@
    "insertboxtext" (the box and text) and "begineditbox" (the box) as notes of their own, and
    "selectbox"/"selectline" (the item) as the edit controller selects while it replays;
    setting "selectedboxes" or "selectedlines" to nothing clears the selection, and
-   "selectedboxes" to boxes selects them.
+   "selectedboxes" to boxes selects them. For parameter mapping it notes "mappingenabled" (its
+   switch and mode), keeps the learning focus box that "setlearningfocusbox" sets (noted) and
+   answers it to "getlearningfocusbox", and notes "repaintlearningfocusbox".
    Given a graphics context it answers "getjgraphics" with it, as a view does while it paints,
    so boxes draw into it. Main thread. */
 #pragma once

@@ -149,12 +149,18 @@ ZOL_INTERNAL t_zol_err jpatchercontroller_movesnapshot(t_object *controller, t_o
                                                        t_symbol *id,
                                                        t_atom_long position) ZOL_NOEXCEPT;
 
-/* Parameter mappings as steps. With perform 0 the mapping code made the change itself and
-   these only record it. */
+/* Parameter mappings as steps, each with a full mapping dictionary (the caller keeps it). With
+   perform 0 the mapping code made the change itself and these only record it. */
 ZOL_INTERNAL t_zol_err jpatchercontroller_mapping_create(t_object *controller, t_object *mapping,
                                                          int32_t perform) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_zol_err jpatchercontroller_mapping_delete(t_object *controller, t_object *mapping,
                                                          int32_t perform) ZOL_NOEXCEPT;
+/* A wrapper step of the "parameter_map" category named by key, unless replaying (answers
+   whether it began one); then ended, or dropped with cancel. */
+ZOL_INTERNAL int32_t jpatchercontroller_mapping_begin(t_object *controller,
+                                                      const char *key) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatchercontroller_mapping_end(t_object *controller,
+                                                 int32_t cancel) ZOL_NOEXCEPT;
 /* "mapping_update" from old to fresh; "mapping_state" with d. */
 ZOL_INTERNAL t_zol_err jpatchercontroller_mapping_update(t_object *controller, t_object *fresh,
                                                          t_object *old) ZOL_NOEXCEPT;

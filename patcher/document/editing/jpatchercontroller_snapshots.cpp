@@ -10,6 +10,7 @@
 #include "patcher/document/editing/jpatchercontroller_edits.h"
 #include "patcher/document/groups/jboxgroup.h"
 #include "zol_jbox.h"
+#include "patcher/document/jpatcher_services.h"
 #include "zol_linklist.h"
 #include "zol_sysmem.h"
 
@@ -397,86 +398,19 @@ t_zol_err controller_boxgroup_remove(t_object *x, t_symbol *, int32_t ac, t_atom
     return answer(rv, ZOL_ERR_NONE);
 }
 
-/* Parameter mappings, in the least form these edits need: the patcher keeps copies of its
-   mappings and one mapping-state dictionary in its table. */
+/* Parameter mappings: each step carries full mapping dictionaries (or a "parameter_map"
+   state) and its do part is the mapping layer's, through the patcher hooks. */
 
-t_linklist *mappings_of(t_object *p, bool make)
+t_dictionary *mapping_arg(int32_t ac, t_atom *av, int32_t i)
 {
-    static t_symbol *const key = gensym("##parameter_mappings##");
-    t_object *list = nullptr;
-    if (object_obex_lookup(p, key, &list) == ZOL_ERR_NONE && list)
-        return reinterpret_cast<t_linklist *>(list);
-    if (!make) return nullptr;
-    t_linklist *made = linklist_new();
-    if (made && object_obex_store(p, key, reinterpret_cast<t_object *>(made)) != ZOL_ERR_NONE) {
-        object_free(made);
-        return nullptr;
-    }
-    return made;
+    return i < ac && av ? dictionary_arg(&av[i]) : nullptr;
 }
 
-// Equal mappings: the same entries with the same plain values.
-bool same_mapping(t_object *a, t_object *b)
+t_zol_err mapping_do(t_object *x, int32_t op, t_dictionary *a, t_dictionary *b = nullptr)
 {
-    if (a == b) return true;
-    if (!a || !b || !object_classname_compare(a, gensym("dictionary")) ||
-        !object_classname_compare(b, gensym("dictionary")))
-        return false;
-    auto *da = reinterpret_cast<t_dictionary *>(a);
-    auto *db = reinterpret_cast<t_dictionary *>(b);
-    if (dictionary_getentrycount(da) != dictionary_getentrycount(db)) return false;
-    int32_t count = 0;
-    t_symbol **keys = nullptr;
-    if (dictionary_getkeys(da, &count, &keys) != ZOL_ERR_NONE) return false;
-    bool same = true;
-    for (int32_t i = 0; i < count && same; ++i) {
-        t_atom va, vb;
-        same = dictionary_getatom(da, keys[i], &va) == ZOL_ERR_NONE &&
-               dictionary_getatom(db, keys[i], &vb) == ZOL_ERR_NONE &&
-               atom_gettype(&va) == atom_gettype(&vb) &&
-               (atom_gettype(&va) == atomtype_obj ||
-                (atom_gettype(&va) == atomtype_sym ? atom_getsym(&va) == atom_getsym(&vb)
-                                                   : atom_getfloat(&va) == atom_getfloat(&vb)));
-    }
-    dictionary_freekeys(da, count, keys);
-    return same;
-}
-
-bool mapping_remove(t_object *p, t_object *m)
-{
-    t_linklist *list = mappings_of(p, false);
-    for (t_atom_long i = 0; list && i < linklist_getsize(list); ++i)
-        if (same_mapping(static_cast<t_object *>(linklist_getindex(list, i)), m)) {
-            linklist_deleteindex(list, i);
-            return true;
-        }
-    return false;
-}
-
-bool mapping_add(t_object *p, t_object *m)
-{
-    t_linklist *list = mappings_of(p, true);
-    auto *copy = m ? static_cast<t_object *>(object_clone(m)) : nullptr;
-    if (!list || !copy) {
-        if (copy) object_free(copy);
-        return false;
-    }
-    linklist_append(list, copy);
-    return true;
-}
-
-t_atom clone_atom(t_object *m)
-{
-    t_atom a;
-    atom_setobj(&a, m ? object_clone(m) : nullptr);
-    return a;
-}
-
-t_object *object_arg(int32_t ac, t_atom *av, int32_t i)
-{
-    return i < ac && av && atom_gettype(&av[i]) == atomtype_obj
-               ? static_cast<t_object *>(atom_getobj(&av[i]))
-               : nullptr;
+    const t_jpatcher_paramhooks *hooks = jpatcher_getparamhooks();
+    if (!hooks->map_step) return ZOL_ERR_GENERIC;
+    return hooks->map_step(patcher_of(x), op, a, b);
 }
 
 void open_mapping_step(t_object *x, const char *key)
@@ -485,91 +419,89 @@ void open_mapping_step(t_object *x, const char *key)
     jpatchercontroller_setcategory(x, gensym("parameter_map"));
 }
 
-t_zol_err mapping_edit(t_object *x, t_object *m, bool create, bool perform)
+t_zol_err mapping_edit(t_object *x, t_dictionary *m, bool create, bool perform)
 {
     if (!m) return ZOL_ERR_GENERIC;
     const char *message = create ? "mapping_create" : "mapping_delete";
     const bool replaying = jpatchercontroller_isreplaying(x) != 0;
+    t_zol_err err = ZOL_ERR_NONE;
     if (!replaying) {
         open_mapping_step(x, message);
-        record(x, 1, create ? "mapping_delete" : "mapping_create", {clone_atom(m)});
+        record(x, 1, create ? "mapping_delete" : "mapping_create", {dictionary_copy_atom(m)});
     }
-    if (perform) {
-        if (create)
-            mapping_add(patcher_of(x), m);
-        else
-            mapping_remove(patcher_of(x), m);
-    }
+    if (perform) err = mapping_do(x, create ? 0 : 1, m);
     if (!replaying) {
-        record(x, 0, message, {clone_atom(m)});
-        jpatchercontroller_endtransaction(x);
+        record(x, 0, message, {dictionary_copy_atom(m)});
+        jpatchercontroller_endorcanceltransaction(x, err != ZOL_ERR_NONE);
     }
-    return ZOL_ERR_NONE;
+    return err;
 }
 
 t_zol_err controller_mapping_create(t_object *x, t_symbol *, int32_t ac, t_atom *av,
                                     t_atom *rv) noexcept
 {
-    return answer(rv, mapping_edit(x, object_arg(ac, av, 0), true, true));
+    return answer(rv, mapping_edit(x, mapping_arg(ac, av, 0), true, true));
 }
 
 t_zol_err controller_mapping_delete(t_object *x, t_symbol *, int32_t ac, t_atom *av,
                                     t_atom *rv) noexcept
 {
-    return answer(rv, mapping_edit(x, object_arg(ac, av, 0), false, true));
+    return answer(rv, mapping_edit(x, mapping_arg(ac, av, 0), false, true));
 }
 
 t_zol_err controller_mapping_update(t_object *x, t_symbol *, int32_t ac, t_atom *av,
                                     t_atom *rv) noexcept
 {
-    t_object *fresh = object_arg(ac, av, 0);
-    t_object *old = object_arg(ac, av, 1);
+    t_dictionary *fresh = mapping_arg(ac, av, 0);
+    t_dictionary *old = mapping_arg(ac, av, 1);
     if (!fresh || !old) return answer(rv, ZOL_ERR_GENERIC);
     const bool replaying = jpatchercontroller_isreplaying(x) != 0;
     if (!replaying) {
         open_mapping_step(x, "mapping_update");
-        record(x, 1, "mapping_update", {clone_atom(old), clone_atom(fresh)});
+        record(x, 1, "mapping_update", {dictionary_copy_atom(old), dictionary_copy_atom(fresh)});
     }
-    mapping_remove(patcher_of(x), old);
-    mapping_add(patcher_of(x), fresh);
+    const t_zol_err err = mapping_do(x, 2, old, fresh);
     if (!replaying) {
-        record(x, 0, "mapping_update", {clone_atom(fresh), clone_atom(old)});
-        jpatchercontroller_endtransaction(x);
+        record(x, 0, "mapping_update", {dictionary_copy_atom(fresh), dictionary_copy_atom(old)});
+        jpatchercontroller_endorcanceltransaction(x, err != ZOL_ERR_NONE);
     }
-    return answer(rv, ZOL_ERR_NONE);
+    return answer(rv, err);
 }
 
-t_symbol *state_key()
+/* The state before, as the undo of a state step. A store without mappings writes nothing; an
+   empty "parameter_map" stands for it, so that undoing a state put into an empty store empties
+   it again. */
+t_dictionary *mapping_state_now(t_object *x)
 {
-    static t_symbol *const key = gensym("##parameter_mapstate##");
-    return key;
+    t_dictionary *now = dictionary_new();
+    if (!now) return nullptr;
+    const t_jpatcher_paramhooks *hooks = jpatcher_getparamhooks();
+    t_object *top = jpatcher_get_toppatcher(patcher_of(x));
+    if (!hooks->map_save || !top || hooks->map_save(top, now) != ZOL_ERR_NONE ||
+        !dictionary_hasentry(now, gensym("parameter_map")))
+        dictionary_appenddictionary(now, gensym("parameter_map"),
+                                    reinterpret_cast<t_object *>(dictionary_new()));
+    return now;
 }
 
 t_zol_err controller_mapping_state(t_object *x, t_symbol *, int32_t ac, t_atom *av,
                                    t_atom *rv) noexcept
 {
-    t_dictionary *d = ac > 0 && av ? dictionary_arg(&av[0]) : nullptr;
+    t_dictionary *d = mapping_arg(ac, av, 0);
     if (!d) return answer(rv, ZOL_ERR_GENERIC);
-    t_object *p = patcher_of(x);
     const bool replaying = jpatchercontroller_isreplaying(x) != 0;
-    t_object *present = nullptr;
-    object_obex_lookup(p, state_key(), &present);
     if (!replaying) {
         open_mapping_step(x, "mapping_state");
-        t_dictionary *now = present ? dictionary_clone(reinterpret_cast<t_dictionary *>(present))
-                                    : dictionary_new();
         t_atom a;
-        atom_setobj(&a, now);
+        atom_setobj(&a, mapping_state_now(x));
         record(x, 1, "mapping_state", {a});
     }
-    if (jpatcher_get_toppatcher(p) == p)
-        if (t_dictionary *copy = dictionary_clone(d))
-            object_obex_store(p, state_key(), reinterpret_cast<t_object *>(copy));
+    const t_zol_err err = mapping_do(x, 3, d);
     if (!replaying) {
         record(x, 0, "mapping_state", {dictionary_copy_atom(d)});
-        jpatchercontroller_endtransaction(x);
+        jpatchercontroller_endorcanceltransaction(x, err != ZOL_ERR_NONE);
     }
-    return answer(rv, ZOL_ERR_NONE);
+    return answer(rv, err);
 }
 
 t_zol_err controller_refuse(t_object *, t_symbol *, int32_t, t_atom *, t_atom *rv) noexcept
@@ -592,15 +524,31 @@ void jpatchercontroller_recordboxgroup(t_object *x, int32_t ac, t_atom *boxes) n
 t_zol_err jpatchercontroller_mapping_create(t_object *controller, t_object *mapping,
                                             int32_t perform) noexcept
 {
-    if (!controller) return ZOL_ERR_GENERIC;
-    return mapping_edit(controller, mapping, true, perform != 0);
+    if (!controller || !mapping) return ZOL_ERR_GENERIC;
+    t_atom a;
+    atom_setobj(&a, mapping);
+    return mapping_edit(controller, dictionary_arg(&a), true, perform != 0);
 }
 
 t_zol_err jpatchercontroller_mapping_delete(t_object *controller, t_object *mapping,
                                             int32_t perform) noexcept
 {
-    if (!controller) return ZOL_ERR_GENERIC;
-    return mapping_edit(controller, mapping, false, perform != 0);
+    if (!controller || !mapping) return ZOL_ERR_GENERIC;
+    t_atom a;
+    atom_setobj(&a, mapping);
+    return mapping_edit(controller, dictionary_arg(&a), false, perform != 0);
+}
+
+int32_t jpatchercontroller_mapping_begin(t_object *controller, const char *key) noexcept
+{
+    if (!controller || !key || jpatchercontroller_isreplaying(controller)) return 0;
+    open_mapping_step(controller, key);
+    return 1;
+}
+
+void jpatchercontroller_mapping_end(t_object *controller, int32_t cancel) noexcept
+{
+    if (controller) jpatchercontroller_endorcanceltransaction(controller, cancel);
 }
 
 void jpatchercontroller_snapshots_addmethods(t_class *c) noexcept

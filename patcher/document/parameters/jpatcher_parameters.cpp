@@ -84,6 +84,16 @@ t_zol_err parameter_map_setlearn(t_object *patcher, t_symbol *type, int32_t flag
     return hooks.map_setlearn(patcher, type, flag);
 }
 
+int32_t jpatcher_mapping_hasbox(t_object *patcher, t_symbol *type, t_object *box) noexcept
+{
+    return hooks.map_hasbox ? hooks.map_hasbox(patcher, type, box) : 0;
+}
+
+t_zol_err jpatcher_mapping_removebox(t_object *patcher, t_symbol *type, t_object *box) noexcept
+{
+    return hooks.map_removebox ? hooks.map_removebox(patcher, type, box) : t_zol_err(ZOL_ERR_GENERIC);
+}
+
 void jpatcher_parameter_register_default(t_class *c, const char *attribute,
                                          const char *colorname) noexcept
 {
@@ -133,7 +143,8 @@ t_object *jpatcher_snapshotlist(t_object *patcher, int32_t create) noexcept
                                                      : nullptr;
 }
 
-void jpatcher_parameters_fromdictionary(t_object *patcher, t_dictionary *p) noexcept
+namespace {
+void restore_hub(t_object *patcher, t_dictionary *p)
 {
     t_object *saved = nullptr;
     if (!p || dictionary_getdictionary(p, gensym("parameters"), &saved) != ZOL_ERR_NONE ||
@@ -147,6 +158,15 @@ void jpatcher_parameters_fromdictionary(t_object *patcher, t_dictionary *p) noex
         object_method(hub, gensym("restorefromdictionary"), copy);
     object_free(copy);
 }
+}  // namespace
+
+// The mappings follow the parameters their hub restored.
+void jpatcher_parameters_fromdictionary(t_object *patcher, t_dictionary *p) noexcept
+{
+    restore_hub(patcher, p);
+    if (p && hooks.map_load && jpatcher_get_toppatcher(patcher) == patcher)
+        hooks.map_load(patcher, p);
+}
 
 void jpatcher_parameters_todictionary(t_object *patcher, t_dictionary *p) noexcept
 {
@@ -155,6 +175,7 @@ void jpatcher_parameters_todictionary(t_object *patcher, t_dictionary *p) noexce
         !hub || !liveobject_check(hub) || !zgetfn(hub, gensym("appendtodictionary")))
         return;
     object_method(hub, gensym("appendtodictionary"), p);
+    if (hooks.map_save && jpatcher_get_toppatcher(patcher) == patcher) hooks.map_save(patcher, p);
 }
 
 void jpatcher_snapshots_fromdictionary(t_object *patcher, t_dictionary *p) noexcept

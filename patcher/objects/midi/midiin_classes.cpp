@@ -13,6 +13,7 @@
 
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/sched_midi_internal.h"
+#include "patcher/document/jpatcher_services.h"
 #include "patcher/objects/midi/midi_classes_internal.h"
 #include "patcher/objects/midi/midiport_internal.h"
 #include "patcher/objects/midi/sysmidi_ports_internal.h"
@@ -225,6 +226,11 @@ void midi_channelhook(t_scheduler *s, t_sysmidi_current *status, t_sysmidi_port 
                                      : 0;
     t_atom_long channel = status->channel + 1;
     auto byte = [&](int32_t i) -> t_atom_long { return i < available ? data[i] & 0x7F : 0; };
+    // Ports taking part in mapping hand their channel messages to the parameter mappings.
+    if (port->mapping && available >= 2)
+        if (auto map_midiin = jpatcher_getparamhooks()->map_midiin)
+            map_midiin(status->kind, static_cast<int32_t>(byte(0)), static_cast<int32_t>(byte(1)),
+                       status->channel, port, port->abbrev);
     switch (status->kind) {
     case 0: {
         t_atom_long v[] = {byte(0), 0, channel};

@@ -258,6 +258,13 @@ void *registry_outportinfo(t_sysmidi_registry *, t_symbol *name, t_symbol *reply
     return nullptr;
 }
 
+// Mapping's learn mode asks for the ports to be opened.
+void *registry_openports(t_sysmidi_registry *) noexcept
+{
+    sysmidi_openports(nullptr);
+    return nullptr;
+}
+
 t_linklist *registry_getinports(t_sysmidi_registry *) noexcept
 {
     return sysmidi_portlist(1);
@@ -342,6 +349,7 @@ void add_messages(t_class *c)
     class_addmethod(c, as_method(registry_inportinfo), "inportinfo", ZOL_ARG_SYM, ZOL_ARG_SYM, 0);
     class_addmethod(c, as_method(registry_outportinfo), "outportinfo", ZOL_ARG_SYM, ZOL_ARG_SYM,
                     0);
+    class_addcodemethod(c, as_method(registry_openports), "openports");
     class_addcodemethod(c, as_method(registry_getinports), "getinports");
     class_addcodemethod(c, as_method(registry_getoutports), "getoutports");
     class_addcodemethod(c, as_method(registry_adddriver), "adddriver");

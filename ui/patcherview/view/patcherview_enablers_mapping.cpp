@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The enablers of the parameter-mapping commands: the check marks of the two mapping modes,
    whether the selection or the mapping context box can be mapped, the changing text of
-   "enableformapping", and whether the context box has a mapping to delete. The mappings
-   themselves belong to the parameter hub of the patcher's hub holder; a hub that cannot answer
-   whether a mapping exists has none. Main thread. */
+   "enableformapping", and whether the context box has a mapping to delete, which the top
+   patcher's mapping store answers. Main thread. */
 #include "ui/patcherview/view/patcherview_enablers.h"
 
 #include "kernel/object/objects/liveobject_check.h"
@@ -38,15 +37,6 @@ t_symbol *current_mode(PatcherView *x)
     if (x->ismappingenabled == 1) return gensym("midi");
     if (x->ismappingenabled == 2) return gensym("key");
     return nullptr;
-}
-
-t_object *parameter_hub(PatcherView *x)
-{
-    t_object *holder = x->patcher ? jpatcher_get_hubholder(x->patcher) : nullptr;
-    t_object *hub = nullptr;
-    if (!holder || object_obex_lookup(holder, gensym("_parameter_hub"), &hub) != ZOL_ERR_NONE)
-        return nullptr;
-    return hub;
 }
 
 }  // namespace
@@ -87,11 +77,5 @@ void *patcherview_enable_deletemapping(PatcherView *x, t_symbol *) noexcept
     t_object *box = x->mapping_ctx_box;
     t_symbol *mode = current_mode(x);
     if (!mode || !can_map(x, box)) return patcherview_answer(0);
-    t_object *hub = parameter_hub(x);
-    static t_symbol *const hasmapping = gensym("hasmapping");
-    if (!hub || !zgetfn(hub, hasmapping)) return patcherview_answer(0);
-    t_symbol *longname = object_attr_getsym(patcherview_enablers_mapping_local::object_of(box),
-                                            gensym("parameter_longname"));
-    if (!longname || longname == gensym("")) return patcherview_answer(0);
-    return patcherview_answer(object_method(hub, hasmapping, mode, longname) ? 1 : 0);
+    return patcherview_answer(jpatcher_mapping_hasbox(x->patcher, mode, box) ? 1 : 0);
 }

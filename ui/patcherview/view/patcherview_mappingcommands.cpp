@@ -110,8 +110,11 @@ void *patcherview_enableformapping(PatcherView *x, t_symbol *, t_ptr_int, t_atom
     return nullptr;
 }
 
-// The parameter layer keeps no mappings yet, so there is none to remove.
-void *patcherview_deletemapping(PatcherView *, t_symbol *, t_ptr_int, t_atom *, void *) noexcept
+// Removes, undoably, the mapping of the mode the view maps in from the menu's box.
+void *patcherview_deletemapping(PatcherView *x, t_symbol *, t_ptr_int, t_atom *, void *) noexcept
 {
+    if (x->patcher && x->mapping_ctx_box)
+        jpatcher_mapping_removebox(x->patcher, patcherview_mappingcommands_local::current_mode(x),
+                                   x->mapping_ctx_box);
     return nullptr;
 }

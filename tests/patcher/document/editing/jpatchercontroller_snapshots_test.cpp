@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "params/mapping/parameter_map_internal.h"
 #include "patcher/document/controller_fixture.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
@@ -233,16 +234,33 @@ TEST_F(SnapshotEdits, GroupEditsNeedEnoughBoxesAndARefusedCreateLeavesNoStep)
     sysmem_freeptr(members);
 }
 
-TEST_F(SnapshotEdits, MappingStepsCarryTheirCategoryAndUpdateNeedsTwo)
+// A full mapping dictionary of controller 7 to the parameter name, from min.
+t_dictionary *full_mapping(const char *name, double min)
 {
     t_dictionary *m = dictionary_new();
-    dictionary_appendsym(m, gensym("target"), gensym("gain"));
+    dictionary_appendsym(m, gensym("srctype"), gensym("midi"));
+    dictionary_appendsym(m, gensym("dstname"), gensym(name));
+    dictionary_appendsym(m, gensym("srcname"), gensym("7.ctrl.0.chan.midi"));
+    dictionary_appendfloat(m, gensym("min"), min);
+    dictionary_appendfloat(m, gensym("max"), 1);
+    return m;
+}
+
+TEST_F(SnapshotEdits, MappingStepsCarryTheirCategoryAndUpdateNeedsTwo)
+{
+    t_dictionary *m = full_mapping("gain", 0);
     EXPECT_EQ(0, call("mapping_create", {obj_atom(m)}));
     EXPECT_EQ("parameter_map", ask_symbol("topundocategory"));
     EXPECT_EQ(-1, call("mapping_update", {obj_atom(m)}));
     EXPECT_EQ(-1, call("mapping_update", {}));
     EXPECT_EQ(-1, call("mapping_state", {}));
     EXPECT_EQ(1, undos());
+    advance(1000);
+    t_dictionary *nameless = dictionary_new();  // no type nor parameter: refused, nothing filed
+    dictionary_appendsym(nameless, gensym("srcname"), gensym("7.ctrl.0.chan.midi"));
+    EXPECT_EQ(-1, call("mapping_create", {obj_atom(nameless)}));
+    EXPECT_EQ(1, undos());
+    object_free(nameless);
     object_free(m);
     for (const char *refused : {"adddependency", "setdependency", "removedependency"})
         EXPECT_EQ(-1, call(refused, {long_atom(0)})) << refused;
@@ -250,13 +268,8 @@ TEST_F(SnapshotEdits, MappingStepsCarryTheirCategoryAndUpdateNeedsTwo)
 
 TEST_F(SnapshotEdits, MappingCallsRecordAlwaysAndChangeOnlyWhenAskedTo)
 {
-    auto mappings = [this]() -> t_atom_long {
-        t_object *list = nullptr;
-        object_obex_lookup(p, gensym("##parameter_mappings##"), &list);
-        return list ? linklist_getsize(reinterpret_cast<t_linklist *>(list)) : 0;
-    };
-    t_dictionary *m = dictionary_new();
-    dictionary_appendsym(m, gensym("target"), gensym("gain"));
+    auto mappings = [this]() { return parameter_map_countmappings(p, gensym("midi")); };
+    t_dictionary *m = full_mapping("gain", 0);
     auto *mapping = reinterpret_cast<t_object *>(m);
     // The mapping code made this one itself: only the step is recorded.
     EXPECT_EQ(0, jpatchercontroller_mapping_create(controller, mapping, 0));
@@ -266,23 +279,29 @@ TEST_F(SnapshotEdits, MappingCallsRecordAlwaysAndChangeOnlyWhenAskedTo)
     EXPECT_EQ(0, jpatchercontroller_mapping_create(controller, mapping, 1));
     EXPECT_EQ(1, mappings());
     advance(1000);
-    t_dictionary *louder = dictionary_new();
-    dictionary_appendsym(louder, gensym("target"), gensym("louder"));
+    t_dictionary *louder = full_mapping("gain", 0.5);
     EXPECT_EQ(0, jpatchercontroller_mapping_update(controller, reinterpret_cast<t_object *>(louder),
                                                    mapping));
-    EXPECT_EQ(1, mappings());
+    t_object *store = parameter_map_get(p, 0);
+    ASSERT_NE(nullptr, store);
+    EXPECT_DOUBLE_EQ(0.5, parameter_map_find(store, gensym("midi"), gensym("gain"))->min);
     advance(1000);
     EXPECT_EQ(0, jpatchercontroller_mapping_delete(controller, reinterpret_cast<t_object *>(louder),
                                                    1));
     EXPECT_EQ(0, mappings());
     advance(1000);
     t_dictionary *state = dictionary_new();
+    dictionary_appenddictionary(state, gensym("parameter_map"),
+                                reinterpret_cast<t_object *>(dictionary_new()));
     EXPECT_EQ(0, jpatchercontroller_mapping_state(controller, state));
     EXPECT_EQ(5, undos());
     EXPECT_EQ("parameter_map", ask_symbol("topundocategory"));
     ask("undo");
     ask("undo");
     EXPECT_EQ(1, mappings());
+    EXPECT_DOUBLE_EQ(0.5, parameter_map_find(store, gensym("midi"), gensym("gain"))->min);
+    ask("undo");  // the update back
+    EXPECT_DOUBLE_EQ(0, parameter_map_find(store, gensym("midi"), gensym("gain"))->min);
     EXPECT_EQ(ZOL_ERR_GENERIC, jpatchercontroller_mapping_update(controller, mapping, nullptr));
     EXPECT_EQ(ZOL_ERR_GENERIC, jpatchercontroller_mapping_state(controller, nullptr));
     EXPECT_EQ(ZOL_ERR_GENERIC, jpatchercontroller_mapping_create(controller, nullptr, 1));

@@ -10,6 +10,7 @@
 
 #include "canvas_fixture.h"
 #include "params/param_hub_internal.h"
+#include "support/mapping_learn.h"
 #include "support/patchercomponent_seams.h"
 
 namespace {
@@ -257,9 +258,9 @@ TEST_F(Mapping, CtrlIsUnusedEscapeEndsLearningOtherKeysAreOnlyReported)
     EXPECT_TRUE(log().empty());
 
     ASSERT_EQ(ZOL_ERR_NONE, parameter_map_setlearn(p, gensym("midi"), 1));
-    EXPECT_EQ(gensym("midi"), param_hub_getlearn(p));
+    EXPECT_EQ(gensym("midi"), mapping_learntype(p));
     EXPECT_TRUE(canvas->keyPressed(key(KeyPress::escapeKey)));
-    EXPECT_EQ(nullptr, param_hub_getlearn(p));
+    EXPECT_EQ(nullptr, mapping_learntype(p));
     EXPECT_TRUE(linesOf("view finddoneclicked").empty());
 
     setDelegate(1);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "params/param_hub_internal.h"
+#include "support/mapping_learn.h"
 #include "patcher/document/editing/transformtable.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/views/jpatcher_tabs.h"
@@ -310,10 +311,11 @@ TEST_F(MappingCommands, MidimapAndKeymapSwitchLearningFromTheMappingByte)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.byte));
+        // The opposite first, which the views hear; then the byte of the case.
+        parameter_map_setlearn(p, gensym(c.learn ? "" : "midi"), 1);
         mapping(c.byte ? 1 : 0, c.byte == 2 ? "key" : "midi");
-        parameter_map_setlearn(p, gensym(c.learn ? "" : "midi"), 1);  // the opposite first
         send(c.command);
-        EXPECT_EQ(c.learn ? gensym(c.learn) : nullptr, param_hub_getlearn(p));
+        EXPECT_EQ(c.learn ? gensym(c.learn) : nullptr, mapping_learntype(p));
         mapping(0);
     }
 }
@@ -325,7 +327,7 @@ TEST_F(MappingCommands, EnablingTheSelectedBoxIsOneUndoableChange)
     select({b});
     send("enablekeymapping");
     EXPECT_EQ(1, enabled(b));
-    EXPECT_EQ(gensym("key"), param_hub_getlearn(p));
+    EXPECT_EQ(gensym("key"), mapping_learntype(p));
     object_method(controller(), gensym("undo"));
     EXPECT_EQ(0, enabled(b));
 
@@ -340,7 +342,7 @@ TEST_F(MappingCommands, EnablingTheSelectedBoxIsOneUndoableChange)
     parameter_map_setlearn(p, gensym(""), 0);
     select({plain});
     send("enablemidimapping");
-    EXPECT_EQ(nullptr, param_hub_getlearn(p));
+    EXPECT_EQ(nullptr, mapping_learntype(p));
 }
 
 TEST_F(MappingCommands, EnableformappingTurnsTheContextBoxOnAndOff)
@@ -349,7 +351,7 @@ TEST_F(MappingCommands, EnableformappingTurnsTheContextBoxOnAndOff)
     x->mapping_ctx_box = b;
     send("enableformapping");
     EXPECT_EQ(1, enabled(b));
-    EXPECT_EQ(gensym("midi"), param_hub_getlearn(p));
+    EXPECT_EQ(gensym("midi"), mapping_learntype(p));
     send("enableformapping");
     EXPECT_EQ(0, enabled(b));
     x->mapping_ctx_box = box("plain", 20, 80);

@@ -1,44 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The mapping commands' enablers: check marks from the mapping byte, the selection or the
    mapping context box that can be mapped (the commands' own test: parameter mode on or off),
-   the changing text of "enableformapping", and a mapping to delete only where the parameter
-   hub knows one. */
+   the changing text of "enableformapping", and a mapping to delete only where the top
+   patcher's mapping store knows one. */
 #include "enablers_fixture.h"
+
+#include "params/mapping/parameter_map_internal.h"
 
 namespace {
 namespace patcherview_enablers_mapping_test {
 
 using enablers_fixture::EnablersTest;
 using enablers_fixture::ToolkitEvent;
-
-// A parameter hub that knows one mapping: "midi" to the parameter "level".
-struct Hub {
-    t_object ob;
-};
-
-void *hub_hasmapping(Hub *, t_symbol *mode, t_symbol *name) noexcept
-{
-    return reinterpret_cast<void *>(t_ptr_int(mode == gensym("midi") && name == gensym("level")));
-}
-
-t_class *hub_class();
-
-void *hub_new() noexcept
-{
-    return object_alloc(hub_class());
-}
-
-t_class *hub_class()
-{
-    static t_class *c = [] {
-        t_class *made = class_new("zpmappinghub", as_method(hub_new), nullptr, sizeof(Hub),
-                                  nullptr, 0);
-        class_addmethod(made, as_method(hub_hasmapping), "hasmapping", ZOL_ARG_CANT, 0);
-        class_register(gensym("nobox"), made);
-        return made;
-    }();
-    return c;
-}
 
 class MappingEnablers : public EnablersTest {
 protected:
@@ -139,9 +112,12 @@ TEST_F(MappingEnablers, DeleteMappingWantsAMappingOfTheMode)
     mappingMode(1, "midi");
     {
         ToolkitEvent event;
-        EXPECT_EQ(0, ask("deletemapping")) << "without a parameter hub there is no mapping";
+        EXPECT_EQ(0, ask("deletemapping")) << "without a mapping store there is no mapping";
     }
-    object_obex_store(p, gensym("_parameter_hub"), static_cast<t_object *>(object_alloc(hub_class())));
+    // The store knows one mapping: "midi" to the parameter "level".
+    t_parameter_mapping level = {p, gensym("midi"), gensym("7.ctrl.0.chan.midi"),
+                                 gensym("level"), 0, 1, 1, 0, 2, 1, 0, 0, 0, 0};
+    ASSERT_EQ(ZOL_ERR_NONE, parameter_map_add(parameter_map_get(p, 1), parameter_map_copy(&level), 1));
     struct Case {
         const char *name;
         const char *mode;
