@@ -199,12 +199,6 @@ int32_t param_box_ismappable(t_object *context, t_object *box, int32_t include_u
                : 0;
 }
 
-t_symbol *param_box_getlongname(t_object *context, t_object *box) noexcept
-{
-    t_object *found = param_box_getparamobject(context, box);
-    return found ? reinterpret_cast<t_param_object *>(found)->parameter_longname : nullptr;
-}
-
 t_zol_err param_box_getvalue(t_object *patcher, t_symbol *name, int32_t *ac, t_atom **av,
                              int32_t normalised) noexcept
 {

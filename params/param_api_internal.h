@@ -36,8 +36,6 @@ ZOL_INTERNAL int32_t param_box_mappingkind(t_object *context, t_object *box) ZOL
    mode is off and its class gives a range ("##parameter_hasminmax##"). */
 ZOL_INTERNAL int32_t param_box_ismappable(t_object *context, t_object *box,
                                           int32_t include_unenabled) ZOL_NOEXCEPT;
-/* The long name of the box's mappable record, or null. */
-ZOL_INTERNAL t_symbol *param_box_getlongname(t_object *context, t_object *box) ZOL_NOEXCEPT;
 /* The named parameter's value as one float atom (atom_alloc's rules for *ac and *av),
    normalised or in parameter units. */
 ZOL_INTERNAL t_zol_err param_box_getvalue(t_object *patcher, t_symbol *name, int32_t *ac,
