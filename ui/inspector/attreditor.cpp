@@ -101,7 +101,7 @@ void drop_stored(t_inspector_rowstate *inspector, t_symbol *name, t_attreditor *
     t_object *stored = nullptr;
     if (hashtab_lookup(inspector->rows, name, &stored) != ZOL_ERR_NONE || !stored) return;
     if (stored == &keep->ob) return;
-    if (inspector->dataview) jdataview_deleterow(inspector->dataview, stored);
+    attreditor_leaveview(inspector->dataview, reinterpret_cast<t_attreditor *>(stored));
     hashtab_chuckkey(inspector->rows, name);
     object_free(stored);
 }
@@ -509,6 +509,13 @@ void attreditor_rename(t_attreditor *x, t_symbol *newname) noexcept
     x->name = newname;
     hashtab_store(inspector->rows, newname, &x->ob);
     if (inspector->dataview) jdataview_redrawrow(inspector->dataview, x);
+}
+
+void attreditor_leaveview(t_object *dataview, t_attreditor *x) noexcept
+{
+    t_jdataview_section *section = nullptr;
+    if (!dataview || !x || jdataview_row2id(dataview, x, &section) < 0 || !section) return;
+    jdataview_deleterowfromsection(dataview, section, x);
 }
 
 t_object *attreditor_firstmember(t_attreditor *x) noexcept

@@ -71,6 +71,9 @@ ZOL_INTERNAL void attreditor_getcellkind(t_attreditor *x, t_atom_long *kind,
                                          t_atom_long *options) ZOL_NOEXCEPT;
 /* 1 when the first member's value is no longer the revert values. */
 ZOL_INTERNAL int32_t attreditor_differsfromrevert(t_attreditor *x) ZOL_NOEXCEPT;
+/* Takes the row out of whichever section of the table view holds it; nothing when none does
+   (rows of a view live in category sections, not only the first). */
+ZOL_INTERNAL void attreditor_leaveview(t_object *dataview, t_attreditor *x) ZOL_NOEXCEPT;
 /* The row's first member while it lives, and that member's attribute object; null else. */
 ZOL_INTERNAL t_object *attreditor_firstmember(t_attreditor *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *attreditor_firstattribute(t_attreditor *x) ZOL_NOEXCEPT;

@@ -236,8 +236,8 @@ void make_dataview(t_inspector *x)
     jdataview_setautosizeright(dv, 1);
     jdataview_setautosizebottom(dv, 0);
     jdataview_setheight(dv, static_cast<int32_t>(x->rowheight));
-    jdataview_setfontname(dv, x->box.b_fontname);
-    jdataview_setfontsize(dv, x->box.b_fontsize);
+    jdataview_setfontname(dv, object_attr_getsym(x, sym("fontname")));
+    jdataview_setfontsize(dv, object_attr_getfloat(x, sym("fontsize")));
     jdataview_setdragenabled(dv, 1);
     jdataview_setcolumnheadercluemsg(dv, sym("columnheaderclue"));
     t_atom_long showheader = 0;
@@ -398,7 +398,7 @@ void *inspector_attr_deleted(t_inspector *x, t_symbol *name) noexcept
 {
     t_attreditor *row = inspector_findrow(x, name);
     if (!row) return nullptr;
-    inspector_unshowrow(x, row);
+    attreditor_leaveview(x->rowstate.dataview, row);
     hashtab_delete(x->rowstate.rows, name);
     return nullptr;
 }
@@ -667,14 +667,6 @@ t_attreditor *inspector_findrow(t_inspector *x, t_symbol *name) noexcept
         hashtab_lookup(x->rowstate.rows, name, &row) != ZOL_ERR_NONE)
         return nullptr;
     return reinterpret_cast<t_attreditor *>(row);
-}
-
-void inspector_unshowrow(t_inspector *x, t_attreditor *row) noexcept
-{
-    if (!x || !row || !x->rowstate.dataview) return;
-    t_jdataview_section *section = nullptr;
-    if (jdataview_row2id(x->rowstate.dataview, row, &section) < 0 || !section) return;
-    jdataview_deleterowfromsection(x->rowstate.dataview, section, row);
 }
 
 void inspector_setheadervisible(t_inspector *x, int32_t on) noexcept

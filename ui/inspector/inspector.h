@@ -73,8 +73,6 @@ ZOL_INTERNAL void inspector_setattrnamesvisible(t_inspector *x, int32_t on) ZOL_
 ZOL_INTERNAL int32_t inspector_getattrnamesvisible(t_inspector *x) ZOL_NOEXCEPT;
 /* The row for the attribute, or null. */
 ZOL_INTERNAL t_attreditor *inspector_findrow(t_inspector *x, t_symbol *name) ZOL_NOEXCEPT;
-/* Takes the row out of whichever section of the view holds it (nothing when none). */
-ZOL_INTERNAL void inspector_unshowrow(t_inspector *x, t_attreditor *row) ZOL_NOEXCEPT;
 
 /* Views: 0 basic, 1 common, 2 recent, 3 all, 4 category. */
 ZOL_INTERNAL void inspector_selectview(t_inspector *x, t_atom_long index) ZOL_NOEXCEPT;

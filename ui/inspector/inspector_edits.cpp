@@ -135,7 +135,7 @@ void row_visibility_changed(t_inspector *x, t_object *sender, t_symbol *name)
     t_attreditor *row = inspector_findrow(x, name);
     const bool displayable = object_attr_isdisplayable(sender, name) != 0;
     if (row && !displayable) {
-        inspector_unshowrow(x, row);
+        attreditor_leaveview(x->rowstate.dataview, row);
         hashtab_delete(x->rowstate.rows, name);
     } else if (!row && displayable) {
         const bool held = x->held && objectlist_contains(x->held, sender);
@@ -467,7 +467,7 @@ void inspector_removeattr(t_inspector *x, t_attreditor *row) noexcept
     if (!attribute || !attr_entry_long(attribute, sym("instanceattr"))) return;
     t_symbol *name = row->name;
     // Out of its section first: the row is freed with its entry.
-    inspector_unshowrow(x, row);
+    attreditor_leaveview(x->rowstate.dataview, row);
     objectlist_deleteattr(x->rowstate.inspectees, name);
     if (inspector_findrow(x, name) == row) hashtab_delete(x->rowstate.rows, name);
 }
