@@ -12,7 +12,8 @@
 #include <thread>
 
 #include "tests/ui/inspector/inspector_box_fixture.h"
-#include "tests/ui/patcherview/textedit/textfield_fixture.h"
+#include "tests/ui/patcherview/canvas/canvas_fixture.h"
+#include "ui/patcherview/view/patcherview_object.h"
 #include "patcher/document/uitext/uitext.h"
 #include "support/gui/mouse_events.h"
 #include "support/gui/wait_for.h"
@@ -27,12 +28,30 @@
 namespace {
 namespace inspector_view_test {
 
-class InspectorInPatcherView : public textfield_fixture::TextfieldTest {
+/* A real patcher view (no window of its own) on screen, with an object box and an inspector
+   box on it; no class is replaced for it. */
+class InspectorInPatcherView : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
-        TextfieldTest::SetUp();
-        if (HasFatalFailure()) return;
+        PatcherTest::SetUp();
+        p = patcher();
+        t_atom a[2];
+        atom_setobj(&a[0], p);
+        atom_setsym(&a[1], gensym(""));
+        view = static_cast<t_object *>(
+            object_new_typed(gensym("nobox"), gensym("patcherview"), 2, a));
+        ASSERT_NE(nullptr, view);
+        canvas = reinterpret_cast<PatcherView *>(view)->canvas;
+        top = canvas->getTopLevelComponent();
+        if (!top->isOnDesktop()) {
+            top->addToDesktop(0);
+            ownsWindow = true;
+        }
+        top->setBounds(100, 100, 500, 400);
+        if (top != canvas) canvas->setBounds(top->getLocalBounds());
+        top->setVisible(true);
+        canvas->setVisible(true);
         inspector_initclass();
         inspector_box_fixture::boxthing_class(0);
         icons.addFile("Shapes.svg",
@@ -46,7 +65,7 @@ protected:
           { "class": "transactions", "elements": [
             { "id": "attrchange", "label": "Change Attribute" } ] } ] })");
         uitext_load(id_of(texts.path()));
-        target = boxOf("newobj", "ztboxthing", 20, 20);
+        target = objectBox("ztboxthing", 20, 20);
         ASSERT_NE(nullptr, target);
         t_dictionary *d = dictionary_new();
         t_atom who;
@@ -72,8 +91,23 @@ protected:
         uitext_load(0);
         if (added) path_removepath(added);
         jsvg_cache_purgename(gensym("Shapes.svg"));
-        TextfieldTest::TearDown();
+        if (ownsWindow && top) top->removeFromDesktop();
+        if (view) object_free(view);
+        PatcherTest::TearDown();
     }
+    // An object box of that text at (x, y), with its component.
+    t_object *objectBox(const char *text, double px, double py)
+    {
+        t_object *b = patcher_fixture::make_box(p, text, px, py);
+        if (!b) return nullptr;
+        const double r[4] = {px, py, 100, 20};
+        object_attr_setdouble_array(b, gensym("patching_rect"), 4, r);
+        if (!canvas->findBoxComponent(b)) canvas->addBoxComponent(b);
+        if (BoxComponent *c = comp(b)) c->updateBounds();
+        return b;
+    }
+    BoxComponent *comp(t_object *b) const { return canvas->findBoxComponent(b); }
+    void lock(bool on) { object_attr_setlong(view, gensym("locked"), on ? 1 : 0); }
     juce::Image snapshot()
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil(50);  // pending repaints
@@ -90,6 +124,12 @@ protected:
             }
         return red;
     }
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    t_object *p = nullptr;
+    t_object *view = nullptr;
+    PatcherComponent *canvas = nullptr;
+    juce::Component *top = nullptr;
+    bool ownsWindow = false;
     TempFolder icons, texts;
     int16_t added = 0;
     t_object *target = nullptr;
