@@ -191,6 +191,18 @@ t_object *inspector_over(t_object *patcher, const std::vector<t_object *> &objec
     return box;
 }
 
+// An inspector over one object of 300 attributes in a patcher, all freed at the end.
+struct Inspected {
+    t_object *patcher = benchpatcher_new();
+    std::vector<t_object *> one = make_wide(1);
+    t_inspector *x = inspector_check(inspector_over(patcher, one));
+    ~Inspected()
+    {
+        object_free(patcher);
+        free_all(one);
+    }
+};
+
 void BM_InspectorRows20Boxes(benchmark::State &state)
 {
     t_object *patcher = benchpatcher_new();
@@ -209,9 +221,8 @@ BENCHMARK(BM_InspectorRows20Boxes)->Unit(benchmark::kMillisecond);
 
 void BM_SelectView300RowsFiltered(benchmark::State &state)
 {
-    t_object *patcher = benchpatcher_new();
-    std::vector<t_object *> one = make_wide(1);
-    auto *x = inspector_check(inspector_over(patcher, one));
+    Inspected inspected;
+    t_inspector *x = inspected.x;
     if (!x) {
         state.SkipWithError("no inspector");
         return;
@@ -221,8 +232,6 @@ void BM_SelectView300RowsFiltered(benchmark::State &state)
         inspector_selectview(x, 3);
         benchmark::DoNotOptimize(jdataview_getnumrows(x->rowstate.dataview));
     }
-    object_free(patcher);
-    free_all(one);
 }
 ZOL_BENCH_TARGET(BM_SelectView300RowsFiltered, "under 10 ms");
 BENCHMARK(BM_SelectView300RowsFiltered)->Unit(benchmark::kMillisecond);
@@ -232,9 +241,8 @@ BENCHMARK(BM_SelectView300RowsFiltered)->Unit(benchmark::kMillisecond);
 // something, and the main-thread runs the 1000 changes became.
 void BM_WorkerChanges1000PerSecond(benchmark::State &state)
 {
-    t_object *patcher = benchpatcher_new();
-    std::vector<t_object *> one = make_wide(1);
-    auto *x = inspector_check(inspector_over(patcher, one));
+    Inspected inspected;
+    t_inspector *x = inspected.x;
     if (!x) {
         state.SkipWithError("no inspector");
         return;
@@ -249,7 +257,7 @@ void BM_WorkerChanges1000PerSecond(benchmark::State &state)
         const auto start = clock::now();
         std::thread worker([&] {
             for (int i = 0; i < 1000; ++i) {
-                object_attr_setfloat(one[0], gensym("a0"), i);
+                object_attr_setfloat(inspected.one[0], gensym("a0"), i);
                 std::this_thread::sleep_until(start + std::chrono::milliseconds(i + 1));
             }
             done.store(true, std::memory_order_release);
@@ -270,8 +278,6 @@ void BM_WorkerChanges1000PerSecond(benchmark::State &state)
     state.counters["main_busy_percent"] = wall > 0 ? 100.0 * busy / wall : 0;
     state.counters["main_runs_per_1000"] =
         static_cast<double>(runs) / static_cast<double>(state.iterations());
-    object_free(patcher);
-    free_all(one);
 }
 ZOL_BENCH_TARGET(BM_WorkerChanges1000PerSecond, "main thread busy under 5 %");
 BENCHMARK(BM_WorkerChanges1000PerSecond)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -68,7 +68,7 @@ bool lists_held_objects(t_objectlist *inspectees)
     return !reinterpret_cast<t_jbox *>(first)->b_ownhelp;
 }
 
-void buildrows(t_inspector *x)
+void inspector_buildrows(t_inspector *x)
 {
     t_objectlist *inspectees = x->rowstate.inspectees;
     if (!inspectees) return;
@@ -155,7 +155,7 @@ t_zol_err set_inspectees(t_inspector *x, t_object *, int32_t ac, t_atom *av) noe
         droplists(x);
         x->rowstate.inspectees = made;
         if (built) {
-            buildrows(x);
+            inspector_buildrows(x);
             jdataview_setstyleobject(x->rowstate.dataview, objectlist_first(made));
             if (x->viewname) inspector_selectview(x, x->viewindex);
         }
@@ -278,7 +278,7 @@ void make_dataview(t_inspector *x)
     jdataview_setstyleobject(dv, objectlist_first(x->rowstate.inspectees));
 }
 
-void applycolumns(t_inspector *x)
+void inspector_applycolumns(t_inspector *x)
 {
     if (t_jcolumn *c = column_named(x, "attrname")) {
         jcolumn_setvisible(c, x->attrvisible ? 1 : 0);
@@ -509,8 +509,8 @@ void *inspector_new(t_symbol *, int32_t ac, t_atom *av) noexcept
         object_free(x);
         return nullptr;
     }
-    buildrows(x);
-    applycolumns(x);
+    inspector_buildrows(x);
+    inspector_applycolumns(x);
     jdataview_sortcolumn(x->rowstate.dataview, sym("name"), 1);
     jbox_ready(&x->box);
     object_attach_byptr(x, x);
@@ -644,6 +644,7 @@ void inspector_initclass(void) noexcept
     t_class *c = class_new("inspector", as_method(inspector_new), as_method(inspector_free),
                            sizeof(t_inspector), nullptr, ZOL_ARG_GIMME, 0);
     if (!c) return;
+    inspector_initsymbols();
     class_addflags(c, ZOL_CLASS_FLAG_NEWDICTIONARY);
     jbox_initclass(c, box_class_flags);
     add_messages(c);

@@ -74,6 +74,8 @@ ZOL_INTERNAL int32_t inspector_getattrnamesvisible(t_inspector *x) ZOL_NOEXCEPT;
 /* The row for the attribute, or null. */
 ZOL_INTERNAL t_attreditor *inspector_findrow(t_inspector *x, t_symbol *name) ZOL_NOEXCEPT;
 
+/* The view names and the other names the views use, made once (the class makes them). */
+ZOL_INTERNAL void inspector_initsymbols(void) ZOL_NOEXCEPT;
 /* Views: 0 basic, 1 common, 2 recent, 3 all, 4 category. */
 ZOL_INTERNAL void inspector_selectview(t_inspector *x, t_atom_long index) ZOL_NOEXCEPT;
 ZOL_INTERNAL void inspector_selectcategory(t_inspector *x, t_symbol *name) ZOL_NOEXCEPT;
@@ -124,6 +126,8 @@ ZOL_INTERNAL void inspector_addattr(t_inspector *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL void inspector_removeattr(t_inspector *x, t_attreditor *row) ZOL_NOEXCEPT;
 ZOL_INTERNAL void inspector_redrawattr(t_inspector *x, t_symbol *name) ZOL_NOEXCEPT;
 
+/* The shared font panel, when one is shown, follows the inspectees' font. */
+ZOL_INTERNAL void inspector_updatefontpanel(t_inspector *x) ZOL_NOEXCEPT;
 /* "notify"; any thread. */
 ZOL_INTERNAL void *inspector_notify(t_inspector *x, t_symbol *s, t_symbol *message,
                                     void *sender, void *data) ZOL_NOEXCEPT;

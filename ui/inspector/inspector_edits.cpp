@@ -109,7 +109,9 @@ t_symbol *attribute_name(void *data)
     return static_cast<t_symbol *>(object_method(data, sym("getname")));
 }
 
-void update_fontpanel(t_inspector *x)
+}  // namespace
+
+void inspector_updatefontpanel(t_inspector *x) noexcept
 {
     int32_t ac = 0;
     t_atom *av = nullptr;
@@ -123,6 +125,8 @@ void update_fontpanel(t_inspector *x)
         object_method(panel, sym("set"), static_cast<t_ptr_int>(ac), av, view);
     sysmem_freeptr(av);
 }
+
+namespace {
 
 void recheck_selection(t_inspector *x, t_symbol *, int16_t, t_atom *) noexcept
 {
@@ -163,7 +167,7 @@ void act(t_inspector *x, t_symbol *message, t_object *sender, t_symbol *name)
     if (message == sym("attr_modified")) {
         if (name == sym("")) return;
         inspector_redrawattr(x, name);
-        if (name == sym("fontsize") || name == sym("fontname")) update_fontpanel(x);
+        if (name == sym("fontsize") || name == sym("fontname")) inspector_updatefontpanel(x);
         if (name == sym("parameter_enable") && x->controller)
             defer_low(x, as_method(recheck_selection), nullptr, 0, nullptr);
         if (x->controller)

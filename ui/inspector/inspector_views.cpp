@@ -410,6 +410,14 @@ t_rect tabbar_screen_rect(t_object *tabbar, t_atom_long offset)
 
 }  // namespace
 
+void inspector_initsymbols(void) noexcept
+{
+    try {
+        views();
+    } catch (...) {
+    }
+}
+
 t_symbol *inspector_viewname(t_inspector *x, t_atom_long index) noexcept
 {
     const ViewNames &v = views();
