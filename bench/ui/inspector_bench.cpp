@@ -30,22 +30,35 @@
 
 namespace {
 
-constexpr int ATTRIBUTES = 300;
+constexpr int ATTRIBUTES = 150;
+constexpr int MOST_ATTRIBUTES = 300;
 
 struct Wide {
     t_object ob;
     struct hashtab *obex;
-    double values[ATTRIBUTES];
+    double values[MOST_ATTRIBUTES];
 };
 
-t_class *wide_class()
+// "a" and the number: a0, a1 ...
+t_symbol *attribute_name(int i)
 {
-    static t_class *made = [] {
-        t_class *c = class_new("zb_inspectee", nullptr, nullptr, sizeof(Wide), nullptr, 0);
+    char text[24];
+    std::snprintf(text, sizeof text, "a%d", i);
+    return gensym(text);
+}
+
+// Objects of 150 attributes, or of 300 with wider.
+t_class *wide_class(bool wider = false)
+{
+    static t_class *made[2] = {nullptr, nullptr};
+    t_class *&kept = made[wider ? 1 : 0];
+    if (kept) return kept;
+    kept = [wider] {
+        t_class *c = class_new(wider ? "zb_inspectee300" : "zb_inspectee", nullptr, nullptr,
+                               sizeof(Wide), nullptr, 0);
         class_obexoffset_set(c, static_cast<int32_t>(offsetof(Wide, obex)));
-        for (int i = 0; i < ATTRIBUTES; ++i) {
-            const std::string name = "a" + std::to_string(i);
-            class_addattr(c, attr_offset_new(name.c_str(), gensym("float64"), 0, nullptr,
+        for (int i = 0; i < (wider ? MOST_ATTRIBUTES : ATTRIBUTES); ++i) {
+            class_addattr(c, attr_offset_new(attribute_name(i)->s_name, gensym("float64"), 0, nullptr,
                                              nullptr,
                                              static_cast<int32_t>(offsetof(Wide, values) +
                                                                   sizeof(double) * i)));
@@ -53,13 +66,14 @@ t_class *wide_class()
         class_register(gensym("nobox"), c);
         return c;
     }();
-    return made;
+    return kept;
 }
 
-std::vector<t_object *> make_wide(int n)
+std::vector<t_object *> make_wide(int n, bool wider = false)
 {
     std::vector<t_object *> made;
-    for (int i = 0; i < n; ++i) made.push_back(static_cast<t_object *>(object_alloc(wide_class())));
+    for (int i = 0; i < n; ++i)
+        made.push_back(static_cast<t_object *>(object_alloc(wide_class(wider))));
     return made;
 }
 
@@ -72,7 +86,6 @@ void BM_CommonAttrNames100x150(benchmark::State &state)
 {
     std::vector<t_object *> boxes = make_wide(100);
     t_objectlist *list = objectlist_new(100, boxes.data());
-    // Objects of 300 attributes; the figure has stood for 150 since it was set.
     for (auto _ : state) {
         int32_t count = 0;
         t_symbol **names = nullptr;
@@ -154,8 +167,7 @@ void BM_CellText200Rows(benchmark::State &state)
     inspector->state.inspectees = list;
     std::vector<t_attreditor *> rows;
     for (int i = 0; i < 200; ++i) {
-        t_symbol *name = gensym(("a" + std::to_string(i % ATTRIBUTES)).c_str());
-        if (i >= ATTRIBUTES) name = gensym(("a" + std::to_string(i - ATTRIBUTES)).c_str());
+        t_symbol *name = attribute_name(i % ATTRIBUTES);
         rows.push_back(attreditor_new(&inspector->state, list, name, 1, 0));
     }
     t_symbol *columns[] = {gensym("name"), gensym("value")};
@@ -194,7 +206,7 @@ t_object *inspector_over(t_object *patcher, const std::vector<t_object *> &objec
 // An inspector over one object of 300 attributes in a patcher, all freed at the end.
 struct Inspected {
     t_object *patcher = benchpatcher_new();
-    std::vector<t_object *> one = make_wide(1);
+    std::vector<t_object *> one = make_wide(1, true);
     t_inspector *x = inspector_check(inspector_over(patcher, one));
     ~Inspected()
     {

@@ -292,7 +292,7 @@ t_atom_long inspector_handover_runs(t_inspector *x) noexcept
     return x && x->handover ? x->handover->runs.load(std::memory_order_relaxed) : 0;
 }
 
-void *inspector_notify(t_inspector *x, t_symbol *, t_symbol *message, void *sender,
+void *inspector_notify(t_inspector *x, t_symbol *s, t_symbol *message, void *sender,
                        void *data) noexcept
 {
     if (!x || !message) return nullptr;
@@ -304,7 +304,7 @@ void *inspector_notify(t_inspector *x, t_symbol *, t_symbol *message, void *send
         else if (name) hand_over(x, message, from, name);
         if (x->boxtarget)
             return reinterpret_cast<void *>(
-                static_cast<t_ptr_int>(jbox_notify(&x->box, nullptr, message, sender, data)));
+                static_cast<t_ptr_int>(jbox_notify(&x->box, s, message, sender, data)));
         return nullptr;
     }
     const bool followed = message == sym("free") || message == sym("attr_modified") ||
