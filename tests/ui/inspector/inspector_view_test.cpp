@@ -155,7 +155,20 @@ TEST_F(InspectorInPatcherView, ACategorySectionShowsItsIconUntilTheFilterLeavesI
     const juce::Image withIcon = snapshot();
     EXPECT_GT(redInIconStrip(withIcon), 20) << "the Shapes section's icon";
     if (const char *file = std::getenv("ZOL_INSPECTOR_SHOT")) {
+        // For a look: the inspected box selected, the header shown, every section the
+        // filter "a" leaves, in a window tall enough for all of them.
+        t_atom selected;
+        atom_setobj(&selected, target);
+        canvas->selectBoxes(1, &selected);
         inspector_setheadervisible(x, 1);
+        x->filtertext = gensym("a");
+        inspector_selectview(x, 3);
+        top->setBounds(100, 100, 500, 760);
+        if (top != canvas) canvas->setBounds(top->getLocalBounds());
+        const double tall[4] = {140, 10, 350, 740};
+        object_attr_setdouble_array(&x->box.b_ob, gensym("patching_rect"), 4, tall);
+        comp(&x->box.b_ob)->updateBounds();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
         const juce::Image whole = top->createComponentSnapshot(top->getLocalBounds());
         juce::FileOutputStream out{juce::File(file)};
         out.setPosition(0);
