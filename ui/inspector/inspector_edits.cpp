@@ -240,10 +240,12 @@ void set_on_members(t_inspector *x, t_attreditor *row, int32_t ac, t_atom *av)
         if (context) eventcontext_end();
         return;
     }
-    objectlist_setattr(row->list, row->name, ac, av);
-    t_symbol *name = row->name;
-    if (live(&x->box.b_ob) && live(x->listener))
-        object_notify(x->listener, sym("inspectorchange"), name);
+    t_symbol *name = row->name;  // read first: setting may remove the row
+    objectlist_setattr(row->list, name, ac, av);
+    // The listener hears it as a notification from the inspector.
+    if (live(&x->box.b_ob) && live(x->listener) && zgetfn(x->listener, sym("notify")))
+        object_method(x->listener, sym("notify"), sym("nobox"), sym("inspectorchange"),
+                      &x->box.b_ob, name);
 }
 
 bool row_is_shown(t_inspector *x, t_attreditor *row)

@@ -451,14 +451,45 @@ TEST_F(InspectorEditTest, AnEndWithoutABeginDoesNothing)
     EXPECT_EQ(0, x->editing);
 }
 
+// A change listener that keeps what it heard as "message:attribute".
+struct ChangeListener {
+    t_object ob;
+    std::vector<std::string> *heard;
+};
+
+void *changelistener_notify(ChangeListener *x, t_symbol *, t_symbol *message, void *,
+                            void *data) noexcept
+{
+    x->heard->push_back(std::string(message->s_name) + ":" +
+                        static_cast<t_symbol *>(data)->s_name);
+    return nullptr;
+}
+
+t_class *changelistener_class()
+{
+    static t_class *made = [] {
+        t_class *c = class_new("ztinsplistener", nullptr, nullptr, sizeof(ChangeListener),
+                               nullptr, 0);
+        class_addcodemethod(c, as_method(changelistener_notify), "notify");
+        class_register(gensym("nobox"), c);
+        return c;
+    }();
+    return made;
+}
+
 TEST_F(InspectorEditTest, EditsOutsideAPatcherTellTheChangeListener)
 {
     t_object *a = thing();
     t_inspector *x = inspect({a});
-    t_object *listener = thing(1);
-    x->listener = listener;
+    std::vector<std::string> heard;
+    auto *listener = static_cast<ChangeListener *>(object_alloc(changelistener_class()));
+    listener->heard = &heard;
+    loose.insert(loose.begin(), &listener->ob);
+    x->listener = &listener->ob;
     edit(x, "beta", 4);
     EXPECT_EQ(4, object_attr_getlong(a, gensym("beta")));
+    EXPECT_EQ(std::vector<std::string>{"inspectorchange:beta"}, heard);
+    x->listener = nullptr;
 }
 
 TEST_F(InspectorEditTest, RevertWithoutRevertValuesAndFrozenWithoutAMemberChangeNothing)
