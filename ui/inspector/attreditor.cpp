@@ -73,7 +73,9 @@ void attreditor_free(t_attreditor *x) noexcept
     x->revertcount = 0;
 }
 
-void keep_revert(t_attreditor *x)
+}  // namespace
+
+void attreditor_keeprevert(t_attreditor *x) noexcept
 {
     t_object *first = attreditor_firstmember(x);
     int32_t ac = 0;
@@ -86,6 +88,8 @@ void keep_revert(t_attreditor *x)
     }
     sysmem_freeptr(av);
 }
+
+namespace {
 
 bool prototype_holds(t_object *member, t_symbol *name)
 {
@@ -368,7 +372,7 @@ t_attreditor *attreditor_new(t_inspector_rowstate *inspector, t_objectlist *list
     x->shown = shown ? 1 : 0;
     x->heldrow = heldrow ? 1 : 0;
     if (objectlist_getcount(list) == 1) {
-        keep_revert(x);
+        attreditor_keeprevert(x);
         if (t_object *first = attreditor_firstmember(x))
             x->hasprototypevalue = prototype_holds(first, name) ? 1 : 0;
     }

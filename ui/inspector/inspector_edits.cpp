@@ -83,20 +83,6 @@ t_atom_long top_step(t_object *controller)
                       : 0;
 }
 
-void keep_revert(t_attreditor *row)
-{
-    t_object *first = attreditor_firstmember(row);
-    int32_t ac = 0;
-    t_atom *av = nullptr;
-    if (first && object_attr_getvalueof(first, row->name, &ac, &av) == ZOL_ERR_NONE && ac > 0 &&
-        av) {
-        row->revert = av;
-        row->revertcount = ac;
-        return;
-    }
-    sysmem_freeptr(av);
-}
-
 bool is_member(t_inspector *x, t_object *sender)
 {
     return objectlist_contains(x->rowstate.inspectees, sender) ||
@@ -326,7 +312,7 @@ void inspector_beginchange(t_inspector *x, t_symbol *, t_attreditor *row) noexce
     if (!x || x->editing) return;
     x->editing = 1;
     x->steppatcher = nullptr;
-    if (row && !row->revert && objectlist_getcount(row->list) == 1) keep_revert(row);
+    if (row && !row->revert && objectlist_getcount(row->list) == 1) attreditor_keeprevert(row);
     t_object *first = first_inspectee(x);
     if (x->boxtarget) {
         t_object *patcher = patcher_of(first);

@@ -8,14 +8,15 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "tests/ui/inspector/inspector_box_fixture.h"
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
-#include "ui/patcherview/view/patcherview_object.h"
 #include "patcher/document/uitext/uitext.h"
 #include "support/gui/mouse_events.h"
+#include "support/gui/shown_patcherview.h"
 #include "support/gui/wait_for.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
@@ -36,22 +37,11 @@ protected:
     {
         PatcherTest::SetUp();
         p = patcher();
-        t_atom a[2];
-        atom_setobj(&a[0], p);
-        atom_setsym(&a[1], gensym(""));
-        view = static_cast<t_object *>(
-            object_new_typed(gensym("nobox"), gensym("patcherview"), 2, a));
+        shownView = std::make_unique<ShownPatcherView>(p);
+        view = shownView->view;
         ASSERT_NE(nullptr, view);
-        canvas = reinterpret_cast<PatcherView *>(view)->canvas;
-        top = canvas->getTopLevelComponent();
-        if (!top->isOnDesktop()) {
-            top->addToDesktop(0);
-            ownsWindow = true;
-        }
-        top->setBounds(100, 100, 500, 400);
-        if (top != canvas) canvas->setBounds(top->getLocalBounds());
-        top->setVisible(true);
-        canvas->setVisible(true);
+        canvas = shownView->canvas;
+        top = shownView->top;
         inspector_initclass();
         inspector_box_fixture::boxthing_class(0);
         icons.addFile("Shapes.svg",
@@ -91,8 +81,7 @@ protected:
         uitext_load(0);
         if (added) path_removepath(added);
         jsvg_cache_purgename(gensym("Shapes.svg"));
-        if (ownsWindow && top) top->removeFromDesktop();
-        if (view) object_free(view);
+        shownView.reset();
         PatcherTest::TearDown();
     }
     // An object box of that text at (x, y), with its component.
@@ -126,10 +115,10 @@ protected:
     }
     juce::ScopedJuceInitialiser_GUI toolkit;
     t_object *p = nullptr;
+    std::unique_ptr<ShownPatcherView> shownView;
     t_object *view = nullptr;
     PatcherComponent *canvas = nullptr;
     juce::Component *top = nullptr;
-    bool ownsWindow = false;
     TempFolder icons, texts;
     int16_t added = 0;
     t_object *target = nullptr;
