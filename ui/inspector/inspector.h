@@ -86,6 +86,8 @@ ZOL_INTERNAL void inspector_categorymenu(t_inspector *x, t_object *tabbar, t_sym
 /* Opens the section of that category and closes the others, then shows it. */
 ZOL_INTERNAL void inspector_opencategory(t_inspector *x, t_symbol *category) ZOL_NOEXCEPT;
 ZOL_INTERNAL void inspector_markbasic(t_inspector *x) ZOL_NOEXCEPT;
+/* Every row out of the view, every section but the first gone, no category marked shown. */
+ZOL_INTERNAL void inspector_clearrows(t_inspector *x) ZOL_NOEXCEPT;
 /* The categories table, an entry for every row's category. */
 ZOL_INTERNAL void inspector_makecategories(t_inspector *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_symbol *attreditor_getcategory(t_attreditor *row) ZOL_NOEXCEPT;

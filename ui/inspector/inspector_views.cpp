@@ -220,8 +220,7 @@ void show_view(t_inspector *x, t_atom_long index, t_symbol *category)
     }
     x->viewname = name;
     x->viewindex = index;
-    jdataview_clear(x->rowstate.dataview);
-    clear_category_marks(x);
+    inspector_clearrows(x);
     t_inspector_filter common = index == 1 ? common_filter_of(x) : nullptr;
     const std::vector<t_attreditor *> rows = rows_in_order(x);
     for (t_attreditor *row : rows) {
@@ -461,6 +460,13 @@ void inspector_selectcategory(t_inspector *x, t_symbol *name) noexcept
         }
     } catch (...) {
     }
+}
+
+void inspector_clearrows(t_inspector *x) noexcept
+{
+    if (!x || !x->rowstate.dataview) return;
+    jdataview_clear(x->rowstate.dataview);  // the first section stays; the views are told
+    clear_category_marks(x);
 }
 
 void inspector_makecategories(t_inspector *x) noexcept
