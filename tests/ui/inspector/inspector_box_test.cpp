@@ -597,6 +597,20 @@ TEST_F(InspectorBoxTest, InvisibleAttributesLeaveAndComeBack)
     EXPECT_TRUE(shown_in_table(x).count("alpha"));
 }
 
+TEST_F(InspectorBoxTest, ADisabledAttributeGreysItsShownRow)
+{
+    t_object *a = thing();
+    t_inspector *x = inspect({a});
+    inspector_selectview(x, 3);
+    t_attreditor *row = inspector_findrow(x, gensym("alpha"));
+    ASSERT_NE(nullptr, row);
+    EXPECT_EQ(1, jdataview_isrowenabled(x->rowstate.dataview, row));
+    object_attr_setdisabled(a, gensym("alpha"), 1);
+    EXPECT_EQ(0, jdataview_isrowenabled(x->rowstate.dataview, row));
+    object_attr_setdisabled(a, gensym("alpha"), 0);
+    EXPECT_EQ(1, jdataview_isrowenabled(x->rowstate.dataview, row));
+}
+
 TEST_F(InspectorBoxTest, SettingInspecteesAgainRebuildsTheRowsOverTheNewList)
 {
     t_object *a = thing(0);
