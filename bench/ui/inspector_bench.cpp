@@ -1,15 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The inspector's questions at the sizes a large selection brings: the attribute names 100
    boxes of 150 attributes share, 10,000 changed-from-default tests with and without the
-   defaults file on the search path, and the cell texts of 200 rows. */
+   defaults file on the search path, and the cell texts of 200 rows; and the inspector box's
+   own work: its rows over 20 boxes, a filtered view of 300 rows, and how busy the main thread
+   is while a worker changes an attribute 1000 times a second. */
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "bench/support/bench_patcher.h"
 #include "bench/support/bench_target.h"
+#include "kernel/sched/queue_internal.h"
+#include "ui/inspector/inspector.h"
+#include "zol_dictionary.h"
+#include "zol_patcher.h"
 #include "kernel/object/attributes/attr_dirty_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/inspector/attreditor.h"
@@ -21,21 +31,34 @@
 namespace {
 
 constexpr int ATTRIBUTES = 150;
+constexpr int MOST_ATTRIBUTES = 300;
 
 struct Wide {
     t_object ob;
     struct hashtab *obex;
-    double values[ATTRIBUTES];
+    double values[MOST_ATTRIBUTES];
 };
 
-t_class *wide_class()
+// "a" and the number: a0, a1 ...
+t_symbol *attribute_name(int i)
 {
-    static t_class *made = [] {
-        t_class *c = class_new("zb_inspectee", nullptr, nullptr, sizeof(Wide), nullptr, 0);
+    char text[24];
+    std::snprintf(text, sizeof text, "a%d", i);
+    return gensym(text);
+}
+
+// Objects of 150 attributes, or of 300 with wider.
+t_class *wide_class(bool wider = false)
+{
+    static t_class *made[2] = {nullptr, nullptr};
+    t_class *&kept = made[wider ? 1 : 0];
+    if (kept) return kept;
+    kept = [wider] {
+        t_class *c = class_new(wider ? "zb_inspectee300" : "zb_inspectee", nullptr, nullptr,
+                               sizeof(Wide), nullptr, 0);
         class_obexoffset_set(c, static_cast<int32_t>(offsetof(Wide, obex)));
-        for (int i = 0; i < ATTRIBUTES; ++i) {
-            const std::string name = "a" + std::to_string(i);
-            class_addattr(c, attr_offset_new(name.c_str(), gensym("float64"), 0, nullptr,
+        for (int i = 0; i < (wider ? MOST_ATTRIBUTES : ATTRIBUTES); ++i) {
+            class_addattr(c, attr_offset_new(attribute_name(i)->s_name, gensym("float64"), 0, nullptr,
                                              nullptr,
                                              static_cast<int32_t>(offsetof(Wide, values) +
                                                                   sizeof(double) * i)));
@@ -43,13 +66,14 @@ t_class *wide_class()
         class_register(gensym("nobox"), c);
         return c;
     }();
-    return made;
+    return kept;
 }
 
-std::vector<t_object *> make_wide(int n)
+std::vector<t_object *> make_wide(int n, bool wider = false)
 {
     std::vector<t_object *> made;
-    for (int i = 0; i < n; ++i) made.push_back(static_cast<t_object *>(object_alloc(wide_class())));
+    for (int i = 0; i < n; ++i)
+        made.push_back(static_cast<t_object *>(object_alloc(wide_class(wider))));
     return made;
 }
 
@@ -143,8 +167,7 @@ void BM_CellText200Rows(benchmark::State &state)
     inspector->state.inspectees = list;
     std::vector<t_attreditor *> rows;
     for (int i = 0; i < 200; ++i) {
-        t_symbol *name = gensym(("a" + std::to_string(i % ATTRIBUTES)).c_str());
-        if (i >= ATTRIBUTES) name = gensym(("a" + std::to_string(i - ATTRIBUTES)).c_str());
+        t_symbol *name = attribute_name(i % ATTRIBUTES);
         rows.push_back(attreditor_new(&inspector->state, list, name, 1, 0));
     }
     t_symbol *columns[] = {gensym("name"), gensym("value")};
@@ -164,5 +187,111 @@ void BM_CellText200Rows(benchmark::State &state)
 }
 ZOL_BENCH_TARGET(BM_CellText200Rows, "under 2 ms");
 BENCHMARK(BM_CellText200Rows)->Unit(benchmark::kMillisecond);
+
+// The inspector box made over objects, in a patcher; freed with it.
+t_object *inspector_over(t_object *patcher, const std::vector<t_object *> &objects)
+{
+    inspector_initclass();
+    t_dictionary *d = benchpatcher_boxdictionary("inspector", nullptr, 300, 0);
+    std::vector<t_atom> atoms(objects.size());
+    for (size_t i = 0; i < objects.size(); ++i)
+        atom_setlong(&atoms[i], static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(objects[i])));
+    dictionary_appendatoms(d, gensym("inspectees"), static_cast<int32_t>(atoms.size()),
+                           atoms.data());
+    t_object *box = newobject_fromdictionary(patcher, d);
+    object_free(d);
+    return box;
+}
+
+// An inspector over one object of 300 attributes in a patcher, all freed at the end.
+struct Inspected {
+    t_object *patcher = benchpatcher_new();
+    std::vector<t_object *> one = make_wide(1, true);
+    t_inspector *x = inspector_check(inspector_over(patcher, one));
+    ~Inspected()
+    {
+        object_free(patcher);
+        free_all(one);
+    }
+};
+
+void BM_InspectorRows20Boxes(benchmark::State &state)
+{
+    t_object *patcher = benchpatcher_new();
+    std::vector<t_object *> boxes = benchpatcher_addrows(patcher, 20, 10);
+    for (auto _ : state) {
+        t_object *box = inspector_over(patcher, boxes);
+        benchmark::DoNotOptimize(box);
+        state.PauseTiming();
+        if (box) jpatcher_deleteobj(patcher, box);
+        state.ResumeTiming();
+    }
+    object_free(patcher);
+}
+ZOL_BENCH_TARGET(BM_InspectorRows20Boxes, "under 20 ms");
+BENCHMARK(BM_InspectorRows20Boxes)->Unit(benchmark::kMillisecond);
+
+void BM_SelectView300RowsFiltered(benchmark::State &state)
+{
+    Inspected inspected;
+    t_inspector *x = inspected.x;
+    if (!x) {
+        state.SkipWithError("no inspector");
+        return;
+    }
+    x->filtertext = gensym("A1");  // a1, a10..a19, a100..a199: 111 of 300 rows
+    for (auto _ : state) {
+        inspector_selectview(x, 3);
+        benchmark::DoNotOptimize(jdataview_getnumrows(x->rowstate.dataview));
+    }
+}
+ZOL_BENCH_TARGET(BM_SelectView300RowsFiltered, "under 10 ms");
+BENCHMARK(BM_SelectView300RowsFiltered)->Unit(benchmark::kMillisecond);
+
+// One second of a worker changing an attribute every millisecond while the main thread runs
+// its queue: the share of the second the main thread spent in queue passes that ran
+// something, and the main-thread runs the 1000 changes became.
+void BM_WorkerChanges1000PerSecond(benchmark::State &state)
+{
+    Inspected inspected;
+    t_inspector *x = inspected.x;
+    if (!x) {
+        state.SkipWithError("no inspector");
+        return;
+    }
+    inspector_selectview(x, 3);
+    using clock = std::chrono::steady_clock;
+    double busy = 0, wall = 0;
+    t_atom_long runs = 0;
+    for (auto _ : state) {
+        const t_atom_long before = inspector_handover_runs(x);
+        std::atomic<bool> done{false};
+        const auto start = clock::now();
+        std::thread worker([&] {
+            for (int i = 0; i < 1000; ++i) {
+                object_attr_setfloat(inspected.one[0], gensym("a0"), i);
+                std::this_thread::sleep_until(start + std::chrono::milliseconds(i + 1));
+            }
+            done.store(true, std::memory_order_release);
+        });
+        while (!done.load(std::memory_order_acquire)) {
+            const t_atom_long had = inspector_handover_runs(x);
+            const auto pass = clock::now();
+            sched_dequeue();
+            if (inspector_handover_runs(x) != had)
+                busy += std::chrono::duration<double>(clock::now() - pass).count();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        worker.join();
+        sched_dequeue();
+        wall += std::chrono::duration<double>(clock::now() - start).count();
+        runs += inspector_handover_runs(x) - before;
+    }
+    state.counters["main_busy_percent"] = wall > 0 ? 100.0 * busy / wall : 0;
+    state.counters["main_runs_per_1000"] =
+        static_cast<double>(runs) / static_cast<double>(state.iterations());
+}
+ZOL_BENCH_TARGET(BM_WorkerChanges1000PerSecond, "main thread busy under 5 %");
+BENCHMARK(BM_WorkerChanges1000PerSecond)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

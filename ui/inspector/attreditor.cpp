@@ -73,7 +73,9 @@ void attreditor_free(t_attreditor *x) noexcept
     x->revertcount = 0;
 }
 
-void keep_revert(t_attreditor *x)
+}  // namespace
+
+void attreditor_keeprevert(t_attreditor *x) noexcept
 {
     t_object *first = attreditor_firstmember(x);
     int32_t ac = 0;
@@ -86,6 +88,8 @@ void keep_revert(t_attreditor *x)
     }
     sysmem_freeptr(av);
 }
+
+namespace {
 
 bool prototype_holds(t_object *member, t_symbol *name)
 {
@@ -101,7 +105,7 @@ void drop_stored(t_inspector_rowstate *inspector, t_symbol *name, t_attreditor *
     t_object *stored = nullptr;
     if (hashtab_lookup(inspector->rows, name, &stored) != ZOL_ERR_NONE || !stored) return;
     if (stored == &keep->ob) return;
-    if (inspector->dataview) jdataview_deleterow(inspector->dataview, stored);
+    attreditor_leaveview(inspector->dataview, reinterpret_cast<t_attreditor *>(stored));
     hashtab_chuckkey(inspector->rows, name);
     object_free(stored);
 }
@@ -368,7 +372,7 @@ t_attreditor *attreditor_new(t_inspector_rowstate *inspector, t_objectlist *list
     x->shown = shown ? 1 : 0;
     x->heldrow = heldrow ? 1 : 0;
     if (objectlist_getcount(list) == 1) {
-        keep_revert(x);
+        attreditor_keeprevert(x);
         if (t_object *first = attreditor_firstmember(x))
             x->hasprototypevalue = prototype_holds(first, name) ? 1 : 0;
     }
@@ -509,6 +513,13 @@ void attreditor_rename(t_attreditor *x, t_symbol *newname) noexcept
     x->name = newname;
     hashtab_store(inspector->rows, newname, &x->ob);
     if (inspector->dataview) jdataview_redrawrow(inspector->dataview, x);
+}
+
+void attreditor_leaveview(t_object *dataview, t_attreditor *x) noexcept
+{
+    t_jdataview_section *section = nullptr;
+    if (!dataview || !x || jdataview_row2id(dataview, x, &section) < 0 || !section) return;
+    jdataview_deleterowfromsection(dataview, section, x);
 }
 
 t_object *attreditor_firstmember(t_attreditor *x) noexcept

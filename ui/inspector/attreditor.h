@@ -69,8 +69,13 @@ ZOL_INTERNAL t_attreditor *attreditor_new(t_inspector_rowstate *inspector, t_obj
 /* The value cell's kind and options word; also records the file style of file cells. */
 ZOL_INTERNAL void attreditor_getcellkind(t_attreditor *x, t_atom_long *kind,
                                          t_atom_long *options) ZOL_NOEXCEPT;
+/* The first member's present value becomes the revert values (left null when it has none). */
+ZOL_INTERNAL void attreditor_keeprevert(t_attreditor *x) ZOL_NOEXCEPT;
 /* 1 when the first member's value is no longer the revert values. */
 ZOL_INTERNAL int32_t attreditor_differsfromrevert(t_attreditor *x) ZOL_NOEXCEPT;
+/* Takes the row out of whichever section of the table view holds it; nothing when none does
+   (rows of a view live in category sections, not only the first). */
+ZOL_INTERNAL void attreditor_leaveview(t_object *dataview, t_attreditor *x) ZOL_NOEXCEPT;
 /* The row's first member while it lives, and that member's attribute object; null else. */
 ZOL_INTERNAL t_object *attreditor_firstmember(t_attreditor *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *attreditor_firstattribute(t_attreditor *x) ZOL_NOEXCEPT;

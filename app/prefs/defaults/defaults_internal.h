@@ -7,6 +7,7 @@
    transaction, one "defaultupdatetransaction" at its end for all changes. Main thread. */
 #pragma once
 
+#include "app/prefs/defaults/defaults_attr.h"
 #include "platform/internal_api.h"
 #include "zol_atom.h"
 #include "zol_object.h"
@@ -68,14 +69,6 @@ ZOL_INTERNAL t_zol_err defaults_getvalue(t_object *store, t_symbol *name, int32_
 ZOL_INTERNAL t_zol_err defaults_setvalue(t_object *store, t_symbol *name, int32_t count,
                                          const t_atom *atoms) ZOL_NOEXCEPT;
 
-/* The default of x's attribute: x's own store, else its patcher's, else the global one. 0
-   with a list's own atoms (*allocated 0) or a new array the caller frees (*allocated 1), or
-   ZOL_ERR_GENERIC when no store has it. */
-ZOL_INTERNAL t_zol_err defaults_attr_getdefault(t_object *x, t_symbol *attrname,
-                                                int32_t *count, t_atom **atoms,
-                                                char *allocated) ZOL_NOEXCEPT;
-/* 1 when x's attribute equals its default. */
-ZOL_INTERNAL int32_t defaults_attr_isdefault(t_object *x, t_symbol *attrname) ZOL_NOEXCEPT;
 /* Sets x's attribute to the change's new value when it still holds the old one (or the old
    one is empty); 1 when set. */
 ZOL_INTERNAL int32_t defaults_attr_setifunchanged(t_object *x,
