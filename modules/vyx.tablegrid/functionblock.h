@@ -5,6 +5,7 @@
    that only the functionblock that gave them interprets. Main thread, like the box. */
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "zol_atom.h"
@@ -99,6 +100,18 @@ void celldefs_operations(functionblock_operations *ops) noexcept;
 void *linedefs_new(functionblock *fb) noexcept;
 void linedefs_free(void *data) noexcept;
 void linedefs_operations(functionblock_operations *ops) noexcept;
+
+/* Appends one atom's text at length (which moves past it, staying within FB_TEXT_SIZE - 1):
+   symbols as they are, integers in decimal, floats with precision digits; other atoms write
+   nothing. */
+void functionblock_appendatom(char *text, size_t &length, const t_atom *a,
+                              int32_t precision) noexcept;
+
+/* The outside sources (coll, matrix, signal) are given to the factory by the box's class set-up,
+   so the stores alone can be built without the box; until then they cannot be made. */
+void functionblock_setkind(uint32_t type, void *(*make)(functionblock *fb),
+                           void (*free)(void *data),
+                           void (*operations)(functionblock_operations *ops)) noexcept;
 
 /* Clears every cell of the store, first to last, until none is left or one is refused. */
 void functionblock_empty(functionblock *fb) noexcept;
