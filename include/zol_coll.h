@@ -18,8 +18,8 @@ ZOL_API void coll_data_lock(t_object *data) ZOL_NOEXCEPT;
 ZOL_API void coll_data_unlock(t_object *data) ZOL_NOEXCEPT;
 /* Its entry count; 0 for anything that is not a coll's data. */
 ZOL_API int32_t coll_data_count(t_object *data) ZOL_NOEXCEPT;
-/* One entry's key (its symbol index, or its integer index as decimal text) and atoms.
-   ZOL_ERR_GENERIC past the end. */
+/* One entry's key (its symbol index, or its integer index as decimal text; key may be null when
+   only the atoms are wanted) and atoms. ZOL_ERR_GENERIC past the end. */
 ZOL_API t_zol_err coll_data_entry(t_object *data, int32_t position, t_symbol **key,
                                   int32_t *count, t_atom **atoms) ZOL_NOEXCEPT;
 /* One entry's index as an integer or symbol atom. */

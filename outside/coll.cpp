@@ -183,11 +183,13 @@ t_zol_err coll_data_entry(t_object *data, int32_t position, t_symbol **key, int3
                           t_atom **atoms) noexcept
 {
     CollData *x = data_of(data);
-    if (!x || !key || !count || !atoms) return ZOL_ERR_INVALID_PTR;
+    if (!x || !count || !atoms) return ZOL_ERR_INVALID_PTR;
     CollHold hold(*x->lock);
     Entry *e = entry_at(x, position);
     if (!e) return ZOL_ERR_GENERIC;
-    if (e->integer) {
+    if (!key) {
+        // Only the atoms asked for: no text is made for an integer index.
+    } else if (e->integer) {
         char text[32];
         std::snprintf(text, sizeof text, "%lld", static_cast<long long>(e->number));
         *key = gensym(text);

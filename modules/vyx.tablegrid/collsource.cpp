@@ -63,10 +63,9 @@ bool validate(CollSource *s)
 /* The entry's atom count, or -1 when the row has no entry. */
 int32_t atoms_of(CollSource *s, int32_t row)
 {
-    t_symbol *key = nullptr;
     int32_t count = 0;
     t_atom *atoms = nullptr;
-    if (coll_data_entry(s->data, row, &key, &count, &atoms) != ZOL_ERR_NONE) return -1;
+    if (coll_data_entry(s->data, row, nullptr, &count, &atoms) != ZOL_ERR_NONE) return -1;
     return count;
 }
 
@@ -77,10 +76,9 @@ t_atom *read_cell(CollSource *s, int32_t col, int32_t row)
     CollLock hold(s->data);
     if (col == 0) return coll_data_index(s->data, row, &s->index) == ZOL_ERR_NONE ? &s->index
                                                                                   : nullptr;
-    t_symbol *key = nullptr;
     int32_t count = 0;
     t_atom *atoms = nullptr;
-    if (coll_data_entry(s->data, row, &key, &count, &atoms) != ZOL_ERR_NONE || col > count)
+    if (coll_data_entry(s->data, row, nullptr, &count, &atoms) != ZOL_ERR_NONE || col > count)
         return nullptr;
     s->cell = atoms[col - 1];
     return &s->cell;
@@ -182,10 +180,7 @@ bool gettext(functionblock *fb, int32_t col, int32_t row, char *text)
         std::strcpy(text, " ");
         return false;
     }
-    size_t length = 0;
-    text[0] = '\0';
-    functionblock_appendatom(text, length, a, s->box->precision > 0 ? s->box->precision : 0);
-    text[length] = '\0';
+    functionblock_atomstext(text, 1, a, s->box->precision > 0 ? s->box->precision : 0);
     return true;
 }
 

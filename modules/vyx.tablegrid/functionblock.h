@@ -101,11 +101,9 @@ void *linedefs_new(functionblock *fb) noexcept;
 void linedefs_free(void *data) noexcept;
 void linedefs_operations(functionblock_operations *ops) noexcept;
 
-/* Appends one atom's text at length (which moves past it, staying within FB_TEXT_SIZE - 1):
-   symbols as they are, integers in decimal, floats with precision digits; other atoms write
-   nothing. */
-void functionblock_appendatom(char *text, size_t &length, const t_atom *a,
-                              int32_t precision) noexcept;
+/* The atoms' texts joined by single blanks into text (FB_TEXT_SIZE bytes, ended): symbols as
+   they are, integers in decimal, floats with precision digits, other atoms as nothing. */
+void functionblock_atomstext(char *text, int32_t n, const t_atom *av, int32_t precision) noexcept;
 
 /* The outside sources (coll, matrix, signal) are given to the factory by the box's class set-up,
    so the stores alone can be built without the box; until then they cannot be made. */

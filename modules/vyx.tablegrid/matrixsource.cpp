@@ -22,6 +22,25 @@ namespace matrixsource_local {
 
 constexpr int32_t most_planes = 32;
 
+/* The names the source compares and sends, made once: a paint reads every shown cell. */
+struct Names {
+    t_symbol *lock = gensym("lock");
+    t_symbol *getinfo = gensym("getinfo");
+    t_symbol *getdata = gensym("getdata");
+    t_symbol *is_matrix = gensym("class_vyx_matrix");
+    t_symbol *char_type = gensym("char");
+    t_symbol *long_type = gensym("long");
+    t_symbol *float32_type = gensym("float32");
+    t_symbol *float64_type = gensym("float64");
+    t_symbol *empty = gensym("");
+};
+
+const Names &names()
+{
+    static const Names made;
+    return made;
+}
+
 struct MatrixSource {
     tablegrid *box;
     t_symbol *name;
@@ -41,9 +60,9 @@ MatrixSource *source_of(functionblock *fb)
     return static_cast<MatrixSource *>(fb->data);
 }
 
-void *call(void *m, const char *selector, void *argument = nullptr)
+void *call(void *m, t_symbol *selector, void *argument = nullptr)
 {
-    return vyx_object_method_imp(m, gensym(selector), argument, nullptr, nullptr, nullptr,
+    return vyx_object_method_imp(m, selector, argument, nullptr, nullptr, nullptr,
                                  nullptr, nullptr, nullptr, nullptr);
 }
 
@@ -51,10 +70,10 @@ void *call(void *m, const char *selector, void *argument = nullptr)
 class MatrixHold {
 public:
     explicit MatrixHold(void *m) noexcept
-        : matrix(m), before(call(m, "lock", reinterpret_cast<void *>(1)))
+        : matrix(m), before(call(m, names().lock, reinterpret_cast<void *>(1)))
     {
     }
-    ~MatrixHold() { call(matrix, "lock", before); }
+    ~MatrixHold() { call(matrix, names().lock, before); }
     MatrixHold(const MatrixHold &) = delete;
     MatrixHold &operator=(const MatrixHold &) = delete;
 
@@ -73,14 +92,14 @@ void tell(bool &told, const char *text)
 bool validate(MatrixSource *s)
 {
     s->valid = false;
-    s->matrix = s->name && s->name != gensym("") ? vyx_object_findregistered(s->name) : nullptr;
-    if (!s->matrix || !call(s->matrix, "class_vyx_matrix")) {
+    s->matrix = s->name && s->name != names().empty ? vyx_object_findregistered(s->name) : nullptr;
+    if (!s->matrix || !call(s->matrix, names().is_matrix)) {
         s->matrix = nullptr;
         return false;
     }
     MatrixHold hold(s->matrix);
     t_vyx_matrix_info info = {};
-    call(s->matrix, "getinfo", &info);
+    call(s->matrix, names().getinfo, &info);
     s->info = info;
     if (info.dimcount >= 3 || info.dimcount < 1) {
         tell(s->told2d, "tablegrid: only matrices <= 2D are supported");
@@ -98,9 +117,9 @@ bool validate(MatrixSource *s)
 
 int32_t element_size(t_symbol *type)
 {
-    if (type == gensym("char")) return 1;
-    if (type == gensym("long") || type == gensym("float32")) return 4;
-    if (type == gensym("float64")) return 8;
+    if (type == names().char_type) return 1;
+    if (type == names().long_type || type == names().float32_type) return 4;
+    if (type == names().float64_type) return 8;
     return 0;
 }
 
@@ -111,14 +130,14 @@ char *element_at(void *matrix, int32_t col, int32_t row, int32_t plane, t_vyx_ma
 {
     *nodata = false;
     info = {};
-    call(matrix, "getinfo", &info);
+    call(matrix, names().getinfo, &info);
     const int32_t rows = info.dimcount > 1 ? info.dim[1] : 1;
     const int64_t size = element_size(info.type);
     if (!size || col < 0 || row < 0 || plane < 0 || info.dimcount < 1 || info.dimcount > 2 ||
         col >= info.dim[0] || row >= rows || plane >= info.planecount)
         return nullptr;
     char *data = nullptr;
-    call(matrix, "getdata", &data);
+    call(matrix, names().getdata, &data);
     if (!data) {
         *nodata = true;
         return nullptr;
@@ -145,13 +164,13 @@ bool read_element(MatrixSource *s, int32_t col, int32_t row, int32_t plane)
         return true;
     }
     if (!e) return false;
-    if (info.type == gensym("char")) {
+    if (info.type == names().char_type) {
         atom_setlong(&s->element, *reinterpret_cast<const uint8_t *>(e));
-    } else if (info.type == gensym("long")) {
+    } else if (info.type == names().long_type) {
         int32_t v;
         std::memcpy(&v, e, sizeof v);
         atom_setlong(&s->element, v);
-    } else if (info.type == gensym("float32")) {
+    } else if (info.type == names().float32_type) {
         float v;
         std::memcpy(&v, e, sizeof v);
         atom_setfloat(&s->element, v);
@@ -181,12 +200,12 @@ void write_element(MatrixSource *s, int32_t col, int32_t row, int32_t plane, con
     bool nodata = false;
     char *e = element_at(s->matrix, col, row, plane, info, &nodata);
     if (!e) return;
-    if (info.type == gensym("char")) {
+    if (info.type == names().char_type) {
         *reinterpret_cast<uint8_t *>(e) = static_cast<uint8_t>(n & 0xff);
-    } else if (info.type == gensym("long")) {
+    } else if (info.type == names().long_type) {
         const auto v = static_cast<int32_t>(static_cast<uint32_t>(n));
         std::memcpy(e, &v, sizeof v);
-    } else if (info.type == gensym("float32")) {
+    } else if (info.type == names().float32_type) {
         const auto v = static_cast<float>(f);
         std::memcpy(e, &v, sizeof v);
     } else {
@@ -285,15 +304,7 @@ bool gettext(functionblock *fb, int32_t col, int32_t row, char *text)
     auto *atoms = static_cast<t_atombuf *>(getcell(fb, col, row));
     if (!atoms) return false;
     const int32_t precision = source_of(fb)->box->precision > 0 ? source_of(fb)->box->precision : 0;
-    size_t length = 0;
-    text[0] = '\0';
-    const int32_t n = atombuf_count(atoms);
-    const t_atom *av = atombuf_atoms(atoms);
-    for (int32_t i = 0; i < n && length < FB_TEXT_SIZE - 1; ++i) {
-        functionblock_appendatom(text, length, &av[i], precision);
-        if (i + 1 < n && length < FB_TEXT_SIZE - 1) text[length++] = ' ';
-    }
-    text[length] = '\0';
+    functionblock_atomstext(text, atombuf_count(atoms), atombuf_atoms(atoms), precision);
     return true;
 }
 

@@ -108,20 +108,6 @@ void measure(Meter *m, double **ins, int32_t numins, int32_t n)
     m->vectors += 1;
 }
 
-void perform(t_object *x, t_object *, double **ins, int32_t numins, double **, int32_t,
-             int32_t n, int32_t, void *) noexcept
-{
-    auto *box = reinterpret_cast<tablegrid *>(x);
-    std::atomic_ref<int32_t> users(box->meterusers);
-    users.fetch_add(1, std::memory_order_seq_cst);
-    // Loaded after the count is raised: a meter taken back before this load is not seen, and
-    // one taken back after it waits for the count to fall.
-    auto *m = static_cast<Meter *>(
-        std::atomic_ref<void *>(box->meter).load(std::memory_order_seq_cst));
-    if (m && m->tag == signal_tag) measure(m, ins, numins, n);
-    users.fetch_sub(1, std::memory_order_release);
-}
-
 void display(Meter *m) noexcept
 {
     if (m->reset.load(std::memory_order_acquire)) return;  // no perform call since the last tick
@@ -326,6 +312,21 @@ bool connect(tablegrid *x, int32_t n)
 
 }  // namespace
 
+void tablegrid_perform64(t_object *x, t_object *, double **ins, int32_t numins, double **,
+                         int32_t, int32_t n, int32_t, void *) noexcept
+{
+    auto *box = reinterpret_cast<tablegrid *>(x);
+    std::atomic_ref<int32_t> users(box->meterusers);
+    users.fetch_add(1, std::memory_order_seq_cst);
+    // Loaded after the count is raised: a meter taken back before this load is not seen, and
+    // one taken back after it waits for the count to fall.
+    auto *m = static_cast<signalsource_local::Meter *>(
+        std::atomic_ref<void *>(box->meter).load(std::memory_order_seq_cst));
+    if (m && m->tag == signalsource_local::signal_tag)
+        signalsource_local::measure(m, ins, numins, n);
+    users.fetch_sub(1, std::memory_order_release);
+}
+
 void tablegrid_dropsource(tablegrid *x, bool own) noexcept
 {
     functionblock *old = x->cells;
@@ -357,7 +358,7 @@ void tablegrid_dsp64(tablegrid *x, t_object *chain, int16_t *counts, double, int
     const t_atom_long n = ask ? ask(chain, tablegrid_object(x), 0) : 1;
     const auto channels = static_cast<int32_t>(std::clamp<t_atom_long>(n, 1, 1 << 20));
     if (!signalsource_local::connect(x, channels)) return;
-    dsp_add64(chain, tablegrid_object(x), signalsource_local::perform, 0, nullptr);
+    dsp_add64(chain, tablegrid_object(x), tablegrid_perform64, 0, nullptr);
 }
 
 void signalsource_setkind() noexcept

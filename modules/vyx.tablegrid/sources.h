@@ -43,6 +43,10 @@ void matrixsource_clearall(functionblock *fb) noexcept;
    shown before gives way to the own cells again. */
 void tablegrid_dsp64(tablegrid *x, t_object *chain, int16_t *counts, double samplerate,
                      int32_t maxvectorsize, int32_t flags) noexcept;
+/* The meter's perform routine: audio thread; no allocation, no lock, no post. */
+void tablegrid_perform64(t_object *x, t_object *chain, double **ins, int32_t numins,
+                         double **outs, int32_t numouts, int32_t n, int32_t flags,
+                         void *userparam) noexcept;
 /* Main thread: the data shown goes (a meter is first taken from the audio thread). The box's own
    cells kept aside while a meter was shown come back when own is true, and are freed when not. */
 void tablegrid_dropsource(tablegrid *x, bool own) noexcept;
