@@ -309,6 +309,7 @@ TEST_F(GridSources, AFreedOrReplacedCollIsDroppedWithinOnePollInterval)
         }
         EXPECT_EQ("-", text(x, 1, 0)) << "an invalid coll reads as an empty grid";
         clock.advance(100);
+        EXPECT_EQ(FB_COLL, x->cells->type) << "the clock's tick only sets the queue element";
         run_queue();
         EXPECT_EQ(FB_CELLS, x->cells->type);
         EXPECT_EQ(nullptr, x->ref);
