@@ -2,17 +2,20 @@
 /* The least "coll": named stores of entries, each an integer or symbol index with a list of
    atoms. Every coll of one name shares one "coll_data" object, bound to the name's symbol and
    freed with its last coll. It answers "store" (index, atoms...), which replaces an entry of
-   the same index or appends a new one; the dict box reads the shared data through
-   coll_data_count and coll_data_entry. Main thread. */
+   the same index or appends a new one. Other code (the dict box, the cell grid module) reaches
+   the shared data only through the calls of zol_coll.h, each under the data's own recursive
+   lock, which the coll's own messages take too. Messages come on the main thread. */
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "kernel/object/objects/liveobject.h"
 #include "kernel/object/classes/method_cast.h"
-#include "patcher/objects/dict_box_internal.h"
+#include "outside/coll_internal.h"
 #include "zol_atom.h"
+#include "zol_coll.h"
 
 namespace {
 
@@ -28,6 +31,8 @@ struct CollData {
     t_symbol *name;
     int32_t users;                 /* coll objects sharing it */
     std::vector<Entry> *entries;   /* made in coll_data_new, deleted in coll_data_free */
+    std::recursive_mutex *lock;    /* guards entries and changes; same life as entries */
+    int32_t changes;               /* grows with every change of the entries */
 };
 
 struct Coll {
@@ -44,6 +49,7 @@ void *coll_data_new() noexcept
     if (!x) return nullptr;
     try {
         x->entries = new std::vector<Entry>();
+        x->lock = new std::recursive_mutex();
     } catch (...) {
         object_free(x);
         return nullptr;
@@ -55,12 +61,22 @@ void coll_data_free(CollData *x) noexcept
 {
     delete x->entries;
     x->entries = nullptr;
+    delete x->lock;
+    x->lock = nullptr;
 }
 
 bool is_data(void *x)
 {
-    return x && liveobject_check(x) && object_class(x) == data_class;
+    return x && liveobject_check(x) && object_class(x) == data_class &&
+           reinterpret_cast<CollData *>(x)->lock;
 }
+
+CollData *data_of(t_object *x)
+{
+    return is_data(x) ? reinterpret_cast<CollData *>(x) : nullptr;
+}
+
+using CollHold = std::scoped_lock<std::recursive_mutex>;
 
 void *coll_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
@@ -103,6 +119,8 @@ void coll_store(Coll *x, t_symbol *, int32_t ac, t_atom *av) noexcept
     } else {
         return;
     }
+    CollHold hold(*x->data->lock);
+    x->data->changes += 1;
     try {
         entry.atoms.assign(av + 1, av + ac);
         for (Entry &e : *x->data->entries) {
@@ -119,28 +137,108 @@ void coll_store(Coll *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 
 }  // namespace
 
-int32_t coll_data_count(t_object *data) noexcept
+t_object *coll_data_find(t_symbol *name) noexcept
 {
-    if (!is_data(data)) return 0;
-    return static_cast<int32_t>(reinterpret_cast<CollData *>(data)->entries->size());
+    CollData *data = name ? data_of(name->s_thing) : nullptr;
+    return data && data->name == name ? &data->ob : nullptr;
 }
 
-t_zol_err coll_data_entry(t_object *data, int32_t index, t_symbol **key, int32_t *count,
+void coll_data_lock(t_object *data) noexcept
+{
+    if (CollData *x = data_of(data)) x->lock->lock();
+}
+
+void coll_data_unlock(t_object *data) noexcept
+{
+    if (CollData *x = data_of(data)) x->lock->unlock();
+}
+
+int32_t coll_data_count(t_object *data) noexcept
+{
+    CollData *x = data_of(data);
+    if (!x) return 0;
+    CollHold hold(*x->lock);
+    return static_cast<int32_t>(x->entries->size());
+}
+
+int32_t coll_data_changes(t_object *data) noexcept
+{
+    CollData *x = data_of(data);
+    if (!x) return 0;
+    CollHold hold(*x->lock);
+    return x->changes;
+}
+
+namespace {
+
+Entry *entry_at(CollData *x, int32_t position)
+{
+    if (position < 0 || static_cast<size_t>(position) >= x->entries->size()) return nullptr;
+    return &(*x->entries)[static_cast<size_t>(position)];
+}
+
+}  // namespace
+
+t_zol_err coll_data_entry(t_object *data, int32_t position, t_symbol **key, int32_t *count,
                           t_atom **atoms) noexcept
 {
-    if (!is_data(data) || !key || !count || !atoms) return ZOL_ERR_INVALID_PTR;
-    std::vector<Entry> &entries = *reinterpret_cast<CollData *>(data)->entries;
-    if (index < 0 || static_cast<size_t>(index) >= entries.size()) return ZOL_ERR_GENERIC;
-    Entry &e = entries[static_cast<size_t>(index)];
-    if (e.integer) {
+    CollData *x = data_of(data);
+    if (!x || !count || !atoms) return ZOL_ERR_INVALID_PTR;
+    CollHold hold(*x->lock);
+    Entry *e = entry_at(x, position);
+    if (!e) return ZOL_ERR_GENERIC;
+    if (!key) {
+        // Only the atoms asked for: no text is made for an integer index.
+    } else if (e->integer) {
         char text[32];
-        std::snprintf(text, sizeof text, "%i", static_cast<int>(e.number));
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(e->number));
         *key = gensym(text);
     } else {
-        *key = e.symbol;
+        *key = e->symbol;
     }
-    *count = static_cast<int32_t>(e.atoms.size());
-    *atoms = e.atoms.data();
+    *count = static_cast<int32_t>(e->atoms.size());
+    *atoms = e->atoms.data();
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err coll_data_index(t_object *data, int32_t position, t_atom *index) noexcept
+{
+    CollData *x = data_of(data);
+    if (!x || !index) return ZOL_ERR_INVALID_PTR;
+    CollHold hold(*x->lock);
+    Entry *e = entry_at(x, position);
+    if (!e) return ZOL_ERR_GENERIC;
+    if (e->integer)
+        atom_setlong(index, e->number);
+    else
+        atom_setsym(index, e->symbol);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err coll_data_setatom(t_object *data, int32_t position, int32_t atom,
+                            const t_atom *value) noexcept
+{
+    CollData *x = data_of(data);
+    if (!x || !value || atom < 0) return ZOL_ERR_INVALID_PTR;
+    CollHold hold(*x->lock);
+    Entry *e = entry_at(x, position);
+    if (!e) return ZOL_ERR_GENERIC;
+    try {
+        if (static_cast<size_t>(atom) >= e->atoms.size()) {
+            // A longer entry goes to the end, as a new entry of that index would.
+            Entry longer = *e;
+            t_atom empty;
+            atom_setsym(&empty, gensym(""));
+            longer.atoms.resize(static_cast<size_t>(atom) + 1, empty);
+            x->entries->erase(x->entries->begin() + position);
+            x->entries->push_back(std::move(longer));
+            e = &x->entries->back();
+        }
+    } catch (...) {
+        return ZOL_ERR_OUT_OF_MEMORY;
+    }
+    e->atoms[static_cast<size_t>(atom)] = *value;
+    x->changes += 1;
     return ZOL_ERR_NONE;
 }
 

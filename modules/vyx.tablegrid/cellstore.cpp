@@ -171,26 +171,6 @@ cellref *cellinfo(functionblock *fb, void *handle)
     return ref;
 }
 
-/* Appends one atom's text; integers as they are, floats at the cell's effective precision. */
-void append_atom(char *text, size_t &length, const t_atom *a, int32_t precision)
-{
-    size_t room = FB_TEXT_SIZE - length;
-    int written = 0;
-    switch (atom_gettype(a)) {
-    case atomtype_sym: written = std::snprintf(text + length, room, "%s", atom_getsym(a)->s_name);
-        break;
-    case atomtype_long:
-        written = std::snprintf(text + length, room, "%lld",
-                                static_cast<long long>(atom_getlong(a)));
-        break;
-    case atomtype_float:
-        written = std::snprintf(text + length, room, "%.*f", precision, atom_getfloat(a));
-        break;
-    default: break;
-    }
-    if (written > 0) length += static_cast<size_t>(written) < room ? written : room - 1;
-}
-
 bool gettext(functionblock *fb, int32_t col, int32_t row, char *text)
 {
     text[0] = '\0';
@@ -198,14 +178,7 @@ bool gettext(functionblock *fb, int32_t col, int32_t row, char *text)
     if (!atoms) return false;
     int32_t precision = fb->owner ? tablegrid_cellprecision(fb->owner, col, row) : 2;
     if (precision < 0) precision = 0;
-    int32_t n = atombuf_count(atoms);
-    const t_atom *av = atombuf_atoms(atoms);
-    size_t length = 0;
-    for (int32_t i = 0; i < n && length < FB_TEXT_SIZE - 1; ++i) {
-        append_atom(text, length, &av[i], precision);
-        if (i + 1 < n && length < FB_TEXT_SIZE - 1) text[length++] = ' ';
-    }
-    text[length] = '\0';
+    functionblock_atomstext(text, atombuf_count(atoms), atombuf_atoms(atoms), precision);
     return true;
 }
 
@@ -285,4 +258,37 @@ void cellstore_operations(functionblock_operations *ops) noexcept
 {
     *ops = {getcell, setcell, clearcell, getatoms, cellinfo, gettext, first, next, prev, last,
             getcount, savecell, loadcell, setattr, update};
+}
+
+namespace {
+
+void functionblock_appendatom(char *text, size_t &length, const t_atom *a, int32_t precision)
+{
+    size_t room = FB_TEXT_SIZE - length;
+    int written = 0;
+    switch (atom_gettype(a)) {
+    case atomtype_sym: written = std::snprintf(text + length, room, "%s", atom_getsym(a)->s_name);
+        break;
+    case atomtype_long:
+        written = std::snprintf(text + length, room, "%lld",
+                                static_cast<long long>(atom_getlong(a)));
+        break;
+    case atomtype_float:
+        written = std::snprintf(text + length, room, "%.*f", precision, atom_getfloat(a));
+        break;
+    default: break;
+    }
+    if (written > 0) length += static_cast<size_t>(written) < room ? written : room - 1;
+}
+
+}  // namespace
+
+void functionblock_atomstext(char *text, int32_t n, const t_atom *av, int32_t precision) noexcept
+{
+    size_t length = 0;
+    for (int32_t i = 0; i < n && length < FB_TEXT_SIZE - 1; ++i) {
+        functionblock_appendatom(text, length, &av[i], precision);
+        if (i + 1 < n && length < FB_TEXT_SIZE - 1) text[length++] = ' ';
+    }
+    text[length] = '\0';
 }

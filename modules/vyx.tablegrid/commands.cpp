@@ -14,6 +14,7 @@
 #include "gridatoms.h"
 #include "editor.h"
 #include "selection.h"
+#include "sources.h"
 #include "tablegrid.h"
 #include "views.h"
 #include "zol_attr.h"
@@ -242,11 +243,12 @@ void line_message(tablegrid *x, int32_t ac, t_atom *av, bool columns)
         tablegrid_rowattr(x, atom_getsym(av), index, ac - 1, av + 1);
 }
 
-/* Back to an own, empty store as the data shown. */
+/* Back to an own store as the data shown: the cells kept aside while a meter was shown, else
+   a new, empty one. */
 void own_store(tablegrid *x)
 {
-    functionblock_free(x->cells);
-    x->cells = functionblock_new(x, FB_CELLS);
+    tablegrid_dropsource(x, true);
+    if (!x->cells) x->cells = functionblock_new(x, FB_CELLS);
     x->ref = nullptr;
     x->refkind = 0;
     x->referenced = 0;
@@ -393,7 +395,10 @@ void tablegrid_clearselected(tablegrid *x) noexcept
 void tablegrid_clearall(tablegrid *x, functionblock *fb) noexcept
 {
     if (guarded(x)) return;
-    functionblock_empty(fb);
+    if (fb && fb->type == FB_MATRIX)
+        matrixsource_clearall(fb);
+    else
+        functionblock_empty(fb);
     x->override = 0;
 }
 
@@ -582,30 +587,46 @@ void tablegrid_rowblend_message(tablegrid *x, t_atom_long f, t_atom_long b) noex
 void tablegrid_refer_message(tablegrid *x, t_symbol *name) noexcept
 {
     if (!name) return;
-    t_object *o = name->s_thing;
-    if (!o) {
+    bool valid = false;
+    int32_t count = 0;
+    if (!collsource_lookup(name, &valid, &count)) {
         object_error(tablegrid_object(x), "%s is not an object reference", name->s_name);
         return;
     }
-    // The coll adapter is not part of the module yet: only a live coll would be accepted.
-    if (object_isnogood(o) || object_classname(o) != gensym("coll")) {
+    if (!valid) {
         object_error(tablegrid_object(x), "%s is not a valid coll reference", name->s_name);
         return;
     }
-    functionblock *shown = functionblock_new(x, FB_COLL);
-    if (!shown) return;
-    functionblock_free(x->cells);
-    x->cells = shown;
+    if (count > COLLSOURCE_LIMIT) {
+        object_error(tablegrid_object(x), "coll %s is too large for display", name->s_name);
+        return;
+    }
     x->ref = name;
     x->refkind = 1;
     x->referenced = 1;
+    tablegrid_dropsource(x, false);
+    x->cells = functionblock_new(x, FB_COLL);
+    if (!x->cells) {
+        own_store(x);
+        return;
+    }
     tablegrid_clearall(x, x->celldefs);
     tablegrid_redraw(x);
 }
 
+namespace {
+
+/* A meter is dropped as a reference is: it is not the user's own data either. */
+bool showing_other(tablegrid *x)
+{
+    return x->ref || (x->cells && x->cells->type == FB_SIGNAL);
+}
+
+}  // namespace
+
 void tablegrid_deref_message(tablegrid *x) noexcept
 {
-    if (!x->ref) return;
+    if (!showing_other(x)) return;
     own_store(x);
     t_atom at[2] = {tablegrid_integer(x->lastselcol), tablegrid_integer(x->lastselrow)};
     defer_low(x, module_method(tablegrid_doselect), gensym("suppress"), 2, at);
@@ -614,6 +635,7 @@ void tablegrid_deref_message(tablegrid *x) noexcept
 
 void tablegrid_vyxmatrix_message(tablegrid *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
+    if (!matrixsource_available()) return;
     if (ac < 1 || !av || !is_symbol(av)) {
         object_error(tablegrid_object(x), "invalid parameters passed to block_vyxref().");
         return;
@@ -630,7 +652,7 @@ void tablegrid_vyxmatrix_message(tablegrid *x, t_symbol *, int32_t ac, t_atom *a
     }
     x->ref = name;
     x->refkind = 2;
-    functionblock_free(x->cells);
+    tablegrid_dropsource(x, false);
     x->cells = functionblock_new(x, FB_MATRIX);
     if (!x->cells) {
         object_error(tablegrid_object(x), "error accessing vyx.matrix");
@@ -654,7 +676,7 @@ void tablegrid_plane_message(tablegrid *x, t_atom_long n) noexcept
 
 void tablegrid_vyxderef_message(tablegrid *x) noexcept
 {
-    if (!x->ref) return;
+    if (!showing_other(x)) return;
     x->refchanged = 0;
     own_store(x);
     tablegrid_redraw(x);

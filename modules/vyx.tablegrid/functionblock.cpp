@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The functionblock factory: one row of set-up, teardown and operations per source type. The
-   outside sources (coll, matrix, signal) have no adapter here yet; asking for one answers null,
-   as a source that cannot be made does. */
+   outside sources' rows (coll, matrix, signal) are filled by the box's class set-up; until then
+   asking for one answers null, as a source that cannot be made does. */
 #include "functionblock.h"
 
 #include "zol_post.h"
@@ -15,9 +15,9 @@ struct source_kind {
     void (*operations)(functionblock_operations *ops);
 };
 
-const source_kind *kind_of(uint32_t type)
+source_kind *kind_of(uint32_t type)
 {
-    static const source_kind kinds[] = {
+    static source_kind kinds[] = {
         {cellstore_new, cellstore_free, cellstore_operations},
         {celldefs_new, celldefs_free, celldefs_operations},
         {linedefs_new, linedefs_free, linedefs_operations},
@@ -30,6 +30,14 @@ const source_kind *kind_of(uint32_t type)
 }
 
 }  // namespace
+
+void functionblock_setkind(uint32_t type, void *(*make)(functionblock *fb),
+                           void (*free)(void *data),
+                           void (*operations)(functionblock_operations *ops)) noexcept
+{
+    if (type < FB_COLL) return;  // the own stores' rows stay as they are
+    if (source_kind *kind = kind_of(type)) *kind = {make, free, operations};
+}
 
 functionblock *functionblock_new(tablegrid *owner, uint32_t type) noexcept
 {

@@ -5,6 +5,7 @@
    that only the functionblock that gave them interprets. Main thread, like the box. */
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "zol_atom.h"
@@ -99,6 +100,16 @@ void celldefs_operations(functionblock_operations *ops) noexcept;
 void *linedefs_new(functionblock *fb) noexcept;
 void linedefs_free(void *data) noexcept;
 void linedefs_operations(functionblock_operations *ops) noexcept;
+
+/* The atoms' texts joined by single blanks into text (FB_TEXT_SIZE bytes, ended): symbols as
+   they are, integers in decimal, floats with precision digits, other atoms as nothing. */
+void functionblock_atomstext(char *text, int32_t n, const t_atom *av, int32_t precision) noexcept;
+
+/* The outside sources (coll, matrix, signal) are given to the factory by the box's class set-up,
+   so the stores alone can be built without the box; until then they cannot be made. */
+void functionblock_setkind(uint32_t type, void *(*make)(functionblock *fb),
+                           void (*free)(void *data),
+                           void (*operations)(functionblock_operations *ops)) noexcept;
 
 /* Clears every cell of the store, first to last, until none is left or one is refused. */
 void functionblock_empty(functionblock *fb) noexcept;

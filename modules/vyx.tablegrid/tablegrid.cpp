@@ -18,6 +18,7 @@
 #include "paint.h"
 #include "savedstate.h"
 #include "selection.h"
+#include "sources.h"
 #include "tablegrid.h"
 #include "textfiles.h"
 #include "views.h"
@@ -229,7 +230,8 @@ void grid_free(tablegrid *x) noexcept
     for (t_qelem *q : {x->vrepeatqelem, x->hrepeatqelem, x->scrollqelem, x->redrawqelem,
                        x->rowsqelem, x->colsqelem})
         if (q) qelem_free(q);
-    for (functionblock *fb : {x->cells, x->selection, x->celldefs, x->coldefs, x->rowdefs})
+    tablegrid_dropsource(x, false);  // a meter first, taken back from the audio thread
+    for (functionblock *fb : {x->selection, x->celldefs, x->coldefs, x->rowdefs})
         functionblock_free(fb);
     if (gensym("#X")->s_thing == tablegrid_object(x)) gensym("#X")->s_thing = nullptr;
     jbox_free(jbox_of(x));
@@ -584,6 +586,7 @@ void add_methods(t_class *c)
                     0);
     class_addmethod(c, module_method(tablegrid_plane_message), "plane", ZOL_ARG_LONG, 0);
     class_addmethod(c, module_method(tablegrid_vyxderef_message), "vyx_deref", 0);
+    class_addmethod(c, module_method(tablegrid_dsp64), "dsp64", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(tablegrid_write_message), "write", ZOL_ARG_DEFSYM, 0);
     class_addmethod(c, module_method(tablegrid_read_message), "read", ZOL_ARG_DEFSYM, 0);
     class_addmethod(c, module_method(tablegrid_writeagain_message), "writeagain", 0);
@@ -609,6 +612,7 @@ void tablegrid_applyrows(tablegrid *x) noexcept
 extern "C" ZOL_API void ext_main(void *) noexcept
 {
     module_common_init();
+    tablegrid_sources_setup();
     t_class *c = class_new("vyx.tablegrid", module_method(grid_new), module_method(grid_free),
                            sizeof(tablegrid), nullptr, ZOL_ARG_GIMME, 0);
     class_addflags(c, ZOL_CLASS_FLAG_NEWDICTIONARY);

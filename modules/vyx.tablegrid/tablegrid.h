@@ -67,6 +67,12 @@ struct tablegrid {
     t_qelem *hrepeatqelem;
     t_symbol *signalmode;
     char signalusecols;
+    /* The signal meter the perform routine reads: published and taken back atomically by the
+       main thread; meterusers counts perform calls inside it, so it is freed only after the
+       audio thread has let go. Both only through std::atomic_ref. */
+    void *meter;
+    int32_t meterusers;
+    functionblock *owncells;  /* the own cells kept aside while a meter is shown */
 };
 
 inline t_object *tablegrid_object(tablegrid *x) noexcept

@@ -219,7 +219,11 @@ void tablegrid_writedefs(tablegrid *x, t_binbuf *b) noexcept
 void tablegrid_writecells(tablegrid *x, t_binbuf *b) noexcept
 {
     functionblock *fb = x->cells;
-    if (x->referenced || !fb) return;
+    if (!fb) return;
+    if (x->referenced) {
+        fb->operations.savecell(fb, 0, 0, nullptr);  // a source shown from outside says why not
+        return;
+    }
     for (void *h = fb->operations.first(fb); h; h = fb->operations.next(fb, h)) {
         int32_t col = tablegrid_cellcol(fb, h), row = tablegrid_cellrow(fb, h);
         if (fb->operations.getcount(fb, col, row) == 0) continue;

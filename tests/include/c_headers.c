@@ -87,6 +87,8 @@
 #include "zol_fifo.h"
 #include "zol_typelist.h"
 #include "zol_usergesture.h"
+#include "zol_coll.h"
+#include "zol_vyx.h"
 #include "zol_sysinfo.h"
 #include "zol_sysprocess.h"
 #include "zol_sysshmem.h"
@@ -452,5 +454,11 @@ PIN_FIELD(t_sysmidi_packetheader, length, 12);
 PIN_FIELD(t_sysmidi_packetheader, time, 16);
 PIN_SIZE(t_sysmidi_packet, 24);
 PIN_FIELD(t_sysmidi_packet, block, 16);
+PIN_SIZE(t_vyx_matrix_info, 288);
+PIN_FIELD(t_vyx_matrix_info, type, 8);
+PIN_FIELD(t_vyx_matrix_info, dimcount, 20);
+PIN_FIELD(t_vyx_matrix_info, dim, 24);
+PIN_FIELD(t_vyx_matrix_info, dimstride, 152);
+PIN_FIELD(t_vyx_matrix_info, planecount, 280);
 PIN_SIZE(t_jpopupmenu_options, 8);
 PIN_FIELD(t_jpopupmenu_options, default_item, 4);

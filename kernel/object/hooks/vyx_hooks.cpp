@@ -101,6 +101,24 @@ int32_t vyx_method_is_groupreference(t_object *box, t_symbol *selector) noexcept
     return ask_about(6, box, selector);
 }
 
+int32_t vyx_hooks_ready(void) noexcept
+{
+    return vyx_hooks_get() ? 1 : 0;
+}
+
+void *vyx_object_findregistered(t_symbol *name) noexcept
+{
+    method m = name ? other_hook(2) : nullptr;
+    return m ? reinterpret_cast<void *(*)(t_symbol *)>(m)(name) : nullptr;
+}
+
+void *vyx_object_method_imp(void *x, t_symbol *s, void *p1, void *p2, void *p3, void *p4,
+                            void *p5, void *p6, void *p7, void *p8) noexcept
+{
+    const t_vyx_hooks *engine = x && s ? vyx_hooks_get() : nullptr;
+    return engine ? engine->object_method(x, s, p1, p2, p3, p4, p5, p6, p7, p8) : nullptr;
+}
+
 void vyx_hooks_forget(void) noexcept
 {
     bound.store(false, std::memory_order_release);

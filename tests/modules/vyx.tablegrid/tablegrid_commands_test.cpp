@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "modules/vyx.tablegrid/definitions.h"
+#include "outside/vyx_matrix_internal.h"
 #include "zol_jbox.h"
 #include "zol_patcheraccess.h"
 #include "tablegrid_grid.h"
@@ -452,19 +453,16 @@ TEST_F(TablegridCommands, ReferencesRefuseWhatTheyCannotShow)
     EXPECT_EQ(1u, posted(console, "zol_tablegrid_other is not a valid coll reference"));
     EXPECT_EQ(before, x->cells);
     EXPECT_EQ("5", cell(x, 1, 1));
+    ASSERT_EQ(1, vyx_engine_bind());
     send(x, "vyx_matrix", {});
     EXPECT_EQ(1u, posted(console, "invalid parameters passed to block_vyxref()."));
     send(x, "vyx_matrix", {integer(3)});
     EXPECT_EQ(2u, posted(console, "invalid parameters passed to block_vyxref()."));
     send(x, "vyx_matrix", {name_atom("")});
     EXPECT_EQ(1u, posted(console, "invalid vyx.matrix name passed to block_vyxref()."));
-    send(x, "vyx_matrix", {name_atom("somematrix")});
-    EXPECT_EQ(1u, posted(console, "error accessing vyx.matrix"));
-    ASSERT_NE(nullptr, x->cells);
-    EXPECT_EQ(FB_CELLS, x->cells->type);
-    EXPECT_EQ(nullptr, x->ref);
-    EXPECT_EQ(0, x->refkind);
-    EXPECT_EQ(Walk{}, walk(x->cells)) << "a new, empty store";
+    vyx_engine_unbind();
+    EXPECT_EQ(before, x->cells);
+    EXPECT_EQ("5", cell(x, 1, 1));
 }
 
 TEST_F(TablegridCommands, DerefGoesBackToAnEmptyOwnStore)

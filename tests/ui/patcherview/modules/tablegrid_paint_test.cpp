@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "kernel/sched/queue_internal.h"
+#include "outside/coll_internal.h"
+#include "outside/vyx_matrix_internal.h"
 #include "support/gui/mouse_events.h"
 #include "support/gui/same_pixels.h"
 #include "support/message_fixture.h"
@@ -614,6 +616,61 @@ TEST_F(TablegridPaint, LeavingInlineEditEndsTheEditInTheView)
                      juce::Colour(209, 209, 230)),
               10)
         << "what was typed is stored and drawn by the grid";
+}
+
+TEST_F(TablegridPaint, AReferredCollAndMatrixAreDrawnFromTheirData)
+{
+    coll_initclass();
+    t_atom name;
+    atom_setsym(&name, gensym("zol_tgpaint_coll"));
+    auto *coll = static_cast<t_object *>(object_new_typed(gensym("box"), gensym("coll"), 1, &name));
+    ASSERT_NE(nullptr, coll);
+    t_atom entry[3];
+    atom_setlong(&entry[0], 1);
+    atom_setsym(&entry[1], gensym("abc"));
+    atom_setsym(&entry[2], gensym("abc"));
+    typedmess(coll, gensym("store"), 3, entry);
+    atom_setsym(&entry[0], gensym("abc"));
+    typedmess(coll, gensym("store"), 1, entry);
+    t_object *b = gridBox(plainGridWith({{"selmode", 0}}));
+    ASSERT_NE(nullptr, b);
+    send(b, "refer zol_tgpaint_coll");
+    runQueue();
+    juce::Image image = snapshot(b);
+    ASSERT_TRUE(image.isValid());
+    // Row 0 is the entry 1 abc abc, row 1 the entry abc with no atoms.
+    EXPECT_GT(unlike(part(b, image, gridCell(2, 0)), juce::Colours::white), 0) << "an atom";
+    EXPECT_GT(unlike(part(b, image, gridCell(0, 1)), juce::Colours::white), 0) << "the index";
+    EXPECT_EQ(0, unlike(part(b, image, gridCell(1, 1)).getClippedImage({2, 2, 45, 16}),
+                        juce::Colours::white))
+        << "no atom there: nothing drawn";
+    EXPECT_FALSE(same_pixels(part(b, image, gridCell(0, 0)), part(b, image, gridCell(0, 1))))
+        << "1 and abc";
+    send(b, "deref");
+    object_free(coll);
+    // A matrix: equal elements draw equal cells, and a changed element shows after refresh.
+    ASSERT_EQ(1, vyx_engine_bind());
+    const int32_t dims[2] = {3, 2};
+    t_object *m = vyx_matrix_make(gensym("zol_tgpaint_matrix"), gensym("long"), 1, 2, dims);
+    ASSERT_NE(nullptr, m);
+    send(b, "vyx_matrix zol_tgpaint_matrix");
+    runQueue();
+    juce::Image zeros = snapshot(b);
+    EXPECT_TRUE(same_pixels(part(b, zeros, gridCell(1, 1)), part(b, zeros, gridCell(2, 1))));
+    EXPECT_GT(unlike(part(b, zeros, gridCell(0, 0)), juce::Colours::white), 0) << "0 is drawn";
+    send(b, "set 1 1 77");
+    send(b, "refresh");
+    juce::Image changed = snapshot(b);
+    EXPECT_FALSE(same_pixels(part(b, changed, gridCell(1, 1)), part(b, changed, gridCell(2, 1))));
+    if (const char *dir = std::getenv("ZOL_SNAPSHOT_DIR")) {
+        const juce::File png = juce::File(dir).getChildFile("tablegrid_matrix.png");
+        png.deleteFile();
+        juce::FileOutputStream out(png);
+        juce::PNGImageFormat().writeImageToStream(changed, out);
+    }
+    send(b, "vyx_deref");
+    object_free(m);
+    vyx_engine_unbind();
 }
 
 TEST_F(TablegridPaint, HeaderSelectChoosesAColumnOrARowFromItsHeader)
