@@ -15,6 +15,7 @@
 #include "tests/ui/inspector/inspector_box_fixture.h"
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
 #include "patcher/document/uitext/uitext.h"
+#include "support/gui/cell_parts.h"
 #include "support/gui/mouse_events.h"
 #include "support/gui/shown_patcherview.h"
 #include "support/gui/wait_for.h"
@@ -179,17 +180,18 @@ TEST_F(InspectorInPatcherView, AValueTypedIntoItsCellIsOneNamedUndoStep)
     t_attreditor *row = inspector_findrow(x, gensym("beta"));
     ASSERT_NE(nullptr, row);
     ASSERT_TRUE(gui_wait::waitFor([&] { return shown->cellComponent(gensym("value"), row); }));
-    juce::Component *cell = shown->cellComponent(gensym("value"), row);
-    juce::TextEditor *editor = dynamic_cast<juce::TextEditor *>(cell);
-    for (int i = 0; !editor && i < cell->getNumChildComponents(); ++i)
-        editor = dynamic_cast<juce::TextEditor *>(cell->getChildComponent(i));
-    ASSERT_NE(nullptr, editor) << "a number is edited as text";
+    BoxyLabel *label = cell_label(shown->cellComponent(gensym("value"), row));
+    ASSERT_NE(nullptr, label) << "a number is edited as text";
     juce::ComponentPeer *peer = top->getPeer();
     ASSERT_NE(nullptr, peer);
+    // A double-click opens the cell's editor, as a user opens it.
     const juce::Point<float> at =
-        top->getLocalPoint(editor, editor->getLocalBounds().getCentre()).toFloat();
-    gui_events::send_click(*peer, at, juce::ModifierKeys::leftButtonModifier,
-                           juce::Time::currentTimeMillis());
+        top->getLocalPoint(label, label->getLocalBounds().getCentre()).toFloat();
+    const juce::int64 now = juce::Time::currentTimeMillis();
+    gui_events::send_click(*peer, at, juce::ModifierKeys::leftButtonModifier, now);
+    gui_events::send_click(*peer, at, juce::ModifierKeys::leftButtonModifier, now + 60);
+    ASSERT_TRUE(gui_wait::waitFor([label] { return label->getCurrentTextEditor() != nullptr; }));
+    juce::TextEditor *editor = label->getCurrentTextEditor();
     ASSERT_TRUE(gui_wait::waitFor([editor] { return editor->hasKeyboardFocus(true); }));
     editor->selectAll();
     editor->keyPressed(juce::KeyPress('7', {}, '7'));
