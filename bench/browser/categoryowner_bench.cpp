@@ -7,20 +7,16 @@
 
 #include <string>
 
-#include "app/shell/loading/initfolder_internal.h"
 #include "bench/support/bench_target.h"
+#include "bench/support/file_database.h"
 #include "browser/database/collection_internal.h"
-#include "browser/database/zoldb_internal.h"
 #include "browser/search/owners/categoryowner_internal.h"
-#include "browser/search/searchterm_internal.h"
-#include "kernel/files/paths/specialfolders_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_clock.h"
 #include "zol_database.h"
 #include "zol_dictionary.h"
-#include "zol_path.h"
 #include "zol_sched.h"
 
 namespace {
@@ -28,19 +24,13 @@ namespace {
 bool objects_database(int rows)
 {
     static bool loaded = [] {
-        initfolder_run(path_folderid(ZOL_EXTENSIONS_DIR, 0));
-        db_initmethods();
-        searchterm_initclass();
         collections_init();
         browsermodel_initclass();
         return true;
     }();
     (void)loaded;
-    if (zoldb_open(nullptr) != 0) return false;
+    if (!bench_file_database()) return false;
     t_object *db = zoldb_database();
-    db_query(db, nullptr,
-             "CREATE TABLE _things (_id INTEGER PRIMARY KEY, _filename TEXT, _path TEXT, _kind "
-             "TEXT, _type TEXT, _status TEXT, _name TEXT, _package TEXT, _tags TEXT)");
     db_transaction_start(db);
     static const char *const words[] = {"osc", "filter", "delay", "gain", "mix"};
     for (int i = 0; i < rows; ++i)
