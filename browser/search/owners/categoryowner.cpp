@@ -290,11 +290,12 @@ bool categoryowner_optionvalue(t_categoryowner_option *option, t_symbol *msg, vo
 void categoryowner_optionfree(t_categoryowner_option *option, t_object *owner) noexcept
 {
     if (!option) return;
-    if (option->box) {
+    // The client's patcher may have gone first, taking its boxes with it.
+    if (option->box && !object_isnogood(option->box)) {
         object_detach_byptr(owner, option->box);
         object_free(option->box);
     }
-    if (option->label) object_free(option->label);
+    if (option->label && !object_isnogood(option->label)) object_free(option->label);
     option->box = option->label = nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "browser/search/owners/categoryowner_internal.h"
+#include "support/patcher_new.h"
 #include "support/test_class.h"
 #include "tests/browser/search/search_support.h"
 #include "zol_atomarray.h"
@@ -282,6 +283,42 @@ TEST_F(ObjectsOwner, DetailsNameTheObjectEscapedAndFiltersKeepTheName)
     void *component = &skip;
     object_method(owner, gensym("createpreviewcomponent"), nullptr, &component);
     EXPECT_EQ(nullptr, component);
+}
+
+std::vector<double> rect_of(t_object *box)
+{
+    double r[4] = {-1, -1, -1, -1};
+    object_attr_getdouble_array(box, gensym("patching_rect"), 4, r);
+    return {r, r + 4};
+}
+
+TEST_F(ObjectsOwner, TheOptionBoxAndItsLabelArePlacedOnceInTheClientsPatcher)
+{
+    t_object *p = patcher_new_empty();
+    ASSERT_NE(nullptr, p);
+    t_rect at{100, 200, 300, 30};
+    object_method(owner, gensym("option_layout"), p, p, nullptr, &at);
+    t_categoryowner_option *option = objects_categoryowner_option(owner);
+    ASSERT_NE(nullptr, option->box);
+    ASSERT_NE(nullptr, option->label);
+    EXPECT_EQ(p, option->client);
+    EXPECT_EQ((std::vector<double>{105, 202, 24, 24}), rect_of(option->box));
+    EXPECT_EQ((std::vector<double>{123, 202, 115, 24}), rect_of(option->label));
+    EXPECT_EQ(gensym("comment"), object_classname(option->label));
+    EXPECT_EQ(gensym("Lato Regular"), object_attr_getsym(option->label, gensym("fontname")));
+    EXPECT_EQ(11.0, object_attr_getfloat(option->label, gensym("fontsize")));
+    t_object *box = option->box;
+    object_method(owner, gensym("option_layout"), p, p, nullptr, &at);
+    EXPECT_EQ(box, option->box);  // made once
+    object_method(owner, gensym("close"));
+    EXPECT_EQ(nullptr, option->box);
+    EXPECT_EQ(nullptr, option->label);
+    // A patcher that goes first takes the boxes; closing afterwards frees nothing twice.
+    object_method(owner, gensym("option_layout"), p, p, nullptr, &at);
+    ASSERT_NE(nullptr, option->box);
+    object_free(p);
+    object_method(owner, gensym("close"));
+    EXPECT_EQ(nullptr, option->box);
 }
 
 TEST_F(ObjectsOwner, TheFamilyAttributesHoldTheirValues)
