@@ -8,6 +8,7 @@
 
 #include "app/shell/loading/initfolder_internal.h"
 #include "bench/support/bench_target.h"
+#include "bench/support/file_database.h"
 #include "browser/database/zoldb_internal.h"
 #include "browser/search/searchops_internal.h"
 #include "browser/search/searchterm_internal.h"
@@ -20,21 +21,8 @@ namespace {
 
 bool search_database(int rows)
 {
-    static bool loaded = [] {
-        initfolder_run(path_folderid(ZOL_EXTENSIONS_DIR, 0));
-        db_initmethods();
-        searchterm_initclass();
-        return true;
-    }();
-    (void)loaded;
-    if (zoldb_open(nullptr) != 0) return false;
+    if (!bench_file_database()) return false;
     t_object *db = zoldb_database();
-    db_query(db, nullptr,
-             "CREATE TABLE _things (_id INTEGER PRIMARY KEY, _filename TEXT, _path TEXT, _kind "
-             "TEXT, _type TEXT, _typedesc TEXT, _status TEXT, _name TEXT, _desc TEXT, _package "
-             "TEXT, _meta TEXT, _text TEXT, _tags TEXT, _added TEXT, _created TEXT, _modified "
-             "TEXT, _icon TEXT, _aliasof TEXT, _refs TEXT, _filtertext TEXT)");
-    db_query(db, nullptr, "CREATE TABLE _environment (_key TEXT, _value TEXT)");
     db_transaction_start(db);
     // Names of ten words, one row in a hundred a "drum" one, so a word finds a few rows.
     static const char *const kinds[] = {"patcher", "audiofile", "moviefile", "object", "reffile"};

@@ -24,27 +24,17 @@ const char *const sq_fixed = " ESCAPE '\\'";
 struct SqOut {
     std::string &sql;
     std::vector<std::string> &values;
-    void like(const char *column, const char *before, const std::string &t, const char *after,
-              const char *suffix)
+    void like(const char *column, const char *before, const std::string &t, const char *suffix)
     {
-        sql += column;
-        sql += " LIKE ?";
-        sql += suffix;
-        values.push_back(before + t + after);
+        search_likes(sql, values, column, t, suffix, {before});
     }
     // col LIKE 'T%' E OR col LIKE '% T%' ... OR col LIKE '%\_T%' ESCAPE '\' in parentheses.
     void wordstarts(const char *column, const std::string &t, const char *e)
     {
         sql += "(";
-        like(column, "", t, "%", e);
+        search_likes(sql, values, column, t, e, {"", "% ", "%.", "%-"});
         sql += "OR ";
-        like(column, "% ", t, "%", e);
-        sql += "OR ";
-        like(column, "%.", t, "%", e);
-        sql += "OR ";
-        like(column, "%-", t, "%", e);
-        sql += "OR ";
-        like(column, "%\\_", t, "%", sq_fixed);
+        search_likes(sql, values, column, t, sq_fixed, {"%\\_"});
         sql += ")";
     }
 };
@@ -189,30 +179,26 @@ void SearchQuery::addFreeText(const std::string &t, const std::string &c)
     SqOut o{where, where_values};
     const char *e = search_escapesuffix(t);
     where += c + "(" + "(";
-    o.like("_filename", "", t, "%", e);
+    o.like("_filename", "", t, e);
     where += ") OR (";
-    o.like("_name", "", t, "%", e);
+    o.like("_name", "", t, e);
     if (t.size() >= 3) {
         where += " OR (";
-        o.like("_filename", "%", t, "%", e);
+        o.like("_filename", "%", t, e);
         where += ") OR (";
-        o.like("_name", "%", t, "%", e);
+        o.like("_name", "%", t, e);
         where += ") OR (";
-        o.like("_tags", "", t, "%", e);
+        o.like("_tags", "", t, e);
         where += "OR ";
-        o.like("_tags", "% ", t, "%", e);
+        o.like("_tags", "% ", t, e);
         where += ") OR ";
         o.wordstarts("_desc", t, e);
     } else if (t.size() == 2) {
         where += " OR ";
         for (const char *column : {"_filename", "_name"}) {
-            o.like(column, "% ", t, "%", e);
+            search_likes(where, where_values, column, t, e, {"% ", "%.", "%-"});
             where += "OR ";
-            o.like(column, "%.", t, "%", e);
-            where += "OR ";
-            o.like(column, "%-", t, "%", e);
-            where += "OR ";
-            o.like(column, "%\\_", t, "%", sq_fixed);
+            o.like(column, "%\\_", t, sq_fixed);
             if (column[1] == 'f') where += " OR ";
         }
     }
@@ -258,7 +244,7 @@ void SearchQuery::addTerm(t_searchterm_token *t, const char *inherited, const st
         where += ") ";
     } else if (sq_is(prefix, "path", "location")) {
         where += c + " (";
-        o.like("_path", "%", escaped, "%", e);
+        o.like("_path", "%", escaped, e);
         where += ") ";
         scope = true;
     } else if (sq_is(prefix, "before", "after")) {

@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 
+#include "browser/search/owners/categoryowner_internal.h"
 #include "browser/search/sidebarsearch.h"
 #include "browser/search/unibrowserpages.h"
 #include "kernel/object/classes/method_cast.h"
@@ -457,6 +458,8 @@ void unibrowser_initclass(void) noexcept
     searchterm_initclass();
     collections_init();
     snippet_installmessages();
+    // The category browser's model and owners are registered with the browser classes.
+    browsermodel_initclass();
     t_class *c = class_new("unibrowser", as_method(browser_new), as_method(browser_free),
                            sizeof(unibrowser), nullptr, ZOL_ARG_GIMME, 0);
     if (!c) return;

@@ -1,0 +1,321 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* What the category owners share: the search clause, the built-in content exclusion, the
+   collection membership index, a clipping's description, the rescan on collection changes, the
+   include-built-in-content preferences, the option check box and the filter-tab dictionaries.
+   Main thread. */
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "browser/database/collection_internal.h"
+#include "browser/search/owners/categoryowner_internal.h"
+#include "browser/search/searchterm_internal.h"
+#include "zol_atom.h"
+#include "zol_atomarray.h"
+#include "zol_jcolor.h"
+#include "zol_patcher.h"
+#include "zol_post.h"
+#include "zol_prefs.h"
+#include "zol_string.h"
+#include "zol_strutil.h"
+#include "zol_translation.h"
+
+namespace {
+
+const char *const co_escape = " ESCAPE '\\' ";
+
+struct CoIndex {
+    bool built = false;
+    std::map<t_symbol *, t_dictionary *> collections;  // owned dictionaries
+    ~CoIndex() { clear(); }
+    void clear()
+    {
+        for (auto &entry : collections) object_free(entry.second);
+        collections.clear();
+        built = false;
+    }
+};
+
+CoIndex &co_index()
+{
+    static auto *index = new CoIndex;  // for the process
+    return *index;
+}
+
+struct CoPreference {
+    const char *name;
+    const char *label;
+    char value;
+};
+CoPreference co_preferences[] = {
+    {"audiobrowser_factorycontent", "Audio Browser Built-in Content", 1},
+    {"imagesbrowser_factorycontent", "Images Browser Built-in Content", 1},
+    {"videobrowser_factorycontent", "Video Browser Built-in Content", 1},
+};
+
+CoPreference *co_preference(const char *name)
+{
+    if (!name) return nullptr;
+    for (CoPreference &p : co_preferences)
+        if (std::strcmp(p.name, name) == 0) return &p;
+    return nullptr;
+}
+
+}  // namespace
+
+void categoryowner_searchclause(std::string &sql, t_ownervalues &values, const char *column,
+                                const char *text, bool after_dot) noexcept
+{
+    if (!text || !text[0] || !column) return;
+    try {
+        const std::string escaped = search_escapelike(text);
+        // Measured on what was typed, so an escape does not turn a short text into a long one.
+        if (std::strlen(text) < 3 && !after_dot) {
+            sql += "AND ";
+            search_likes(sql, values, column, escaped, co_escape, {""});
+            return;
+        }
+        sql += "AND ( ";
+        if (std::strlen(text) < 3)
+            search_likes(sql, values, column, escaped, co_escape, {"", "%."});
+        else
+            search_likes(sql, values, column, escaped, co_escape, {"", "%"});
+        sql += ") ";
+    } catch (...) {
+    }
+}
+
+const char *categoryowner_builtinexclusion(void) noexcept
+{
+    return "AND (_path NOT LIKE 'Q58:/%' AND _path NOT LIKE './%' AND _path NOT LIKE "
+           "'%examples%') ";
+}
+
+bool categoryowner_description(const char *text, std::string &out) noexcept
+{
+    out.clear();
+    if (!text) return false;
+    const char *start = std::strstr(text, "##");
+    if (!start) return false;
+    start += 2;
+    if (*start == ' ') ++start;
+    const char *end = std::strstr(start, " ##");
+    if (!end) end = std::strstr(start, "##");
+    if (!end) return false;
+    try {
+        out.assign(start, static_cast<size_t>(end - start) < 510 ? end - start : 510);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+void categoryowner_buildindex(void) noexcept
+{
+    CoIndex &index = co_index();
+    index.clear();
+    t_atomarray *names = nullptr;
+    if (collection_getallnames(&names, COLLECTION_USER | COLLECTION_PACKAGES) == 0 && names) {
+        t_atom_long ac = 0;
+        t_atom *av = nullptr;
+        atomarray_getatoms(names, &ac, &av);
+        for (t_atom_long i = 0; i < ac; ++i) {
+            t_symbol *name = atom_getsym(av + i);
+            if ((!name || !name->s_name[0]) && atomisstring(av + i))
+                name = gensym(string_getptr(static_cast<t_string *>(atom_getobj(av + i))));
+            t_object *found = name ? collection_find(name) : nullptr;
+            if (!found) continue;  // a collection that cannot be read is left out
+            t_dictionary *files = nullptr;
+            t_symbol *own = collection_getname(found);
+            if (own && collection_filedictionary(found, &files) == 0 && files) {
+                try {
+                    auto &slot = index.collections[own];
+                    if (slot) object_free(slot);
+                    slot = files;
+                } catch (...) {
+                    object_free(files);
+                }
+            } else if (files) {
+                object_free(files);
+            }
+            object_free(found);
+        }
+        object_free(names);
+    }
+    index.built = true;
+}
+
+bool categoryowner_indexbuilt(void) noexcept
+{
+    return co_index().built;
+}
+
+void categoryowner_dropindex(void) noexcept
+{
+    co_index().clear();
+}
+
+bool categoryowner_ismember(t_symbol *file, t_symbol *collection) noexcept
+{
+    if (!file || !collection) return false;
+    auto found = co_index().collections.find(collection);
+    if (found == co_index().collections.end()) return false;
+    t_atom_long member = 0;
+    return dictionary_getlong(found->second, file, &member) == 0 && member != 0;
+}
+
+void categoryowner_collectionsof(t_symbol *file, std::vector<t_symbol *> &list) noexcept
+{
+    if (!file) return;
+    try {
+        for (auto &entry : co_index().collections) {
+            if (!dictionary_hasentry(entry.second, file)) continue;
+            bool listed = false;
+            for (t_symbol *s : list) listed = listed || s == entry.first;
+            if (!listed) list.push_back(entry.first);
+        }
+    } catch (...) {
+    }
+}
+
+bool collections_categoryowner_notify(t_object *, t_symbol *, t_symbol *msg, void *sender,
+                                      void *data) noexcept
+{
+    if (!sender || !data || !object_classname_compare(sender, gensym("collectionmanager")))
+        return false;
+    t_symbol *name = static_cast<t_symbol *>(data);
+    cpost("collections_categoryowner_notify: collection %s: %s\n",
+          name && name->s_name ? name->s_name : "", msg ? msg->s_name : "");
+    categoryowner_dropindex();
+    categoryowner_buildindex();
+    return true;
+}
+
+void categoryowner_collectionchanged(t_categoryowner_scan *scan, void (*reset)(void *),
+                                     void *owner) noexcept
+{
+    if (!scan) return;
+    if (!scan->closed) {
+        scan->pending = 1;
+        return;
+    }
+    if (scan->done && reset) reset(owner);
+    scan->done = 0;
+}
+
+void categoryowner_closed(t_categoryowner_scan *scan, void (*reset)(void *), void *owner) noexcept
+{
+    if (!scan) return;
+    scan->closed = 1;
+    if (!scan->pending) return;
+    scan->pending = 0;
+    if (scan->done && reset) reset(owner);
+    scan->done = 0;
+}
+
+void categoryowner_definefactoryprefs(void) noexcept
+{
+    for (CoPreference &p : co_preferences)
+        preferences_defineoption(p.name, p.label, "interface", &p.value, nullptr,
+                                 ZOL_PREFS_INVISIBLE);
+}
+
+char categoryowner_factoryflag(const char *preference) noexcept
+{
+    CoPreference *p = co_preference(preference);
+    return p ? p->value : 1;
+}
+
+void categoryowner_setfactoryflag(const char *preference, char value) noexcept
+{
+    CoPreference *p = co_preference(preference);
+    if (!p) return;
+    p->value = value ? 1 : 0;
+    preferences_setchar(p->name, p->value);  // saved with the preferences
+}
+
+void categoryowner_optionlayout(t_categoryowner_option *option, t_object *owner,
+                                t_object *client, t_object *patcher, const t_rect *rect,
+                                const t_rect &box_at, const t_rect &label_at, const char *label,
+                                char value) noexcept
+{
+    if (!option) return;
+    option->client = client;
+    bool made = false;
+    if (!option->box && patcher && rect) {
+        option->box = newobject_strformat(
+            patcher,
+            "@zolclass choicegroup @itemtype 1 @size 1 @patching_rect %.2f %.2f %.2f %.2f "
+            "@bgcolor 0 0 0 0",
+            rect->x + box_at.x, rect->y + box_at.y, box_at.width, box_at.height);
+        if (option->box) {
+            made = true;
+            jcolor_linkcolor(option->box, gensym("toolbar_enabled_off"), gensym("activecolor"));
+            char quoted[2048];
+            snprintf_zero(quoted, sizeof quoted, "%s", quotestring(str_tr(label)));
+            option->label = newobject_strformat(
+                patcher,
+                "@zolclass comment @patching_rect %.2f %.2f %.2f %.2f @fontsize 11 @fontname %s "
+                "@text %s",
+                rect->x + label_at.x, rect->y + label_at.y, label_at.width, label_at.height,
+                "\"Lato Regular\"", quoted);
+            if (option->label)
+                jcolor_linkcolor(option->label, gensym("toolbar_enabled_off"),
+                                 gensym("textcolor"));
+        }
+    }
+    if (option->box) {
+        t_atom a;
+        atom_setlong(&a, value);
+        object_method_typed(option->box, gensym("set"), 1, &a, nullptr);
+        if (made) object_attach_byptr(owner, option->box);
+    }
+}
+
+bool categoryowner_optionvalue(t_categoryowner_option *option, t_symbol *msg, void *sender,
+                               char *value) noexcept
+{
+    if (!option || !option->box || sender != option->box || msg != gensym("modified"))
+        return false;
+    t_atom a;
+    t_atom *av = &a;
+    int32_t ac = 1;
+    if (atom_setobjval(&ac, &av, option->box) != 0 || ac < 1) return false;
+    if (atom_gettype(av) != atomtype_long && atom_gettype(av) != atomtype_float) return false;
+    if (value) *value = atom_getlong(av) != 0;
+    return true;
+}
+
+void categoryowner_optionfree(t_categoryowner_option *option, t_object *owner) noexcept
+{
+    if (!option) return;
+    // The client's patcher may have gone first, taking its boxes with it.
+    if (option->box && !object_isnogood(option->box)) {
+        object_detach_byptr(owner, option->box);
+        object_free(option->box);
+    }
+    if (option->label && !object_isnogood(option->label)) object_free(option->label);
+    option->box = option->label = nullptr;
+}
+
+t_dictionary *categoryowner_tab(t_symbol *label) noexcept
+{
+    t_dictionary *d = dictionary_new();
+    if (d) dictionary_appendsym(d, gensym("label"), label ? label : gensym(""));
+    return d;
+}
+
+t_dictionary *categoryowner_tabs(const std::vector<t_dictionary *> &tabs) noexcept
+{
+    t_dictionary *d = dictionary_new();
+    if (!d) {
+        for (t_dictionary *t : tabs) object_free(t);
+        return nullptr;
+    }
+    std::vector<t_atom> atoms(tabs.size());
+    for (size_t i = 0; i < tabs.size(); ++i) atom_setobj(&atoms[i], tabs[i]);
+    dictionary_appendatoms(d, gensym("tabs"), static_cast<int32_t>(atoms.size()), atoms.data());
+    dictionary_appendlong(d, gensym("defaultvalue"), 0);
+    return d;
+}

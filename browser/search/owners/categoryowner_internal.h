@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The category browser's model and its category owners. A client sends the model "query"
+   dictionaries {category, classnamespace, text, extra}; 10 ms later the model asks the owner of
+   that category and class namespace for its statement, runs it on the file database, passes
+   every row through the owner's "filter" and tells its clients "results" with
+   {results: [{filename, kind, displayname, metadata}]}. Owners are hidden objects ("nobox"),
+   one per owner key and class namespace, kept for the process; they answer the messages below
+   through object_method with these arguments. Their statements carry every outside text (search
+   text, package and tag names) as "?" values, never in the statement text. Main thread. */
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/internal_api.h"
+#include "zol_dictionary.h"
+#include "zol_geometry.h"
+#include "zol_object.h"
+
+/* Owner messages (code only unless said) and their arguments:
+   "query"       (t_symbol *text, t_dictionary *extra, const char **sql, t_ownervalues *values)
+   "results"     (t_atom_long *count, t_atom_long *fields)
+   "nthresult"   (t_atom_long i, char **row)
+   "filter"      (t_atom_long i, t_atom_long fields, char **row, t_dictionary *extra,
+                  const char **display, char *skip, t_dictionary **metadata, t_symbol **kind)
+                 the metadata stays the owner's: the result holds a copy
+   "basequery"   (t_atom_long n, const char **sql, t_ownervalues *values)
+   "baseresult"  (t_atom_long n, void *, void *, char **row)
+   "finalize"    ()
+   "filtertab"   (t_dictionary **tabs)
+   "submenucount"(t_atom_long tab, t_atom_long *count)
+   "ouc_dictionary" (t_atom_long tab, t_atom_long sub, t_dictionary **extra)
+   "makedetails" (t_dictionary *result, const char **text, char *flag)
+   "createpreviewcomponent" (t_object *browser, void **component)
+   "option_layout" (t_object *client, t_object *patcher, void *, t_rect *rect)
+   "notify", "close", and the typed "help" and "ref".
+   Texts an owner answers stay its own (each instance's) until its next call of that message. */
+typedef std::vector<std::string> t_ownervalues;
+
+/* The longest row the model hands an owner. */
+#define CATEGORYOWNER_FIELDS_MAX 100
+
+typedef t_object *(*t_categoryowner_maker)(t_symbol *key, t_symbol *name_space);
+
+/* Registers "browsermodel" and the owner classes ("nobox"), in order. Once; later calls do
+   nothing. */
+ZOL_INTERNAL void browsermodel_initclass(void) noexcept;
+/* A new model on the calling thread's scheduler (object_free frees it, cancelling a pending
+   run); null when memory is short. */
+ZOL_INTERNAL t_object *browsermodel_new(void) noexcept;
+
+/* Stores the owner constructor under its key ("browser_objects" and the like). */
+ZOL_INTERNAL void categoryowner_addfactory(t_symbol *key, t_categoryowner_maker maker) noexcept;
+/* The owner of the pair, made on first use (the collection index is built first when it is
+   not current); null for an unknown key or a null argument. */
+ZOL_INTERNAL t_object *categoryowner_lookup(t_symbol *key, t_symbol *name_space) noexcept;
+
+/* Shared owner routines. */
+/* Appends to sql " AND ( column LIKE ? OR column LIKE ? ) ESCAPE '\'"-style text for the search
+   text, with the values: prefix only when the typed text is shorter than 3 characters (then,
+   with after_dot, also after a dot), else prefix or anywhere. Nothing for an empty text. */
+ZOL_INTERNAL void categoryowner_searchclause(std::string &sql, t_ownervalues &values,
+                                             const char *column, const char *text,
+                                             bool after_dot) noexcept;
+/* The clause that hides the runtime's own content, examples and relative paths. */
+ZOL_INTERNAL const char *categoryowner_builtinexclusion(void) noexcept;
+/* The description between "##" and " ##" (or "##") of a clipping's text, at most 510
+   characters; false when there is none. */
+ZOL_INTERNAL bool categoryowner_description(const char *text, std::string &out) noexcept;
+
+/* The collection membership index: collection name to its file names, from the user's and the
+   packages' collections. */
+ZOL_INTERNAL void categoryowner_buildindex(void) noexcept;
+ZOL_INTERNAL bool categoryowner_indexbuilt(void) noexcept;
+ZOL_INTERNAL void categoryowner_dropindex(void) noexcept;
+ZOL_INTERNAL bool categoryowner_ismember(t_symbol *file, t_symbol *collection) noexcept;
+/* Appends to list the collections holding file, each once. */
+ZOL_INTERNAL void categoryowner_collectionsof(t_symbol *file,
+                                              std::vector<t_symbol *> &list) noexcept;
+/* true for a collection change (sender a "collectionmanager", data not null), after which the
+   index is rebuilt. */
+ZOL_INTERNAL bool collections_categoryowner_notify(t_object *x, t_symbol *s, t_symbol *msg,
+                                                   void *sender, void *data) noexcept;
+
+/* The base-scan state of an owner that rescans on collection changes. */
+typedef struct categoryowner_scan {
+    char done;
+    char closed;
+    char pending;
+} t_categoryowner_scan;
+/* A collection change: resets at once (calling reset when done) once closed, else marks a
+   rescan for "close". */
+ZOL_INTERNAL void categoryowner_collectionchanged(t_categoryowner_scan *scan, void (*reset)(void *),
+                                                  void *owner) noexcept;
+/* "close": closed for good, and a pending rescan done. */
+ZOL_INTERNAL void categoryowner_closed(t_categoryowner_scan *scan, void (*reset)(void *),
+                                       void *owner) noexcept;
+
+/* The hidden include-built-in-content preferences ("audiobrowser_factorycontent",
+   "imagesbrowser_factorycontent", "videobrowser_factorycontent"): defined when missing, 1 at
+   first. */
+ZOL_INTERNAL void categoryowner_definefactoryprefs(void) noexcept;
+ZOL_INTERNAL char categoryowner_factoryflag(const char *preference) noexcept;
+ZOL_INTERNAL void categoryowner_setfactoryflag(const char *preference, char value) noexcept;
+
+/* The option check box and its label in a client's patcher. */
+typedef struct categoryowner_option {
+    t_object *client;
+    t_object *box;
+    t_object *label;
+} t_categoryowner_option;
+/* Remembers the client; makes the box and label at the offsets given when there is none, sends
+   the box "set" with value and attaches owner to a box made now. */
+ZOL_INTERNAL void categoryowner_optionlayout(t_categoryowner_option *option, t_object *owner,
+                                             t_object *client, t_object *patcher,
+                                             const t_rect *rect, const t_rect &box_at,
+                                             const t_rect &label_at, const char *label,
+                                             char value) noexcept;
+/* The box's value after its "modified"; false when the sender is not the box or its value
+   cannot be read. */
+ZOL_INTERNAL bool categoryowner_optionvalue(t_categoryowner_option *option, t_symbol *msg,
+                                            void *sender, char *value) noexcept;
+/* Frees the box and label. */
+ZOL_INTERNAL void categoryowner_optionfree(t_categoryowner_option *option,
+                                           t_object *owner) noexcept;
+
+/* The filter-tab dictionary helpers: a tab {"label": name}; the tabs array and "defaultvalue" 0. */
+ZOL_INTERNAL t_dictionary *categoryowner_tab(t_symbol *label) noexcept;
+ZOL_INTERNAL t_dictionary *categoryowner_tabs(const std::vector<t_dictionary *> &tabs) noexcept;
+
+/* The objects owner ("browser_objects"). */
+ZOL_INTERNAL void objects_categoryowner_initclass(void) noexcept;
+/* The option box state of an objects owner, or null for another object. */
+ZOL_INTERNAL t_categoryowner_option *objects_categoryowner_option(t_object *x) noexcept;
