@@ -220,3 +220,13 @@ t_zol_err vyx_matrix_dropdata(t_object *matrix) noexcept
     x->data = nullptr;
     return ZOL_ERR_NONE;
 }
+
+t_zol_err vyx_matrix_forceinfo(t_object *matrix, const t_vyx_matrix_info *info) noexcept
+{
+    if (!matrix || !info || object_class(matrix) != matrix_class) return ZOL_ERR_INVALID_PTR;
+    auto *x = reinterpret_cast<VyxMatrix *>(matrix);
+    const int32_t size = x->info.size;  // what the data block really holds
+    x->info = *info;
+    x->info.size = size;
+    return ZOL_ERR_NONE;
+}

@@ -24,4 +24,9 @@ ZOL_INTERNAL t_object *vyx_matrix_make(t_symbol *name, t_symbol *type, int32_t p
 /* Frees the matrix's cells, keeping its header, as an engine matrix not yet given data. */
 ZOL_INTERNAL t_zol_err vyx_matrix_dropdata(t_object *matrix) ZOL_NOEXCEPT;
 
+/* Takes the header as given (type, planes, dimensions, strides), keeping the data block and
+   its size: a header this engine never makes, as another engine may give one. */
+ZOL_INTERNAL t_zol_err vyx_matrix_forceinfo(t_object *matrix,
+                                            const t_vyx_matrix_info *info) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

@@ -304,7 +304,8 @@ t_object *collsource_lookup(t_symbol *name, bool *valid, int32_t *count) noexcep
     *valid = false;
     *count = 0;
     t_object *bound = name ? name->s_thing : nullptr;
-    if (!bound) return nullptr;
+    // A name still bound to an object freed since is bound to nothing.
+    if (!bound || object_isnogood(bound)) return nullptr;
     t_object *data = coll_data_find(name);
     if (!data) return bound;
     *valid = true;

@@ -5,6 +5,7 @@
    row and plane against it, so a matrix changed between polls is never read outside its data.
    Errors of validation and the missing data are told once per reference, not at every read; the
    next poll drops a matrix that is no longer valid. Main thread. */
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -46,7 +47,7 @@ struct MatrixSource {
     t_symbol *name;
     int32_t plane;  /* -1: all planes */
     bool valid;
-    bool told2d, toldplane, toldnodata;  /* each error posted once for this reference */
+    bool told2d, toldplane, toldnodata, toldnodims;  /* each posted once for this reference */
     t_vyx_matrix_info info;
     void *matrix;
     int32_t cols, rows;
@@ -101,11 +102,15 @@ bool validate(MatrixSource *s)
     t_vyx_matrix_info info = {};
     call(s->matrix, names().getinfo, &info);
     s->info = info;
-    if (info.dimcount >= 3 || info.dimcount < 1) {
+    if (info.dimcount >= 3) {
         tell(s->told2d, "tablegrid: only matrices <= 2D are supported");
         return false;
     }
-    if (s->plane >= info.planecount || info.planecount > most_planes) {
+    if (info.dimcount < 1) {  // no element to show: an empty grid, dropped at the next poll
+        tell(s->toldnodims, "tablegrid: the matrix has no dimensions");
+        return false;
+    }
+    if (s->plane >= info.planecount) {
         tell(s->toldplane, "tablegrid: current plane setting out of range");
         return false;
     }
@@ -123,23 +128,30 @@ int32_t element_size(t_symbol *type)
     return 0;
 }
 
+/* What keeps an element inside the header from being read or written. */
+enum class Lack { none, nodata, untyped };
+
 /* The element's address by the header read now, or null when (col, row, plane) lies outside
-   it or outside the data. */
+   it or outside the data, or when *lack says why there is none inside it. */
 char *element_at(void *matrix, int32_t col, int32_t row, int32_t plane, t_vyx_matrix_info &info,
-                 bool *nodata)
+                 Lack *lack)
 {
-    *nodata = false;
+    *lack = Lack::none;
     info = {};
     call(matrix, names().getinfo, &info);
     const int32_t rows = info.dimcount > 1 ? info.dim[1] : 1;
     const int64_t size = element_size(info.type);
-    if (!size || col < 0 || row < 0 || plane < 0 || info.dimcount < 1 || info.dimcount > 2 ||
+    if (col < 0 || row < 0 || plane < 0 || info.dimcount < 1 || info.dimcount > 2 ||
         col >= info.dim[0] || row >= rows || plane >= info.planecount)
         return nullptr;
+    if (!size) {
+        *lack = Lack::untyped;
+        return nullptr;
+    }
     char *data = nullptr;
     call(matrix, names().getdata, &data);
     if (!data) {
-        *nodata = true;
+        *lack = Lack::nodata;
         return nullptr;
     }
     const int64_t stride = info.dimcount > 1 ? info.dimstride[1] : 0;
@@ -154,15 +166,16 @@ bool read_element(MatrixSource *s, int32_t col, int32_t row, int32_t plane)
     if (!s->matrix) return false;
     MatrixHold hold(s->matrix);
     t_vyx_matrix_info info;
-    bool nodata = false;
-    const char *e = element_at(s->matrix, col, row, plane, info, &nodata);
+    Lack lack = Lack::none;
+    const char *e = element_at(s->matrix, col, row, plane, info, &lack);
     s->col = col;
     s->row = row;
-    if (nodata) {
+    if (lack == Lack::nodata) {
         atom_setlong(&s->element, 0);
         tell(s->toldnodata, "No data available from vyx.matrix");
         return true;
     }
+    if (lack == Lack::untyped) return true;  // an element type not known: the atom stays
     if (!e) return false;
     if (info.type == names().char_type) {
         atom_setlong(&s->element, *reinterpret_cast<const uint8_t *>(e));
@@ -197,8 +210,8 @@ void write_element(MatrixSource *s, int32_t col, int32_t row, int32_t plane, con
     }
     MatrixHold hold(s->matrix);
     t_vyx_matrix_info info;
-    bool nodata = false;
-    char *e = element_at(s->matrix, col, row, plane, info, &nodata);
+    Lack lack = Lack::none;
+    char *e = element_at(s->matrix, col, row, plane, info, &lack);
     if (!e) return;
     if (info.type == names().char_type) {
         *reinterpret_cast<uint8_t *>(e) = static_cast<uint8_t>(n & 0xff);
@@ -218,9 +231,16 @@ bool inside(MatrixSource *s, int32_t col, int32_t row)
     return col >= 0 && row >= 0 && col < s->cols && row < s->rows;
 }
 
+/* The planes a cell holds: one, or all (-1). */
 int32_t planes_of(MatrixSource *s)
 {
     return s->plane < 0 ? s->info.planecount : 1;
+}
+
+/* The planes read at once: the engine's plane limit bounds a cell's atoms. */
+int32_t planes_read(MatrixSource *s)
+{
+    return std::min(planes_of(s), most_planes);
 }
 
 void poll(MatrixSource *s) noexcept
@@ -250,7 +270,7 @@ void *getcell(functionblock *fb, int32_t col, int32_t row)
     MatrixSource *s = source_of(fb);
     if (!validate(s) || !inside(s, col, row)) return nullptr;
     t_atom atoms[most_planes];
-    const int32_t n = planes_of(s);
+    const int32_t n = planes_read(s);
     for (int32_t i = 0; i < n; ++i) {
         if (!read_element(s, col, row, s->plane < 0 ? i : s->plane)) return nullptr;
         atoms[i] = s->element;
@@ -372,6 +392,7 @@ void *make(functionblock *fb) noexcept
     if (!s) return nullptr;
     s->box = fb->owner;
     s->name = fb->owner ? fb->owner->ref : nullptr;
+    atom_setlong(&s->element, 0);
     if (!s->box || !source_poll_make(&s->poll, s, reinterpret_cast<method>(poll))) {
         sysmem_freeptr(s);
         return nullptr;

@@ -17,6 +17,7 @@ struct Written {
     functionblock *fb;
     int locations;  // 1 for a line (its index), 2 for a cell (column, row)
     bool definitions;
+    bool clipped;  // only what lies inside the grid's counts
 };
 
 bool inside(const tablegrid *x, const Written &w, int32_t col, int32_t row, bool rows)
@@ -46,7 +47,8 @@ void write(tablegrid *x, t_dictionary *d, const Written &w, bool rows)
     t_atomarray *outer = nullptr;
     for (void *h = w.fb->operations.first(w.fb); h; h = w.fb->operations.next(w.fb, h)) {
         int32_t col = tablegrid_cellcol(w.fb, h), row = tablegrid_cellrow(w.fb, h);
-        if (!inside(x, w, col, row, rows) || !w.fb->operations.getcount(w.fb, col, row))
+        if ((w.clipped && !inside(x, w, col, row, rows)) ||
+            !w.fb->operations.getcount(w.fb, col, row))
             continue;
         if (!outer) {
             outer = atomarray_new(0, nullptr);
@@ -87,10 +89,18 @@ void restore(t_dictionary *d, const char *key, functionblock *fb, int locations)
 void tablegrid_savestate(tablegrid *x, t_dictionary *d) noexcept
 {
     if (!x || !d) return;
-    write(x, d, {"rowdef", x->rowdefs, 1, true}, true);
-    write(x, d, {"coldef", x->coldefs, 1, true}, false);
-    write(x, d, {"celldef", x->celldefs, 2, true}, false);
-    if (x->savemode && !x->referenced) write(x, d, {"cellmap", x->cells, 2, false}, false);
+    write(x, d, {"rowdef", x->rowdefs, 1, true, true}, true);
+    write(x, d, {"coldef", x->coldefs, 1, true, true}, false);
+    write(x, d, {"celldef", x->celldefs, 2, true, true}, false);
+    // Own cells kept aside under a meter are written whole: the grid has the meter's size.
+    functionblock *own = tablegrid_savedcells(x);
+    if (x->savemode && own) write(x, d, {"cellmap", own, 2, false, own == x->cells}, false);
+}
+
+functionblock *tablegrid_savedcells(tablegrid *x) noexcept
+{
+    if (x->owncells) return x->owncells;
+    return x->referenced ? nullptr : x->cells;
 }
 
 void tablegrid_restorestate(tablegrid *x, t_dictionary *d) noexcept

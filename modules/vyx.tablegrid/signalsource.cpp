@@ -37,7 +37,6 @@ struct Meter {
     std::atomic<double> acc[most_channels];
     double shown[most_channels] = {};
     std::atomic<bool> reset{true};
-    std::atomic<int32_t> mode{measure_none};
     std::atomic<int64_t> total{0};  /* samples summed for "rms" since the last clearing */
     int64_t vectors = 0;            /* audio thread: vectors averaged since the last clearing */
     int32_t channels = 0, rows = 0, cols = 0, per_row = 8;
@@ -53,13 +52,20 @@ Meter *meter_of(functionblock *fb)
     return static_cast<Meter *>(fb->data);
 }
 
-int32_t mode_of(t_symbol *s)
+/* The four modes, interned by the first meter made: perform compares pointers, makes none. */
+t_symbol *mode_symbols[4] = {};
+
+int32_t mode_of(const t_symbol *s)
 {
-    if (s == gensym("monitor")) return measure_monitor;
-    if (s == gensym("peak")) return measure_peak;
-    if (s == gensym("average")) return measure_average;
-    if (s == gensym("rms")) return measure_rms;
+    for (int32_t i = 0; i < 4; ++i)
+        if (s && s == mode_symbols[i]) return measure_monitor + i;
     return measure_none;
+}
+
+/* The box's mode as it stands: its setter stores it atomically, as perform reads it. */
+int32_t box_mode(tablegrid *x)
+{
+    return mode_of(std::atomic_ref<t_symbol *>(x->signalmode).load(std::memory_order_acquire));
 }
 
 /* Audio thread: no allocation, no lock, no post. */
@@ -70,7 +76,7 @@ void measure(Meter *m, double **ins, int32_t numins, int32_t n)
         m->total.store(0, std::memory_order_relaxed);
         m->vectors = 0;
     }
-    const int32_t mode = m->mode.load(std::memory_order_relaxed);
+    const int32_t mode = box_mode(m->box);
     const int32_t channels = std::min(numins, most_channels);
     if (n <= 0 || !ins) return;
     for (int32_t i = 0; i < channels; ++i) {
@@ -112,7 +118,7 @@ void display(Meter *m) noexcept
 {
     if (m->reset.load(std::memory_order_acquire)) return;  // no perform call since the last tick
     tablegrid *x = m->box;
-    const int32_t mode = m->mode.load(std::memory_order_relaxed);
+    const int32_t mode = box_mode(x);
     const int64_t total = m->total.load(std::memory_order_relaxed);
     for (int32_t i = 0; i < m->channels; ++i) {
         const double v = m->acc[i].load(std::memory_order_relaxed);
@@ -121,7 +127,6 @@ void display(Meter *m) noexcept
         else
             m->shown[i] = std::isfinite(v) ? v : 0.0;
     }
-    m->mode.store(mode_of(x->signalmode), std::memory_order_relaxed);
     tablegrid_redraw(x);
     if (x->interval > 0) source_poll_after(&m->poll, x->interval);
     m->reset.store(true, std::memory_order_release);
@@ -238,7 +243,10 @@ void *make(functionblock *fb) noexcept
     if (!m) return nullptr;
     m->box = fb->owner;
     m->tag = signal_tag;
-    m->mode.store(mode_of(fb->owner->signalmode), std::memory_order_relaxed);
+    if (!mode_symbols[0]) {
+        const char *names[4] = {"monitor", "peak", "average", "rms"};
+        for (int32_t i = 0; i < 4; ++i) mode_symbols[i] = gensym(names[i]);
+    }
     if (!source_poll_make(&m->poll, m, reinterpret_cast<method>(display))) {
         delete m;
         return nullptr;
@@ -359,6 +367,15 @@ void tablegrid_dsp64(tablegrid *x, t_object *chain, int16_t *counts, double, int
     const auto channels = static_cast<int32_t>(std::clamp<t_atom_long>(n, 1, 1 << 20));
     if (!signalsource_local::connect(x, channels)) return;
     dsp_add64(chain, tablegrid_object(x), tablegrid_perform64, 0, nullptr);
+}
+
+t_zol_err tablegrid_signalmode_set(tablegrid *x, void *, int32_t ac, t_atom *av) noexcept
+{
+    t_symbol *mode = ac > 0 && av && atom_gettype(av) == atomtype_sym ? atom_getsym(av)
+                                                                      : gensym("monitor");
+    // The audio thread reads it at every perform call.
+    std::atomic_ref<t_symbol *>(x->signalmode).store(mode, std::memory_order_release);
+    return ZOL_ERR_NONE;
 }
 
 void signalsource_setkind() noexcept

@@ -28,7 +28,7 @@ bool source_poll_make(source_poll *p, void *argument, method function) noexcept;
 void source_poll_free(source_poll *p) noexcept;
 void source_poll_after(source_poll *p, double milliseconds) noexcept;
 
-/* The coll named name: null when nothing is bound to it; *valid says whether it is a live coll's
+/* The coll named name: null when nothing live is bound to it; *valid says whether it is a live coll's
    data and *count its entry count. */
 t_object *collsource_lookup(t_symbol *name, bool *valid, int32_t *count) noexcept;
 constexpr int32_t COLLSOURCE_LIMIT = 10000;
@@ -50,3 +50,5 @@ void tablegrid_perform64(t_object *x, t_object *chain, double **ins, int32_t num
 /* Main thread: the data shown goes (a meter is first taken from the audio thread). The box's own
    cells kept aside while a meter was shown come back when own is true, and are freed when not. */
 void tablegrid_dropsource(tablegrid *x, bool own) noexcept;
+/* The "signalmode" setter: stored so that the perform routine reads it as it stands. */
+t_zol_err tablegrid_signalmode_set(tablegrid *x, void *attr, int32_t ac, t_atom *av) noexcept;

@@ -498,7 +498,8 @@ void add_attributes(t_class *c)
              {"Modes", "Read Only", false, false}, "onoff");
     add_long(c, "automouse", offsetof(G, automouse), "1", between(0, 1),
              {"Modes", "Scroll/Select Cells With Drag", false, false}, "onoff");
-    class_addattr(c, attr_offset_new("signalmode", gensym("symbol"), 0, nullptr, nullptr,
+    class_addattr(c, attr_offset_new("signalmode", gensym("symbol"), 0, nullptr,
+                                     module_method(tablegrid_signalmode_set),
                                      static_cast<int32_t>(offsetof(G, signalmode))));
     look(c, "signalmode", {"Modes", "Signal Analysis Mode", false, false});
     module_attr_setsymbol(c, "signalmode", "style", gensym("enum"));

@@ -10,6 +10,7 @@
 #include "common/module_method.h"
 #include "functionblock.h"
 #include "gridatoms.h"
+#include "savedstate.h"
 #include "tablegrid.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
@@ -218,12 +219,10 @@ void tablegrid_writedefs(tablegrid *x, t_binbuf *b) noexcept
 
 void tablegrid_writecells(tablegrid *x, t_binbuf *b) noexcept
 {
-    functionblock *fb = x->cells;
+    if (x->referenced && x->cells)  // a source shown from outside says why it is not written
+        x->cells->operations.savecell(x->cells, 0, 0, nullptr);
+    functionblock *fb = tablegrid_savedcells(x);  // the own cells, also kept aside under a meter
     if (!fb) return;
-    if (x->referenced) {
-        fb->operations.savecell(fb, 0, 0, nullptr);  // a source shown from outside says why not
-        return;
-    }
     for (void *h = fb->operations.first(fb); h; h = fb->operations.next(fb, h)) {
         int32_t col = tablegrid_cellcol(fb, h), row = tablegrid_cellrow(fb, h);
         if (fb->operations.getcount(fb, col, row) == 0) continue;

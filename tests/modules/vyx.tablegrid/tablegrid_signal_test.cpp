@@ -4,12 +4,19 @@
    the values frozen when audio stops, the cells that cannot be edited or saved, the user's own
    cells kept aside and given back, and the meter dropped again and again while its perform
    routine runs (the sanitizer builds fail on any read of a freed meter). */
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "outside/zolaudio/audio_fixture.h"
 #include "modules/vyx.tablegrid/tablegrid.h"
+#include "patcher/boxes/box_fixture.h"
 #include "support/console_capture.h"
+#include "support/temp_folder.h"
+#include "tablegrid_grid.h"
+#include "tablegrid_testclock.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_sched.h"
@@ -123,6 +130,29 @@ struct VectorWait {
         std::unique_lock<std::mutex> lock(mutex);
         const int64_t until = seen + count;
         return more.wait_for(lock, std::chrono::seconds(60), [&] { return seen >= until; });
+    }
+};
+
+using Perform = void (*)(t_object *, t_object *, double **, int32_t, double **, int32_t, int32_t,
+                         int32_t, void *);
+
+/* The box's perform routine as the engine would call it, from a thread of its own. */
+struct AudioThread {
+    Perform perform = tablegrid_grid::module_function<Perform>(
+        "_Z19tablegrid_perform64P6objectS0_PPdiS2_iiiPv");
+    std::vector<std::vector<double>> vectors;
+    /* One call over channels vectors of 64 samples, channel c holding value(c). */
+    template <typename Value>
+    void call(t_object *box, t_object *chain, int32_t channels, Value value)
+    {
+        vectors.assign(static_cast<size_t>(channels), std::vector<double>(64));
+        std::vector<double *> ins;
+        for (int32_t c = 0; c < channels; ++c) {
+            std::fill(vectors[c].begin(), vectors[c].end(), value(c));
+            ins.push_back(vectors[c].data());
+        }
+        std::thread([&] { perform(box, chain, ins.data(), channels, nullptr, 0, 64, 0, nullptr); })
+            .join();
     }
 };
 
@@ -255,7 +285,13 @@ TEST_F(GridSignal, MeterCellsCannotBeEditedOrSaved)
     EXPECT_EQ("0.50", text(x, 1, 0));
     ConsoleCapture console;
     x->cells->operations.savecell(x->cells, 0, 0, nullptr);
-    x->cells->operations.loadcell(x->cells, 0, 0, 0, nullptr);
+    t_atom loaded_atoms[2];
+    atom_setfloat(&loaded_atoms[0], 9.0);
+    atom_setfloat(&loaded_atoms[1], 8.0);
+    x->cells->operations.loadcell(x->cells, 0, 0, 2, loaded_atoms);
+    x->cells->operations.loadcell(x->cells, 1, 0, 1, loaded_atoms + 1);
+    EXPECT_EQ("0.50", text(x, 0, 0)) << "loading changes nothing";
+    EXPECT_EQ("0.50", text(x, 1, 0));
     bool saved = false, loaded = false;
     for (const CapturedLine &line : console.lines()) {
         saved = saved || line.text.find("no saving of signal data") != std::string::npos;
@@ -267,21 +303,61 @@ TEST_F(GridSignal, MeterCellsCannotBeEditedOrSaved)
 
 TEST_F(GridSignal, OwnCellsComeBackWhenTheMeterGoes)
 {
-    tablegrid *x = grid();
+    for (const char *ending : {"deref", "vyx_deref"}) {
+        SCOPED_TRACE(ending);
+        tablegrid *x = grid();
+        ASSERT_NE(nullptr, x);
+        send(object(x), "set 1 1 own");
+        queue();
+        functionblock *own = x->cells;
+        ASSERT_TRUE(measured(x, "zatgpattern 2 0.5 0.5"));
+        ASSERT_EQ(FB_SIGNAL, x->cells->type);
+        EXPECT_EQ(1, x->referenced);
+        send(object(x), ending);
+        queue();
+        EXPECT_EQ(own, x->cells);
+        EXPECT_EQ(0, x->referenced);
+        EXPECT_EQ(nullptr, x->meter) << "perform reaches no meter any more";
+        t_atombuf *atoms = x->cells->operations.getatoms(x->cells, 1, 1);
+        ASSERT_NE(nullptr, atoms);
+        EXPECT_EQ(gensym("own"), atom_getsym(atombuf_atoms(atoms)));
+    }
+}
+
+TEST_F(GridSignal, OwnCellsKeptAsideUnderAMeterAreSavedAndWritten)
+{
+    tablegrid *x = grid("savemode 1");
     ASSERT_NE(nullptr, x);
-    send(object(x), "set 1 1 own");
+    send(object(x), "set 5 4 own");  // beyond the meter's two columns and one row
     queue();
-    functionblock *own = x->cells;
     ASSERT_TRUE(measured(x, "zatgpattern 2 0.5 0.5"));
     ASSERT_EQ(FB_SIGNAL, x->cells->type);
-    EXPECT_EQ(1, x->referenced);
-    send(object(x), "deref");
+    ASSERT_EQ(2, x->cols);
+    // The patcher saved while the meter shows, and the box made again from what was saved.
+    auto saved = box_fixture::saved_entry(object(x));
+    ASSERT_TRUE(dictionary_hasentry(saved.get(), gensym("cellmap")))
+        << "the user's cells are in the file";
+    auto *again = reinterpret_cast<tablegrid *>(newobject_fromdictionary(p, saved.get()));
+    ASSERT_NE(nullptr, again);
     queue();
-    EXPECT_EQ(own, x->cells);
-    EXPECT_EQ(0, x->referenced);
-    t_atombuf *atoms = x->cells->operations.getatoms(x->cells, 1, 1);
+    ASSERT_EQ(FB_CELLS, again->cells->type);
+    t_atombuf *atoms = again->cells->operations.getatoms(again->cells, 5, 4);
     ASSERT_NE(nullptr, atoms);
+    ASSERT_EQ(1, atombuf_count(atoms));
     EXPECT_EQ(gensym("own"), atom_getsym(atombuf_atoms(atoms)));
+    // Written to a text file while the meter shows: the signal data is not, the own cells are.
+    TempFolder folder;
+    const std::string file = folder.path() + "/own.txt";
+    ConsoleCapture console;
+    send(object(x), ("write " + file).c_str());
+    queue();
+    bool told = false;
+    for (const CapturedLine &line : console.lines())
+        told = told || line.text.find("no saving of signal data") != std::string::npos;
+    EXPECT_TRUE(told);
+    const std::string text = file_contents(file);
+    EXPECT_NE(std::string::npos, text.find("#X set 5 4 own;")) << text;
+    EXPECT_EQ(std::string::npos, text.find("0.5")) << "no meter values: " << text;
 }
 
 TEST_F(GridSignal, MoreChannelsThanMeasuredAreCut)
@@ -306,6 +382,88 @@ TEST_F(GridSignal, MoreChannelsThanMeasuredAreCut)
     counts[0] = 0;  // set up again without a cord: the meter goes
     object_method(object(x), gensym("dsp64"), chain, counts, nullptr, nullptr, nullptr);
     EXPECT_EQ(FB_CELLS, x->cells->type);
+    object_free(chain);
+}
+
+TEST_F(GridSignal, AModeChangeIsMeasuredFromTheNextPerformCall)
+{
+    tablegrid *x = grid("signalmode monitor");
+    ASSERT_NE(nullptr, x);
+    // 0.25 at the first sample of each vector, -0.75 after it: monitor 0.25, peak 0.75.
+    t_object *s = object_from(p, "zatgpattern 1 0.25 -0.75");
+    ASSERT_NE(nullptr, s);
+    connect(s, 0, object(x), 0);
+    t_object *d = driver();
+    ASSERT_NE(nullptr, d);
+    VectorWait vectors;
+    object_method(d, gensym("sethook"), reinterpret_cast<void *>(&VectorWait::hook), &vectors);
+    send(&dsp()->d_ob, "start");
+    ASSERT_TRUE(vectors.wait_for(2));
+    ASSERT_EQ(FB_SIGNAL, x->cells->type);
+    display(x);
+    EXPECT_EQ("0.25", text(x, 0, 0));
+    // No display tick between the change and the perform calls that follow it.
+    object_attr_setsym(x, gensym("signalmode"), gensym("peak"));
+    ASSERT_TRUE(vectors.wait_for(2));
+    display(x);
+    EXPECT_EQ("0.75", text(x, 0, 0));
+    send(&dsp()->d_ob, "stop");
+    object_method(d, gensym("sethook"), nullptr, nullptr);
+}
+
+TEST_F(GridSignal, TheDisplayClockStopsWhenNoPerformCameSinceItsLastTick)
+{
+    tablegrid_testclock::TestClock clock;
+    tablegrid *x = grid("interval 20");
+    ASSERT_NE(nullptr, x);
+    AudioThread audio;
+    ASSERT_NE(nullptr, audio.perform);
+    auto *chain = static_cast<FakeChain *>(object_alloc(fake_chain_class()));
+    ASSERT_NE(nullptr, chain);
+    chain->channels = 2;
+    int16_t counts[1] = {1};
+    object_method(object(x), gensym("dsp64"), chain, counts, nullptr, nullptr, nullptr);
+    queue();
+    ASSERT_EQ(FB_SIGNAL, x->cells->type);
+    audio.call(object(x), &chain->ob, 2, [](int32_t) { return 0.25; });
+    clock.advance(500);
+    queue();
+    EXPECT_EQ("0.25", text(x, 0, 0)) << "the first tick shows what was measured";
+    clock.advance(20);  // no perform call since: the display stops here
+    queue();
+    audio.call(object(x), &chain->ob, 2, [](int32_t) { return 0.5; });
+    for (int tick = 0; tick < 5; ++tick) {
+        clock.advance(20);
+        queue();
+    }
+    EXPECT_EQ("0.25", text(x, 0, 0)) << "the clock was not started again";
+    display(x);
+    EXPECT_EQ("0.50", text(x, 0, 0)) << "what perform measured is there for the next display";
+    object_free(chain);
+}
+
+TEST_F(GridSignal, PerformMeasuresNoMoreInputsThanTheMeterHas)
+{
+    tablegrid *x = grid("precision 4");
+    ASSERT_NE(nullptr, x);
+    AudioThread audio;
+    ASSERT_NE(nullptr, audio.perform);
+    auto *chain = static_cast<FakeChain *>(object_alloc(fake_chain_class()));
+    ASSERT_NE(nullptr, chain);
+    chain->channels = 1100;
+    int16_t counts[1] = {1};
+    object_method(object(x), gensym("dsp64"), chain, counts, nullptr, nullptr, nullptr);
+    queue();
+    ASSERT_EQ(FB_SIGNAL, x->cells->type);
+    ASSERT_EQ(128, x->rows);
+    // 1100 inputs reach perform; those past the meter's 1024 are not measured (nor written).
+    audio.call(object(x), &chain->ob, 1100,
+               [](int32_t c) { return c < 1024 ? c / 2048.0 : 9.0; });
+    display(x);
+    EXPECT_EQ("0.0000", text(x, 0, 0));
+    EXPECT_EQ("0.4883", text(x, 0, 125)) << "channel 1000";
+    EXPECT_EQ("0.4995", text(x, 7, 127)) << "channel 1023, the last";
+    EXPECT_EQ("-", text(x, 0, 128));
     object_free(chain);
 }
 

@@ -8,8 +8,8 @@
 
 #include "outside/coll_internal.h"
 #include "outside/vyx_matrix_internal.h"
-#include "support/clock_fixture.h"
 #include "tablegrid_grid.h"
+#include "tablegrid_testclock.h"
 #include "zol_attr.h"
 #include "zol_coll.h"
 #include "zol_vyx.h"
@@ -20,18 +20,7 @@ using namespace tablegrid_grid;
 
 namespace {
 
-/* The scheduler's time in the test's hands while the value lives. */
-class TestClock : public clock_fixture::ClockTest {
-public:
-    TestClock() { SetUp(); }
-    ~TestClock() override { TearDown(); }
-    void TestBody() override {}
-    void advance(double ms)
-    {
-        clock_fixture::fake_now += ms;
-        tick(clock_fixture::fake_now);
-    }
-};
+using tablegrid_testclock::TestClock;
 
 constexpr int32_t shown_at_most = 10000;  // entries of a coll the grid shows
 
@@ -170,6 +159,38 @@ TEST_F(GridSources, CollEntriesBecomeRowsWithTheIndexFirst)
     EXPECT_EQ(0, tablegrid_cellrow(x->cells, h));
 }
 
+TEST_F(GridSources, ACollCellIsOneAtomAndOnlyWordsAndNumbersHaveText)
+{
+    Owned c = coll("zol_tg_coll_kinds");
+    t_atom object_atom;
+    atom_setobj(&object_atom, c.get());
+    store(c.get(), {name_atom("k"), integer(4), object_atom, real(0.5)});
+    tablegrid *x = grid();
+    ASSERT_NE(nullptr, x);
+    send(x, "refer", {name_atom("zol_tg_coll_kinds")});
+    ASSERT_EQ(FB_COLL, x->cells->type);
+    struct Case {
+        int32_t col;
+        long type;
+        std::string text;
+    };
+    const Case cases[] = {{0, atomtype_sym, "k"},
+                          {1, atomtype_long, "4"},
+                          {2, atomtype_obj, ""},
+                          {3, atomtype_float, "0.50"}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.col);
+        t_atombuf *atoms = x->cells->operations.getatoms(x->cells, k.col, 0);
+        ASSERT_NE(nullptr, atoms);
+        ASSERT_EQ(1, atombuf_count(atoms)) << "one atom, whatever the entry holds after it";
+        EXPECT_EQ(k.type, atom_gettype(atombuf_atoms(atoms)));
+        char buffer[FB_TEXT_SIZE] = "untouched";
+        EXPECT_TRUE(x->cells->operations.gettext(x->cells, k.col, 0, buffer));
+        EXPECT_EQ(k.text, buffer);
+    }
+    EXPECT_EQ(nullptr, x->cells->operations.getatoms(x->cells, 4, 0));
+}
+
 TEST_F(GridSources, AnEmptyCollIsOneEmptyCell)
 {
     Owned c = coll("zol_tg_coll_empty");
@@ -218,20 +239,32 @@ TEST_F(GridSources, ReferringClearsDefinitionsAndKeepsSizeAndCellsOutOfTheSavedS
 {
     Owned c = coll("zol_tg_coll_saved");
     store(c.get(), {integer(1), integer(10)});
-    tablegrid *x = grid([](t_dictionary *d) { dictionary_appendlong(d, gensym("savemode"), 1); });
-    ASSERT_NE(nullptr, x);
-    set_cell(x, 0, 0, {integer(5)});
-    send(x, "cell", {integer(1), integer(0), name_atom("just"), integer(2)});
-    ASSERT_EQ(2, tablegrid_celljust(x, 1, 0));
-    send(x, "refer", {name_atom("zol_tg_coll_saved")});
-    EXPECT_NE(2, tablegrid_celljust(x, 1, 0)) << "definitions cleared";
-    object_attr_setlong(x, gensym("cols"), 7);
-    object_attr_setlong(x, gensym("rows"), 9);
-    run_queue();
-    EXPECT_EQ(2, x->cols);
-    EXPECT_EQ(1, x->rows);
-    Dict saved = saved_entry(object(x));
-    EXPECT_FALSE(dictionary_hasentry(saved.get(), gensym("cellmap")));
+    Owned m = matrix("zol_tg_matrix_saved", "long", 1, {3, 2});
+    struct Case {
+        const char *message, *name;
+        int32_t cols, rows;
+    };
+    const Case cases[] = {{"refer", "zol_tg_coll_saved", 2, 1},
+                          {"vyx_matrix", "zol_tg_matrix_saved", 3, 2}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.message);
+        tablegrid *x =
+            grid([](t_dictionary *d) { dictionary_appendlong(d, gensym("savemode"), 1); });
+        ASSERT_NE(nullptr, x);
+        set_cell(x, 0, 0, {integer(5)});
+        send(x, "cell", {integer(1), integer(0), name_atom("just"), integer(2)});
+        ASSERT_EQ(2, tablegrid_celljust(x, 1, 0));
+        send(x, k.message, {name_atom(k.name)});
+        run_queue();
+        EXPECT_NE(2, tablegrid_celljust(x, 1, 0)) << "definitions cleared";
+        object_attr_setlong(x, gensym("cols"), 7);
+        object_attr_setlong(x, gensym("rows"), 9);
+        run_queue();
+        EXPECT_EQ(k.cols, x->cols);
+        EXPECT_EQ(k.rows, x->rows);
+        Dict saved = saved_entry(object(x));
+        EXPECT_FALSE(dictionary_hasentry(saved.get(), gensym("cellmap")));
+    }
 }
 
 TEST_F(GridSources, ReferRefusesWhatIsNoColl)
@@ -251,6 +284,13 @@ TEST_F(GridSources, ReferRefusesWhatIsNoColl)
     send(x, "refer", {name_atom("zol_tg_coll_other")});
     gensym("zol_tg_coll_other")->s_thing = nullptr;
     EXPECT_EQ(1u, posted(console, "zol_tg_coll_other is not a valid coll reference"));
+    // A name left bound to a coll freed since: the freed object is never looked into.
+    Owned gone = coll("zol_tg_coll_gone");
+    gensym("zol_tg_coll_stale")->s_thing = gone.get();
+    gone.reset();
+    send(x, "refer", {name_atom("zol_tg_coll_stale")});
+    gensym("zol_tg_coll_stale")->s_thing = nullptr;
+    EXPECT_EQ(1u, posted(console, "zol_tg_coll_stale is not an object reference"));
     EXPECT_EQ(before, x->cells);
     EXPECT_EQ(nullptr, x->ref);
     EXPECT_EQ("5", cell(x, 1, 1));
@@ -407,6 +447,66 @@ TEST_F(GridSources, MatrixShapesAndTheirLimits)
     reshape(flat.get(), 2, {2, 2});
     EXPECT_EQ("-", text(x, 0, 0));
     EXPECT_EQ(1u, posted(console, "tablegrid: current plane setting out of range"));
+    send(x, "refresh", {});
+    EXPECT_EQ(FB_CELLS, x->cells->type);
+}
+
+TEST_F(GridSources, MatrixHeadersTheEngineDoesNotMake)
+{
+    auto header = [](t_object *m) {
+        t_vyx_matrix_info info = {};
+        object_method(m, gensym("getinfo"), &info);
+        return info;
+    };
+    tablegrid *x = grid();
+    ASSERT_NE(nullptr, x);
+    // An element type of no known size: the element read last stays, nothing is written.
+    Owned typed = matrix("zol_tg_matrix_typed", "char", 1, {2, 1});
+    set_element(typed.get(), 0, 0, 0, 7);
+    set_element(typed.get(), 1, 0, 0, 9);
+    send(x, "vyx_matrix", {name_atom("zol_tg_matrix_typed")});
+    EXPECT_EQ("9", text(x, 1, 0));
+    t_vyx_matrix_info info = header(typed.get());
+    info.type = gensym("int16");
+    ASSERT_EQ(ZOL_ERR_NONE, vyx_matrix_forceinfo(typed.get(), &info));
+    EXPECT_EQ("9", text(x, 0, 0)) << "the atom as it was";
+    set_cell(x, 0, 0, {integer(5)});
+    info.type = gensym("char");
+    ASSERT_EQ(ZOL_ERR_NONE, vyx_matrix_forceinfo(typed.get(), &info));
+    EXPECT_EQ(7, element(typed.get(), 0, 0, 0));
+    // 33 planes of two "char" columns: all are shown one at a time, 32 read at once.
+    Owned deep = matrix("zol_tg_matrix_deep", "char", 1, {66, 1});
+    info = header(deep.get());
+    info.planecount = 33;
+    info.dim[0] = 2;
+    info.dimstride[0] = 33;
+    info.dimstride[1] = 66;
+    ASSERT_EQ(ZOL_ERR_NONE, vyx_matrix_forceinfo(deep.get(), &info));
+    char *data = nullptr;
+    object_method(deep.get(), gensym("getdata"), &data);
+    for (int32_t i = 0; i < 66; ++i) data[i] = static_cast<char>(i % 33 + (i / 33) * 100);
+    send(x, "vyx_matrix", {name_atom("zol_tg_matrix_deep")});
+    run_queue();
+    ASSERT_EQ(FB_MATRIX, x->cells->type);
+    EXPECT_EQ(2, x->cols);
+    EXPECT_EQ(1, x->rows);
+    EXPECT_EQ("0", text(x, 0, 0));
+    send(x, "plane", {integer(32)});
+    EXPECT_EQ("132", text(x, 1, 0));
+    send(x, "plane", {integer(-1)});
+    EXPECT_EQ(33, x->cells->operations.getcount(x->cells, 1, 0));
+    t_atombuf *all = x->cells->operations.getatoms(x->cells, 1, 0);
+    ASSERT_NE(nullptr, all);
+    ASSERT_EQ(32, atombuf_count(all));
+    EXPECT_EQ(100, atom_getlong(atombuf_atoms(all)));
+    EXPECT_EQ(131, atom_getlong(atombuf_atoms(all) + 31));
+    // No dimensions: an empty grid, told as such, dropped at the next poll.
+    info.dimcount = 0;
+    ASSERT_EQ(ZOL_ERR_NONE, vyx_matrix_forceinfo(deep.get(), &info));
+    ConsoleCapture console;
+    EXPECT_EQ("-", text(x, 0, 0));
+    EXPECT_EQ(1u, posted(console, "tablegrid: the matrix has no dimensions"));
+    EXPECT_EQ(0u, posted(console, "only matrices <= 2D"));
     send(x, "refresh", {});
     EXPECT_EQ(FB_CELLS, x->cells->type);
 }

@@ -673,6 +673,40 @@ TEST_F(TablegridPaint, AReferredCollAndMatrixAreDrawnFromTheirData)
     vyx_engine_unbind();
 }
 
+TEST_F(TablegridPaint, WithIntervalZeroAChangedMatrixIsDrawnOnlyAfterRefresh)
+{
+    ASSERT_EQ(1, vyx_engine_bind());
+    const int32_t dims[2] = {3, 2};
+    t_object *m = vyx_matrix_make(gensym("zol_tgpaint_still"), gensym("long"), 1, 2, dims);
+    ASSERT_NE(nullptr, m);
+    t_object *b = gridBox(plainGridWith({{"selmode", 0}}));
+    ASSERT_NE(nullptr, b);
+    send(b, "interval 0");
+    send(b, "vyx_matrix zol_tgpaint_still");
+    runQueue();
+    BoxComponent *c = comp(b);
+    ASSERT_NE(nullptr, c);
+    // Painted as the view paints it: the grid's layers kept until the box asks for a redraw.
+    auto painted = [&] { return c->createComponentSnapshot(c->getLocalBounds(), true, 1.0f); };
+    juce::Image before = painted();
+    ASSERT_TRUE(same_pixels(part(b, before, gridCell(1, 1)), part(b, before, gridCell(2, 1))));
+    int32_t *data = nullptr;
+    object_method(m, gensym("getdata"), &data);
+    ASSERT_NE(nullptr, data);
+    data[1 * 3 + 1] = 77;  // changed inside the matrix: the grid cannot see it
+    juce::Image still = painted();
+    EXPECT_TRUE(same_pixels(part(b, still, gridCell(1, 1)), part(b, still, gridCell(2, 1))))
+        << "the old contents are still shown";
+    send(b, "refresh");
+    runQueue();
+    juce::Image shown = painted();
+    EXPECT_FALSE(same_pixels(part(b, shown, gridCell(1, 1)), part(b, shown, gridCell(2, 1))))
+        << "shown after refresh";
+    send(b, "vyx_deref");
+    object_free(m);
+    vyx_engine_unbind();
+}
+
 TEST_F(TablegridPaint, HeaderSelectChoosesAColumnOrARowFromItsHeader)
 {
     lock(true);
