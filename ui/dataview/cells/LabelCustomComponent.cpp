@@ -311,8 +311,8 @@ void LabelCustomComponent::buttonClicked(juce::Button *)
     }
 }
 
-/* The client's file types choose between a folder and a file dialog; a file found again by
-   its name alone in the very folder chosen is named alone. */
+/* The client's file types choose between a folder and a file dialog; a file of a search
+   path folder that is found again by its name alone is named alone. */
 void LabelCustomComponent::chooseFile(bool foldersToo)
 {
     DataViewComponent *v = getView();
@@ -340,7 +340,10 @@ void LabelCustomComponent::chooseFile(bool foldersToo)
             std::memcpy(found, name, sizeof found);
             int16_t foundPath = 0;
             t_fourcc foundType = 0;
-            if (locatefile_extended(found, &foundPath, &foundType, &type, type ? 1 : 0) == 0 &&
+            // The lookup by name must come back to the very file: one of that name earlier
+            // along the path would otherwise be named instead.
+            if (pathcache_hassearchfolder(path) &&
+                locatefile_extended(found, &foundPath, &foundType, &type, type ? 1 : 0) == 0 &&
                 foundPath == path)
                 std::memcpy(full, name, sizeof full);
             else if (path_topotentialname(path, name, full, 0) != 0)
