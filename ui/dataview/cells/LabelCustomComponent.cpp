@@ -371,12 +371,13 @@ void LabelCustomComponent::editInModalEditor()
     text.back() = '\0';
     auto window = std::make_unique<ModalEditorWindow>(v, label->getText(),
                                                       juce::String::fromUTF8(text.data()), 0);
-    const bool attribute = client && object_attr_get(client, modal);
     juce::Component::SafePointer<LabelCustomComponent> alive(this);
-    if (attribute) object_attr_setlong(client, modal, 1);
+    juce::Component::SafePointer<DataViewComponent> view(v);
+    // A client without the attribute ignores both.
+    if (client) object_attr_setlong(client, modal, 1);
     window->setVisible(true);
     const int result = window->runModalLoop();
-    if (attribute && alive && labelcell::client_of(getView()) == client)
+    if (client && view && labelcell::client_of(view) == client)
         object_attr_setlong(client, modal, 0);
     if (result != 0 && alive) setAndCommit(window->getEditor()->getText());
 }
