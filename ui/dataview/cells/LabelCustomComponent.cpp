@@ -428,7 +428,7 @@ void LabelCustomComponent::showCellMenu()
     if (items.empty()) return;
     DataViewComponent::CellMenu menu = DataViewComponent::styledCellMenu();
     if (!menu) return;
-    const bool other = (options & labelcell_optionmenu) && !hasUnits();
+    const bool other = (options & labelcell_optionmenu) != 0;
     for (size_t i = 0; i < items.size(); ++i)
         jpopupmenu_additem(menu.get(), static_cast<int32_t>(i + 1),
                            labelcell::atoms_text(1, &items[i]).toRawUTF8(), nullptr,
