@@ -49,7 +49,7 @@ juce::String atoms_text(int32_t ac, const t_atom *av)
 juce::String caption_for(int32_t options, bool hasText)
 {
     if (options & JCOLUMN_TEXT_CHOOSEBUTTON) return tr_jucestring("choose");
-    if (options & labelcell_setclear) return hasText ? "clear" : "set";
+    if (options & labelcell_setclear) return tr_jucestring(hasText ? "clear" : "set");
     if (options & labelcell_viewbutton) return tr_jucestring("view");
     if (options & labelcell_scan) return tr_jucestring("scan");
     return tr_jucestring("edit");
@@ -179,8 +179,9 @@ void LabelCustomComponent::updateFromClient()
     t_symbol *column = getColumnName();
     if (!v || !column) return;
     juce::String text;
-    bool reportedEmpty = false;
+    bool reportedEmpty = false, fetched = false;
     if (hasUnits()) {
+        fetched = true;
         t_atom av[DataViewComponent::cellValueCapacity];
         const auto n = static_cast<int32_t>(v->cellValues(column, getRowId(), av));
         text = labelcell::atoms_text(n - 1, av);
@@ -201,13 +202,15 @@ void LabelCustomComponent::updateFromClient()
                           reinterpret_cast<void *>(static_cast<t_ptr_int>(room)));
             buffer.back() = '\0';
             text = juce::String::fromUTF8(buffer.data());
+            fetched = true;
         }
     }
     // Typing goes on through a refresh: the toolkit would close the editor and lose it.
     if (!label->isBeingEdited()) label->setText(text, juce::dontSendNotification);
+    // Only what the client said changes the caption; these two are not translated.
     if (button && (getOptions() & labelcell_setclear) &&
-        !(getOptions() & JCOLUMN_TEXT_CHOOSEBUTTON))
-        button->setButtonText(reportedEmpty || text.isEmpty() ? "set" : "clear");
+        !(getOptions() & JCOLUMN_TEXT_CHOOSEBUTTON) && (reportedEmpty || fetched))
+        button->setButtonText(reportedEmpty ? "set" : "clear");
     repaint();
 }
 
