@@ -191,6 +191,51 @@ void BoxyLabel::timerCallback()
     if (!isBeingEdited() && !released) owner.handleCellHold();
 }
 
+namespace {
+/* The toolkit label's handler, but a press opens the editor only as the cell allows. */
+class BoxyLabelAccessibility : public juce::AccessibilityHandler {
+public:
+    explicit BoxyLabelAccessibility(BoxyLabel &l)
+        : juce::AccessibilityHandler(
+              l, l.isEditable() ? juce::AccessibilityRole::editableText : juce::AccessibilityRole::label,
+              actionsFor(l), {std::make_unique<Value>(l)}),
+          label(l)
+    {
+    }
+    juce::String getTitle() const override { return label.getText(); }
+    juce::String getHelp() const override { return label.getTooltip(); }
+    juce::AccessibleState getCurrentState() const override
+    {
+        // Focus passes through to an open editor.
+        return label.isBeingEdited() ? juce::AccessibleState() : AccessibilityHandler::getCurrentState();
+    }
+
+private:
+    class Value : public juce::AccessibilityTextValueInterface {
+    public:
+        explicit Value(juce::Label &l) : label(l) {}
+        bool isReadOnly() const override { return true; }
+        juce::String getCurrentValueAsString() const override { return label.getText(); }
+        void setValueAsString(const juce::String &) override {}
+
+    private:
+        juce::Label &label;
+    };
+    static juce::AccessibilityActions actionsFor(BoxyLabel &l)
+    {
+        if (!l.isEditable()) return {};
+        return juce::AccessibilityActions().addAction(juce::AccessibilityActionType::press,
+                                                      [&l] { l.openEditor(); });
+    }
+    BoxyLabel &label;
+};
+}  // namespace
+
+std::unique_ptr<juce::AccessibilityHandler> BoxyLabel::createAccessibilityHandler()
+{
+    return std::make_unique<BoxyLabelAccessibility>(*this);
+}
+
 juce::TextEditor *BoxyLabel::createEditorComponent()
 {
     auto *editor = new juce::TextEditor(getName());
