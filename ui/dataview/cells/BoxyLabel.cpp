@@ -244,17 +244,18 @@ juce::TextEditor *BoxyLabel::createEditorComponent()
     if (v)
         editor->setColour(juce::TextEditor::backgroundColourId,
                           v->getRowColour(owner.getSection(), owner.getRow() + 1, false));
-    auto themed = [editor](int id, const char *name) {
-        editor->setColour(id, jcolor_themecolour(name, editor->findColour(id)));
+    // A colour the theme lacks is the one set just before it, the row's for the first.
+    juce::Colour previous = editor->findColour(juce::TextEditor::backgroundColourId);
+    auto themed = [editor, &previous](int id, const char *name) {
+        previous = jcolor_themecolour(name, previous);
+        editor->setColour(id, previous);
     };
     themed(juce::TextEditor::textColourId, "toolbar_searchbar_text");
     themed(juce::TextEditor::highlightedTextColourId, "toolbar_searchbar_text");
     themed(juce::CaretComponent::caretColourId, "toolbar_searchbar_text");
     themed(juce::TextEditor::highlightColourId, "toolbar_searchbar_hilite");
     editor->setColour(juce::TextEditor::outlineColourId,
-                      jcolor_themecolour("inspector_background",
-                                         editor->findColour(juce::TextEditor::outlineColourId))
-                          .withAlpha(0.0f));
+                      jcolor_themecolour("inspector_background", previous).withAlpha(0.0f));
     editor->applyColourToAllText(editor->findColour(juce::TextEditor::textColourId));
     if (v && (owner.getOptions() & labelcell_filter)) {
         const juce::String filter =
