@@ -965,17 +965,20 @@ TEST_F(CellComponents, AColourTheThemeLacksIsTheOnePutBeforeIt)
 {
     show();
     const juce::Colour probe(0xff123456);
-    for (const char *name : {"toolbar_searchbar_text", "toolbar_searchbar_hilite", "inspector_background"})
-        if (jcolor_themecolour(name, probe) != probe) GTEST_SKIP() << name << " is in the theme";
+    auto lacks = [&probe](const char *name) { return jcolor_themecolour(name, probe) == probe; };
+    if (!lacks("toolbar_searchbar_text")) GTEST_SKIP() << "the theme has the editor's text colour";
     ask("t", 2, 0);
     juce::TextEditor *editor = cell_editor(text("t", 1));
     ASSERT_NE(nullptr, editor);
     const juce::Colour row = view->getRowColour(section, 1, false);
     EXPECT_EQ(row, editor->findColour(juce::TextEditor::backgroundColourId)) << "the other stripe";
+    // The text colours follow the row's; the highlight is the theme's or the caret's again.
     for (int id : {int(juce::TextEditor::textColourId), int(juce::TextEditor::highlightedTextColourId),
-                   int(juce::CaretComponent::caretColourId), int(juce::TextEditor::highlightColourId)})
+                   int(juce::CaretComponent::caretColourId)})
         EXPECT_EQ(row.getARGB(), editor->findColour(id).getARGB()) << std::hex << id;
-    EXPECT_EQ(row.withAlpha(0.0f).getARGB(),
+    const juce::Colour highlight = jcolor_themecolour("toolbar_searchbar_hilite", row);
+    EXPECT_EQ(highlight.getARGB(), editor->findColour(juce::TextEditor::highlightColourId).getARGB());
+    EXPECT_EQ(jcolor_themecolour("inspector_background", highlight).withAlpha(0.0f).getARGB(),
               editor->findColour(juce::TextEditor::outlineColourId).getARGB());
 }
 
