@@ -184,6 +184,9 @@ ZOL_API t_handle path_slotlist(void) ZOL_NOEXCEPT;
    cache let it go, else -1. */
 ZOL_API int16_t pathcache_addfile(const char *fullname) ZOL_NOEXCEPT;
 ZOL_API int16_t pathcache_removefile(const char *fullname) ZOL_NOEXCEPT;
+/* 1 when folder path is one of the search list's folders (those the fast cache holds, when
+   there is one), else 0. */
+ZOL_API int32_t pathcache_hassearchfolder(int16_t path) ZOL_NOEXCEPT;
 /* pathcache_addfile for each symbol or string object of the atoms: how many were added. */
 ZOL_API int32_t path_addfiles(int32_t ac, const t_atom *av) ZOL_NOEXCEPT;
 ZOL_API void path_removefiles(int32_t ac, const t_atom *av) ZOL_NOEXCEPT;

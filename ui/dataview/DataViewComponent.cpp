@@ -766,11 +766,18 @@ juce::Component *DataViewComponent::refreshComponentForCell(void *section, int r
     auto *s = section_cast(section);
     const t_rowref id = c && s ? jdataview_section_getrowid(table, s, row) : nullptr;
     if (!id) return nullptr;
+    DataTableComponent *cell = cellOf(old.get());
+    const bool editing = cell && cell->isEditing();
+    // The list box updates every row it keeps, also those out of sight; a row scrolled into
+    // sight is updated again then. Out of sight a component stays only while it is its row's.
+    if (!editing && !rowInSight(list->rowForSectionRow(s, row))) {
+        if (!cell || cell->getRowId() != id) return nullptr;
+        cell->setCell(s, row, columnId);
+        return old.release();
+    }
     int32_t options = 0;
     t_symbol *argument = nullptr;
     const int32_t kind = cell_kind(table, c, id, options, argument);
-    DataTableComponent *cell = cellOf(old.get());
-    const bool editing = cell && cell->isEditing();
     if (!cell || cell->getRowId() != id || cell->getKind() != kind) {
         old.reset();
         std::unique_ptr<DataTableComponent> made =
@@ -791,6 +798,14 @@ juce::Component *DataViewComponent::refreshComponentForCell(void *section, int r
     cell->updateFinished();
     if (editing && !cell->isEditing()) cell->beginEditing();
     return old.release();
+}
+
+bool DataViewComponent::rowInSight(int flat) const
+{
+    if (flat < 0) return false;
+    const juce::Viewport &port = *list->getViewport();
+    return list->getRowPosition(flat, true).intersects(juce::Rectangle<int>(
+        port.getX(), port.getY(), port.getViewWidth(), port.getViewHeight()));
 }
 
 juce::Component *DataViewComponent::cellComponent(t_symbol *column, t_rowref row) const

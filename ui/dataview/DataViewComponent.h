@@ -228,6 +228,8 @@ public:
                             bool selected) override;
     juce::Component *refreshComponentForCell(void *section, int row, int columnId, bool selected,
                                              juce::Component *existing) override;
+    /* Whether the list's row (flat) shows in the viewport. */
+    bool rowInSight(int flat) const;
     void sortOrderChanged(int columnId, bool forwards) override;
     void paintBackground(juce::Graphics &g, int x, int y, int width, int height) override;
     bool ignoresKeyFocus() override { return noKeyFocus; }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -25,6 +26,7 @@
 #include "ui/dataview/DataViewComponent.h"
 #include "ui/widgets/desktop_query.h"
 #include "zol_atom.h"
+#include "zol_attr.h"
 #include "zol_jgraphics.h"
 #include "zol_jsurface.h"
 #include "zol_path.h"
@@ -59,11 +61,14 @@ struct State {
     std::vector<std::string> heard;
     int textLengthAsked = 0;
     t_jsurface *icon = nullptr;  // every cell's icon; null: none
+    t_jrgba textColour{0, 0, 0, 1};  // for columns given the text colour and style messages
+    t_atom_long textStyle = 0;
 };
 
 struct Client {
     t_object ob;
     State *state;
+    t_atom_long modal;  // the "modal" attribute, heard as "modal 1" when set
 };
 
 inline std::string atom_text(const t_atom &a)
@@ -211,6 +216,35 @@ inline t_atom_long editable(Client *x, t_symbol *, t_rowref row) noexcept
     return found == x->state->editable.end() || found->second;
 }
 
+inline void *textcolour(Client *x, t_symbol *, t_rowref, t_jrgba *colour) noexcept
+{
+    *colour = x->state->textColour;
+    return nullptr;
+}
+
+inline void *textstyle(Client *x, t_symbol *, t_rowref, t_atom_long *style, t_atom_long *) noexcept
+{
+    *style = x->state->textStyle;
+    return nullptr;
+}
+
+/* Heard as "paint t 1 120x18 selected 0 row 0". */
+inline void *paintcell(Client *x, t_object *, t_symbol *column, t_rowref row, double width,
+                       double height, int32_t selected, int32_t index) noexcept
+{
+    x->state->heard.push_back(line("paint", column, row) + " " + std::to_string(int(width)) + "x" +
+                              std::to_string(int(height)) + " selected " +
+                              std::to_string(selected) + " row " + std::to_string(index));
+    return nullptr;
+}
+
+inline t_zol_err setmodal(Client *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    x->modal = ac > 0 ? atom_getlong(av) : 0;
+    x->state->heard.push_back("modal " + std::to_string(x->modal));
+    return ZOL_ERR_NONE;
+}
+
 inline t_class *full_class()
 {
     static t_class *c = test_class_new("zt_cells_client", sizeof(Client), [](t_class *k) {
@@ -228,6 +262,11 @@ inline t_class *full_class()
         class_addcodemethod(k, as_method(filterval), "getcellfilterval");
         class_addcodemethod(k, as_method(editable), "getcelleditable");
         class_addcodemethod(k, as_method(cellicon), "getcellicon");
+        class_addcodemethod(k, as_method(textcolour), "textcolour");
+        class_addcodemethod(k, as_method(textstyle), "textstyle");
+        class_addcodemethod(k, as_method(paintcell), "paintcell");
+        class_addattr(k, attr_offset_new("modal", gensym("long"), 0, nullptr, as_method(setmodal),
+                                         static_cast<int32_t>(offsetof(Client, modal))));
     });
     return c;
 }

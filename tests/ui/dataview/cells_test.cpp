@@ -18,7 +18,13 @@
 #include "support/gui/mouse_events.h"
 #include "support/gui/open_menu.h"
 #include "support/gui/wait_for.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
+#include "app/prefs/translation/translation_internal.h"
+#include "graphics/colors/themecolour.h"
+#include "kernel/files/paths/specialfolders_internal.h"
+#include "kernel/files/search/pathlist_internal.h"
+#include "support/test_class.h"
 #include "ui/widgets/modaleditorcomponent.h"
 #include "ui/windows/dialogs/ModalEditorWindow.h"
 #include "ui/dataview/cells/DataTableComponent.h"
@@ -742,6 +748,395 @@ TEST_F(CellComponents, AMenuOpensWithItsTickedItemOverTheCell)
         EXPECT_EQ(1, placed.getHeight());
         EXPECT_EQ(80, placed.getWidth());
     }
+}
+
+TEST_F(CellComponents, ScrollingRefreshesOnlyTheRowsInSightAndARowComingIntoSightIsCurrent)
+{
+    for (t_ptr_int n = 4; n <= 40; ++n) jdataview_addrow(table, rowref(n));
+    for (t_ptr_int n = 1; n <= 40; ++n) state.texts[{"t", n}] = "old " + std::to_string(n);
+    ask("t", 2, 0);
+    HierarchicalTableListBox &list = view->getListBox();
+    juce::Viewport &port = *list.getViewport();
+    const int rowHeight = list.getRowHeight();
+    ASSERT_GT(port.getViewHeight(), 2 * rowHeight);
+    const int inSight = (port.getViewHeight() + rowHeight - 1) / rowHeight + 1;
+    // The client's texts change while the rows below are out of sight.
+    for (t_ptr_int n = 1; n <= 40; ++n) state.texts[{"t", n}] = "new " + std::to_string(n);
+    for (int step = 1; step <= 12; ++step) {
+        SCOPED_TRACE(step);
+        const int asked = state.textLengthAsked;
+        port.setViewPosition(0, step * rowHeight);
+        EXPECT_LE(state.textLengthAsked - asked, inSight) << "only the rows in sight";
+        EXPECT_GT(state.textLengthAsked - asked, 0);
+        // Every row in sight shows its current text; none shows another row's.
+        for (int flat = 0; flat < 40; ++flat) {
+            const t_ptr_int id = flat + 1;
+            auto *t = text("t", id);
+            const bool seen = list.getRowPosition(flat, true).intersects(juce::Rectangle<int>(
+                port.getX(), port.getY(), port.getViewWidth(), port.getViewHeight()));
+            if (seen) {
+                ASSERT_NE(nullptr, t) << "row " << id;
+                EXPECT_EQ("new " + std::to_string(id), t->getLabel().getText().toStdString());
+            }
+            if (t) {
+                EXPECT_EQ(rowref(id), t->getRowId());
+            }
+        }
+    }
+}
+
+TEST_F(CellComponents, AChosenFileOfAFolderOffTheSearchPathIsNamedInFull)
+{
+    show();
+    TempFolder listed, other;
+    listed.addFile("zt_cells_listed_name.txt", "x");
+    other.addFile("zt_cells_default_name.txt", "x");
+    ASSERT_EQ(0, path_addnamed(1, listed.at("zt_cells_listed_name.txt").c_str(), 0));
+    int16_t otherPath = 0, listedPath = 0;
+    ASSERT_EQ(0, path_frompathname(other.path().c_str(), &otherPath, nullptr));
+    ASSERT_EQ(0, path_frompathname(listed.path().c_str(), &listedPath, nullptr));
+    EXPECT_EQ(1, pathcache_hassearchfolder(listedPath));
+    EXPECT_EQ(0, pathcache_hassearchfolder(otherPath));
+    // The default folder is not the search path, though a lookup by name finds it there.
+    const int16_t kept = path_getdefault();
+    path_setdefault_plain(otherPath);
+    char name[ZOL_PATH_MAX] = "zt_cells_default_name.txt";
+    int16_t found = 0;
+    t_fourcc type = 0;
+    ASSERT_EQ(0, locatefile_extended(name, &found, &type, nullptr, 0));
+    ASSERT_EQ(otherPath, found);
+    FileDialogStandIn dialogs;
+    state.filetypes = {};
+    struct Case { std::string chosen, text; bool alone; };
+    const Case cases[] = {{other.at("zt_cells_default_name.txt"), "zt_cells_default_name.txt", false},
+                          {listed.at("zt_cells_listed_name.txt"), "zt_cells_listed_name.txt", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.chosen);
+        remake("b", 2, 0x8 | 0x10);
+        dialogs.chosen = c.chosen;
+        LabelCustomComponent *b = text("b", 1);
+        b->buttonClicked(b->getButton());
+        const std::string shown = b->getLabel().getText().toStdString();
+        if (c.alone) EXPECT_EQ(c.text, shown);
+        else EXPECT_EQ(c.chosen, shown);
+    }
+    if (kept < 0) path_setdefault_plain(kept);
+    else pathlist_default_build(0, 0);
+    path_removenamed(listed.at("zt_cells_listed_name.txt").c_str());
+}
+
+TEST_F(CellComponents, TheModalAttributeIsOneWhileTheModalEditorRuns)
+{
+    show();
+    state.texts[{"b", 1}] = "short";
+    ask("b", 2, 0x8 | 0x40);
+    LabelCustomComponent *b = text("b", 1);
+    ASSERT_NE(nullptr, b);
+    ModalHangGuard guard;
+    // Cancelled, confirmed, and with the cell gone while the editor runs.
+    for (int run : {0, 1, 2}) {
+        SCOPED_TRACE(run);
+        const bool confirm = run == 1;
+        state.heard.clear();
+        Lines during;
+        juce::MessageManager::callAsync([this, &during, confirm, run] {
+            auto *window =
+                dynamic_cast<ModalEditorWindow *>(juce::Component::getCurrentlyModalComponent());
+            if (!window) return;
+            during = state.heard;
+            during.push_back("attribute " + std::to_string(client->modal));
+            if (run == 2) ask("b", 0, 0);
+            juce::Component::SafePointer<ModalEditorComponent> alive(window->getEditor());
+            juce::MessageManager::callAsync([alive, confirm] {
+                if (!alive) return;
+                if (confirm) alive->getOkButton().triggerClick();
+                else alive->getCancelButton().triggerClick();
+            });
+        });
+        b->buttonClicked(b->getButton());
+        EXPECT_EQ((Lines{"modal 1", "attribute 1"}), during);
+        ASSERT_FALSE(state.heard.empty());
+        EXPECT_EQ("modal 1", state.heard.front());
+        const auto zero = std::find(state.heard.begin(), state.heard.end(), "modal 0");
+        ASSERT_NE(state.heard.end(), zero) << "back to 0 after";
+        EXPECT_EQ(0, client->modal);
+        // A confirmed text is committed after the attribute is back.
+        for (auto it = state.heard.begin(); it != zero; ++it)
+            EXPECT_NE(0u, it->rfind("value", 0)) << *it;
+        EXPECT_EQ(confirm ? 1u : 0u, values().size());
+        if (run == 2) break;
+        b = text("b", 1);
+        ask("b", 2, 0x8 | 0x40);
+        b = text("b", 1);
+    }
+}
+
+TEST_F(CellComponents, TheOptionMenuOffersOtherAlsoWithUnitsAndAnEmptyUnitsMenuIsNotShown)
+{
+    show();
+    state.values[{"u", 1}] = {whole(440), sym("Hz")};
+    state.units = {sym("Hz"), sym("kHz")};
+    ask("u", 2, 0x80 | 0x800);
+    LabelCustomComponent *u = text("u", 1);
+    ASSERT_NE(nullptr, u);
+    Lines items;
+    EXPECT_TRUE(menuOpens([&] { u->showCellMenu(); },
+                          [&items](juce::Component *menu) {
+                              // The third item is "Other...": the editor opens.
+                              for (int i = 0; i < 3; ++i) press_key(menu, juce::KeyPress::downKey);
+                              press_key(menu, juce::KeyPress::returnKey);
+                              items.push_back("chosen");
+                          }));
+    EXPECT_EQ(1u, items.size());
+    EXPECT_TRUE(u->isEditing()) << "\"Other...\" after the units";
+    EXPECT_TRUE(values().empty());
+    u->getLabel().closeEditor();
+    state.units.clear();
+    EXPECT_FALSE(menuOpens([&] { u->showCellMenu(); }, dismiss)) << "no units: no menu";
+    remake("u", 2, 0x80);
+    EXPECT_FALSE(menuOpens([&] { text("u", 1)->showCellMenu(); }, dismiss));
+    EXPECT_FALSE(view->isMenuOpen());
+}
+
+TEST_F(CellComponents, ACancelledSetDialogChangesNothing)
+{
+    show();
+    ask("b", 2, 0x8 | 0x10000);
+    LabelCustomComponent *b = text("b", 1);
+    ASSERT_NE(nullptr, b);
+    ASSERT_EQ("set", b->getButton()->getButtonText());
+    FileDialogStandIn dialogs;
+    dialogs.chosen.clear();
+    state.heard.clear();
+    b->buttonClicked(b->getButton());
+    EXPECT_EQ(1u, dialogs.asked.size());
+    EXPECT_TRUE(state.heard.empty());
+    EXPECT_TRUE(b->getLabel().getText().isEmpty());
+    EXPECT_EQ("set", b->getButton()->getButtonText());
+}
+
+TEST_F(CellComponents, TheButtonSaysSetOnlyWhenTheClientReportsNoText)
+{
+    // A client that gives texts but not their lengths: an empty text fetched is a text.
+    static t_class *textOnly = test_class_new("zt_cells_textonly_client", sizeof(Client), [](t_class *k) {
+        class_addcodemethod(k, as_method(rowcomponent), "rowcomponent");
+        class_addcodemethod(k, as_method(cells_client::text), "getcelltext");
+    });
+    struct Case { t_class *clientClass; const char *text; const char *caption; };
+    const Case cases[] = {{full_class(), "", "set"},
+                          {full_class(), "a.txt", "clear"},
+                          {textOnly, "", "clear"},
+                          {textOnly, "a.txt", "clear"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.caption << " " << c.text);
+        make(c.clientClass);
+        state.texts[{"b", 1}] = c.text;
+        ask("b", 2, 0x8 | 0x10000);
+        LabelCustomComponent *b = text("b", 1);
+        ASSERT_NE(nullptr, b);
+        EXPECT_EQ(c.caption, b->getButton()->getButtonText());
+    }
+}
+
+TEST_F(CellComponents, AnAssistivePressOpensTheEditorOnlyWhereTheCellAllowsIt)
+{
+    show();
+    state.editable[2] = false;
+    ask("t", 2, 0);
+    auto press_of = [](LabelCustomComponent *t) {
+        juce::AccessibilityHandler *handler = t->getLabel().getAccessibilityHandler();
+        return handler && handler->getActions().invoke(juce::AccessibilityActionType::press);
+    };
+    LabelCustomComponent *t1 = text("t", 1), *t2 = text("t", 2);
+    ASSERT_TRUE(t1 && t2);
+    EXPECT_TRUE(press_of(t1));
+    EXPECT_TRUE(t1->isEditing()) << "editable";
+    t1->getLabel().closeEditor();
+    EXPECT_TRUE(press_of(t2));
+    EXPECT_FALSE(t2->isEditing()) << "the client says no";
+    EXPECT_EQ(-1, view->getEditingCell().row);
+    remake("t", 2, 0x1000);
+    t1 = text("t", 1);
+    press_of(t1);
+    EXPECT_FALSE(t1->isEditing()) << "disabled";
+}
+
+TEST_F(CellComponents, AColourTheThemeLacksIsTheOnePutBeforeIt)
+{
+    show();
+    const juce::Colour probe(0xff123456);
+    auto lacks = [&probe](const char *name) { return jcolor_themecolour(name, probe) == probe; };
+    if (!lacks("toolbar_searchbar_text")) GTEST_SKIP() << "the theme has the editor's text colour";
+    ask("t", 2, 0);
+    juce::TextEditor *editor = cell_editor(text("t", 1));
+    ASSERT_NE(nullptr, editor);
+    const juce::Colour row = view->getRowColour(section, 1, false);
+    EXPECT_EQ(row, editor->findColour(juce::TextEditor::backgroundColourId)) << "the other stripe";
+    // The text colours follow the row's; the highlight is the theme's or the caret's again.
+    for (int id : {int(juce::TextEditor::textColourId), int(juce::TextEditor::highlightedTextColourId),
+                   int(juce::CaretComponent::caretColourId)})
+        EXPECT_EQ(row.getARGB(), editor->findColour(id).getARGB()) << std::hex << id;
+    const juce::Colour highlight = jcolor_themecolour("toolbar_searchbar_hilite", row);
+    EXPECT_EQ(highlight.getARGB(), editor->findColour(juce::TextEditor::highlightColourId).getARGB());
+    EXPECT_EQ(jcolor_themecolour("inspector_background", highlight).withAlpha(0.0f).getARGB(),
+              editor->findColour(juce::TextEditor::outlineColourId).getARGB());
+}
+
+TEST_F(CellComponents, KindSevenPaintsTheCellsText)
+{
+    jcolumn_setwidth(columns[0], 160);
+    auto picture = [this] {
+        HierarchicalTableListBox &list = view->getListBox();
+        return list.createComponentSnapshot(list.getCellPosition(id(0), 0, true));
+    };
+    // Light text on the table's dark ground.
+    t_atom white[4];
+    for (t_atom &a : white) atom_setfloat(&a, 1.0);
+    object_attr_setvalueof(table, gensym("headertextcolor"), 4, white);
+    state.texts[{"t", 1}] = "";
+    ask("t", 7, 0);
+    const juce::Image blank = picture();
+    state.texts[{"t", 1}] = "WWWW shown";
+    jdataview_redraw(table);
+    EXPECT_EQ(nullptr, cell("t", 1));
+    const juce::Image shown = picture();
+    ASSERT_EQ(blank.getBounds(), shown.getBounds());
+    // The text's pixels stand out of the cell's ground, in its left part.
+    int changed = 0, rightmost = 0;
+    for (int y = 0; y < shown.getHeight(); ++y)
+        for (int x = 0; x < shown.getWidth(); ++x)
+            if (std::abs(shown.getPixelAt(x, y).getPerceivedBrightness() -
+                         blank.getPixelAt(x, y).getPerceivedBrightness()) > 0.3f) {
+                ++changed;
+                rightmost = std::max(rightmost, x);
+            }
+    EXPECT_GT(changed, 20) << "the text is painted";
+    EXPECT_LT(rightmost, shown.getWidth() - 20);
+}
+
+TEST_F(CellComponents, TheColourCellEndsItsPaintingWithTheRowDivider)
+{
+    state.values[{"b", 1}] = {num(1), num(1), num(1), num(1)};
+    juce::Image shots[2];
+    for (int dividers : {0, 1}) {
+        jdataview_setrowdividers(table, dividers);
+        remake("b", 4, 0);
+        juce::Component *c = cell("b", 1);
+        ASSERT_NE(nullptr, c);
+        shots[dividers] = c->createComponentSnapshot(c->getLocalBounds());
+    }
+    const int w = shots[0].getWidth(), h = shots[0].getHeight();
+    int differ = 0, differAbove = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (shots[0].getPixelAt(x, y) != shots[1].getPixelAt(x, y)) (y == h - 1 ? differ : differAbove)++;
+    EXPECT_GE(differ, w - 2) << "a line along the bottom";
+    EXPECT_EQ(0, differAbove) << "only the last line";
+}
+
+TEST_F(CellComponents, TheLabelTakesTheClientsColourAndStyleAndDrawsAtFullStrength)
+{
+    jcolumn_setcelltextcolormsg(columns[0], gensym("textcolour"));
+    jcolumn_setcelltextstylemsg(columns[0], gensym("textstyle"));
+    jcolumn_setwidth(columns[0], 160);
+    state.texts[{"t", 1}] = "WWWWWW";
+    state.textColour = {0, 0, 1, 0.5};
+    auto strongestBlue = [this] {
+        // The cell gives the label its colour as it paints, before the label paints.
+        LabelCustomComponent *t = text("t", 1);
+        const juce::Image shot = t->createComponentSnapshot(t->getLocalBounds().reduced(2));
+        int most = 0;
+        for (int y = 0; y < shot.getHeight(); ++y)
+            for (int x = 0; x < shot.getWidth(); ++x) {
+                const juce::Colour c = shot.getPixelAt(x, y);
+                if (c.getBlue() > 200 && c.getRed() < 40 && c.getGreen() < 40)
+                    most = std::max(most, int(c.getAlpha()));
+            }
+        return most;
+    };
+    for (t_atom_long options : {0, 0x1000}) {
+        for (t_atom_long style : {0, 1, 2, 4, 3}) {
+            SCOPED_TRACE(testing::Message() << "options " << options << " style " << style);
+            state.textStyle = style;
+            remake("t", 2, options);
+            const int alpha = strongestBlue();
+            BoxyLabel &label = text("t", 1)->getLabel();
+            const juce::Colour given = label.findColour(juce::Label::textColourId);
+            EXPECT_EQ(0x0000ffu, given.getARGB() & 0xffffffu);
+            EXPECT_NEAR(128, int(given.getAlpha()), 1);
+            EXPECT_EQ(255, alpha) << "drawn at full alpha";
+            const juce::Font font = label.getFont();
+            EXPECT_EQ((style & 1) != 0, font.getTypefaceStyle().contains("Bold") || font.isBold());
+            EXPECT_EQ((style & 2) != 0, font.isItalic());
+            EXPECT_EQ((style & 4) != 0, font.isUnderlined());
+        }
+    }
+}
+
+TEST_F(CellComponents, ACustomPaintedTextCellLeavesItsPaintingToTheClient)
+{
+    jcolumn_setwidth(columns[0], 160);
+    state.texts[{"t", 1}] = "WWWWWW";
+    ask("t", 2, 0);
+    auto dark = [this] {
+        juce::Component *c = cell("t", 1);
+        const juce::Image shot = c->createComponentSnapshot(c->getLocalBounds().reduced(2));
+        int n = 0;
+        for (int y = 0; y < shot.getHeight(); ++y)
+            for (int x = 0; x < shot.getWidth(); ++x)
+                n += shot.getPixelAt(x, y).getAlpha() > 0x80;
+        return n;
+    };
+    ASSERT_GT(dark(), 20) << "the label's text";
+    jcolumn_setcustompaint(columns[0], gensym("paintcell"));
+    remake("t", 2, 0);
+    auto *t = text("t", 1);
+    ASSERT_NE(nullptr, t);
+    EXPECT_TRUE(t->hasCustomPaint());
+    state.heard.clear();
+    EXPECT_EQ(0, dark()) << "the label draws nothing";
+    const std::string painted = "paint t 1 " + std::to_string(t->getWidth()) + "x" +
+                                std::to_string(t->getHeight()) + " selected 0 row 0";
+    ASSERT_FALSE(state.heard.empty());
+    EXPECT_EQ(painted, state.heard.front());
+    EXPECT_EQ(1u, std::count(state.heard.begin(), state.heard.end(), painted)) << "once";
+}
+
+TEST_F(CellComponents, TheButtonsCaptionIsTranslatedWhenItIsMade)
+{
+    TempFolder home, translations;
+    ScopedEnv env;
+    env.set("ZOL_HOME", home.path().c_str());
+    specialfolders_forget();
+    translations.addFolder("fr");
+    translations.addFile("fr/table.csv",
+                         "set,regler\nchoose,choisir\nview,voir\nscan,chercher\nedit,modifier\n");
+    home.addFile("translation2.zolpref", "{\"current_translation\": \"Fran\xc3\xa7" "ais (fr)\"}");
+    int16_t folder = 0;
+    ASSERT_EQ(0, path_frompathname(translations.path().c_str(), &folder, nullptr));
+    struct English {
+        ~English()
+        {
+            translation_initfrom(0);
+            specialfolders_forget();
+        }
+    } english;
+    translation_initfrom(folder);
+    ASSERT_EQ(1, translation_on());
+    // A client that tells nothing of its texts leaves the caption as it was made.
+    make(bare_class());
+    struct Case { t_atom_long options; const char *caption; };
+    const Case cases[] = {{0x8 | 0x10000, "regler"}, {0x8 | 0x10, "choisir"}, {0x8 | 0x20, "voir"},
+                          {0x8 | 0x20000, "chercher"}, {0x8, "modifier"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caption);
+        remake("b", 2, c.options);
+        LabelCustomComponent *b = text("b", 1);
+        ASSERT_NE(nullptr, b);
+        ASSERT_NE(nullptr, b->getButton());
+        EXPECT_EQ(c.caption, b->getButton()->getButtonText());
+    }
+    ask("b", 0, 0);
 }
 
 }  // namespace cells_test

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -251,6 +253,98 @@ TEST_F(DataTree, TheCallbacksHearClicksAndSelectionAndTheItemsObjectHearsItGo)
     heard.clear();
     tree.reset();
     EXPECT_EQ((std::vector<std::string>{"free root", "free child", "free grandchild"}), heard);
+}
+
+TEST_F(DataTree, ClickCallbacksHearThePointWithinTheItem)
+{
+    static std::vector<std::string> points;
+    points.clear();
+    tree->itemClicked = [](t_object *, t_object *item, int32_t x, int32_t y) {
+        points.push_back("click " + name_of(item) + " " + std::to_string(x) + "," + std::to_string(y));
+    };
+    tree->itemDoubleClicked = [](t_object *, t_object *item, int32_t x, int32_t y) {
+        points.push_back("double " + name_of(item) + " " + std::to_string(x) + "," + std::to_string(y));
+    };
+    juce::Component *content = tree->getViewport()->getViewedComponent();
+    const juce::Rectangle<int> row = child->getItemPosition(false);
+    ASSERT_GT(row.getHeight(), 12);
+    struct Case { int x, y; };
+    for (const Case &c : {Case{37, 6}, Case{52, 11}}) {
+        const juce::Point<float> at(float(row.getX() + c.x), float(row.getY() + c.y));
+        const juce::Time now = juce::Time::getCurrentTime();
+        content->mouseDown(gui_events::still_event(content, at, juce::ModifierKeys::leftButtonModifier,
+                                                   1.0f, now, 2));
+        content->mouseUp(gui_events::still_event(content, at, {}, 1.0f, now, 2));
+        content->mouseDoubleClick(gui_events::still_event(content, at, {}, 1.0f, now, 2));
+    }
+    EXPECT_EQ((std::vector<std::string>{"click child 37,6", "double child 37,6", "click child 52,11",
+                                        "double child 52,11"}),
+              points);
+}
+
+TEST_F(DataTree, TheTextIsAtHeightFourteenAndTheSelectedItemIsFilled)
+{
+    tree->itemText = [](t_object *, t_object *item, char **text, int32_t *) {
+        if (name_of(item) != "child") return;
+        *text = reinterpret_cast<char *>(sysmem_newptr(16));
+        std::strcpy(*text, "MMMMMMMM");
+    };
+    tree->repaint();
+    ASSERT_FALSE(child->isOpen());
+    const juce::Range<int> drawn = darkColumns(shot(), child);
+    ASSERT_FALSE(drawn.isEmpty());
+    // The same text drawn alone at a height: the width of its ink.
+    t_symbol *family = fontname_default();
+    auto inkAt = [family](float height) {
+        juce::Image picture(juce::Image::ARGB, 300, 20, true);
+        {
+            juce::Graphics g(picture);
+            g.fillAll(juce::Colours::white);
+            g.setColour(juce::Colours::black);
+            g.setFont(juce::Font(juce::String::fromUTF8(family->s_name), height, 0));
+            g.drawText("MMMMMMMM", juce::Rectangle<int>(0, 0, 300, 20), juce::Justification::left, true);
+        }
+        int first = -1, last = -1;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 300; ++x)
+                if (picture.getPixelAt(x, y).getBrightness() < 0.3f) {
+                    if (first < 0 || x < first) first = x;
+                    last = std::max(last, x);
+                }
+        return last - first + 1;
+    };
+    ASSERT_GT(std::abs(inkAt(13.0f) - inkAt(14.0f)), 2) << "heights tell apart";
+    ASSERT_GT(std::abs(inkAt(15.0f) - inkAt(14.0f)), 2);
+    EXPECT_NEAR(inkAt(14.0f), drawn.getLength(), 1);
+
+    // The selected item is filled over its row in powder blue at half strength, over the
+    // honeydew stripe of an odd row.
+    const juce::Colour honeydew = juce::Colour(0xfff0fff0).withAlpha(juce::uint8(0x7f));
+    const juce::Colour blue = juce::Colour(0xffb0e0e6).withAlpha(juce::uint8(0x7f));
+    auto near = [](juce::Colour want, juce::Colour got) {
+        return std::abs(want.getRed() - got.getRed()) <= 2 &&
+               std::abs(want.getGreen() - got.getGreen()) <= 2 &&
+               std::abs(want.getBlue() - got.getBlue()) <= 2;
+    };
+    struct Case { DataTreeItemComponent *item; bool selected; juce::Colour fill; };
+    const juce::Colour white = juce::Colours::white;
+    const Case cases[] = {{child, false, white.overlaidWith(honeydew)},
+                          {child, true, white.overlaidWith(honeydew).overlaidWith(blue)},
+                          {root, true, white.overlaidWith(blue)},
+                          {root, false, white}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.item == root ? "root " : "child ") << c.selected);
+        c.item->setSelected(c.selected, true);
+        tree->repaint();
+        const juce::Image picture = shot();
+        const juce::Rectangle<int> row = c.item->getItemPosition(false);
+        const int right = tree->getViewport()->getViewWidth() - 3;
+        for (const juce::Point<int> at : {juce::Point<int>(right, row.getY() + 1),
+                                          juce::Point<int>(right, row.getY() + c.item->getItemHeight() - 2)}) {
+            const juce::Colour got = picture.getPixelAt(at.x, at.y);
+            EXPECT_TRUE(near(c.fill, got)) << got.toDisplayString(false) << " at " << at.toString();
+        }
+    }
 }
 
 }  // namespace datatree_test

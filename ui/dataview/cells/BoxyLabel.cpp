@@ -191,6 +191,51 @@ void BoxyLabel::timerCallback()
     if (!isBeingEdited() && !released) owner.handleCellHold();
 }
 
+namespace {
+/* The toolkit label's handler, but a press opens the editor only as the cell allows. */
+class BoxyLabelAccessibility : public juce::AccessibilityHandler {
+public:
+    explicit BoxyLabelAccessibility(BoxyLabel &l)
+        : juce::AccessibilityHandler(
+              l, l.isEditable() ? juce::AccessibilityRole::editableText : juce::AccessibilityRole::label,
+              actionsFor(l), {std::make_unique<Value>(l)}),
+          label(l)
+    {
+    }
+    juce::String getTitle() const override { return label.getText(); }
+    juce::String getHelp() const override { return label.getTooltip(); }
+    juce::AccessibleState getCurrentState() const override
+    {
+        // Focus passes through to an open editor.
+        return label.isBeingEdited() ? juce::AccessibleState() : AccessibilityHandler::getCurrentState();
+    }
+
+private:
+    class Value : public juce::AccessibilityTextValueInterface {
+    public:
+        explicit Value(juce::Label &l) : label(l) {}
+        bool isReadOnly() const override { return true; }
+        juce::String getCurrentValueAsString() const override { return label.getText(); }
+        void setValueAsString(const juce::String &) override {}
+
+    private:
+        juce::Label &label;
+    };
+    static juce::AccessibilityActions actionsFor(BoxyLabel &l)
+    {
+        if (!l.isEditable()) return {};
+        return juce::AccessibilityActions().addAction(juce::AccessibilityActionType::press,
+                                                      [&l] { l.openEditor(); });
+    }
+    BoxyLabel &label;
+};
+}  // namespace
+
+std::unique_ptr<juce::AccessibilityHandler> BoxyLabel::createAccessibilityHandler()
+{
+    return std::make_unique<BoxyLabelAccessibility>(*this);
+}
+
 juce::TextEditor *BoxyLabel::createEditorComponent()
 {
     auto *editor = new juce::TextEditor(getName());
@@ -199,17 +244,18 @@ juce::TextEditor *BoxyLabel::createEditorComponent()
     if (v)
         editor->setColour(juce::TextEditor::backgroundColourId,
                           v->getRowColour(owner.getSection(), owner.getRow() + 1, false));
-    auto themed = [editor](int id, const char *name) {
-        editor->setColour(id, jcolor_themecolour(name, editor->findColour(id)));
+    // A colour the theme lacks is the one set just before it, the row's for the first.
+    juce::Colour previous = editor->findColour(juce::TextEditor::backgroundColourId);
+    auto themed = [editor, &previous](int id, const char *name) {
+        previous = jcolor_themecolour(name, previous);
+        editor->setColour(id, previous);
     };
     themed(juce::TextEditor::textColourId, "toolbar_searchbar_text");
     themed(juce::TextEditor::highlightedTextColourId, "toolbar_searchbar_text");
     themed(juce::CaretComponent::caretColourId, "toolbar_searchbar_text");
     themed(juce::TextEditor::highlightColourId, "toolbar_searchbar_hilite");
     editor->setColour(juce::TextEditor::outlineColourId,
-                      jcolor_themecolour("inspector_background",
-                                         editor->findColour(juce::TextEditor::outlineColourId))
-                          .withAlpha(0.0f));
+                      jcolor_themecolour("inspector_background", previous).withAlpha(0.0f));
     editor->applyColourToAllText(editor->findColour(juce::TextEditor::textColourId));
     if (v && (owner.getOptions() & labelcell_filter)) {
         const juce::String filter =

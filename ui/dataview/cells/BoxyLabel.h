@@ -66,6 +66,8 @@ public:
     void timerCallback() override;
 
 protected:
+    /* An assistive press opens the editor through openEditor, as every other way does. */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     juce::TextEditor *createEditorComponent() override;
     void editorShown(juce::TextEditor *editor) override;
     void editorAboutToBeHidden(juce::TextEditor *editor) override;

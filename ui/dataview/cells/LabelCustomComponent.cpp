@@ -49,7 +49,7 @@ juce::String atoms_text(int32_t ac, const t_atom *av)
 juce::String caption_for(int32_t options, bool hasText)
 {
     if (options & JCOLUMN_TEXT_CHOOSEBUTTON) return tr_jucestring("choose");
-    if (options & labelcell_setclear) return hasText ? "clear" : "set";
+    if (options & labelcell_setclear) return tr_jucestring(hasText ? "clear" : "set");
     if (options & labelcell_viewbutton) return tr_jucestring("view");
     if (options & labelcell_scan) return tr_jucestring("scan");
     return tr_jucestring("edit");
@@ -179,8 +179,9 @@ void LabelCustomComponent::updateFromClient()
     t_symbol *column = getColumnName();
     if (!v || !column) return;
     juce::String text;
-    bool reportedEmpty = false;
+    bool reportedEmpty = false, fetched = false;
     if (hasUnits()) {
+        fetched = true;
         t_atom av[DataViewComponent::cellValueCapacity];
         const auto n = static_cast<int32_t>(v->cellValues(column, getRowId(), av));
         text = labelcell::atoms_text(n - 1, av);
@@ -201,13 +202,15 @@ void LabelCustomComponent::updateFromClient()
                           reinterpret_cast<void *>(static_cast<t_ptr_int>(room)));
             buffer.back() = '\0';
             text = juce::String::fromUTF8(buffer.data());
+            fetched = true;
         }
     }
     // Typing goes on through a refresh: the toolkit would close the editor and lose it.
     if (!label->isBeingEdited()) label->setText(text, juce::dontSendNotification);
+    // Only what the client said changes the caption; these two are not translated.
     if (button && (getOptions() & labelcell_setclear) &&
-        !(getOptions() & JCOLUMN_TEXT_CHOOSEBUTTON))
-        button->setButtonText(reportedEmpty || text.isEmpty() ? "set" : "clear");
+        !(getOptions() & JCOLUMN_TEXT_CHOOSEBUTTON) && (reportedEmpty || fetched))
+        button->setButtonText(reportedEmpty ? "set" : "clear");
     repaint();
 }
 
@@ -311,8 +314,8 @@ void LabelCustomComponent::buttonClicked(juce::Button *)
     }
 }
 
-/* The client's file types choose between a folder and a file dialog; a file found again by
-   its name alone in the very folder chosen is named alone. */
+/* The client's file types choose between a folder and a file dialog; a file of a search
+   path folder that is found again by its name alone is named alone. */
 void LabelCustomComponent::chooseFile(bool foldersToo)
 {
     DataViewComponent *v = getView();
@@ -340,7 +343,10 @@ void LabelCustomComponent::chooseFile(bool foldersToo)
             std::memcpy(found, name, sizeof found);
             int16_t foundPath = 0;
             t_fourcc foundType = 0;
-            if (locatefile_extended(found, &foundPath, &foundType, &type, type ? 1 : 0) == 0 &&
+            // The lookup by name must come back to the very file: one of that name earlier
+            // along the path would otherwise be named instead.
+            if (pathcache_hassearchfolder(path) &&
+                locatefile_extended(found, &foundPath, &foundType, &type, type ? 1 : 0) == 0 &&
                 foundPath == path)
                 std::memcpy(full, name, sizeof full);
             else if (path_topotentialname(path, name, full, 0) != 0)
@@ -368,12 +374,13 @@ void LabelCustomComponent::editInModalEditor()
     text.back() = '\0';
     auto window = std::make_unique<ModalEditorWindow>(v, label->getText(),
                                                       juce::String::fromUTF8(text.data()), 0);
-    const bool attribute = client && object_attr_get(client, modal);
     juce::Component::SafePointer<LabelCustomComponent> alive(this);
-    if (attribute) object_attr_setlong(client, modal, 1);
+    juce::Component::SafePointer<DataViewComponent> view(v);
+    // A client without the attribute ignores both.
+    if (client) object_attr_setlong(client, modal, 1);
     window->setVisible(true);
     const int result = window->runModalLoop();
-    if (attribute && alive && labelcell::client_of(getView()) == client)
+    if (client && view && labelcell::client_of(view) == client)
         object_attr_setlong(client, modal, 0);
     if (result != 0 && alive) setAndCommit(window->getEditor()->getText());
 }
@@ -424,7 +431,7 @@ void LabelCustomComponent::showCellMenu()
     if (items.empty()) return;
     DataViewComponent::CellMenu menu = DataViewComponent::styledCellMenu();
     if (!menu) return;
-    const bool other = (options & labelcell_optionmenu) && !hasUnits();
+    const bool other = (options & labelcell_optionmenu) != 0;
     for (size_t i = 0; i < items.size(); ++i)
         jpopupmenu_additem(menu.get(), static_cast<int32_t>(i + 1),
                            labelcell::atoms_text(1, &items[i]).toRawUTF8(), nullptr,

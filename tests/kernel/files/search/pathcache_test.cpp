@@ -554,6 +554,27 @@ TEST(PathCache, SingleFilesGoWithTheCache)
     cache.reset();  // the sanitizer build reports the entry if it is left behind
 }
 
+TEST(PathCache, ASearchFolderIsOneTheProcessWideInstanceHolds)
+{
+    TempFolder listed, other;
+    SearchFolders search;
+    const int16_t path = search.add(listed.path());
+    const int16_t elsewhere = folder_id(other.path());
+    ASSERT_TRUE(path && elsewhere);
+    t_object *cache = pathcache_global();
+    ASSERT_NE(nullptr, cache);
+    struct Case { int16_t path; int32_t answer; };
+    for (const Case &c : {Case{path, 1}, Case{elsewhere, 0}, Case{0, 0}}) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(c.answer, pathcache_hassearchfolder(c.path));
+    }
+    // The cache answers, not the list: a folder it let go is not one.
+    pathcache_removefolder(cache, path);
+    EXPECT_EQ(0, pathcache_hassearchfolder(path));
+    EXPECT_EQ(0, pathcache_addfolder(cache, path));
+    EXPECT_EQ(1, pathcache_hassearchfolder(path));
+}
+
 TEST(PathCache, MadeAgainItReplacesTheProcessWideInstance)
 {
     TempFolder folder;
