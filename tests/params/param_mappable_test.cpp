@@ -176,8 +176,11 @@ TEST(ParamMappable, ABoxWithARangeIsMappableBeforeItsParameterModeWhenAsked)
         SCOPED_TRACE(k.label);
         Object o(c);
         o.box()->ranged = k.ranged;
-        if (k.enabled) ASSERT_NE(nullptr, o.enable());
-        if (k.refused) object_obex_storeflags(o.x, gensym("parameter_mappable"), nullptr, ZOL_OBJ_FLAG_REF);
+        if (k.enabled) {
+            ASSERT_NE(nullptr, o.enable());
+        }
+        if (k.refused)
+            object_obex_storeflags(o.x, gensym("parameter_mappable"), nullptr, ZOL_OBJ_FLAG_REF);
         EXPECT_EQ(k.plain, param_box_ismappable(o.x, o.x, 0));
         EXPECT_EQ(k.unenabled, param_box_ismappable(o.x, o.x, 1));
     }
