@@ -1142,6 +1142,46 @@ TEST_F(HubBoxes, ThePathThroughANumberedPatcherCarriesItsNumber)
     free_records(host->inner);
 }
 
+// A patcher's snapshot holds its hub's value dictionary, and applying it brings the values
+// back through the hub.
+TEST_F(HubBoxes, APatchersSnapshotCarriesItsHubsValues)
+{
+    value_box_class();
+    t_object *top = patcher();
+    t_object *box = make_box(top, "zpvaluebox", 0, 0, "obj-1");
+    ASSERT_NE(nullptr, box);
+    t_object *object = jbox_get_object(box);
+    object_attr_setlong(object, gensym("parameter_enable"), 1);
+    t_param_object *p = record_of(object);
+    ASSERT_NE(nullptr, p);
+    object_attr_setsym(object_attr_get(object, gensym("valueof")), gensym("parameter_longname"),
+                       gensym("level"));
+    ASSERT_TRUE(p->registered);
+    t_object *hub = param_hub_get(top, 0);
+    ASSERT_NE(nullptr, hub);
+    object_method(hub, gensym("gather"), nullptr);
+    object_method(hub, gensym("swap"));
+    auto *shown = reinterpret_cast<ValueBox *>(object);
+    shown->value = 30;
+    t_symbol *classname = nullptr, *kind = nullptr, *name = nullptr;
+    t_dictionary *payload = nullptr;
+    object_method(top, gensym("createsnapshotpayload"), &classname, &kind, &name, &payload);
+    ASSERT_NE(nullptr, payload);
+    t_dictionary *blob = inner(inner(inner(payload, "valuedictionary"), "parameter_values"), "blob");
+    ASSERT_NE(nullptr, blob);
+    int32_t n = 0;
+    t_atom *av = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(blob, p->parameter_longname, &n, &av));
+    ASSERT_EQ(1, n);
+    EXPECT_EQ(30.0, atom_getfloat(av));
+    shown->value = 5;
+    object_method(top, gensym("applysnapshotpayload"), payload);
+    EXPECT_EQ(30.0, shown->value);
+    object_free(payload);
+    queue_fixture::drain();  // the patcher is marked valid from the queue
+    object_free(p);
+}
+
 // A remote of the holder: its position comes as "index", kept as its "lastindex".
 struct Remote {
     t_object ob;
