@@ -427,8 +427,9 @@ double first_float(t_atomarray *a)
 }
 
 // A host device's first cycle records defaults for stored numbers, hidden parameters with an
-// initial value, Blobs and Files outside the host; a tilde device's for every shown parameter,
-// an automated number at its linear position.
+// initial value, shown Blobs and shown Files outside the host; a tilde device's for every
+// shown parameter, an automated number at its linear position; the plain mode's for initial
+// values only.
 TEST(ParamHubRestore, TheFirstCycleRecordsDefaultsByMode)
 {
     struct Record {
@@ -442,16 +443,17 @@ TEST(ParamHubRestore, TheFirstCycleRecordsDefaultsByMode)
                               {"hidden_initial", PARAM_TYPE_FLOAT, 2, true},
                               {"hidden", PARAM_TYPE_FLOAT, 2, false},
                               {"blob", PARAM_TYPE_BLOB, 0, false},
-                              {"hidden_blob", PARAM_TYPE_BLOB, 2, false}};
+                              {"hidden_blob", PARAM_TYPE_BLOB, 2, false},
+                              {"file", PARAM_TYPE_FILE, 0, false}};
     struct Case {
         const char *label;
         t_class *device;
         std::vector<std::string> recorded;
     };
     const Case cases[] = {
-        {"host", host_doubles::stage_class(), {"stored", "hidden_initial", "blob"}},
+        {"host", host_doubles::stage_class(), {"stored", "hidden_initial", "blob", "file"}},
         {"tilde", host_doubles::tilde_class(),
-         {"stored", "automated", "hidden_initial", "blob"}},
+         {"stored", "automated", "hidden_initial", "blob", "file"}},
         {"plain", nullptr, {"hidden_initial"}}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
