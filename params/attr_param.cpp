@@ -208,7 +208,7 @@ t_symbol *ap_path(t_object *owner)
         t_atom_long index = 0;
         if (assoc && zgetfn(assoc, gensym("getindex")))
             index = reinterpret_cast<t_atom_long>(
-                object_method(assoc, gensym("getindex"), assoc, patcher));
+                object_method(assoc, gensym("getindex"), patcher));
         std::string step = id->s_name;
         if (index >= 1) step += "." + std::to_string(index);
         path = step + "::" + path;
@@ -270,8 +270,7 @@ t_zol_err ap_linknames_set(t_object *valueof, t_param_object *p, int32_t ac, t_a
         atom_setsym(&a, script);
         return object_attr_setvalueof(p, APS().parameter_longname, 1, &a);
     }
-    if (!p->parameter_longname || p->parameter_longname == ap_empty()) return ZOL_ERR_NONE;
-    atom_setsym(&a, p->parameter_longname);
+    atom_setsym(&a, p->parameter_longname ? p->parameter_longname : ap_empty());
     return ap_scriptname_set(valueof, p, 1, &a);
 }
 
@@ -598,9 +597,15 @@ void attr_param_initclass(void) noexcept
     if (attr_param_class) return;
     t_class *c = class_new("attr_param", nullptr, nullptr, sizeof(t_object), nullptr, 0);
     if (!c) return;
-    for (const ap_setting &s : ap_settings) ap_declare(c, s);
+    attr_param_declare(c);
     class_register(gensym("nobox"), c);
     attr_param_class = c;
+}
+
+void attr_param_declare(t_class *c) noexcept
+{
+    if (c)
+        for (const ap_setting &s : ap_settings) ap_declare(c, s);
 }
 
 t_object *attr_param_new(t_object *owner, method getter, method setter) noexcept

@@ -15,6 +15,9 @@ ZOL_EXTERN_C_BEGIN
 
 /* Registers the class once; later calls do nothing. */
 ZOL_INTERNAL void attr_param_initclass(void) ZOL_NOEXCEPT;
+/* Declares every setting on class c as the class above has them, the labels as translated
+   now (the class above is declared at start-up). */
+ZOL_INTERNAL void attr_param_declare(t_class *c) ZOL_NOEXCEPT;
 /* The "valueof" attribute of owner (type float64, with the given accessors), carrying the
    settings; not yet added to owner. Null when it cannot be made. */
 ZOL_INTERNAL t_object *attr_param_new(t_object *owner, method getter,

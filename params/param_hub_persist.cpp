@@ -93,8 +93,10 @@ void *hub_appendtodictionary(t_param_hub *x, t_dictionary *d) noexcept
         for (t_param_object *p : param_hub_tablerecords(x)) {
             t_object *valueof = p->owner ? object_attr_get(p->owner, gensym("valueof")) : nullptr;
             if (!valueof) continue;
+            // A box without an id has the empty path: keyed all the same, as a record asks for
+            // its box's path, empty too, when it registers again.
             t_symbol *path = object_attr_getsym(valueof, gensym("parameter_path"));
-            if (!path || !*path->s_name) continue;
+            if (!path) path = gensym("");
             t_atom three[3];
             atom_setsym(three, p->parameter_longname ? p->parameter_longname : gensym(""));
             atom_setsym(three + 1, p->parameter_shortname ? p->parameter_shortname : gensym(""));

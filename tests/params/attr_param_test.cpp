@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The parameter settings of boxes: the exact inspector attributes a class gets and the
    annotation name beside them, which of them an object shows for its type, the type-enable
-   state, settings read without a record, and the mapping queries of a box. */
+   state, settings read without a record, the mapping queries of a box, translated labels,
+   linked names and the live value. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "app/prefs/translation/translation_internal.h"
 #include "params/attr_param_internal.h"
+#include "params/host_doubles.h"
 #include "params/param_api_internal.h"
 #include "params/param_object_internal.h"
+#include "support/owned_object.h"
 #include "tests/params/value_owner.h"
 #include "zol_attr.h"
 #include "zol_eventcontext.h"
@@ -72,6 +76,7 @@ const std::vector<std::string> every_proxy = {
 
 using value_owner::class_text;
 
+
 // Exactly the eighteen proxies, hidden, in "Parameter", never saved; and the annotation name.
 TEST(AttrParam, AClassGetsExactlyTheProxiesAndTheAnnotationName)
 {
@@ -130,7 +135,8 @@ TEST(AttrParam, ProxiesShowByType)
         char type_enable;
         const std::set<std::string> *want;
     };
-    const Case cases[] = {{PARAM_TYPE_FLOAT, 1, &all_but_two}, {PARAM_TYPE_ENUM, 0, &all_but_two},
+    const Case cases[] = {{PARAM_TYPE_FLOAT, 1, &all_but_two}, {PARAM_TYPE_INT, 0, &all_but_two},
+                          {PARAM_TYPE_ENUM, 0, &all_but_two},
                           {PARAM_TYPE_BLOB, 0, &blob},         {PARAM_TYPE_BLOB, 2, &all_but_two},
                           {PARAM_TYPE_FILE, 1, &file}};
     for (const Case &c : cases) {
@@ -260,6 +266,69 @@ TEST(AttrParam, InitialEditableIsPerObjectAndProxiesNeedTheirNames)
     EXPECT_EQ(ZOL_ERR_GENERIC, object_attr_setvalueof(one.x, gensym("steps"), 1, &a));
     EXPECT_NE(7, record_of(one.x)->parameter_steps);
     object_deleteattr(one.x, gensym("steps"));
+}
+
+// With a translation loaded, a label translated to no text is left unset, except the labels
+// that are always set; the others take their translation.
+TEST(AttrParam, ALabelTranslatedToNoTextIsUnsetUnlessAlwaysSet)
+{
+    for (const char *label : {"Order", "Type", "Initial Value", "Range/Enum"})
+        translation_add(gensym(label), gensym(""));
+    translation_add(gensym("Long Name"), gensym("Nom long"));
+    t_class *c = class_new("zpattrparamtranslated", nullptr, nullptr, sizeof(t_object), nullptr, 0);
+    ASSERT_NE(nullptr, c);
+    attr_param_declare(c);
+    translation_reset();
+    struct Case {
+        const char *setting;
+        const char *label;
+    };
+    const Case cases[] = {{"parameter_order", nullptr},
+                          {"parameter_type", "Type"},
+                          {"parameter_initial", "Initial Value"},
+                          {"parameter_range", "Range/Enum"},
+                          {"parameter_longname", "Nom long"},
+                          {"parameter_steps", "Steps"}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.setting);
+        EXPECT_EQ(k.label ? gensym(k.label) : nullptr, class_text(c, k.setting, "label"));
+        EXPECT_NE(nullptr, class_attr_get(c, gensym(k.setting)));  // declared all the same
+    }
+    class_free(c);
+}
+
+// A live value written through the settings tells the record's clients of this setting and of
+// the value setting, once each; a write without a value tells nothing.
+TEST(AttrParam, ALiveValueWriteTellsTheRecordsClientsTwice)
+{
+    Object o;
+    t_param_object *p = o.parameter();
+    ASSERT_NE(nullptr, p);
+    t_object *valueof = object_attr_get(o.x, gensym("valueof"));
+    ASSERT_NE(nullptr, valueof);
+    t_object *live = object_attr_get(valueof, gensym("parameter_liveval"));
+    t_object *value = object_attr_get(valueof, gensym("parameter_maxval"));
+    ASSERT_NE(nullptr, live);
+    ASSERT_NE(nullptr, value);
+    std::vector<std::pair<std::string, t_ptr_int>> heard;
+    owned_object::Owned<host_doubles::Client> client{
+        static_cast<host_doubles::Client *>(object_alloc(host_doubles::client_class()))};
+    ASSERT_NE(nullptr, client);
+    client->heard = &heard;
+    object_attach_byptr_register(client.get(), p, gensym("nobox"));
+    const auto told = [&heard](t_object *attribute) {
+        return std::count(heard.begin(), heard.end(),
+                          std::make_pair(std::string("attr_modified"),
+                                         reinterpret_cast<t_ptr_int>(attribute)));
+    };
+    object_attr_setfloat(valueof, gensym("parameter_liveval"), 0.5);
+    EXPECT_EQ(1, told(live));
+    EXPECT_EQ(1, told(value));
+    heard.clear();
+    object_attr_setvalueof(valueof, gensym("parameter_liveval"), 0, nullptr);
+    EXPECT_EQ(0, told(live));
+    EXPECT_EQ(0, told(value));
+    object_detach_byptr(client.get(), p);
 }
 
 }  // namespace attr_param_test

@@ -666,9 +666,82 @@ TEST_F(HubBoxes, ParameterModeNamesTheBoxAndLinksTheNames)
     t_symbol *path = object_attr_getsym(valueof, gensym("parameter_path"));
     ASSERT_NE(nullptr, path);
     EXPECT_EQ(jbox_get_id(box1), path);
+    // Linked again without a scripting name, the box takes the long name as its name; with
+    // both names empty the box stays unnamed.
+    t_object *valueof_b = object_attr_get(b, gensym("valueof"));
+    ASSERT_NE(nullptr, valueof_b);
+    object_attr_setsym(box2, gensym("varname"), gensym(""));
+    t_param_object *pb = record_of(b);
+    pb->parameter_longname = gensym("resonance");
+    object_attr_setlong(valueof_b, gensym("parameter_linknames"), 1);
+    EXPECT_EQ(gensym("resonance"), jbox_get_varname(box2));
+    EXPECT_EQ(gensym("resonance"), pb->parameter_longname);
+    object_attr_setsym(box2, gensym("varname"), gensym(""));
+    pb->parameter_longname = gensym("");
+    object_attr_setlong(valueof_b, gensym("parameter_linknames"), 1);
+    EXPECT_EQ(1, pb->parameter_linknames);
+    EXPECT_EQ(gensym(""), jbox_get_varname(box2));
+    EXPECT_EQ(gensym(""), pb->parameter_longname);
     // The records are their owners' to free, as a class in parameter mode frees them.
     object_free(record_of(a));
     object_free(record_of(b));
+}
+
+// A value box whose object writes its help name: the name an object box gets in parameter
+// mode is built on that name.
+struct HelpedBox {
+    t_object ob;
+    double value;
+};
+
+t_class *helped_box_class();
+
+void *helped_box_new(t_symbol *, int32_t, t_atom *) noexcept
+{
+    return object_alloc(helped_box_class());
+}
+
+void *helped_box_helpname(HelpedBox *, char *name) noexcept
+{
+    std::strcpy(name, "zphelp");
+    return nullptr;
+}
+
+t_class *helped_box_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zphelpedbox", as_method(helped_box_new), nullptr,
+                                  sizeof(HelpedBox), nullptr, ZOL_ARG_GIMME, 0);
+        class_addmethod(made, as_method(value_owner::getvalueof<HelpedBox>), "getvalueof",
+                        ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(value_owner::setvalueof<HelpedBox>), "setvalueof",
+                        ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(helped_box_helpname), "helpname", ZOL_ARG_CANT, 0);
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+
+TEST_F(HubBoxes, TheUniqueNameOfAnObjectBoxComesFromItsHelpName)
+{
+    helped_box_class();
+    t_object *top = patcher();
+    t_object *box1 = make_box(top, "zphelpedbox");
+    t_object *box2 = make_box(top, "zphelpedbox");
+    ASSERT_NE(nullptr, box1);
+    ASSERT_NE(nullptr, box2);
+    object_attr_setlong(jbox_get_object(box1), gensym("parameter_enable"), 1);
+    object_attr_setlong(jbox_get_object(box2), gensym("parameter_enable"), 1);
+    t_symbol *one = jbox_get_varname(box1);
+    t_symbol *two = jbox_get_varname(box2);
+    ASSERT_NE(nullptr, one);
+    ASSERT_NE(nullptr, two);
+    EXPECT_EQ(0, std::string(one->s_name).rfind("zphelp", 0)) << one->s_name;
+    EXPECT_NE(0, std::string(one->s_name).rfind("zphelpedbox", 0)) << one->s_name;
+    EXPECT_NE(one, two);
+    object_free(record_of(jbox_get_object(box1)));
+    object_free(record_of(jbox_get_object(box2)));
 }
 
 // The owner removed inside an edit that puts something in its place leaves a stale record
@@ -910,6 +983,54 @@ TEST_F(HubBoxes, OnlyRecordsWithObjectsWriteEntries)
     object_free(d);
 }
 
+// A parameter whose box has no id is saved under the empty path, which survives the file's
+// JSON text, so that the record of a box asking with that path gets its names back.
+TEST_F(HubBoxes, ABoxWithoutIdIsSavedUnderTheEmptyPath)
+{
+    value_box_class();
+    t_object *top = patcher();
+    t_object *box = make_box(top, "zpvaluebox", 0, 0, "obj-4");
+    ASSERT_NE(nullptr, box);
+    t_object *object = jbox_get_object(box);
+    object_attr_setlong(object, gensym("parameter_enable"), 1);
+    t_object *valueof = object_attr_get(object, gensym("valueof"));
+    ASSERT_NE(nullptr, valueof);
+    object_attr_setsym(valueof, gensym("parameter_longname"), gensym("lonely"));
+    object_attr_setlong(valueof, gensym("parameter_order"), 6);
+    auto *held = reinterpret_cast<t_jbox *>(box);
+    t_symbol *id = held->b_id;
+    held->b_id = gensym("");
+    ASSERT_EQ(gensym(""), object_attr_getsym(valueof, gensym("parameter_path")));
+    t_dictionary *d = dictionary_new();
+    object_method(param_hub_get(top, 0), gensym("appendtodictionary"), d);
+    held->b_id = id;
+    t_handle text = nullptr;
+    ASSERT_EQ(nullptr, object_method(inner(d, "parameters"), gensym("serializeblob"), &text));
+    object_free(d);
+    ASSERT_NE(nullptr, text);
+    t_dictionary *read = dictionary_fromjsontext(*text);
+    sysmem_freehandle(text);
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ((std::vector<std::string>{"", "parameterbanks", "inherited_shortname"}),
+              keys_of(read));
+    t_object *other = param_hub_get(patcher(), 1);
+    ASSERT_NE(nullptr, other);
+    object_method(other, gensym("restorefromdictionary"), read);
+    object_free(read);
+    auto *answer = static_cast<t_atomarray *>(
+        object_method(other, gensym("getcachedvalsforboxpath"), gensym(""), nullptr));
+    ASSERT_NE(nullptr, answer);
+    t_atom_long n = 0;
+    t_atom *av = nullptr;
+    atomarray_getatoms(answer, &n, &av);
+    ASSERT_EQ(3, n);
+    EXPECT_EQ(gensym("lonely"), atom_getsym(av));
+    EXPECT_EQ(gensym(""), atom_getsym(av + 1));  // derived again from the long name
+    EXPECT_EQ(6, atom_getlong(av + 2));
+    object_free(answer);
+    free_records(top);
+}
+
 // The path of a parameter runs from the top patcher through the ids of the boxes that hold
 // it; a holding box without an id ends it there, with an error.
 TEST_F(HubBoxes, TheParameterPathRunsThroughTheHoldingBoxes)
@@ -949,6 +1070,116 @@ TEST_F(HubBoxes, TheParameterPathRunsThroughTheHoldingBoxes)
     held->b_id = id;
     inner_box->b_id = inner_id;
     free_records(sub);
+}
+
+// An object holding patchers of its own, each without a box, that knows each one's number.
+struct HostObject {
+    t_object ob;
+    t_object *inner;
+};
+
+t_class *host_object_class();
+
+void *host_object_new(t_symbol *, int32_t, t_atom *) noexcept
+{
+    auto *x = static_cast<HostObject *>(object_alloc(host_object_class()));
+    if (!x) return nullptr;
+    x->inner = patcher_new_empty();
+    if (x->inner) object_method(x->inner, gensym("setassoc"), x);
+    return x;
+}
+
+void host_object_free(HostObject *x) noexcept
+{
+    if (x->inner) object_free(x->inner);
+}
+
+// The third instance is the inner patcher; anything else has no number.
+void *host_object_getindex(HostObject *x, t_object *patcher) noexcept
+{
+    return reinterpret_cast<void *>(t_ptr_int{patcher && patcher == x->inner ? 3 : 0});
+}
+
+void *host_object_parentpatcher(HostObject *x, t_object **parent) noexcept
+{
+    if (parent) object_obex_lookup(&x->ob, gensym("#P"), parent);
+    return nullptr;
+}
+
+t_class *host_object_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zphostobject", as_method(host_object_new),
+                                  as_method(host_object_free), sizeof(HostObject), nullptr,
+                                  ZOL_ARG_GIMME, 0);
+        class_addcodemethod(made, as_method(host_object_getindex), "getindex");
+        class_addcodemethod(made, as_method(host_object_parentpatcher), "parentpatcher");
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+
+// Through an object that holds numbered patchers, the path gives the holding box's id with
+// the patcher's number.
+TEST_F(HubBoxes, ThePathThroughANumberedPatcherCarriesItsNumber)
+{
+    value_box_class();
+    host_object_class();
+    t_object *top = patcher();
+    t_object *holder = make_box(top, "zphostobject", 0, 0, "obj-3");
+    ASSERT_NE(nullptr, holder);
+    auto *host = reinterpret_cast<HostObject *>(jbox_get_object(holder));
+    ASSERT_NE(nullptr, host->inner);
+    t_object *box = make_box(host->inner, "zpvaluebox", 0, 0, "obj-12");
+    ASSERT_NE(nullptr, box);
+    t_object *object = jbox_get_object(box);
+    object_attr_setlong(object, gensym("parameter_enable"), 1);
+    t_object *valueof = object_attr_get(object, gensym("valueof"));
+    ASSERT_NE(nullptr, valueof);
+    EXPECT_EQ(gensym("obj-3.3::obj-12"), object_attr_getsym(valueof, gensym("parameter_path")));
+    EXPECT_EQ(gensym("obj-3.3::obj-12"), jbox_get_boxpath(box));  // as the box says it
+    free_records(host->inner);
+}
+
+// A patcher's snapshot holds its hub's value dictionary, and applying it brings the values
+// back through the hub.
+TEST_F(HubBoxes, APatchersSnapshotCarriesItsHubsValues)
+{
+    value_box_class();
+    t_object *top = patcher();
+    t_object *box = make_box(top, "zpvaluebox", 0, 0, "obj-1");
+    ASSERT_NE(nullptr, box);
+    t_object *object = jbox_get_object(box);
+    object_attr_setlong(object, gensym("parameter_enable"), 1);
+    t_param_object *p = record_of(object);
+    ASSERT_NE(nullptr, p);
+    object_attr_setsym(object_attr_get(object, gensym("valueof")), gensym("parameter_longname"),
+                       gensym("level"));
+    ASSERT_TRUE(p->registered);
+    t_object *hub = param_hub_get(top, 0);
+    ASSERT_NE(nullptr, hub);
+    object_method(hub, gensym("gather"), nullptr);
+    object_method(hub, gensym("swap"));
+    auto *shown = reinterpret_cast<ValueBox *>(object);
+    shown->value = 30;
+    t_symbol *classname = nullptr, *kind = nullptr, *name = nullptr;
+    t_dictionary *payload = nullptr;
+    object_method(top, gensym("createsnapshotpayload"), &classname, &kind, &name, &payload);
+    ASSERT_NE(nullptr, payload);
+    t_dictionary *blob = inner(inner(inner(payload, "valuedictionary"), "parameter_values"), "blob");
+    ASSERT_NE(nullptr, blob);
+    int32_t n = 0;
+    t_atom *av = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(blob, p->parameter_longname, &n, &av));
+    ASSERT_EQ(1, n);
+    EXPECT_EQ(30.0, atom_getfloat(av));
+    shown->value = 5;
+    object_method(top, gensym("applysnapshotpayload"), payload);
+    EXPECT_EQ(30.0, shown->value);
+    object_free(payload);
+    queue_fixture::drain();  // the patcher is marked valid from the queue
+    object_free(p);
 }
 
 // A remote of the holder: its position comes as "index", kept as its "lastindex".

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_eventcontext.h"
+#include "zol_hashtab.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -405,6 +407,364 @@ TEST(ParamHubRestore, OmittedParametersFallBackByMode)
         EXPECT_EQ(gensym(c.want), path_of(f));
         h.clear();
     }
+}
+
+// The restore table's entry for a long name while a cycle runs, or null.
+t_atomarray *table_entry(t_object *hub, const char *name)
+{
+    t_hashtab *table = reinterpret_cast<t_param_hub *>(hub)->restore_table;
+    t_object *found = nullptr;
+    if (!table || hashtab_lookup(table, gensym(name), &found) != ZOL_ERR_NONE) return nullptr;
+    return reinterpret_cast<t_atomarray *>(found);
+}
+
+double first_float(t_atomarray *a)
+{
+    t_atom_long n = 0;
+    t_atom *av = nullptr;
+    if (a) atomarray_getatoms(a, &n, &av);
+    return n > 0 && av ? atom_getfloat(av) : -1;
+}
+
+// A host device's first cycle records defaults for stored numbers, hidden parameters with an
+// initial value, shown Blobs and shown Files outside the host; a tilde device's for every
+// shown parameter, an automated number at its linear position; the plain mode's for initial
+// values only.
+TEST(ParamHubRestore, TheFirstCycleRecordsDefaultsByMode)
+{
+    struct Record {
+        const char *name;
+        int32_t type;
+        char invisible;
+        bool initial;
+    };
+    const Record records[] = {{"stored", PARAM_TYPE_FLOAT, 1, false},
+                              {"automated", PARAM_TYPE_FLOAT, 0, false},
+                              {"hidden_initial", PARAM_TYPE_FLOAT, 2, true},
+                              {"hidden", PARAM_TYPE_FLOAT, 2, false},
+                              {"blob", PARAM_TYPE_BLOB, 0, false},
+                              {"hidden_blob", PARAM_TYPE_BLOB, 2, false},
+                              {"file", PARAM_TYPE_FILE, 0, false}};
+    struct Case {
+        const char *label;
+        t_class *device;
+        std::vector<std::string> recorded;
+    };
+    const Case cases[] = {
+        {"host", host_doubles::stage_class(), {"stored", "hidden_initial", "blob", "file"}},
+        {"tilde", host_doubles::tilde_class(),
+         {"stored", "automated", "hidden_initial", "blob", "file"}},
+        {"plain", nullptr, {"hidden_initial"}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        Holder h;
+        std::unique_ptr<Device> device;
+        if (c.device) device = std::make_unique<Device>(h.holderObject(), c.device);
+        for (const Record &r : records) {
+            t_param_object *p = add_valued(h, {r.name, 0, r.type, r.invisible});
+            ASSERT_NE(nullptr, p);
+            owner_of(p)->value = 63.5;
+            p->parameter_exponent = 2;  // the position differs from the value
+            if (r.initial) set_initial(p, 9);
+        }
+        h.gatherSwap();
+        object_method(h.hub(), gensym("beginrestore"));
+        std::vector<std::string> recorded;
+        for (const Record &r : records)
+            if (table_entry(h.hub(), r.name)) recorded.emplace_back(r.name);
+        EXPECT_EQ(c.recorded, recorded);
+        EXPECT_EQ(9.0, first_float(table_entry(h.hub(), "hidden_initial")));
+        if (table_entry(h.hub(), "stored")) {
+            EXPECT_EQ(63.5, first_float(table_entry(h.hub(), "stored")));  // the value itself
+        }
+        if (t_atomarray *automated = table_entry(h.hub(), "automated")) {
+            const double position = param_object_valuetolinear(h.records[1].get(), 63.5);
+            EXPECT_NE(63.5, position);
+            EXPECT_DOUBLE_EQ(position, first_float(automated));
+        }
+        object_method(h.hub(), gensym("endrestore"));
+        // A host device records no defaults once it has restored.
+        object_method(h.hub(), gensym("beginrestore"));
+        if (c.device == host_doubles::stage_class()) {
+            EXPECT_EQ(0, hashtab_getsize(reinterpret_cast<t_param_hub *>(h.hub())->restore_table));
+        }
+        object_method(h.hub(), gensym("endrestore"));
+        h.clear();
+    }
+}
+
+// Where an applied value is set from: its parameter event context, kind, variant and record.
+struct Applied {
+    int32_t kind = -1;
+    int32_t variant = -1;
+    void *data = nullptr;
+    int count = 0;
+};
+
+Applied &applied()
+{
+    static Applied a;
+    return a;
+}
+
+void note_applied()
+{
+    Applied &a = applied();
+    ++a.count;
+    t_eventcontext *e = eventcontext_get();
+    a.kind = e ? e->kind : -1;
+    a.variant = e ? e->variant : -1;
+    a.data = e ? e->data : nullptr;
+}
+
+t_zol_err noted_file_set(fake_owner::Owner *x, t_object *o, int32_t ac, t_atom *av) noexcept
+{
+    note_applied();
+    return file_set(x, o, ac, av);
+}
+
+void make_file(t_param_object *f)
+{
+    object_deleteattr(f->owner, gensym("valueof"));
+    object_addattr(f->owner, attr_offset_new("valueof", gensym("atom"), 0, as_method(file_get),
+                                             as_method(noted_file_set), 0));
+}
+
+// A found entry is applied by kind: a hidden number as its value inside a restore context of
+// its own record, a hidden File or a File inside the host as its path in a file context, a File
+// being decoded not at all, a stored number as it is, without a context.
+TEST(ParamHubRestore, FoundEntriesAreAppliedInTheirContexts)
+{
+    constexpr int32_t notify = 1 << 28;
+    struct Case {
+        const char *label;
+        int32_t type;
+        char invisible;
+        bool in_host, decoding;
+        int count;
+        int32_t variant;  // -1: outside any context
+    };
+    const Case cases[] = {{"hidden number", PARAM_TYPE_FLOAT, 2, false, false, 1, 0x900 | notify},
+                          {"stored number", PARAM_TYPE_FLOAT, 1, false, false, 1, -1},
+                          {"hidden File", PARAM_TYPE_FILE, 2, false, false, 1, 0x906 | notify},
+                          {"File in the host", PARAM_TYPE_FILE, 0, true, false, 1, 0x906 | notify},
+                          {"File being decoded", PARAM_TYPE_FILE, 2, false, true, 0, -1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        Holder h;
+        Owned<host_doubles::Host> stage{
+            static_cast<host_doubles::Host *>(object_alloc(host_doubles::stage_class()))};
+        t_param_object *p = add_valued(h, {"p", 0, c.type, c.invisible});
+        ASSERT_NE(nullptr, p);
+        const bool file = c.type == PARAM_TYPE_FILE;
+        if (file) make_file(p);
+        if (c.in_host) p->device = &stage->ob;
+        if (c.decoding) object_obex_storeflags(p, gensym("fileref_indecode"), &stage->ob, ZOL_OBJ_FLAG_REF);
+        h.gatherSwap();
+        t_atom a;
+        if (file) atom_setsym(&a, gensym("/restored.wav"));
+        else atom_setfloat(&a, 33);
+        applied() = Applied{};
+        fake_owner::on_push() = [](fake_owner::Owner *) { note_applied(); };
+        object_method(h.hub(), gensym("beginrestore"));
+        t_hashtab *table = reinterpret_cast<t_param_hub *>(h.hub())->restore_table;
+        ASSERT_NE(nullptr, table);
+        hashtab_store(table, gensym("p"), reinterpret_cast<t_object *>(atomarray_new(1, &a)));
+        object_method(h.hub(), gensym("endrestore"));
+        fake_owner::on_push() = nullptr;
+        EXPECT_EQ(c.count, applied().count);
+        if (c.count && c.variant >= 0) {
+            EXPECT_EQ(9, applied().kind);
+            EXPECT_EQ(c.variant, applied().variant);
+            EXPECT_EQ(static_cast<void *>(p), applied().data);
+        } else if (c.count) {
+            EXPECT_NE(9, applied().kind);
+        }
+        if (file) {
+            EXPECT_EQ(gensym(c.count ? "/restored.wav" : ""), path_of(p) ? path_of(p) : gensym(""));
+        } else {
+            EXPECT_EQ(33.0, value_of(p));
+        }
+        object_obex_storeflags(p, gensym("fileref_indecode"), nullptr, ZOL_OBJ_FLAG_REF);
+        p->device = nullptr;
+        h.clear();
+    }
+}
+
+// File references come into a running cycle for File parameters only, as symbols; without a
+// cycle there is nowhere to put them.
+TEST(ParamHubRestore, FileReferencesNeedACycle)
+{
+    Holder h;
+    t_param_object *f = add_valued(h, {"f", 0, PARAM_TYPE_FILE, 2});
+    t_param_object *n = add_valued(h, {"n", 1});
+    ASSERT_NE(nullptr, n);
+    make_file(f);
+    h.gatherSwap();
+    t_dictionary *refs = dictionary_new();
+    dictionary_appendsym(refs, gensym("f"), gensym("/a.wav"));
+    dictionary_appendsym(refs, gensym("n"), gensym("/b.wav"));
+    EXPECT_EQ(-1, param_hub_restorefilerefs(h.hub(), refs));
+    EXPECT_EQ(-1, param_hub_restorefilerefs(h.hub(), nullptr));
+    EXPECT_EQ(-1, param_hub_restorefilerefs(nullptr, refs));
+    object_method(h.hub(), gensym("beginrestore"));
+    EXPECT_EQ(0, param_hub_restorefilerefs(h.hub(), refs));
+    t_atomarray *entry = table_entry(h.hub(), "f");
+    ASSERT_NE(nullptr, entry);
+    t_atom_long count = 0;
+    t_atom *av = nullptr;
+    atomarray_getatoms(entry, &count, &av);
+    ASSERT_EQ(1, count);
+    EXPECT_EQ(gensym("/a.wav"), atom_getsym(av));
+    EXPECT_EQ(nullptr, table_entry(h.hub(), "n"));
+    object_method(h.hub(), gensym("endrestore"));
+    EXPECT_EQ(gensym("/a.wav"), path_of(f));
+    object_free(refs);
+}
+
+// The stored values and file references travel in the value dictionary and its JSON text
+// under "blob" and "fileref", and come back from both.
+TEST(ParamHubRestore, BlobsAndFileReferencesTravelInTheValueDictionary)
+{
+    Holder h;
+    t_param_object *a = add_valued(h, {"a", 0});
+    t_param_object *s = add_valued(h, {"s", 1, PARAM_TYPE_FLOAT, 1});
+    t_param_object *f = add_valued(h, {"f", 2, PARAM_TYPE_FILE, 2});
+    ASSERT_NE(nullptr, f);
+    make_file(f);
+    h.gatherSwap();
+    param_hub_setautomationvalue(h.hub(), 0, 30, 0, 0, nullptr);
+    owner_of(s)->value = 7.25;
+    f->parameter_fileref_path = gensym("/sounds/kick.wav");
+    t_dictionary *d = dictionary_new();
+    ASSERT_EQ(0, send(h.hub(), "saveparamstodictionary", d));
+    int32_t n = 0;
+    t_atom *av = nullptr;
+    t_object *blob = nullptr, *fileref = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getdictionary(d, gensym("blob"), &blob));
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getdictionary(d, gensym("fileref"), &fileref));
+    ASSERT_EQ(ZOL_ERR_NONE,
+              dictionary_getatoms(reinterpret_cast<t_dictionary *>(blob), gensym("s"), &n, &av));
+    ASSERT_EQ(1, n);
+    EXPECT_EQ(7.25, atom_getfloat(av));
+    EXPECT_FALSE(dictionary_hasentry(reinterpret_cast<t_dictionary *>(blob), gensym("a")));
+    t_symbol *ref = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE,
+              dictionary_getsym(reinterpret_cast<t_dictionary *>(fileref), gensym("f"), &ref));
+    EXPECT_EQ(gensym("/sounds/kick.wav"), ref);
+    t_handle text = nullptr;
+    ASSERT_EQ(0, send(h.hub(), "saveparamstojson", &text));
+    ASSERT_NE(nullptr, text);
+    struct Source {
+        const char *label;
+        std::function<void()> restore;
+    };
+    const Source sources[] = {
+        {"dictionary", [&] { EXPECT_EQ(0, send(h.hub(), "restoreparamsfromdictionary", d)); }},
+        {"JSON", [&] { EXPECT_EQ(0, send(h.hub(), "restoreparamsfromjson", *text)); }}};
+    for (const Source &src : sources) {
+        SCOPED_TRACE(src.label);
+        owner_of(s)->value = 1;
+        path_of(f) = gensym("/elsewhere.wav");
+        param_hub_setautomationvalue(h.hub(), 0, 2, 0, 0, nullptr);
+        src.restore();
+        EXPECT_EQ(30.0, value_of(a));
+        EXPECT_EQ(7.25, value_of(s));
+        EXPECT_EQ(gensym("/sounds/kick.wav"), path_of(f));
+    }
+    sysmem_freehandle(text);
+    object_free(d);
+}
+
+// Saving the names marks the automated parameters clean, and gathers first only without a
+// device.
+TEST(ParamHubRestore, SavingTheNamesCleansAndGathersOnlyWithoutADevice)
+{
+    for (const bool with_device : {false, true}) {
+        SCOPED_TRACE(with_device);
+        Holder h;
+        std::unique_ptr<Device> device;
+        if (with_device) device = std::make_unique<Device>(h.holderObject(), host_doubles::stage_class());
+        t_param_object *a = add_valued(h, {"a", 0});
+        ASSERT_NE(nullptr, a);
+        h.gatherSwap();
+        ASSERT_GE(a->parameter_index, 0);
+        a->parameter_dirty = 1;
+        ASSERT_NE(nullptr, add_valued(h, {"b", 1}));  // not gathered yet
+        t_dictionary *d = dictionary_new();
+        object_method(h.hub(), gensym("appendtodictionary"), d);
+        EXPECT_EQ(0, a->parameter_dirty);
+        EXPECT_TRUE(dictionary_hasentry(d, gensym("parameters")));
+        t_atom_long count = -1;
+        object_method(h.hub(), gensym("getparamcount"), &count);
+        EXPECT_EQ(with_device ? 1 : 2, count);
+        object_free(d);
+        h.clear();
+    }
+}
+
+// A value dictionary given to a hub that has not gathered, or whose automation holds a
+// placeholder, is applied after a gather; otherwise to the parameters gathered before.
+TEST(ParamHubRestore, AValueDictionaryGathersFirstWhenTheCollectionIsNotCurrent)
+{
+    struct Case {
+        const char *label;
+        bool gathered, placeholder;
+        double want;
+    };
+    const Case cases[] = {{"never gathered", false, false, 40},
+                          {"a placeholder", true, true, 40},
+                          {"gathered", true, false, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        Holder h;
+        t_param_object *gone = add_valued(h, {"gone", 0});
+        ASSERT_NE(nullptr, gone);
+        if (c.gathered) h.gatherSwap();
+        t_param_object *b = add_valued(h, {"b", 1});
+        ASSERT_NE(nullptr, b);
+        if (c.placeholder) {
+            h.owners.front().reset();  // leaves a placeholder in the automation
+            ASSERT_EQ(1, param_hub_hasbogus(h.hub()));
+        }
+        t_dictionary *values = dictionary_new();
+        dictionary_appendfloat(values, gensym("b"), 40);
+        t_dictionary *d = dictionary_new();
+        dictionary_appenddictionary(d, gensym("parameter_values"), reinterpret_cast<t_object *>(values));
+        EXPECT_EQ(0, send(h.hub(), "setvaluedictionary", d));
+        EXPECT_EQ(c.want, value_of(b));
+        object_free(d);
+        if (c.placeholder && object_isnogood(gone)) h.forget(gone);  // the gather freed it
+        h.clear();
+    }
+}
+
+// A cached entry that is one atom comes back as an array of it, once; the cache goes with a
+// restore of nothing.
+TEST(ParamHubRestore, TheCacheAnswersOtherAtomsAndGoesWithNull)
+{
+    Holder h;
+    t_dictionary *saved = dictionary_new();
+    dictionary_appendlong(saved, gensym("obj-1"), 12);
+    dictionary_appendsym(saved, gensym("obj-2"), gensym("kept"));
+    object_method(h.hub(), gensym("restorefromdictionary"), saved);
+    object_free(saved);
+    const auto ask = [&h](const char *path) {
+        return static_cast<t_atomarray *>(
+            object_method(h.hub(), gensym("getcachedvalsforboxpath"), gensym(path), nullptr));
+    };
+    t_atomarray *one = ask("obj-1");
+    ASSERT_NE(nullptr, one);
+    t_atom_long n = 0;
+    t_atom *av = nullptr;
+    atomarray_getatoms(one, &n, &av);
+    ASSERT_EQ(1, n);
+    EXPECT_EQ(12, atom_getlong(av));
+    object_free(one);
+    EXPECT_EQ(nullptr, ask("obj-1"));
+    object_method(h.hub(), gensym("restorefromdictionary"), nullptr);
+    EXPECT_EQ(nullptr, reinterpret_cast<t_param_hub *>(h.hub())->cache);
+    EXPECT_EQ(nullptr, ask("obj-2"));
 }
 
 }  // namespace param_hub_restore_test

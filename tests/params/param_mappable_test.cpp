@@ -10,6 +10,7 @@
 
 #include "kernel/object/classes/method_cast.h"
 #include "tests/params/value_owner.h"
+#include "params/param_api_internal.h"
 #include "params/param_object_internal.h"
 #include "zol_attr.h"
 #include "zol_classflags.h"
@@ -152,6 +153,37 @@ t_param_mappable ranged_bounds()
                                const_cast<char *>(&no_request));
     d.hasminmax_get = ranged;
     return d;
+}
+
+// With parameter mode still off, a box may be mapped only when asked to count such boxes and
+// its object says it has a range; switched on it may be mapped either way, unless its object
+// says no.
+TEST(ParamMappable, ABoxWithARangeIsMappableBeforeItsParameterModeWhenAsked)
+{
+    static t_class *c = described("zpmapunenabled", ranged_bounds());
+    struct Case {
+        const char *label;
+        bool enabled;
+        t_atom_long ranged;
+        bool refused;
+        int32_t plain, unenabled;
+    };
+    const Case cases[] = {{"off, ranged", false, 1, false, 0, 1},
+                          {"off, no range", false, 0, false, 0, 0},
+                          {"off, ranged, refused", false, 1, true, 0, 0},
+                          {"on", true, 1, false, 1, 1}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.label);
+        Object o(c);
+        o.box()->ranged = k.ranged;
+        if (k.enabled) {
+            ASSERT_NE(nullptr, o.enable());
+        }
+        if (k.refused)
+            object_obex_storeflags(o.x, gensym("parameter_mappable"), nullptr, ZOL_OBJ_FLAG_REF);
+        EXPECT_EQ(k.plain, param_box_ismappable(o.x, o.x, 0));
+        EXPECT_EQ(k.unenabled, param_box_ismappable(o.x, o.x, 1));
+    }
 }
 
 TEST(ParamMappable, MinimumAndMaximumAttributesAnswerOnlyWithARange)
