@@ -28,6 +28,7 @@
 #include "zol_jbox.h"
 #include "zol_jpopupmenu.h"
 #include "zol_patcher.h"
+#include "zol_style.h"
 
 namespace {
 namespace cell_kinds_test {
@@ -252,6 +253,38 @@ TEST_F(CellKinds, AWellTransactionOfManyChangesSendsOneBeginAndOneEnd)
     swatch->closePopup();
 }
 
+TEST_F(CellKinds, AFillShowsItsGradientAndComesBackAsOneDictionary)
+{
+    show();
+    t_dictionary *d = dictionary_strformat("@type gradient @color1 1 0 0 1 @color2 0 0 1 1 @angle 0");
+    ASSERT_NE(nullptr, d);
+    t_atom a;
+    atom_setobj(&a, d);
+    state.values[{"u", 1}] = {a};
+    ask("u", 4, 0);
+    ColorCustomComponent *swatch = colourCell();
+    ASSERT_NE(nullptr, swatch);
+    const juce::Image image = shot(swatch);
+    const int h = swatch->getHeight(), w = std::min(swatch->getWidth() - 8, 100);
+    const juce::Colour left = image.getPixelAt(4 + w / 8, h / 2);
+    const juce::Colour right = image.getPixelAt(4 + w - w / 8, h / 2);
+    EXPECT_GT(left.getRed(), left.getBlue()) << "red at the start";
+    EXPECT_GT(right.getBlue(), right.getRed()) << "blue at the end";
+    // The popup edits the well's fill; what comes back is the fill as one dictionary.
+    EXPECT_TRUE(swatch->activate());
+    ASSERT_NE(nullptr, swatch->getWell());
+    double rgba[4] = {0.0, 1.0, 0.0, 1.0};
+    colorwell_proxyevent(swatch->getWell(), 1, rgba);
+    colorwell_proxyevent(swatch->getWell(), 3, nullptr);
+    ASSERT_FALSE(values().empty());
+    EXPECT_EQ("value u 1 o:dictionary:", values().back());
+    EXPECT_EQ("begin u 1", state.heard.front());
+    EXPECT_EQ("end u 1", state.heard.back());
+    swatch->closePopup();
+    state.values.clear();
+    object_free(d);
+}
+
 TEST_F(CellKinds, ThePopupClosesFourWaysAndDoesNotReopenAtOnce)
 {
     show();
@@ -456,6 +489,29 @@ TEST_F(CellKinds, TheFontMenuListsRecentAndFavouriteFontsSorted)
     EXPECT_TRUE(dictionary_hasentry(favorites, gensym("Alpha Serif")));
     dictionary_clear(recent);
     dictionary_clear(favorites);
+}
+
+TEST_F(CellKinds, TheStyleMenuOffersTheTablesStylesAndSetsTheChosenName)
+{
+    show();
+    LooseWell styled("color", 0, 0, 0, 1);  // a box whose patcher's styles are offered
+    ASSERT_NE(nullptr, styled.box);
+    jdataview_setstyleobject(table, styled.box);
+    view->setUpForView(nullptr);
+    ASSERT_EQ(styled.box, view->getStyleObject());
+    style_cleartables();
+    ASSERT_EQ(ZOL_ERR_NONE, style_addtotable(styled.patcher, gensym("warm"), style_new(gensym("warm"))));
+    state.values[{"b", 1}] = {sym("")};
+    state.menu = {sym("alone")};  // a style menu opens whatever the client's items
+    ask("b", 5, 0x40);
+    const std::vector<Highlight> seen = walk(menuCell(), 2, juce::KeyPress::returnKey);
+    ASSERT_EQ(2u, seen.size());
+    EXPECT_EQ("No Style ticked", texts(seen)[0]) << "the current style: none";
+    EXPECT_EQ("warm", seen[1].text);
+    EXPECT_EQ((Lines{"begin b 1", "value b 1 s:warm", "end b 1"}), state.heard);
+    style_cleartables();
+    jdataview_setstyleobject(table, nullptr);
+    view->setUpForView(nullptr);
 }
 
 TEST_F(CellKinds, TheDataViewGoingAwayDuringAMenuSendsNothing)

@@ -127,10 +127,6 @@ ColorCustomComponent::ColorCustomComponent(DataViewComponent *view, int32_t opti
 ColorCustomComponent::~ColorCustomComponent()
 {
     closePopup();
-    if (DataViewComponent *v = getView()) {
-        if (v->getPopupCell() == this) v->setPopupCell(nullptr);
-        if (v->getClickScreen() && v->getClickScreen()->getTarget() == proxy) v->closeClickScreen();
-    }
     freeWell();
     if (Proxy *p = proxyRecord()) p->cell = nullptr;
     if (proxy) object_free(proxy);
@@ -343,7 +339,15 @@ void ColorCustomComponent::closePopup()
     DataViewComponent *v = getView();
     if (!v) return;
     if (v->getPopupCell() == this) v->setPopupCell(nullptr);
-    if (v->getClickScreen()) v->closeClickScreen();
+    closeOwnClickScreen();
+}
+
+/* Only the screen that reports to this cell's proxy: another may hold the view meanwhile. */
+void ColorCustomComponent::closeOwnClickScreen()
+{
+    DataViewComponent *v = getView();
+    if (v && v->getClickScreen() && v->getClickScreen()->getTarget() == proxy)
+        v->closeClickScreen();
 }
 
 void ColorCustomComponent::clickedInScreen()
@@ -386,7 +390,7 @@ void ColorCustomComponent::popupHidden()
     popupShowing = false;
     repaint();
     if (Proxy *p = proxyRecord()) p->hidAt = colorcell::now_ms();
-    if (v && v->getClickScreen()) v->closeClickScreen();
+    closeOwnClickScreen();
 }
 
 void ColorCustomComponent::changeColour(const t_jfill &changed, bool inTransaction)

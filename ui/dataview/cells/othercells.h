@@ -100,6 +100,7 @@ private:
     void freeWell();
     /* The popup hid: an open change ends, the outline dims, the time is kept. */
     void popupHidden();
+    void closeOwnClickScreen();
     Proxy *proxyRecord() const;
 
     uint32_t colour = 0;
