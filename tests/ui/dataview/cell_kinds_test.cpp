@@ -372,6 +372,39 @@ TEST_F(CellKinds, AColourDropSetsTheColourAnAttributeDragOnlyLightsTheOutline)
         juce::DragAndDropTarget::SourceDetails("some text", nullptr, {1, 1})));
 }
 
+/* A window that colour drags can start from. */
+struct DragHost : juce::Component, juce::DragAndDropContainer {};
+
+TEST_F(CellKinds, DraggingAPlainColourOutStartsOneColourDragAndTheReleaseOpensNothing)
+{
+    DragHost host;
+    host.setBounds(0, 0, 360, 120);
+    host.addToDesktop(0);
+    host.setVisible(true);
+    host.addAndMakeVisible(*view);
+    state.values[{"u", 1}] = {num(0), num(1), num(0), num(1)};
+    ask("u", 4, 0);
+    ColorCustomComponent *swatch = colourCell();
+    ASSERT_NE(nullptr, swatch);
+    // Through the window, as a person's press and drag arrive.
+    juce::ComponentPeer *peer = host.getPeer();
+    ASSERT_NE(nullptr, peer);
+    const juce::Point<float> at = host.getLocalPoint(swatch, juce::Point<float>(10, 8));
+    const juce::ModifierKeys held = juce::ModifierKeys().withFlags(juce::ModifierKeys::leftButtonModifier);
+    juce::int64 time = juce::Time::currentTimeMillis();
+    gui_events::send_mouse(*peer, at, held, 1.0f, ++time);
+    for (float dx : {8.0f, 16.0f, 24.0f}) gui_events::send_mouse(*peer, at + juce::Point<float>(dx, 1), held, 1.0f, ++time);
+    EXPECT_TRUE(host.isDragAndDropActive());
+    t_object *drag = jdrag_frompointerstring(host.getCurrentDragDescription().toString().toRawUTF8());
+    ASSERT_NE(nullptr, drag) << "the toolkit drag carries the colour drag";
+    EXPECT_EQ(1, jdrag_matchdragrole(drag, gensym("color"), 1));
+    gui_events::send_mouse(*peer, at + juce::Point<float>(24, 1), juce::ModifierKeys(), 0.0f, ++time);
+    EXPECT_EQ(nullptr, swatch->getPopup()) << "a drag is no click";
+    EXPECT_TRUE(gui_wait::waitFor([&] { return !host.isDragAndDropActive(); }));
+    host.removeChildComponent(view.get());
+    host.removeFromDesktop();
+}
+
 TEST_F(CellKinds, WhileACellMenuIsOpenAColourCellDoesNotOpenItsPopup)
 {
     state.hearSelected = true;
