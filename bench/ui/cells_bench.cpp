@@ -3,19 +3,22 @@
    1 kHz) on an integer text cell: the client hears one begin change and one end change around
    the values, and the heap does not grow with the moves (bytes in use after against before,
    per move). Scrolling a 1000-row table whose two columns hold text cells a row at a time: the
-   client's row component message per scroll step against the visible rows times two. No
-   window: the moves go to the label's handlers. */
+   client's row component message per scroll step against the visible rows times two. A paint
+   of 100 half-transparent colour cells, each reading its value from the client as it paints.
+   No window: the moves go to the label's handlers. */
 #include <benchmark/benchmark.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <vector>
 
 #include "bench/support/bench_target.h"
 #include "bench/support/heap_bytes.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/dataview/DataViewComponent.h"
 #include "ui/dataview/cells/LabelCustomComponent.h"
+#include "ui/dataview/cells/othercells.h"
 #include "zol_atom.h"
 
 namespace {
@@ -170,5 +173,56 @@ void BM_CellsScroll1000Rows(benchmark::State &state)
 ZOL_BENCH_TARGET(BM_CellsScroll1000Rows,
                  "components asked per step at most visible rows x 2");
 BENCHMARK(BM_CellsScroll1000Rows)->Unit(benchmark::kMicrosecond);
+
+long colour_reads = 0;
+
+void *colour_getvalue(t_object *, t_symbol *, void *, t_atom_long *count, t_atom *av) noexcept
+{
+    if (*count < 4) return nullptr;
+    ++colour_reads;
+    const double rgba[4] = {0.9, 0.3, 0.1, 0.5};  // half transparent: the split swatch
+    for (int i = 0; i < 4; ++i) atom_setfloat(&av[i], rgba[i]);
+    *count = 4;
+    return nullptr;
+}
+
+void BM_ColourCellsPaint100(benchmark::State &state)
+{
+    static t_class *c = [] {
+        t_class *k = class_new("zpbenchcolourclient", nullptr, nullptr, sizeof(t_object), nullptr, 0);
+        class_addcodemethod(k, as_method(colour_getvalue), "getcellvalue");
+        class_register(gensym("nobox"), k);
+        return k;
+    }();
+    CellsFixture f(100);
+    t_object *client = static_cast<t_object *>(object_alloc(c));
+    jdataview_setclient(f.table, client);
+    t_jdataview_section *section = jdataview_getnthsection(f.table, 0);
+    const int columnId = int(jcolumn_getid(jdataview_getnthcolumn(f.table, 0)));
+    std::vector<std::unique_ptr<DataTableComponent>> cells;
+    for (t_ptr_int n = 1; n <= 100; ++n) {
+        cells.push_back(createCellComponent(f.view.get(), JCOLUMN_COMPONENT_COLOR, 0, gensym("color")));
+        cells.back()->setCell(section, int(n - 1), columnId);
+        cells.back()->setRowId(reinterpret_cast<void *>(n));
+        cells.back()->setSize(100, 18);
+    }
+    juce::Image canvas(juce::Image::ARGB, 100, 18, true);
+    const long before = colour_reads;
+    long paints = 0;
+    for (auto _ : state) {
+        for (auto &cell : cells) {
+            juce::Graphics g(canvas);
+            cell->paint(g);
+        }
+        ++paints;
+    }
+    state.counters["reads_per_cell_paint"] = double(colour_reads - before) / double(paints * 100);
+    cells.clear();
+    jdataview_setclient(f.table, f.client);
+    object_free(client);
+}
+ZOL_BENCH_TARGET(BM_ColourCellsPaint100,
+                 "100 colour cells painted in under 5 ms (release), one value read per cell");
+BENCHMARK(BM_ColourCellsPaint100)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "graphics/fonts/fontpanel_attributes.h"
+#include "graphics/fonts/fontpanel_lists.h"
 #include "platform/internal_api.h"
 #include "zol_dictionary.h"
 #include "zol_object.h"
@@ -27,13 +28,6 @@ ZOL_INTERNAL void fontpanel_object_setfont(t_object *x, t_symbol *family, double
                                            t_atom_long face) ZOL_NOEXCEPT;
 ZOL_INTERNAL void fontpanel_object_getfont(t_object *x, t_symbol **family, double *size,
                                            char *face) ZOL_NOEXCEPT;
-/* flag 0: the recent list itself; 1: a fresh copy without the families not installed. */
-ZOL_INTERNAL t_dictionary *fontpanel_getrecentfonts(t_atom_long flag) ZOL_NOEXCEPT;
-ZOL_INTERNAL t_dictionary *fontpanel_getfavoritefonts(void) ZOL_NOEXCEPT;
-/* Records family as the newest recent font; trying several on the same targets keeps the last
-   only, and past FONTPANEL_RECENT_MAX the oldest goes. The empty symbol does nothing. */
-ZOL_INTERNAL void fontpanel_addrecentfont(t_symbol *family) ZOL_NOEXCEPT;
-ZOL_INTERNAL void fontpanel_addfavoritefont(t_symbol *family) ZOL_NOEXCEPT;
 /* Writes both lists to the preferences folder: 1 when written, 0 without a folder or panel. */
 ZOL_INTERNAL int32_t fontpanel_savefontlists(void) ZOL_NOEXCEPT;
 

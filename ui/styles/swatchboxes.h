@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "platform/internal_api.h"
+#include "zol_atom.h"
 #include "zol_object.h"
 
 /* Registers "sw2" to "sw5" among the box classes; once. */

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +22,10 @@
 #include <vector>
 
 #include "kernel/object/classes/method_cast.h"
+#include "support/gui/hang_guard.h"
+#include "support/gui/mouse_events.h"
+#include "support/gui/open_menu.h"
+#include "support/gui/wait_for.h"
 #include "support/gui/window_manager_names.h"
 #include "support/test_class.h"
 #include "ui/dataview/DataViewComponent.h"
@@ -46,6 +51,13 @@ inline t_rowref rowref(t_ptr_int n)
 }
 
 using CellKey = std::pair<std::string, t_ptr_int>;
+using Lines = std::vector<std::string>;
+
+inline juce::MouseEvent press(juce::Component *on, juce::Point<float> at, int clicks = 1,
+                              juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+{
+    return gui_events::still_event(on, at, mods, 1.0f, juce::Time::getCurrentTime(), clicks);
+}
 
 struct State {
     std::map<std::string, std::pair<t_atom_long, t_atom_long>> kinds;  // by column
@@ -54,6 +66,8 @@ struct State {
     std::vector<t_atom> units;          // the unit symbols offered
     std::vector<t_atom> menu;           // the option menu's items
     t_atom_long menuTicked = -1;
+    std::vector<t_atom_long> menuCountsIn;  // the count each "getcellmenu" came with
+    bool hearSelected = false;              // "selected" joins the heard lines
     std::vector<t_fourcc> filetypes;
     std::string filter = "/:";
     std::string description = "Describes the cell";
@@ -159,6 +173,12 @@ inline void *end(Client *x, t_symbol *column, t_rowref row) noexcept
     return nullptr;
 }
 
+inline void *selected(Client *x, t_symbol *column, t_rowref row) noexcept
+{
+    if (x->state->hearSelected) x->state->heard.push_back(line("selected", column, row));
+    return nullptr;
+}
+
 inline void *unitsyms(Client *x, t_symbol *, t_rowref, t_atom_long *count, t_atom **atoms) noexcept
 {
     const size_t n = x->state->units.size();
@@ -171,10 +191,11 @@ inline void *unitsyms(Client *x, t_symbol *, t_rowref, t_atom_long *count, t_ato
 inline void *cellmenu(Client *x, t_symbol *, t_rowref, t_atom_long *count, t_atom *atoms,
                       char **flags, t_atom_long *ticked) noexcept
 {
-    const t_atom_long room = *count;
+    // Answers every item, as a client that trusts a room of 512 does, whatever the count says.
+    x->state->menuCountsIn.push_back(*count);
     *count = 0;
     for (const t_atom &a : x->state->menu)
-        if (*count < room) atoms[(*count)++] = a;
+        if (*count < 512) atoms[(*count)++] = a;
     // Flags the asker frees: one a item, the last item disabled.
     *flags = *count ? reinterpret_cast<char *>(sysmem_newptr(long(*count))) : nullptr;
     for (t_atom_long i = 0; *flags && i < *count; ++i) (*flags)[i] = i + 1 < *count;
@@ -267,6 +288,7 @@ inline t_class *full_class()
         class_addcodemethod(k, as_method(paintcell), "paintcell");
         class_addattr(k, attr_offset_new("modal", gensym("long"), 0, nullptr, as_method(setmodal),
                                          static_cast<int32_t>(offsetof(Client, modal))));
+        class_addcodemethod(k, as_method(selected), "selected");
     });
     return c;
 }
@@ -341,6 +363,47 @@ protected:
     {
         state.kinds[column] = {kind, options};
         jdataview_redraw(table);
+    }
+    /* A new component of the kind in every cell of the column (a component is kept for its
+       row whatever options are asked). */
+    void remake(const char *column, t_atom_long kind, t_atom_long options)
+    {
+        ask(column, 0, 0);
+        ask(column, kind, options);
+    }
+    /* Runs act from inside the loop of the next menu that opens; whether one opened while
+       go ran. */
+    bool menuOpens(const std::function<void()> &go, const std::function<void(juce::Component *)> &act)
+    {
+        MenuHangGuard guard;
+        bool opened = false, ran = false;
+        std::function<void()> look;
+        int tries = 0;
+        look = [&] {
+            if (juce::Component *menu = open_menu_window()) {
+                opened = true;
+                ran = true;
+                act(menu);
+                return;
+            }
+            if (++tries > 3) {
+                ran = true;
+                return;
+            }
+            juce::MessageManager::callAsync([&] { look(); });
+        };
+        juce::MessageManager::callAsync([&] { look(); });
+        go();
+        EXPECT_TRUE(gui_wait::waitFor([&] { return ran; }));
+        return opened;
+    }
+    static void dismiss(juce::Component *) { juce::PopupMenu::dismissAllActiveMenus(); }
+    Lines values() const
+    {
+        Lines out;
+        for (const std::string &l : state.heard)
+            if (l.rfind("value", 0) == 0) out.push_back(l);
+        return out;
     }
     int id(int column) const { return static_cast<int>(jcolumn_getid(columns[size_t(column)])); }
     juce::Component *cell(const char *column, t_ptr_int row)

@@ -36,23 +36,8 @@ namespace cells_test {
 
 using namespace cells_client;
 
-using Lines = std::vector<std::string>;
-
-juce::MouseEvent press(juce::Component *on, juce::Point<float> at, int clicks = 1,
-                       juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
-{
-    return gui_events::still_event(on, at, mods, 1.0f, juce::Time::getCurrentTime(), clicks);
-}
-
 class CellComponents : public CellsFixture {
 protected:
-    /* A new component of the kind in every cell of the column (a component is kept for its
-       row whatever options are asked). */
-    void remake(const char *column, t_atom_long kind, t_atom_long options)
-    {
-        ask(column, 0, 0);
-        ask(column, kind, options);
-    }
     /* Return or Escape in an open editor, answered from the message loop. */
     void key(LabelCustomComponent *t, int code)
     {
@@ -64,51 +49,17 @@ protected:
     {
         return dynamic_cast<LabelCustomComponent *>(cell(column, row));
     }
-    /* Runs act from inside the loop of the next menu that opens; whether one opened while
-       go ran. */
-    bool menuOpens(const std::function<void()> &go, const std::function<void(juce::Component *)> &act)
-    {
-        MenuHangGuard guard;
-        bool opened = false, ran = false;
-        std::function<void()> look;
-        int tries = 0;
-        look = [&] {
-            if (juce::Component *menu = open_menu_window()) {
-                opened = true;
-                ran = true;
-                act(menu);
-                return;
-            }
-            if (++tries > 3) {
-                ran = true;
-                return;
-            }
-            juce::MessageManager::callAsync([&] { look(); });
-        };
-        juce::MessageManager::callAsync([&] { look(); });
-        go();
-        EXPECT_TRUE(gui_wait::waitFor([&] { return ran; }));
-        return opened;
-    }
-    static void dismiss(juce::Component *) { juce::PopupMenu::dismissAllActiveMenus(); }
     void type(juce::TextEditor &e, const juce::String &t)
     {
         e.selectAll();
         e.insertTextAtCaret(t);
-    }
-    Lines values() const
-    {
-        Lines out;
-        for (const std::string &l : state.heard)
-            if (l.rfind("value", 0) == 0) out.push_back(l);
-        return out;
     }
 };
 
 TEST_F(CellComponents, TheFactoryMakesTheKindsAndDisablesWithTheOption)
 {
     struct Case { int32_t kind; bool made; };
-    const Case cases[] = {{0, false}, {1, true}, {2, true}, {4, true}, {5, true},
+    const Case cases[] = {{0, false}, {1, true}, {2, true}, {3, true}, {4, true}, {5, true},
                           {6, false}, {7, false}, {-1, false}, {1000, false}};
     for (const Case &c : cases) {
         for (int32_t options : {0, 0x1000, 0x1000 | 0x80}) {
@@ -194,7 +145,7 @@ TEST_F(CellComponents, AnEditingCellRebuiltWithAnotherComponentReopensAndTheOldC
 
 TEST_F(CellComponents, EveryKindEndsItsPaintingWithTheRowDivider)
 {
-    for (t_atom_long kind : {1, 2, 5}) {
+    for (t_atom_long kind : {1, 2, 3, 4, 5}) {
         for (int dividers : {0, 1}) {
             SCOPED_TRACE(testing::Message() << "kind " << kind << " dividers " << dividers);
             jdataview_setrowdividers(table, dividers);
@@ -711,25 +662,6 @@ TEST_F(CellComponents, AnIconCellDrawsTheClientsIconAtOneOneAndLeavesItsRoom)
     state.icon = nullptr;
     remake("t", 0, 0);
     jgraphics_surface_destroy(icon);
-}
-
-TEST_F(CellComponents, AMenuCellOffersTheItemsWrittenIntoItsBuffer)
-{
-    state.menu = {sym("one"), whole(2), sym("three")};
-    state.menuTicked = 1;
-    ask("t", 5, 0);
-    auto *m = dynamic_cast<MenuCustomComponent *>(cell("t", 1));
-    ASSERT_NE(nullptr, m);
-    Lines seen;
-    const juce::PopupMenu shown = m->menu();
-    for (juce::PopupMenu::MenuItemIterator it(shown); it.next();) {
-        const juce::PopupMenu::Item &item = it.getItem();
-        seen.push_back(item.text.toStdString() + (item.isEnabled ? "" : " off") +
-                       (item.isTicked ? " ticked" : ""));
-    }
-    EXPECT_EQ((Lines{"one", "2 ticked", "three off"}), seen);
-    m->choose(2);
-    EXPECT_EQ((Lines{"value t 1 i:2"}), values()) << "the chosen index";
 }
 
 TEST_F(CellComponents, AMenuOpensWithItsTickedItemOverTheCell)

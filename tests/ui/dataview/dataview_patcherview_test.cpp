@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +27,11 @@
 #include "zol_jsurface.h"
 #include "zol_patcherview.h"
 #include "support/gui/cell_parts.h"
+#include "support/temp_folder.h"
+#include "ui/colors/colorpopup.h"
+#include "zol_path.h"
+#include "zol_patcher.h"
+#include "zol_patcheraccess.h"
 
 namespace {
 namespace dataview_patcherview_test {
@@ -476,21 +483,40 @@ TEST_F(DataViewInPatcherView, HidingTheViewClosesAColourPopupWithoutCommitting)
     const juce::Image swatchImage = cell->createComponentSnapshot(cell->getLocalBounds());
     EXPECT_EQ(juce::Colour(0xff00ff00),
               swatchImage.getPixelAt(cell->getWidth() / 2, cell->getHeight() / 2));
+    const t_atom_long boxes = jpatcher_get_count(p);
 
     // Obscured, then hidden: each closes the open popup, and nothing was sent.
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        cell = shown->cellComponent(gensym("swatch"), rowref(1));
-        ASSERT_NE(nullptr, cell);
-        const juce::Point<float> middle(cell->getWidth() / 2.0f, cell->getHeight() / 2.0f);
-        cell->mouseDown(gui_events::still_event(cell, middle, juce::ModifierKeys::leftButtonModifier,
-                                                1.0f, juce::Time::getCurrentTime(), 1));
-        ASSERT_TRUE(gui_wait::waitFor([] { return open_callout() != nullptr; }));
-        EXPECT_NE(nullptr, shown->getPopupCell());
+        auto *swatch = dynamic_cast<ColorCustomComponent *>(
+            shown->cellComponent(gensym("swatch"), rowref(1)));
+        ASSERT_NE(nullptr, swatch);
+        swatch->setPopupHidAt(0);
+        const juce::Point<float> middle(swatch->getWidth() / 2.0f, swatch->getHeight() / 2.0f);
+        swatch->mouseDown(gui_events::still_event(swatch, middle,
+                                                  juce::ModifierKeys::leftButtonModifier, 1.0f,
+                                                  juce::Time::getCurrentTime(), 1));
+        swatch->mouseUp(gui_events::still_event(swatch, middle, juce::ModifierKeys(), 1.0f,
+                                                juce::Time::getCurrentTime(), 1));
+        ASSERT_NE(nullptr, colorpopup_current());
+        EXPECT_EQ(swatch, shown->getPopupCell());
+        EXPECT_EQ(boxes, jpatcher_get_count(p)) << "the hidden well is not the document's";
+        if (round == 0) {
+            // Saved while the popup is open: the file holds no colour well.
+            TempFolder folder;
+            int16_t path = 0;
+            ASSERT_EQ(0, path_frompathname(folder.path().c_str(), &path, nullptr));
+            ASSERT_EQ(ZOL_ERR_NONE, jpatcher_saveto(p, nullptr, "table.zolpat", path));
+            std::ifstream file(folder.path() + "/table.zolpat");
+            const std::string text((std::istreambuf_iterator<char>(file)),
+                                   std::istreambuf_iterator<char>());
+            EXPECT_NE(std::string::npos, text.find("zptest table"));
+            EXPECT_EQ(std::string::npos, text.find("colorwell"));
+        }
         if (round == 0) jdataview_obscuring(table, view);
         else jdataview_patcherinvis(table, view);
         EXPECT_EQ(nullptr, shown->getPopupCell());
-        EXPECT_TRUE(gui_wait::waitFor([] { return open_callout() == nullptr; }));
+        EXPECT_EQ(nullptr, colorpopup_current());
     }
     EXPECT_EQ(0, std::count(heard.begin(), heard.end(), "value"));
 }

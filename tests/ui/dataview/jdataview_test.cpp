@@ -263,7 +263,8 @@ TEST_F(DataViewTable, CellsHoldTheComponentsTheClientAsksFor)
     EXPECT_EQ(kept, view->cellComponent(gensym("flag"), rowref(2)));
     juce::ToggleButton *moved = checkbox("flag", 4);
     ASSERT_NE(nullptr, moved);
-    EXPECT_EQ(view->cellBounds(2, 2), view->getLocalArea(moved, moved->getLocalBounds()));
+    EXPECT_EQ(view->cellBounds(2, 2).reduced(2),
+              view->getLocalArea(moved, moved->getLocalBounds()));
     EXPECT_EQ(3, jdataview_getnumrows(table));
 }
 
@@ -285,10 +286,11 @@ TEST_F(DataViewTable, EditsGoToTheValueMessages)
     juce::ToggleButton *box = checkbox("flag", 2);
     ASSERT_NE(nullptr, box);
     box->triggerClick();  // delivered through the message loop
-    ASSERT_TRUE(waitFor([this] { return heard.size() == 4; })) << testing::PrintToString(heard);
-    // The check box column brackets its value between its begin and end change messages.
+    ASSERT_TRUE(waitFor([this] { return heard.size() == 6; })) << testing::PrintToString(heard);
+    // The check box column brackets its value between its begin and end change messages, then
+    // the click selects the row.
     EXPECT_EQ((std::vector<std::string>{"name 4 s:new place", "change flag 2", "flag 2 i:1",
-                                        "change flag 2"}),
+                                        "change flag 2", "selectedrow 2", "selected flag 2"}),
               heard);
     EXPECT_EQ(1, flags[2]);
     EXPECT_TRUE(checkbox("flag", 2)->getToggleState());

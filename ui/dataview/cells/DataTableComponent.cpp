@@ -135,6 +135,9 @@ std::unique_ptr<DataTableComponent> createCellComponent(DataViewComponent *view,
     case JCOLUMN_COMPONENT_TEXTEDITOR:
         made = std::make_unique<LabelCustomComponent>(view, options, argument);
         break;
+    case JCOLUMN_COMPONENT_SLIDER:
+        made = std::make_unique<SliderCustomComponent>(view, options, argument);
+        break;
     case JCOLUMN_COMPONENT_COLOR:
         made = std::make_unique<ColorCustomComponent>(view, options, argument);
         break;
@@ -142,7 +145,7 @@ std::unique_ptr<DataTableComponent> createCellComponent(DataViewComponent *view,
         made = std::make_unique<MenuCustomComponent>(view, options, argument);
         break;
     default:
-        return nullptr;  // the slider comes with the other kinds' own work; none for the rest
+        return nullptr;
     }
     made->setKind(kind);
     if (options & JCOLUMN_DISABLED) made->setEnabled(false);

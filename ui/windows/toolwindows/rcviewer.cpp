@@ -136,8 +136,9 @@ void *rcviewer_getcellvalue(t_rcviewer *x, t_symbol *column, t_rowref row, t_ato
 void *rcviewer_rowcomponent(t_rcviewer *, t_symbol *, t_rowref, t_atom_long *kind,
                             t_atom_long *options) noexcept
 {
+    // The chosen item's index is the value; the cell's text is painted as the other columns'.
     if (kind) *kind = JCOLUMN_COMPONENT_MENU;
-    if (options) *options = 0;
+    if (options) *options = 0x1 | 0x4;
     return nullptr;
 }
 

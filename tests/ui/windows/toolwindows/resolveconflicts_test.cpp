@@ -451,12 +451,18 @@ TEST_F(ConflictsWindowTest, TheActionMenuChoosesAndNoActionShowsRed)
     const Case cases[] = {{1, 0, true}, {2, 2, false}, {3, 3, false}, {1, 0, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.downs);
+        // The menu is modal: it is walked from inside its loop.
+        bool walked = false;
+        juce::MessageManager::callAsync([&] {
+            if (!waitFor([] { return open_popup() != nullptr; })) return;
+            juce::Component *popup = open_popup();
+            for (int i = 0; i < c.downs; ++i)
+                popup->getPeer()->handleKeyPress(juce::KeyPress::downKey, 0);
+            popup->getPeer()->handleKeyPress(juce::KeyPress::returnKey, 0);
+            walked = true;
+        });
         cell->mouseDown(pressAt(*cell, {5, 5}));
-        ASSERT_TRUE(waitFor([] { return open_popup() != nullptr; }));
-        juce::Component *popup = open_popup();
-        for (int i = 0; i < c.downs; ++i)
-            popup->getPeer()->handleKeyPress(juce::KeyPress::downKey, 0);
-        popup->getPeer()->handleKeyPress(juce::KeyPress::returnKey, 0);
+        ASSERT_TRUE(waitFor([&] { return walked; }));
         ASSERT_TRUE(waitFor([&] { return action(x, "kick.txt") == c.action; }));
         ASSERT_TRUE(waitFor([] { return open_popup(true) == nullptr; }));
         const juce::Image shot = view->createComponentSnapshot(view->getLocalBounds());
@@ -734,13 +740,20 @@ TEST_F(ConflictsWindowTest, PictureWithTheActionMenuOpen)
     juce::Component *cell = view->cellComponent(gensym("action"), reinterpret_cast<t_rowref>(1));
     ASSERT_NE(nullptr, cell);
     MenuHangGuard guard;
+    // The menu is modal: its picture is taken from inside its loop, which Escape then ends.
+    juce::Image frame, menu;
+    juce::Point<int> at;
+    juce::MessageManager::callAsync([&] {
+        if (!waitFor([] { return open_popup() != nullptr; })) return;
+        juce::Component *popup = open_popup();
+        if (!waitFor([&] { return popup->isShowing() && popup->getHeight() > 20; })) return;
+        frame = window->createComponentSnapshot(window->getLocalBounds());
+        menu = popup->createComponentSnapshot(popup->getLocalBounds());
+        at = popup->getScreenPosition() - window->getScreenPosition();
+        popup->getPeer()->handleKeyPress(juce::KeyPress::escapeKey, 0);
+    });
     cell->mouseDown(pressAt(*cell, {5, 5}));
-    ASSERT_TRUE(waitFor([] { return open_popup() != nullptr; }));
-    juce::Component *popup = open_popup();
-    ASSERT_TRUE(waitFor([&] { return popup->isShowing() && popup->getHeight() > 20; }));
-    const juce::Image frame = window->createComponentSnapshot(window->getLocalBounds());
-    const juce::Image menu = popup->createComponentSnapshot(popup->getLocalBounds());
-    const juce::Point<int> at = popup->getScreenPosition() - window->getScreenPosition();
+    ASSERT_TRUE(frame.isValid() && menu.isValid());
     juce::Image all(juce::Image::ARGB, std::max(frame.getWidth(), at.x + menu.getWidth()),
                     std::max(frame.getHeight(), at.y + menu.getHeight()), true);
     for (int y = 0; y < frame.getHeight(); ++y)
@@ -757,7 +770,6 @@ TEST_F(ConflictsWindowTest, PictureWithTheActionMenuOpen)
         juce::FileOutputStream stream(out);
         if (stream.openedOk()) juce::PNGImageFormat().writeImageToStream(all, stream);
     }
-    juce::PopupMenu::dismissAllActiveMenus();
     ASSERT_TRUE(waitFor([] { return open_popup(true) == nullptr; }));
 }
 
