@@ -2,7 +2,9 @@
 /* Mapped events: scaling with steps and exponent, the switch behaviours, pickup, relative
    encoders (with mappings that have no travel), learn mode from the main thread and from
    another thread, deletion by the backspace key, the learn switch and the focus. */
+#include <atomic>
 #include <cmath>
+#include <latch>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -296,6 +298,42 @@ TEST_F(EventTest, LearningFromAnotherThreadFilesTheUndoLater)
     EXPECT_EQ(gensym("9.ctrl.0.chan.midi"), find("dial")->srcname);
     ask("redo");
     EXPECT_EQ(gensym("7.ctrl.0.chan.midi"), find("dial")->srcname);
+}
+
+// Learning on the MIDI thread replaces a mapping while another thread's events look it up:
+// the parameter is never seen without one.
+TEST_F(EventTest, AMappingReplacedOffTheMainThreadIsNeverMissing)
+{
+    ASSERT_NE(nullptr, dial("dial", 0, 127));
+    ASSERT_EQ(0, add(mapping(p, "9.ctrl.0.chan.midi", "dial", 0, 127)));
+    std::latch start(2);
+    std::atomic<bool> done{false};
+    std::atomic<int> missing{0}, refused{0};
+    std::thread midi([&] {
+        start.arrive_and_wait();
+        for (int i = 0; i < 300; ++i) {
+            t_parameter_mapping m =
+                mapping(p, i % 2 ? "9.ctrl.0.chan.midi" : "7.ctrl.0.chan.midi", "dial", 0, 127);
+            if (parameter_map_add_undoable(store, &m) != ZOL_ERR_NONE) refused.fetch_add(1);
+        }
+        done = true;
+    });
+    std::thread key([&] {
+        start.arrive_and_wait();
+        while (!done) {
+            parameter_map_readlock(store, 1);
+            if (!find("dial")) missing.fetch_add(1);
+            parameter_map_readlock(store, 0);
+        }
+    });
+    midi.join();
+    key.join();
+    EXPECT_EQ(0, refused.load());
+    EXPECT_EQ(0, missing.load());
+    queue_fixture::drain();
+    EXPECT_EQ(1, parameter_map_countmappings(p, gensym("midi")));
+    ASSERT_NE(nullptr, find("dial"));
+    EXPECT_EQ(gensym("9.ctrl.0.chan.midi"), find("dial")->srcname);
 }
 
 /* A parameter whose value change changes its range: the patcher code a mapped event may run

@@ -4,7 +4,10 @@
    defaults and reads old and hostile entries, documents keep mappings of absent parameters
    while mapping states drop them, and the store follows range changes, renames and removed
    parameters. */
+#include <atomic>
+#include <latch>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "params/mapping/map_fixture.h"
@@ -84,6 +87,38 @@ TEST_F(StoreTest, OneSourceOnThreeParametersIsOneSourceEntryUntilTheLastGoes)
     EXPECT_EQ(ZOL_ERR_GENERIC, parameter_map_appendtodictionary(p, saved));  // no type left
     EXPECT_FALSE(dictionary_hasentry(saved, gensym("parameter_map")));
     object_free(saved);
+}
+
+// A MIDI input thread and a key thread look up their own sources at once, each refilling the
+// lookup cache the other just filled: neither may ever get the other's records.
+TEST_F(StoreTest, TwoThreadsLookingUpTheirOwnSourcesEachGetTheirOwnRecords)
+{
+    ASSERT_NE(nullptr, dial("a"));
+    ASSERT_NE(nullptr, dial("b"));
+    ASSERT_NE(nullptr, dial("c"));
+    ASSERT_EQ(0, add(mapping(p, "7.ctrl.0.chan.midi", "a", 0, 1)));
+    ASSERT_EQ(0, add(mapping(p, "7.ctrl.0.chan.midi", "b", 0, 1)));
+    ASSERT_EQ(0, add(mapping(p, "97.code.key", "c", 0, 1, "key")));
+    std::latch start(2);
+    std::atomic<int> wrong{0};
+    auto hammer = [&](const char *type, const char *src, int32_t expected) {
+        t_symbol *t = gensym(type), *s = gensym(src);
+        start.arrive_and_wait();
+        for (int i = 0; i < 50000; ++i) {
+            parameter_map_readlock(store, 1);
+            t_parameter_mapping *const *r = nullptr;
+            const int32_t n = parameter_map_sourcerecords(store, t, s, &r);
+            bool ok = n == expected && r;
+            for (int32_t k = 0; ok && k < n; ++k) ok = r[k]->srcname == s && r[k]->srctype == t;
+            parameter_map_readlock(store, 0);
+            if (!ok) wrong.fetch_add(1);
+        }
+    };
+    std::thread midi(hammer, "midi", "7.ctrl.0.chan.midi", 2);
+    std::thread key(hammer, "key", "97.code.key", 1);
+    midi.join();
+    key.join();
+    EXPECT_EQ(0, wrong.load());
 }
 
 TEST_F(StoreTest, TheSavedFormWritesOnlyWhatDiffersFromTheDefaults)
