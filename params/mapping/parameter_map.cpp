@@ -226,7 +226,8 @@ void update_task(Store *x) noexcept
     }
     for (t_symbol *name : names) attach_param(x, name);
     object_notify(x, sym("updatewindow"), nullptr);
-    parameter_map_eachview(x->patcher, sym("repaintlearningfocusbox"), nullptr, nullptr, 0);
+    parameter_map_eachview(x->patcher, sym("repaintlearningfocusbox"), nullptr, nullptr, nullptr,
+                           0);
 }
 
 t_object *controller_of(Store *x)
@@ -414,6 +415,7 @@ void *map_updatewindow(Store *x, t_object *window) noexcept
 
 void *map_new(t_object *patcher) noexcept
 {
+    parameter_map_initclasses();  // the global again if it went, and the notifier if new
     auto *x = static_cast<Store *>(object_alloc(map_class));
     if (!x) return nullptr;
     x->patcher = patcher;
@@ -1157,7 +1159,7 @@ namespace parameter_map_local {
 
 struct ViewsAsked {
     t_symbol *message;
-    void *a, *b;
+    void *a, *b, *c;
     bool firstonly;
     void *answer;
 };
@@ -1168,7 +1170,7 @@ int32_t ask_views(t_object *patcher, void *arg) noexcept
     auto *asked = static_cast<ViewsAsked *>(arg);
     for (t_object *view = jpatcher_get_firstview(patcher); view;
          view = patcherview_get_nextview(view)) {
-        void *answer = object_method(view, asked->message, asked->a, asked->b);
+        void *answer = object_method(view, asked->message, asked->a, asked->b, asked->c);
         if (asked->firstonly) {
             asked->answer = answer;
             return answer ? 1 : 0;
@@ -1180,11 +1182,11 @@ int32_t ask_views(t_object *patcher, void *arg) noexcept
 }  // namespace parameter_map_local
 }  // namespace
 
-void *parameter_map_eachview(t_object *patcher, t_symbol *message, void *a, void *b,
+void *parameter_map_eachview(t_object *patcher, t_symbol *message, void *a, void *b, void *c,
                              int32_t firstonly) noexcept
 {
     if (!patcher || !message) return nullptr;
-    ViewsAsked asked{message, a, b, firstonly != 0, nullptr};
+    ViewsAsked asked{message, a, b, c, firstonly != 0, nullptr};
     t_atom_long stopped = 0;
     object_method(patcher, gensym("traverse"), reinterpret_cast<void *>(ask_views), &asked,
                   &stopped);
