@@ -477,6 +477,39 @@ TEST_F(EventTest, TheFocusBoxIsFoundThroughASubpatchersFirstView)
     ASSERT_EQ(ZOL_ERR_NONE, parameter_map_learn(p, gensym(""), 0));
 }
 
+// Inside the device host the host drives the parameters: the store leaves the events alone,
+// in learn mode too.
+TEST_F(EventTest, EventsInsideTheDeviceHostAreIgnored)
+{
+    static t_class *host = [] {
+        // Other tests of this program may have made the host's class already.
+        t_class *known = class_findbyname(gensym("nobox"), gensym("zoltilde_plugdevice"));
+        if (known) return known;
+        t_class *made = class_new("zoltilde_plugdevice", nullptr, nullptr, sizeof(t_object),
+                                  nullptr, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    t_object *box = dial("dial", 0, 127);
+    ASSERT_NE(nullptr, box);
+    ASSERT_EQ(0, add(mapping(p, "7.ctrl.0.chan.midi", "dial", 0, 127)));
+    auto *device = static_cast<t_object *>(object_alloc(host));
+    ASSERT_NE(nullptr, device);
+    object_obex_storeflags(p, gensym("##plugdevice##"), device, ZOL_OBJ_FLAG_REF);
+    ASSERT_NE(nullptr, object_method(p, gensym("isinzoltilde")));
+    EXPECT_EQ(0, cc(7, 64));
+    EXPECT_DOUBLE_EQ(0, value_of(box));
+    ASSERT_EQ(ZOL_ERR_NONE, parameter_map_learn(p, gensym("midi"), 1));
+    object_method(view->object(), gensym("setlearningfocusbox"), box);
+    EXPECT_EQ(0, cc(9, 64));
+    EXPECT_EQ(gensym("7.ctrl.0.chan.midi"), find("dial")->srcname);
+    ASSERT_EQ(ZOL_ERR_NONE, parameter_map_learn(p, gensym(""), 0));
+    object_obex_storeflags(p, gensym("##plugdevice##"), nullptr, ZOL_OBJ_FLAG_REF);
+    object_free(device);
+    EXPECT_EQ(1, cc(7, 64));  // outside it again
+    EXPECT_DOUBLE_EQ(64, value_of(box));
+}
+
 TEST_F(EventTest, TheLearnSwitchTellsTheViewsAndTheFocusFollowsParameters)
 {
     t_object *box = dial("dial");
