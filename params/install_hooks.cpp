@@ -25,6 +25,7 @@ namespace {
     parameter_hooks.class_init = class_parameter_init;
     startup_hooks.proto_init = proto_init;
     startup_hooks.param_api_initclass = param_api_initclass;
+    startup_hooks.parameter_map_initclasses = parameter_map_initclasses;
     static const t_jpatcher_paramhooks patcher_hooks = [] {
         t_jpatcher_paramhooks h{};
         h.hub = param_hub_get;

@@ -40,5 +40,6 @@ constinit t_startup_hooks startup_hooks = {
     .colortools_init = nothing,
     .proto_init = nothing,
     .param_api_initclass = nothing,
+    .parameter_map_initclasses = nothing,
     .openconsoleformenu = nothing,
 };

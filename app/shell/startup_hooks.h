@@ -67,6 +67,8 @@ typedef struct startup_hooks {
     void (*proto_init)(void);
     /* The parameter information box class, registered with the interface classes. */
     void (*param_api_initclass)(void);
+    /* The parameter mapping classes and their one global, right after it. */
+    void (*parameter_map_initclasses)(void);
     /* After start-up, when no window of the runtime has a menu bar: opens the console window,
        which carries one, and records that it did (startup_showconsoleifnomenu). */
     void (*openconsoleformenu)(void);

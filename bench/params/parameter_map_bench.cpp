@@ -4,6 +4,8 @@
    parameters at least 10,000 a second, each handled within 1 ms. */
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -157,15 +159,28 @@ void BM_MapControllerEvent100(benchmark::State &state)
     Mapped m(100);
     int i = 0;
     int32_t handled = 0;
+    // Each event is timed on its own: the mean hides the one slow event a performer feels.
+    double worst = 0;
+    int64_t late = 0;
     for (auto _ : state) {
         t_midi_packet packet{3, static_cast<unsigned char>(i % 100),
                              static_cast<unsigned char>(i & 127), 0, nullptr, 0};
+        const auto start = std::chrono::steady_clock::now();
         handled += parameter_map_midiin(&packet) & 1;
+        const double us =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count();
+        worst = std::max(worst, us);
+        if (us > 1000) ++late;
         ++i;
     }
     if (handled != i) state.SkipWithError("an event reached no parameter");
+    state.counters["worst_event_us"] = worst;
+    state.counters["events_over_1ms"] = static_cast<double>(late);
 }
-ZOL_BENCH_TARGET(BM_MapControllerEvent100, "<= 100 us (10,000 a second), each <= 1 ms");
+ZOL_BENCH_TARGET(BM_MapControllerEvent100,
+                 "<= 100 us (10,000 a second), each <= 1 ms (worst_event_us <= 1000, "
+                 "events_over_1ms 0)");
 BENCHMARK(BM_MapControllerEvent100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -188,6 +188,19 @@ t_zol_err remove_locked(Store *x, t_symbol *type, t_symbol *name, t_symbol *cach
     return ZOL_ERR_NONE;
 }
 
+// Puts m in place of the record of its parameter and type, if any, under the write lock.
+void add_locked(Store *x, t_parameter_mapping *m)
+{
+    TypeEntry *t = type_entry(x, m->srctype, true);
+    if (record_in(t, m->dstname)) remove_locked(x, m->srctype, m->dstname, nullptr);
+    t = type_entry(x, m->srctype, true);  // the removal may have dropped it
+    SourceEntry *s = source_entry(t, m->srcname, true);
+    s->records.push_back(m);
+    t->records.push_back(m);
+    t->byname[m->dstname] = m;
+    x->cache = {m->srctype, m->srcname, s};
+}
+
 void clear_locked(Store *x)
 {
     for (auto &t : x->maps)
@@ -213,7 +226,8 @@ void update_task(Store *x) noexcept
     }
     for (t_symbol *name : names) attach_param(x, name);
     object_notify(x, sym("updatewindow"), nullptr);
-    parameter_map_eachview(x->patcher, sym("repaintlearningfocusbox"), nullptr, nullptr, 0);
+    parameter_map_eachview(x->patcher, sym("repaintlearningfocusbox"), nullptr, nullptr, nullptr,
+                           0);
 }
 
 t_object *controller_of(Store *x)
@@ -401,6 +415,7 @@ void *map_updatewindow(Store *x, t_object *window) noexcept
 
 void *map_new(t_object *patcher) noexcept
 {
+    parameter_map_initclasses();  // the global again if it went, and the notifier if new
     auto *x = static_cast<Store *>(object_alloc(map_class));
     if (!x) return nullptr;
     x->patcher = patcher;
@@ -609,13 +624,21 @@ int32_t parameter_map_sourcerecords(t_object *store, t_symbol *type, t_symbol *s
     Store *x = as_store(store);
     if (out) *out = nullptr;
     if (!x) return 0;
+    // Several threads may hold the read lock at once and each may refill the cache: its three
+    // words are read and written together under their own lock, or one thread could take
+    // another source's entry beside its own type and name.
     SourceEntry *s = nullptr;
-    if (x->cache.entry && x->cache.type == type && x->cache.name == srcname) {
-        s = x->cache.entry;
-    } else {
+    bool hit = false;
+    {
+        std::scoped_lock g(x->cachelock);
+        if (x->cache.entry && x->cache.type == type && x->cache.name == srcname) {
+            s = x->cache.entry;
+            hit = true;
+        }
+    }
+    if (!hit) {
         TypeEntry *t = type_entry(x, type, false);
         s = t ? source_entry(t, srcname, false) : nullptr;
-        // The cache is written under a read lock that several threads may hold: one word each.
         std::scoped_lock g(x->cachelock);
         x->cache = {type, srcname, s};
     }
@@ -633,14 +656,7 @@ t_zol_err parameter_map_add(t_object *store, t_parameter_mapping *m, int32_t loc
     }
     {
         WriteGuard w(x, lock != 0);
-        TypeEntry *t = type_entry(x, m->srctype, true);
-        if (record_in(t, m->dstname)) remove_locked(x, m->srctype, m->dstname, nullptr);
-        t = type_entry(x, m->srctype, true);  // the removal may have dropped it
-        SourceEntry *s = source_entry(t, m->srcname, true);
-        s->records.push_back(m);
-        t->records.push_back(m);
-        t->byname[m->dstname] = m;
-        x->cache = {m->srctype, m->srcname, s};
+        add_locked(x, m);
     }
     parameter_map_setupdate(store);
     attach_param(x, m->dstname);
@@ -828,6 +844,7 @@ t_zol_err parameter_map_add_undoable(t_object *store, t_parameter_mapping *m) no
         return err;
     }
     // Off the main thread the store changes now and the undo steps are filed later.
+    if (!m->srcname || !m->dstname) return ZOL_ERR_GENERIC;
     t_parameter_mapping *copy = parameter_map_copy(m);
     t_dictionary *steps = dictionary_new();
     if (!copy || !steps) {
@@ -837,20 +854,22 @@ t_zol_err parameter_map_add_undoable(t_object *store, t_parameter_mapping *m) no
     }
     dictionary_appenddictionary(steps, sym("create"),
                                 reinterpret_cast<t_object *>(parameter_map_mappingtodictionary(m, 1)));
+    // The old record is noted and replaced in one hold of the write lock: an event between
+    // the two would find the parameter without a mapping.
     {
         WriteGuard w(x, true);
-        if (t_parameter_mapping *o = parameter_map_find(store, m->srctype, m->dstname)) {
+        if (t_parameter_mapping *o = parameter_map_find(store, m->srctype, m->dstname))
             dictionary_appenddictionary(steps, sym("delete"),
                                         reinterpret_cast<t_object *>(
                                             parameter_map_mappingtodictionary(o, 1)));
-            remove_locked(x, o->srctype, o->dstname, o->srcname);
-        }
+        add_locked(x, copy);
     }
-    const t_zol_err err = parameter_map_add(store, copy, 1);
+    parameter_map_setupdate(store);
+    attach_param(x, m->dstname);  // the copy may be gone already, replaced by another thread
     t_atom a;
     atom_setobj(&a, steps);
     defer_low(x, as_method(file_deferred), nullptr, 1, &a);
-    return err;
+    return ZOL_ERR_NONE;
 }
 
 t_zol_err parameter_map_delete_undoable(t_object *store, t_parameter_mapping *m) noexcept
@@ -1140,7 +1159,7 @@ namespace parameter_map_local {
 
 struct ViewsAsked {
     t_symbol *message;
-    void *a, *b;
+    void *a, *b, *c;
     bool firstonly;
     void *answer;
 };
@@ -1151,7 +1170,7 @@ int32_t ask_views(t_object *patcher, void *arg) noexcept
     auto *asked = static_cast<ViewsAsked *>(arg);
     for (t_object *view = jpatcher_get_firstview(patcher); view;
          view = patcherview_get_nextview(view)) {
-        void *answer = object_method(view, asked->message, asked->a, asked->b);
+        void *answer = object_method(view, asked->message, asked->a, asked->b, asked->c);
         if (asked->firstonly) {
             asked->answer = answer;
             return answer ? 1 : 0;
@@ -1163,11 +1182,11 @@ int32_t ask_views(t_object *patcher, void *arg) noexcept
 }  // namespace parameter_map_local
 }  // namespace
 
-void *parameter_map_eachview(t_object *patcher, t_symbol *message, void *a, void *b,
+void *parameter_map_eachview(t_object *patcher, t_symbol *message, void *a, void *b, void *c,
                              int32_t firstonly) noexcept
 {
     if (!patcher || !message) return nullptr;
-    ViewsAsked asked{message, a, b, firstonly != 0, nullptr};
+    ViewsAsked asked{message, a, b, c, firstonly != 0, nullptr};
     t_atom_long stopped = 0;
     object_method(patcher, gensym("traverse"), reinterpret_cast<void *>(ask_views), &asked,
                   &stopped);

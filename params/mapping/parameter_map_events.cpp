@@ -50,7 +50,7 @@ t_symbol *focus_name(t_object *store)
 {
     t_object *top = parameter_map_patcher(store);
     auto *box = static_cast<t_object *>(
-        parameter_map_eachview(top, sym("getlearningfocusbox"), nullptr, nullptr, 1));
+        parameter_map_eachview(top, sym("getlearningfocusbox"), nullptr, nullptr, nullptr, 1));
     return box ? param_box_getlongname(top, box) : nullptr;
 }
 
@@ -298,7 +298,7 @@ t_zol_err parameter_map_learn(t_object *patcher, t_symbol *type, int32_t flag) n
     if (type) parameter_map_sourcecolor(parameter_map_getsource(parameter_map_global(), type), rgba);
     parameter_map_eachview(top, sym("mappingenabled"),
                            reinterpret_cast<void *>(static_cast<t_ptr_int>(flag ? 1 : 0)),
-                           type ? type : sym(""), 0);
+                           type ? type : sym(""), rgba, 0);
     if (flag) object_notify(store, sym("updatefilter"), type);
     return ZOL_ERR_NONE;
 }
@@ -308,7 +308,7 @@ void parameter_map_focus(t_object *store, t_symbol *name) noexcept
     t_object *top = parameter_map_patcher(store);
     if (!top || !parameter_map_learning(store, nullptr)) return;
     t_object *box = name ? param_api_box_fromparamname(top, name) : nullptr;
-    parameter_map_eachview(top, sym("setlearningfocusbox"), box, nullptr, 0);
+    parameter_map_eachview(top, sym("setlearningfocusbox"), box, nullptr, nullptr, 0);
 }
 
 void parameter_map_setfocusparameter(t_object *patcher, t_symbol *name) noexcept

@@ -149,10 +149,10 @@ ZOL_INTERNAL void parameter_map_setlearnstate(t_object *store, int32_t learning,
    around each call. */
 ZOL_INTERNAL void parameter_map_eachstore(void (*fn)(t_object *store, void *data),
                                           void *data) ZOL_NOEXCEPT;
-/* Every view of patcher and of its sub-patchers at any depth gets message with a and b; with
+/* Every view of patcher and of its sub-patchers at any depth gets message with a, b and c; with
    stop set, the views are asked until one answers non-null, which is returned. */
 ZOL_INTERNAL void *parameter_map_eachview(t_object *patcher, t_symbol *message, void *a,
-                                          void *b, int32_t firstonly) ZOL_NOEXCEPT;
+                                          void *b, void *c, int32_t firstonly) ZOL_NOEXCEPT;
 /* Record copies: a new block with m's fields. */
 ZOL_INTERNAL t_parameter_mapping *parameter_map_copy(const t_parameter_mapping *m) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t parameter_map_equal(double a, double b) ZOL_NOEXCEPT;

@@ -43,6 +43,7 @@ struct Global {
     std::vector<SourceRecord *> *registry;
     t_object *midi;
     t_object *key;
+    t_object *notifier;  // the event notifier it is attached to, if any
 };
 
 t_class *global_class = nullptr, *record_class = nullptr, *midi_class = nullptr,
@@ -268,13 +269,41 @@ t_class *plain_class(const char *name, size_t size)
     return c;
 }
 
-void *global_notify(Global *, t_symbol *, t_symbol *message, t_object *, void *data) noexcept
+void *global_notify(Global *g, t_symbol *, t_symbol *message, t_object *sender,
+                    void *data) noexcept
 {
+    if (message == sym("free") && sender && sender == g->notifier) {
+        g->notifier = nullptr;
+        return nullptr;
+    }
     const bool down = message == sym("key");
     if ((!down && message != sym("keyup")) || !data) return nullptr;
     const auto *values = static_cast<const int32_t *>(data);
     parameter_map_keyin(values[3], values[2], down ? 1 : 0);
     return nullptr;
+}
+
+void global_free(Global *g) noexcept
+{
+    if (g->notifier) object_detach_byptr(g, g->notifier);
+    g->notifier = nullptr;
+    if (g->registry)
+        for (SourceRecord *r : *g->registry) object_free(r);
+    delete g->registry;
+    g->registry = nullptr;
+    if (g->midi) object_free(g->midi);
+    if (g->key) object_free(g->key);
+    if (the_global == g) the_global = nullptr;
+}
+
+// The key notifications come through the event notifier, which may be made (or made anew)
+// after the global: attached to whichever is bound now.
+void global_hear_notifier(Global *g)
+{
+    t_object *notifier = sym("##eventnotifier##")->s_thing;
+    if (!notifier || notifier == g->notifier) return;
+    if (g->notifier) object_detach_byptr(g, g->notifier);
+    g->notifier = object_attach_byptr(g, notifier) == ZOL_ERR_NONE ? notifier : nullptr;
 }
 
 SourceRecord *find_record(Global *g, t_symbol *type)
@@ -305,19 +334,8 @@ std::mutex &remembered_lock()
 t_midi_packet remembered{};
 bool remembered_set = false;
 
-}  // namespace parameter_map_sources_local
-}  // namespace
-
-using namespace parameter_map_sources_local;
-
-void parameter_map_initclasses(void) noexcept
+void initmethods()
 {
-    if (global_class) return;
-    record_class = plain_class("parameter_map_source", sizeof(SourceRecord));
-    midi_class = plain_class("parameter_map_source_midi", sizeof(t_object));
-    key_class = plain_class("parameter_map_source_key", sizeof(t_object));
-    global_class = plain_class("parameter_map_global", sizeof(Global));
-    if (!record_class || !midi_class || !key_class || !global_class) return;
     class_addmethod(midi_class, as_method(midi_getreadable), "getreadablename", ZOL_ARG_CANT, 0);
     class_addmethod(midi_class, as_method(midi_setreadable), "setreadablename", ZOL_ARG_CANT, 0);
     class_addmethod(midi_class, as_method(midi_custommap), "custommap", ZOL_ARG_CANT, 0);
@@ -328,17 +346,40 @@ void parameter_map_initclasses(void) noexcept
     class_addmethod(global_class, as_method(global_notify), "notify", ZOL_ARG_CANT, 0);
     for (t_class *c : {record_class, midi_class, key_class, global_class})
         class_register(sym("nobox"), c);
-    auto *g = static_cast<Global *>(object_alloc(global_class));
-    if (!g) return;
-    g->registry = new std::vector<SourceRecord *>();
-    g->midi = static_cast<t_object *>(object_alloc(midi_class));
-    g->key = static_cast<t_object *>(object_alloc(key_class));
-    the_global = g;
-    keynames();
-    parameter_map_registersource(&g->ob, g->midi, sym("midi"), 2);
-    parameter_map_registersource(&g->ob, g->key, sym("key"), 1);
-    if (t_object *notifier = sym("##eventnotifier##")->s_thing)
-        object_attach_byptr(g, notifier);
+}
+
+}  // namespace parameter_map_sources_local
+}  // namespace
+
+using namespace parameter_map_sources_local;
+
+void parameter_map_initclasses(void) noexcept
+{
+    if (!global_class) {
+        record_class = plain_class("parameter_map_source", sizeof(SourceRecord));
+        midi_class = plain_class("parameter_map_source_midi", sizeof(t_object));
+        key_class = plain_class("parameter_map_source_key", sizeof(t_object));
+        global_class = class_new("parameter_map_global", nullptr, as_method(global_free),
+                                 sizeof(Global), nullptr, 0, 0);
+        if (!record_class || !midi_class || !key_class || !global_class) {
+            global_class = nullptr;
+            return;
+        }
+        initmethods();
+        keynames();
+    }
+    if (!the_global) {
+        auto *g = static_cast<Global *>(object_alloc(global_class));
+        if (!g) return;
+        g->registry = new std::vector<SourceRecord *>();
+        g->midi = static_cast<t_object *>(object_alloc(midi_class));
+        g->key = static_cast<t_object *>(object_alloc(key_class));
+        g->notifier = nullptr;
+        the_global = g;
+        parameter_map_registersource(&g->ob, g->midi, sym("midi"), 2);
+        parameter_map_registersource(&g->ob, g->key, sym("key"), 1);
+    }
+    global_hear_notifier(the_global);
 }
 
 t_object *parameter_map_global(void) noexcept

@@ -85,6 +85,7 @@ void jpluginwrapper_step()
 void param_api_step()
 {
     startup_hooks.param_api_initclass();
+    startup_hooks.parameter_map_initclasses();
 }
 
 void toolbarsearchbar_step()

@@ -48,12 +48,19 @@ void *record_begineditbox(ViewObject *x, t_object *box) noexcept
     return nullptr;
 }
 
-// Mapping: "mappingenabled" noted with its switch and mode; the learning focus kept and
-// answered, each "setlearningfocusbox" and "repaintlearningfocusbox" noted.
-void *record_mappingenabled(ViewObject *x, t_ptr_int on, t_symbol *mode) noexcept
+// Mapping: "mappingenabled" noted with its switch and mode, and its colour (four values) as a
+// "mappingcolor" note when given; the learning focus kept and answered, each
+// "setlearningfocusbox" and "repaintlearningfocusbox" noted.
+void *record_mappingenabled(ViewObject *x, t_ptr_int on, t_symbol *mode,
+                            const double *rgba) noexcept
 {
     x->notes->push_back(
         {"mappingenabled", std::to_string(on) + " " + (mode ? mode->s_name : ""), nullptr, 0});
+    if (rgba) {
+        char text[128];
+        std::snprintf(text, sizeof text, "%g %g %g %g", rgba[0], rgba[1], rgba[2], rgba[3]);
+        x->notes->push_back({"mappingcolor", text, nullptr, 0});
+    }
     return nullptr;
 }
 

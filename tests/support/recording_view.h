@@ -8,7 +8,7 @@
    "selectbox"/"selectline" (the item) as the edit controller selects while it replays;
    setting "selectedboxes" or "selectedlines" to nothing clears the selection, and
    "selectedboxes" to boxes selects them. For parameter mapping it notes "mappingenabled" (its
-   switch and mode), keeps the learning focus box that "setlearningfocusbox" sets (noted) and
+   switch and mode, then its colour as a "mappingcolor" note), keeps the learning focus box that "setlearningfocusbox" sets (noted) and
    answers it to "getlearningfocusbox", and notes "repaintlearningfocusbox".
    Given a graphics context it answers "getjgraphics" with it, as a view does while it paints,
    so boxes draw into it. Main thread. */

@@ -62,6 +62,7 @@
 #include "kernel/object/hooks/document_hooks.h"
 #include "kernel/object/hooks/loader_hooks.h"
 #include "kernel/object/hooks/view_hooks.h"
+#include "params/mapping/parameter_map_internal.h"
 #include "params/param_api_internal.h"
 #include "params/parametersettings_internal.h"
 #include "params/proto_internal.h"
@@ -205,6 +206,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(quit_hooks, parameter_settings_free, parameter_settings_free),
         ENTRY(startup_hooks, proto_init, proto_init),
         ENTRY(startup_hooks, param_api_initclass, param_api_initclass),
+        ENTRY(startup_hooks, parameter_map_initclasses, parameter_map_initclasses),
         // The user interface.
         ENTRY(view_hooks, object_reveal, object_reveal_inwindow),
         ENTRY(view_hooks, wiretap_freeall, wiretap_freeall),

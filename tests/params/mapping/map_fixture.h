@@ -116,7 +116,13 @@ protected:
     t_object *dial(const char *name, double lo = 0, double hi = 127,
                    int32_t type = PARAM_TYPE_FLOAT, double value = 0)
     {
-        t_object *box = patcher_fixture::make_box(p, "zpmapdial");
+        return dial_in(p, name, lo, hi, type, value);
+    }
+    // The same in another patcher (a sub-patcher of the top one).
+    t_object *dial_in(t_object *patcher, const char *name, double lo = 0, double hi = 127,
+                      int32_t type = PARAM_TYPE_FLOAT, double value = 0)
+    {
+        t_object *box = patcher_fixture::make_box(patcher, "zpmapdial");
         if (!box) return nullptr;
         t_object *object = jbox_get_object(box);
         reinterpret_cast<Dial *>(object)->value = value;

@@ -2,7 +2,9 @@
 /* Mapped events: scaling with steps and exponent, the switch behaviours, pickup, relative
    encoders (with mappings that have no travel), learn mode from the main thread and from
    another thread, deletion by the backspace key, the learn switch and the focus. */
+#include <atomic>
 #include <cmath>
+#include <latch>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -298,6 +300,128 @@ TEST_F(EventTest, LearningFromAnotherThreadFilesTheUndoLater)
     EXPECT_EQ(gensym("7.ctrl.0.chan.midi"), find("dial")->srcname);
 }
 
+// Learning on the MIDI thread replaces a mapping while another thread's events look it up:
+// the parameter is never seen without one.
+TEST_F(EventTest, AMappingReplacedOffTheMainThreadIsNeverMissing)
+{
+    ASSERT_NE(nullptr, dial("dial", 0, 127));
+    ASSERT_EQ(0, add(mapping(p, "9.ctrl.0.chan.midi", "dial", 0, 127)));
+    std::latch start(2);
+    std::atomic<bool> done{false};
+    std::atomic<int> missing{0}, refused{0};
+    std::thread midi([&] {
+        start.arrive_and_wait();
+        for (int i = 0; i < 300; ++i) {
+            t_parameter_mapping m =
+                mapping(p, i % 2 ? "9.ctrl.0.chan.midi" : "7.ctrl.0.chan.midi", "dial", 0, 127);
+            if (parameter_map_add_undoable(store, &m) != ZOL_ERR_NONE) refused.fetch_add(1);
+        }
+        done = true;
+    });
+    std::thread key([&] {
+        start.arrive_and_wait();
+        while (!done) {
+            parameter_map_readlock(store, 1);
+            if (!find("dial")) missing.fetch_add(1);
+            parameter_map_readlock(store, 0);
+        }
+    });
+    midi.join();
+    key.join();
+    EXPECT_EQ(0, refused.load());
+    EXPECT_EQ(0, missing.load());
+    queue_fixture::drain();
+    EXPECT_EQ(1, parameter_map_countmappings(p, gensym("midi")));
+    ASSERT_NE(nullptr, find("dial"));
+    EXPECT_EQ(gensym("9.ctrl.0.chan.midi"), find("dial")->srcname);
+}
+
+TEST_F(EventTest, LearningFromTheMidiThreadWithoutAMappingBeforeIsOneUndoStep)
+{
+    t_object *box = dial("dial", 0, 127);
+    ASSERT_NE(nullptr, box);
+    ASSERT_EQ(ZOL_ERR_NONE, parameter_map_learn(p, gensym("midi"), 1));
+    object_method(view->object(), gensym("setlearningfocusbox"), box);
+    const t_atom_long before = undos();
+    int32_t handled = 0;
+    std::thread midi([&] { handled = cc(7, 10); });
+    midi.join();
+    EXPECT_EQ(1, handled);
+    ASSERT_NE(nullptr, find("dial"));
+    EXPECT_EQ(gensym("7.ctrl.0.chan.midi"), find("dial")->srcname);
+    EXPECT_EQ(before, undos());
+    queue_fixture::drain();
+    EXPECT_EQ(before + 1, undos());
+    ask("undo");
+    EXPECT_EQ(nullptr, find("dial"));
+    EXPECT_EQ(0, parameter_map_countmappings(p, gensym("midi")));
+    ask("redo");
+    ASSERT_NE(nullptr, find("dial"));
+    EXPECT_EQ(gensym("7.ctrl.0.chan.midi"), find("dial")->srcname);
+}
+
+// Pickup mode 2 leads the parameter towards the control instead of blocking it; the input
+// it passes follows the blend of where the control and the parameter stand.
+TEST_F(EventTest, ScalePickupBlendsTheControlIntoTheParameter)
+{
+    struct Case {
+        double value;  // the dial's, in 0..127
+        double last;   // the control's last input; below 0: the input now
+        int byte;      // the controller value now
+    };
+    const Case cases[] = {
+        {20, 0.5, 100},   // moving up above the parameter: blended
+        {100, 0.1, 50},   // moving up below it: just above the parameter
+        {20, 0.9, 100},   // moving down above it: just below the parameter
+        {100, 0.5, 30},   // moving down below it: blended
+        {64, -1, 38},     // no move at all: mostly the parameter
+    };
+    t_object *box = dial("dial", 0, 127);
+    ASSERT_NE(nullptr, box);
+    t_parameter_mapping m = mapping(p, "7.ctrl.0.chan.midi", "dial", 0, 127);
+    m.pickup = 2;
+    ASSERT_EQ(0, add(m));
+    for (const Case &c : cases) {
+        set_value(box, c.value);
+        const double h = c.value / 127, x = c.byte / 127.0, last = c.last < 0 ? x : c.last;
+        const double d = x - last;
+        find("dial")->lastinput = last;
+        const double v = (std::fabs(x - h) * 0.1 + 0.9) * 0.9;
+        double in;
+        if (std::fabs(d) < 1e-9) in = 0.09999999999999998 * x + 0.9 * h;
+        else if (d > 0) in = h > x ? h + 0.002 : (1 - v) * x + v * h;
+        else in = x > h ? h - 0.002 : (1 - v) * x + v * h;
+        ASSERT_EQ(1, cc(7, c.byte));
+        EXPECT_NEAR(in * 127, value_of(box), 1e-6) << c.value << " " << c.last << " " << c.byte;
+        EXPECT_DOUBLE_EQ(x, find("dial")->lastinput);
+    }
+}
+
+// A record that rejects the event (pickup not crossed, relative byte unknown) ends the walk
+// over that source's records: the later ones stay, the earlier ones were set.
+TEST_F(EventTest, ARejectionStopsTheLaterRecordsOfTheSameSource)
+{
+    for (int relative : {0, 1}) {
+        t_object *first = dial("first", 0, 127);
+        t_object *stopper = dial("stopper", 0, 127, PARAM_TYPE_FLOAT, 100);
+        t_object *later = dial("later", 0, 127);
+        ASSERT_NE(nullptr, later);
+        ASSERT_EQ(0, add(mapping(p, "7.ctrl.0.chan.midi", "first", 0, 127)));
+        t_parameter_mapping m = mapping(p, "7.ctrl.0.chan.midi", "stopper", 0, 127);
+        if (relative) m.relative = 2;  // 10 is no byte of its encoding
+        else m.pickup = 1;             // 10 is far below the parameter at 100
+        ASSERT_EQ(0, add(m));
+        ASSERT_EQ(0, add(mapping(p, "7.ctrl.0.chan.midi", "later", 0, 127)));
+        set_value(later, 5);
+        EXPECT_EQ(1, cc(7, 10)) << relative;
+        EXPECT_DOUBLE_EQ(10, value_of(first)) << relative;
+        EXPECT_DOUBLE_EQ(100, value_of(stopper)) << relative;
+        EXPECT_DOUBLE_EQ(5, value_of(later)) << relative;
+        ASSERT_EQ(ZOL_ERR_NONE, parameter_map_removemappings(p, nullptr));
+        for (t_object *b : {first, stopper, later}) object_free(b);
+    }
+}
+
 /* A parameter whose value change changes its range: the patcher code a mapped event may run
    on its own thread takes the store's write lock, so the event must not hold the read lock
    then. */
@@ -333,6 +457,57 @@ TEST_F(EventTest, ARangeChangedWhileAnEventSetsItDoesNotDeadlock)
     midi.join();
     EXPECT_DOUBLE_EQ(100, find("first")->max);  // the range change reached the mapping
     EXPECT_DOUBLE_EQ(64, value_of(other));
+}
+
+// The box with the learning focus may sit in a sub-patcher: its first view answers for it when
+// the top patcher's views have none.
+TEST_F(EventTest, TheFocusBoxIsFoundThroughASubpatchersFirstView)
+{
+    t_object *sub = jbox_get_object(patcher_fixture::make_box(p, "zpsub"));
+    ASSERT_TRUE(jpatcher_is(sub));
+    t_object *box = dial_in(sub, "inner", 0, 127);
+    ASSERT_NE(nullptr, box);
+    RecordingView inside(sub);
+    ASSERT_EQ(ZOL_ERR_NONE, parameter_map_learn(p, gensym("midi"), 1));
+    object_method(inside.object(), gensym("setlearningfocusbox"), box);
+    ASSERT_EQ(nullptr, object_method(view->object(), gensym("getlearningfocusbox")));
+    EXPECT_EQ(1, cc(7, 10));
+    ASSERT_NE(nullptr, find("inner"));
+    EXPECT_EQ(gensym("7.ctrl.0.chan.midi"), find("inner")->srcname);
+    ASSERT_EQ(ZOL_ERR_NONE, parameter_map_learn(p, gensym(""), 0));
+}
+
+// Inside the device host the host drives the parameters: the store leaves the events alone,
+// in learn mode too.
+TEST_F(EventTest, EventsInsideTheDeviceHostAreIgnored)
+{
+    static t_class *host = [] {
+        // Other tests of this program may have made the host's class already.
+        t_class *known = class_findbyname(gensym("nobox"), gensym("zoltilde_plugdevice"));
+        if (known) return known;
+        t_class *made = class_new("zoltilde_plugdevice", nullptr, nullptr, sizeof(t_object),
+                                  nullptr, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    t_object *box = dial("dial", 0, 127);
+    ASSERT_NE(nullptr, box);
+    ASSERT_EQ(0, add(mapping(p, "7.ctrl.0.chan.midi", "dial", 0, 127)));
+    auto *device = static_cast<t_object *>(object_alloc(host));
+    ASSERT_NE(nullptr, device);
+    object_obex_storeflags(p, gensym("##plugdevice##"), device, ZOL_OBJ_FLAG_REF);
+    ASSERT_NE(nullptr, object_method(p, gensym("isinzoltilde")));
+    EXPECT_EQ(0, cc(7, 64));
+    EXPECT_DOUBLE_EQ(0, value_of(box));
+    ASSERT_EQ(ZOL_ERR_NONE, parameter_map_learn(p, gensym("midi"), 1));
+    object_method(view->object(), gensym("setlearningfocusbox"), box);
+    EXPECT_EQ(0, cc(9, 64));
+    EXPECT_EQ(gensym("7.ctrl.0.chan.midi"), find("dial")->srcname);
+    ASSERT_EQ(ZOL_ERR_NONE, parameter_map_learn(p, gensym(""), 0));
+    object_obex_storeflags(p, gensym("##plugdevice##"), nullptr, ZOL_OBJ_FLAG_REF);
+    object_free(device);
+    EXPECT_EQ(1, cc(7, 64));  // outside it again
+    EXPECT_DOUBLE_EQ(64, value_of(box));
 }
 
 TEST_F(EventTest, TheLearnSwitchTellsTheViewsAndTheFocusFollowsParameters)

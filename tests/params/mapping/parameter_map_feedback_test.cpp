@@ -77,6 +77,23 @@ protected:
     double now = 1000;
 };
 
+// Learning MIDI asks the drivers to open their ports (learning keys does not), so a controller
+// can be heard before any port object was made.
+TEST_F(FeedbackTest, LearningMidiOpensThePorts)
+{
+    auto opened = [] {
+        int n = 0;
+        for (const std::string &line : midi_fixture::take_log()) n += line == "openports";
+        return n;
+    };
+    ASSERT_EQ(ZOL_ERR_NONE, parameter_map_learn(p, gensym("key"), 1));
+    EXPECT_EQ(0, opened());
+    ASSERT_EQ(ZOL_ERR_NONE, parameter_map_learn(p, gensym("midi"), 1));
+    EXPECT_EQ(1, opened());
+    ASSERT_EQ(ZOL_ERR_NONE, parameter_map_learn(p, gensym(""), 0));
+    EXPECT_EQ(0, opened());
+}
+
 TEST_F(FeedbackTest, NothingWhileTurningThenOneMessageAfterTheLastChange)
 {
     enable("loop 1");

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "params/mapping/map_fixture.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/console_capture.h"
+#include "support/patcher_new.h"
+#include "zol_parametercolors.h"
 
 namespace {
 namespace parameter_map_sources_test {
@@ -132,6 +135,128 @@ TEST_F(SourceTest, KeysDriveTheirMappings)
     EXPECT_DOUBLE_EQ(10, value_of(box));
     object_notify(notifier, gensym("keyup"), values);
     EXPECT_DOUBLE_EQ(0, value_of(box));
+}
+
+// A source of a type of its own: names pass through unchanged.
+t_symbol *plain_name(t_object *, t_symbol *name)
+{
+    return name;
+}
+
+t_object *plain_source()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zpmapplainsource", nullptr, nullptr, sizeof(t_object),
+                                  nullptr, 0, 0);
+        class_addmethod(made, as_method(plain_name), "getreadablename", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(plain_name), "setreadablename", ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return static_cast<t_object *>(object_alloc(c));
+}
+
+std::vector<double> colour_of(const char *type)
+{
+    double rgb[3] = {-1, -1, -1};
+    parameter_map_sourcecolor(source(type), rgb);
+    return {rgb[0], rgb[1], rgb[2]};
+}
+
+std::vector<double> named_colour(const char *name)
+{
+    double rgba[4] = {-1, -1, -1, -1};
+    object_parameter_color_get(nullptr, gensym(name), rgba);
+    return {rgba[0], rgba[1], rgba[2]};
+}
+
+// Freeing the global frees its registry (the extra types go with it); set-up makes it again.
+void make_global_again()
+{
+    object_free(parameter_map_global());
+    ASSERT_EQ(nullptr, parameter_map_global());
+    parameter_map_initclasses();
+    ASSERT_NE(nullptr, parameter_map_global());
+}
+
+TEST_F(SourceTest, EachTypeHasItsColourAndLearnModeShowsIt)
+{
+    EXPECT_EQ(named_colour("midi_assignment"), colour_of("midi"));
+    EXPECT_EQ(named_colour("key_assignment"), colour_of("key"));
+    // Other types take the nine colours in turn, wherever the turn stands now.
+    const std::vector<std::vector<double>> rotation = {
+        {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {1, 0, 1},
+        {0, 1, 1}, {1, 0.5, 0.5}, {0.5, 1, 0.5}, {0.5, 0.5, 1}};
+    std::vector<t_object *> made;
+    std::vector<std::vector<double>> seen;
+    for (int i = 0; i < 10; ++i) {
+        made.push_back(plain_source());
+        const std::string type = "colourtype" + std::to_string(i);
+        ASSERT_EQ(ZOL_ERR_NONE,
+                  parameter_map_registersource(parameter_map_global(), made.back(),
+                                               gensym(type.c_str()), 0));
+        seen.push_back(colour_of(type.c_str()));
+    }
+    size_t first = rotation.size();
+    for (size_t k = 0; k < rotation.size(); ++k)
+        if (rotation[k] == seen[0]) first = k;
+    ASSERT_LT(first, rotation.size());
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(rotation[(first + i) % rotation.size()], seen[i]) << i;
+    // The views hear the learn type's colour; red when learning stops.
+    view->clear();
+    ASSERT_EQ(ZOL_ERR_NONE, parameter_map_learn(p, gensym("colourtype3"), 1));
+    ASSERT_EQ(ZOL_ERR_NONE, parameter_map_learn(p, gensym("key"), 1));
+    ASSERT_EQ(ZOL_ERR_NONE, parameter_map_learn(p, gensym(""), 0));
+    const std::vector<double> key = colour_of("key");
+    char keytext[128];
+    std::snprintf(keytext, sizeof keytext, "%g %g %g 1", key[0], key[1], key[2]);
+    char othertext[128];
+    std::snprintf(othertext, sizeof othertext, "%g %g %g 1", seen[3][0], seen[3][1], seen[3][2]);
+    EXPECT_EQ((std::vector<std::string>{othertext, keytext, "1 0 0 1"}),
+              view->kinds("mappingcolor"));
+    make_global_again();
+    EXPECT_EQ(2, parameter_map_sourcecount(parameter_map_global()));
+    EXPECT_EQ(named_colour("key_assignment"), colour_of("key"));
+    for (t_object *o : made) object_free(o);
+}
+
+// The key notifications reach the global through whichever event notifier is bound when a
+// store is made; one that goes is forgotten, and a global made again hears the notifier too.
+TEST_F(SourceTest, KeyNotificationsComeThroughTheNotifierBoundNow)
+{
+    ASSERT_NE(nullptr, parameter_map_global());  // made at start-up
+    t_object *box = dial("key", 0, 10);
+    ASSERT_NE(nullptr, box);
+    t_parameter_mapping m = mapping(p, "0.modifiers.98.code.key", "key", 0, 10, "key");
+    m.flags = 1;
+    m.trigger = 1;
+    ASSERT_EQ(0, add(m));
+    int32_t values[4] = {0, 0, 0, 98};
+    auto press = [&](t_object *notifier) {
+        object_notify(notifier, gensym("key"), values);
+        const double down = value_of(box);
+        object_notify(notifier, gensym("keyup"), values);
+        return down == 10 && value_of(box) == 0;
+    };
+    t_symbol *name = gensym("##eventnotifier##");
+    t_object *bound = name->s_thing;
+    ASSERT_NE(nullptr, bound);
+    EXPECT_TRUE(press(bound));
+    t_object *fresh = plain_source();  // any registered object tells its clients
+    ASSERT_NE(nullptr, object_register(gensym("nobox"), symbol_unique(), fresh));
+    name->s_thing = fresh;
+    t_object *other = patcher_new_empty();
+    ASSERT_NE(nullptr, other);
+    ASSERT_NE(nullptr, parameter_map_get(other, 1));  // a store made: the global looks again
+    EXPECT_TRUE(press(fresh));
+    name->s_thing = bound;
+    object_free(fresh);
+    object_free(other);
+    parameter_map_initclasses();
+    EXPECT_TRUE(press(bound));
+    make_global_again();
+    EXPECT_TRUE(press(bound));
 }
 
 TEST(MappingNames, MidiSourceNamesAndReadableNames)

@@ -4,11 +4,15 @@
    defaults and reads old and hostile entries, documents keep mappings of absent parameters
    while mapping states drop them, and the store follows range changes, renames and removed
    parameters. */
+#include <atomic>
+#include <latch>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "params/mapping/map_fixture.h"
 #include "patcher/document/jpatcher_services.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/console_capture.h"
 #include "zol_sysmem.h"
 #include "zol_dictionary.h"
@@ -84,6 +88,38 @@ TEST_F(StoreTest, OneSourceOnThreeParametersIsOneSourceEntryUntilTheLastGoes)
     EXPECT_EQ(ZOL_ERR_GENERIC, parameter_map_appendtodictionary(p, saved));  // no type left
     EXPECT_FALSE(dictionary_hasentry(saved, gensym("parameter_map")));
     object_free(saved);
+}
+
+// A MIDI input thread and a key thread look up their own sources at once, each refilling the
+// lookup cache the other just filled: neither may ever get the other's records.
+TEST_F(StoreTest, TwoThreadsLookingUpTheirOwnSourcesEachGetTheirOwnRecords)
+{
+    ASSERT_NE(nullptr, dial("a"));
+    ASSERT_NE(nullptr, dial("b"));
+    ASSERT_NE(nullptr, dial("c"));
+    ASSERT_EQ(0, add(mapping(p, "7.ctrl.0.chan.midi", "a", 0, 1)));
+    ASSERT_EQ(0, add(mapping(p, "7.ctrl.0.chan.midi", "b", 0, 1)));
+    ASSERT_EQ(0, add(mapping(p, "97.code.key", "c", 0, 1, "key")));
+    std::latch start(2);
+    std::atomic<int> wrong{0};
+    auto hammer = [&](const char *type, const char *src, int32_t expected) {
+        t_symbol *t = gensym(type), *s = gensym(src);
+        start.arrive_and_wait();
+        for (int i = 0; i < 50000; ++i) {
+            parameter_map_readlock(store, 1);
+            t_parameter_mapping *const *r = nullptr;
+            const int32_t n = parameter_map_sourcerecords(store, t, s, &r);
+            bool ok = n == expected && r;
+            for (int32_t k = 0; ok && k < n; ++k) ok = r[k]->srcname == s && r[k]->srctype == t;
+            parameter_map_readlock(store, 0);
+            if (!ok) wrong.fetch_add(1);
+        }
+    };
+    std::thread midi(hammer, "midi", "7.ctrl.0.chan.midi", 2);
+    std::thread key(hammer, "key", "97.code.key", 1);
+    midi.join();
+    key.join();
+    EXPECT_EQ(0, wrong.load());
 }
 
 TEST_F(StoreTest, TheSavedFormWritesOnlyWhatDiffersFromTheDefaults)
@@ -357,6 +393,210 @@ TEST_F(StoreTest, EditsAreUndoableAndRefusedWhenNothingChanges)
     EXPECT_EQ(nullptr, find("other"));
     EXPECT_EQ(ZOL_ERR_NONE, parameter_map_setactive(p, find("gain"), 0));
     EXPECT_EQ(0, find("gain")->active);
+}
+
+// What the store is told by a parameter it hears: a bogus state other than 0 and 3 takes the
+// mappings away, 0 and 3 keep them.
+TEST_F(StoreTest, ABogusStateOtherThanNoneOrReplacedRemovesTheMappings)
+{
+    const struct {
+        const char *name;
+        int32_t bogus;
+        bool kept;
+    } cases[] = {{"zero", 0, true}, {"one", 1, false}, {"two", 2, false}, {"three", 3, true},
+                 {"four", 4, false}};
+    for (const auto &c : cases) {
+        t_object *box = dial(c.name);
+        ASSERT_NE(nullptr, box);
+        ASSERT_EQ(0, add(mapping(p, "7.ctrl.0.chan.midi", c.name, 0, 1)));
+        ASSERT_EQ(0, add(mapping(p, "97.code.key", c.name, 0, 1, "key")));
+        t_param_object *r = record_of(box);
+        const int32_t before = r->parameter_bogus;
+        r->parameter_bogus = c.bogus;
+        object_attr_touch(r, gensym("parameter_bogus"));
+        EXPECT_EQ(c.kept, find(c.name) != nullptr) << c.name;
+        EXPECT_EQ(c.kept, find(c.name, "key") != nullptr) << c.name;
+        r->parameter_bogus = before;
+    }
+}
+
+void *store_notify(t_object *store, const char *message, t_object *sender)
+{
+    return object_method(store, gensym("notify"), gensym("nobox"), gensym(message), sender,
+                         nullptr);
+}
+
+// A record replaced by an edit (bogus 3) that goes while the hub holds another parameter of its
+// name hands the mappings over to that one; without another they go with it.
+TEST_F(StoreTest, AReplacedParameterThatGoesHandsItsMappingsToItsSuccessor)
+{
+    t_object *box = dial("gain");
+    ASSERT_NE(nullptr, box);
+    ASSERT_EQ(0, add(mapping(p, "7.ctrl.0.chan.midi", "gain", 0, 1)));
+    // The record the edit replaced: same name, no longer the hub's.
+    t_object *owner = static_cast<t_object *>(object_alloc(map_fixture::dial_class()));
+    ASSERT_NE(nullptr, owner);
+    t_param_object *old = param_object_new(owner);
+    ASSERT_NE(nullptr, old);
+    old->parameter_longname = gensym("gain");
+    old->parameter_bogus = 3;
+    t_param_object *successor = record_of(box);
+    ASSERT_EQ(&successor->ob, param_hub_findparameter(p, gensym("gain")));
+    store_notify(store, "free", &old->ob);
+    ASSERT_NE(nullptr, find("gain"));
+    // The store hears the successor: its bogus change takes the mapping away.
+    successor->parameter_bogus = 2;
+    object_attr_touch(successor, gensym("parameter_bogus"));
+    EXPECT_EQ(nullptr, find("gain"));
+    successor->parameter_bogus = 0;
+    old->parameter_bogus = 0;
+    object_free(old);
+    object_free(owner);
+    // A replaced record that goes while the hub holds only that very record takes its mappings
+    // along.
+    t_object *lone = dial("lone");
+    ASSERT_NE(nullptr, lone);
+    ASSERT_EQ(0, add(mapping(p, "8.ctrl.0.chan.midi", "lone", 0, 1)));
+    t_param_object *r = record_of(lone);
+    r->parameter_bogus = 3;
+    store_notify(store, "free", &r->ob);
+    EXPECT_EQ(nullptr, find("lone"));
+    r->parameter_bogus = 0;
+}
+
+// The top patcher going ("getfreed") only detaches the store: the mappings stay, and the
+// sender is no longer heard.
+TEST_F(StoreTest, GetFreedOnlyDetaches)
+{
+    t_object *box = dial("gain");
+    ASSERT_NE(nullptr, box);
+    ASSERT_EQ(0, add(mapping(p, "7.ctrl.0.chan.midi", "gain", 0, 1)));
+    t_param_object *r = record_of(box);
+    store_notify(store, "getfreed", &r->ob);
+    EXPECT_NE(nullptr, find("gain"));
+    r->parameter_bogus = 2;
+    object_attr_touch(r, gensym("parameter_bogus"));
+    EXPECT_NE(nullptr, find("gain"));  // not heard any more
+    r->parameter_bogus = 0;
+}
+
+TEST_F(StoreTest, RemovingAListTakesOnlyItsRecordsInOneUndoStep)
+{
+    for (const char *n : {"a", "b", "c"}) {
+        ASSERT_NE(nullptr, dial(n));
+        ASSERT_EQ(0, add(mapping(p, "7.ctrl.0.chan.midi", n, 0, 1)));
+    }
+    advance(1000);
+    const t_atom_long steps = undos();
+    t_linklist *list = linklist_new();
+    linklist_flags(list, ZOL_OBJ_FLAG_REF);
+    linklist_append(list, find("a"));
+    linklist_append(list, find("c"));
+    ASSERT_EQ(ZOL_ERR_NONE, parameter_map_removemappings(p, list));
+    object_free(list);
+    EXPECT_EQ(nullptr, find("a"));
+    EXPECT_NE(nullptr, find("b"));
+    EXPECT_EQ(nullptr, find("c"));
+    EXPECT_EQ(steps + 1, undos());
+    ask("undo");
+    EXPECT_NE(nullptr, find("a"));
+    EXPECT_NE(nullptr, find("c"));
+    EXPECT_EQ(3, parameter_map_countmappings(p, gensym("midi")));
+    // A list of records of an unregistered type removes nothing and files nothing.
+    t_parameter_mapping stray = mapping(p, "x", "b", 0, 1, "light");
+    list = linklist_new();
+    linklist_flags(list, ZOL_OBJ_FLAG_REF);
+    linklist_append(list, &stray);
+    advance(1000);
+    const t_atom_long now = undos();
+    EXPECT_EQ(ZOL_ERR_GENERIC, parameter_map_removemappings(p, list));
+    object_free(list);
+    EXPECT_EQ(now, undos());
+    EXPECT_EQ(3, parameter_map_countmappings(p, gensym("midi")));
+}
+
+TEST_F(StoreTest, SwitchingAMappingOffRefusesAParameterTheHubDoesNotKnow)
+{
+    ASSERT_NE(nullptr, dial("gain"));
+    ASSERT_EQ(0, add(mapping(p, "7.ctrl.0.chan.midi", "gain", 0, 1)));
+    t_parameter_mapping stray = mapping(p, "7.ctrl.0.chan.midi", "nobody", 0, 1);
+    EXPECT_EQ(ZOL_ERR_GENERIC, parameter_map_setactive(p, &stray, 0));
+    EXPECT_EQ(1, stray.active);
+    EXPECT_EQ(ZOL_ERR_NONE, parameter_map_setactive(p, find("gain"), 0));
+    EXPECT_EQ(0, find("gain")->active);
+    EXPECT_EQ(ZOL_ERR_NONE, parameter_map_setactive(p, find("gain"), 5));
+    EXPECT_EQ(1, find("gain")->active);
+}
+
+// A window stand-in and a client of the store, noting what they are told.
+struct Heard {
+    t_object ob;
+    std::vector<std::string> *notes;
+    t_atom_long rows;
+};
+
+void *heard_clear(Heard *x) noexcept
+{
+    x->notes->push_back("clear");
+    return nullptr;
+}
+
+void *heard_rows(Heard *x, t_linklist *rows) noexcept
+{
+    x->notes->push_back("addsomerows");
+    x->rows = rows ? linklist_getsize(rows) : -1;
+    return nullptr;
+}
+
+void *heard_notify(Heard *x, t_symbol *, t_symbol *message, t_object *, void *data) noexcept
+{
+    std::string note = message->s_name;
+    if (message == gensym("updatefilter"))
+        note += std::string(" ") + (data ? static_cast<t_symbol *>(data)->s_name : "");
+    x->notes->push_back(note);
+    return nullptr;
+}
+
+t_class *heard_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zpmapheard", nullptr, nullptr, sizeof(Heard), nullptr, 0, 0);
+        class_addmethod(made, as_method(heard_clear), "clear", 0);
+        class_addmethod(made, as_method(heard_rows), "addsomerows", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(heard_notify), "notify", ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+TEST_F(StoreTest, TheWindowGetsEveryRecordAndClientsHearUpdatesAndTheLearnFilter)
+{
+    std::vector<std::string> notes;
+    auto *h = static_cast<Heard *>(object_alloc(heard_class()));
+    ASSERT_NE(nullptr, h);
+    h->notes = &notes;
+    h->rows = 0;
+    ASSERT_NE(nullptr, dial("a"));
+    ASSERT_NE(nullptr, dial("b"));
+    ASSERT_EQ(0, add(mapping(p, "7.ctrl.0.chan.midi", "a", 0, 1)));
+    ASSERT_EQ(0, add(mapping(p, "97.code.key", "b", 0, 1, "key")));
+    object_method(store, gensym("updatewindow"), h);
+    EXPECT_EQ((std::vector<std::string>{"clear", "addsomerows"}), notes);
+    EXPECT_EQ(2, h->rows);
+    queue_fixture::drain();
+    notes.clear();
+    ASSERT_EQ(ZOL_ERR_NONE, object_attach_byptr_register(h, store, gensym("nobox")));
+    ASSERT_EQ(0, add(mapping(p, "8.ctrl.0.chan.midi", "a", 0, 1)));
+    EXPECT_TRUE(notes.empty());  // the update element runs later, on the main thread
+    queue_fixture::drain();
+    EXPECT_EQ((std::vector<std::string>{"updatewindow"}), notes);
+    notes.clear();
+    ASSERT_EQ(ZOL_ERR_NONE, parameter_map_learn(p, gensym("key"), 1));
+    ASSERT_EQ(ZOL_ERR_NONE, parameter_map_learn(p, gensym(""), 0));
+    EXPECT_EQ((std::vector<std::string>{"updatefilter key"}), notes);
+    object_detach_byptr(h, store);
+    object_free(h);
 }
 
 TEST_F(StoreTest, OperationsOnAnUnregisteredTypeAreRefused)
