@@ -63,6 +63,9 @@ typedef struct inspector {
     struct inspector_handover *handover;
 } t_inspector;
 
+/* The family's start-up step: shared state, classes, the recent file's hook with the
+   preferences and the four preferences. Once; a later call does nothing. */
+ZOL_INTERNAL void inspector_initclasses(void) ZOL_NOEXCEPT;
 /* Builds the class once and registers it in "box". */
 ZOL_INTERNAL void inspector_initclass(void) ZOL_NOEXCEPT;
 /* x when it is a live inspector box, else null. */

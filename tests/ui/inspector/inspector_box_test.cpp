@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/prefs/preferences_internal.h"
+#include "app/shell/receiver/receiver_internal.h"
 #include "patcher/document/uitext/uitext.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
@@ -22,6 +24,7 @@
 #include "zol_jsvg.h"
 #include "zol_path.h"
 #include "zol_patcheraccess.h"
+#include "zol_prefs.h"
 #include "zol_systime.h"
 #include "zol_translation.h"
 
@@ -155,6 +158,59 @@ TEST_F(InspectorBoxTest, TheHeaderFollowsTheSharedSettingForLaterInspectors)
     inspector_setheadervisible(first, 0);
     EXPECT_EQ(0, jdataview_getcolumnheaderheight(first->rowstate.dataview));
     EXPECT_EQ(0, jdataview_getcolumnheaderheight(inspect({thing()})->rowstate.dataview));
+}
+
+TEST_F(InspectorBoxTest, StartUpDeclaresTheFourPreferencesServedByTheSharedValues)
+{
+    t_object *app = zol_receiver();
+    ASSERT_NE(nullptr, app);
+    for (const char *name : {"inspectorwindow_rect", "inspector_tab", "inspector_showattrs",
+                             "inspector_showcolumnheader"}) {
+        SCOPED_TRACE(name);
+        t_object *attribute = object_attr_get(app, gensym(name));
+        ASSERT_NE(nullptr, attribute);
+        EXPECT_EQ(symbol_tr(gensym("Inspector")), object_attr_getsym(attribute, gensym("category")));
+    }
+    EXPECT_NE(nullptr, class_findbyname(gensym("box"), gensym("inspector")));
+    EXPECT_EQ(-1, preferences_getlong("inspector_tab"));
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, preferences_getatoms("inspectorwindow_rect", &ac, &av));
+    EXPECT_EQ(4, ac);
+    sysmem_freeptr(av);
+    // The preference is the value a new inspector's header follows.
+    struct Case {
+        int32_t on;
+        double height;
+    };
+    for (const Case c : {Case{1, 24}, Case{0, 0}}) {
+        SCOPED_TRACE(c.on);
+        preferences_setlong("inspector_showcolumnheader", c.on);
+        t_inspector *x = inspect({thing()});
+        ASSERT_NE(nullptr, x);
+        EXPECT_EQ(c.height, jdataview_getcolumnheaderheight(x->rowstate.dataview));
+    }
+    run_queue();  // the write the changes asked for
+}
+
+TEST_F(InspectorBoxTest, TheRecentFileIsWrittenAndReadWithThePreferences)
+{
+    int16_t folder = 0;
+    ASSERT_EQ(0, preferences_path("", 1, &folder));
+    char full[ZOL_PATH_MAX] = "";
+    path_toabsolutesystempath(folder, "inspector_recent.zolpref", full);
+    t_object *pair = thing(1);
+    inspector_addrecent(nullptr, pair, gensym("right"), 0);
+    preferences_write();
+    const std::string text = file_contents(full);
+    EXPECT_NE(std::string::npos, text.find("\"ztboxpair\"")) << text;
+    EXPECT_NE(std::string::npos, text.find("\"right\"")) << text;
+    inspector_box_fixture::empty_recent_store();
+    ASSERT_FALSE(inspector_isrecent(nullptr, pair, gensym("right"), 0));
+    prefwatchers_notify(1, folder);  // as the start-up's read of the preferences file tells it
+    EXPECT_TRUE(inspector_isrecent(nullptr, pair, gensym("right"), 0));
+    inspector_box_fixture::empty_recent_store();
+    preferences_write();  // an empty store left behind for whatever runs next
 }
 
 TEST_F(InspectorBoxTest, TheBottomInsetChangesNothingTheViewShows)
