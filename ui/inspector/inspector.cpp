@@ -15,6 +15,7 @@
 #include "ui/inspector/inspectorstate.h"
 #include "zol_attr.h"
 #include "zol_classflags.h"
+#include "zol_fontinfo.h"
 #include "zol_jcolor.h"
 #include "zol_sysmem.h"
 #include "zol_translation.h"
@@ -594,7 +595,10 @@ void add_attributes(t_class *c)
     add_attr(c, "controller", "object", offsetof(t_inspector, controller), nullptr);
     add_attr(c, "modal", "char", offsetof(t_inspector, modal), nullptr);
     class_attr_addattr_parse(c, "patching_rect", "default", sym("atom"), 0, "0. 0. 200. 200.");
-    class_attr_addattr_parse(c, "fontname", "default", sym("symbol"), 0, "Arial");
+    // An atom, not parsed text: the interface's font name has a space in it.
+    t_atom font;
+    atom_setsym(&font, fontname_default());
+    class_attr_addattr_atoms(c, "fontname", "default", sym("symbol"), 0, 1, &font);
     class_attr_addattr_parse(c, "fontsize", "default", sym("float64"), 0, "10.");
 }
 

@@ -20,6 +20,7 @@
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "tests/ui/inspector/inspector_box_fixture.h"
+#include "zol_fontinfo.h"
 #include "zol_jbox.h"
 #include "zol_jsvg.h"
 #include "zol_path.h"
@@ -211,6 +212,20 @@ TEST_F(InspectorBoxTest, TheRecentFileIsWrittenAndReadWithThePreferences)
     EXPECT_TRUE(inspector_isrecent(nullptr, pair, gensym("right"), 0));
     inspector_box_fixture::empty_recent_store();
     preferences_write();  // an empty store left behind for whatever runs next
+}
+
+TEST_F(InspectorBoxTest, TheTableTakesTheInterfacesFontAndThenTheBoxsOwn)
+{
+    t_inspector *x = inspect({thing()});
+    ASSERT_NE(nullptr, x);
+    t_object *dv = x->rowstate.dataview;
+    EXPECT_EQ(fontname_default(), object_attr_getsym(x, gensym("fontname")));
+    EXPECT_EQ(fontname_default(), jdataview_getfontname(dv));
+    EXPECT_EQ(10, jdataview_getfontsize(dv));
+    object_attr_setsym(x, gensym("fontname"), gensym("Lato Heavy"));
+    object_attr_setfloat(x, gensym("fontsize"), 14);
+    EXPECT_EQ(gensym("Lato Heavy"), jdataview_getfontname(dv));
+    EXPECT_EQ(14, jdataview_getfontsize(dv));
 }
 
 TEST_F(InspectorBoxTest, TheBottomInsetChangesNothingTheViewShows)
