@@ -127,6 +127,12 @@ void droplists(t_inspector *x)
     }
 }
 
+// Every open edit ends, the nested ones with the outer one, so no transaction stays open.
+void end_edits(t_inspector *x)
+{
+    while (x->editing > 0) inspector_endchange(x, sym("value"));
+}
+
 /* Attributes */
 
 // Only integer atoms naming live objects become members: anything else a dictionary or a
@@ -150,7 +156,7 @@ t_zol_err set_inspectees(t_inspector *x, t_object *, int32_t ac, t_atom *av) noe
         const bool built = x->rowstate.dataview != nullptr;
         // The rows point at the old list: they go with it and are made again over the new one.
         if (built) {
-            if (x->editing) inspector_endchange(x, sym("value"));
+            end_edits(x);
             droprows(x);
         }
         droplists(x);
@@ -520,7 +526,7 @@ void *inspector_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 
 void inspector_free(t_inspector *x) noexcept
 {
-    inspector_endchange(x, sym("value"));
+    end_edits(x);
     inspector_handover_free(x);
     object_detach_byptr(x, x);
     jbox_free(&x->box);

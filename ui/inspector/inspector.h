@@ -47,7 +47,7 @@ typedef struct inspector {
     int32_t untitled;              /* number of the next added attribute, from 1 */
     char objtype, modal, savelasttab;  /* kept for the owners; never read here */
     int32_t top_inset, bottom_inset;
-    char editing;                  /* 1 between begin change and end change */
+    int32_t editing;               /* begin changes not yet ended; nested ones count too */
     t_object *controller;          /* the owning controller; not owned */
     t_object *listener;            /* hears "inspectorchange" for edits outside a patcher */
     t_symbol *viewname;
