@@ -65,6 +65,13 @@ ZOL_API t_object *preferences_class_defineoption(t_class *c, const char *name,
                                                  char *option, t_prefs_notifier notifier,
                                                  int32_t flags) ZOL_NOEXCEPT;
 
+/* File hooks: hook(kind, folder) is called after the preferences file was read at start-up
+   (kind 1) and after every write of it (kind 2), folder being the preferences folder's path
+   id, so a store of its own in that folder is read and written with the preferences. A hook
+   added after the read hears only the writes. */
+typedef void (*t_prefs_filehook)(int32_t kind, int16_t folder);
+ZOL_API void preferences_addfilehook(t_prefs_filehook hook) ZOL_NOEXCEPT;
+
 /* Values by name. getatoms follows the atom convention of zol_atom.h (fills the caller's array
    when *count and *atoms are set, else makes one the caller frees with sysmem_freeptr). The
    setters return the attribute layer's result. Any thread. */

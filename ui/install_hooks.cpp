@@ -3,7 +3,7 @@
    object, the trace's watch points, the clue window's texts, the text editor, the mouse
    position and the held modifier keys), its dialogs and popup menu, the console model that
    keeps every posted line, the console and print's popup presenter, the menus' shortcut table,
-   the receiver's window messages, the text field and patcher view classes at start-up, the
+   the receiver's window messages, the text field, patcher view and inspector classes at start-up, the
    menus the canvas pops for a box, the quit steps of the console model and the patcher view,
    the resize of the console's ring when its queue-size preference changes, the console
    window's live rectangle, and the drawer's console and search tabs. Installed when the library loads, before start-up runs. */
@@ -25,6 +25,7 @@
 #include "ui/console/wiretap_internal.h"
 #include "ui/console/zolwindow_internal.h"
 #include "ui/console/zolwindowcontroller_internal.h"
+#include "ui/inspector/inspector.h"
 #include "ui/patcherview/box/boxmenu_default.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_internal.h"
@@ -88,6 +89,7 @@ namespace {
     startup_hooks.openconsoleformenu = consolewindow_openformenu;
     startup_hooks.style_loadall = style_loadall;
     startup_hooks.colortools_init = colortools_init;
+    startup_hooks.inspector_initclasses = inspector_initclasses;
     style_hooks.receiver_colors_handler = colortools_receiver_handler;
     startup_hooks.wiretap_initclass = consolewindow_initclasses;  // the watchpoints and the console's classes
     startup_hooks.toolbarsearchbar_initclass = toolbarsearchbar_initclass;

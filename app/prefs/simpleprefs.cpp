@@ -130,6 +130,11 @@ void prefwatchers_add(t_prefwatcher function) noexcept
     linklist_append(watchers, reinterpret_cast<void *>(function));
 }
 
+void preferences_addfilehook(t_prefs_filehook hook) noexcept
+{
+    prefwatchers_add(hook);
+}
+
 void prefwatchers_notify(int32_t kind, int16_t path) noexcept
 {
     if (!watchers) return;

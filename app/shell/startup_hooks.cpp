@@ -18,6 +18,7 @@ constinit t_startup_hooks startup_hooks = {
     .windows_initclasses = nothing,
     .wiretap_initclass = nothing,
     .jgraphics_tester_initclass = nothing,
+    .inspector_initclasses = nothing,
     .db_initmethods = nothing,
     .databases_open = nothing,
     .bitwrap_init = nothing,

@@ -28,6 +28,10 @@ typedef struct startup_hooks {
     void (*wiretap_initclass)(void);
     /* The drawing test box class, registered with the box classes. */
     void (*jgraphics_tester_initclass)(void);
+    /* The inspector box and its rows' classes, their shared state, the inspector's four
+       preferences and its recent-attribute file hook, registered before the preferences file
+       is read, so the hook hears that read. */
+    void (*inspector_initclasses)(void);
     void (*db_initmethods)(void);
     /* The user database and the file database opened from the preferences folder, right after
        the database methods are looked up. */

@@ -128,6 +128,11 @@ void toolbaraudiopower_step()
     startup_hooks.toolbaraudiopower_initclass();
 }
 
+void inspector_step()
+{
+    startup_hooks.inspector_initclasses();
+}
+
 // The table views' row maps: made outside every namespace, so no box or script can make one.
 void indexmap_step()
 {
@@ -151,6 +156,7 @@ const t_jpatcher_initstep steps[] = {
     {21, "older drawing records", qd_step},
     {25, "drawing test box", drawing_tester_step},
     {27, "index map", indexmap_step},
+    {30, "inspector, its rows and its preferences", inspector_step},
     {32, "watchpoints", wiretap_step},
     {33, "placeholder boxes", jbogus_initclass},
     {34, "object browser", unibrowser_step},

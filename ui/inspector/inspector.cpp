@@ -15,6 +15,7 @@
 #include "ui/inspector/inspectorstate.h"
 #include "zol_attr.h"
 #include "zol_classflags.h"
+#include "zol_fontinfo.h"
 #include "zol_jcolor.h"
 #include "zol_sysmem.h"
 #include "zol_translation.h"
@@ -126,6 +127,12 @@ void droplists(t_inspector *x)
     }
 }
 
+// Every open edit ends, the nested ones with the outer one, so no transaction stays open.
+void end_edits(t_inspector *x)
+{
+    while (x->editing > 0) inspector_endchange(x, sym("value"));
+}
+
 /* Attributes */
 
 // Only integer atoms naming live objects become members: anything else a dictionary or a
@@ -149,7 +156,7 @@ t_zol_err set_inspectees(t_inspector *x, t_object *, int32_t ac, t_atom *av) noe
         const bool built = x->rowstate.dataview != nullptr;
         // The rows point at the old list: they go with it and are made again over the new one.
         if (built) {
-            if (x->editing) inspector_endchange(x, sym("value"));
+            end_edits(x);
             droprows(x);
         }
         droplists(x);
@@ -519,7 +526,7 @@ void *inspector_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 
 void inspector_free(t_inspector *x) noexcept
 {
-    inspector_endchange(x, sym("value"));
+    end_edits(x);
     inspector_handover_free(x);
     object_detach_byptr(x, x);
     jbox_free(&x->box);
@@ -594,7 +601,10 @@ void add_attributes(t_class *c)
     add_attr(c, "controller", "object", offsetof(t_inspector, controller), nullptr);
     add_attr(c, "modal", "char", offsetof(t_inspector, modal), nullptr);
     class_attr_addattr_parse(c, "patching_rect", "default", sym("atom"), 0, "0. 0. 200. 200.");
-    class_attr_addattr_parse(c, "fontname", "default", sym("symbol"), 0, "Arial");
+    // An atom, not parsed text: the interface's font name has a space in it.
+    t_atom font;
+    atom_setsym(&font, fontname_default());
+    class_attr_addattr_atoms(c, "fontname", "default", sym("symbol"), 0, 1, &font);
     class_attr_addattr_parse(c, "fontsize", "default", sym("float64"), 0, "10.");
 }
 

@@ -47,7 +47,7 @@ typedef struct inspector {
     int32_t untitled;              /* number of the next added attribute, from 1 */
     char objtype, modal, savelasttab;  /* kept for the owners; never read here */
     int32_t top_inset, bottom_inset;
-    char editing;                  /* 1 between begin change and end change */
+    int32_t editing;               /* begin changes not yet ended; nested ones count too */
     t_object *controller;          /* the owning controller; not owned */
     t_object *listener;            /* hears "inspectorchange" for edits outside a patcher */
     t_symbol *viewname;
@@ -63,6 +63,9 @@ typedef struct inspector {
     struct inspector_handover *handover;
 } t_inspector;
 
+/* The family's start-up step: shared state, classes, the recent file's hook with the
+   preferences and the four preferences. Once; a later call does nothing. */
+ZOL_INTERNAL void inspector_initclasses(void) ZOL_NOEXCEPT;
 /* Builds the class once and registers it in "box". */
 ZOL_INTERNAL void inspector_initclass(void) ZOL_NOEXCEPT;
 /* x when it is a live inspector box, else null. */

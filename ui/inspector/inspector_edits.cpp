@@ -309,10 +309,12 @@ void *inspector_notify(t_inspector *x, t_symbol *s, t_symbol *message, void *sen
 
 void inspector_beginchange(t_inspector *x, t_symbol *, t_attreditor *row) noexcept
 {
-    if (!x || x->editing) return;
-    x->editing = 1;
-    x->steppatcher = nullptr;
+    if (!x) return;
     if (row && !row->revert && objectlist_getcount(row->list) == 1) attreditor_keeprevert(row);
+    // A begin inside an open edit (a row command while a cell is edited) nests in it: the
+    // outer edit's step stays open until the outer end, so both are one undo step.
+    if (x->editing++ > 0) return;
+    x->steppatcher = nullptr;
     t_object *first = first_inspectee(x);
     if (x->boxtarget) {
         t_object *patcher = patcher_of(first);
@@ -343,8 +345,8 @@ void inspector_setattrvalue(t_inspector *x, t_symbol *, t_attreditor *row, int32
 
 void inspector_endchange(t_inspector *x, t_symbol *) noexcept
 {
-    if (!x || !x->editing) return;
-    x->editing = 0;
+    if (!x || x->editing <= 0) return;
+    if (--x->editing > 0) return;
     t_object *patcher = x->steppatcher;
     x->steppatcher = nullptr;
     t_object *controller = live(patcher) ? controller_of(patcher) : nullptr;

@@ -51,7 +51,7 @@ protected:
     void SetUp() override
     {
         static bool added = false;
-        if (!added) prefwatchers_add(count_notice);
+        if (!added) preferences_addfilehook(count_notice);  // as the layers above add theirs
         added = true;
         PrefsFolder::SetUp();
     }

@@ -78,6 +78,7 @@
 #include "ui/console/wiretap_internal.h"
 #include "ui/console/zolwindow_internal.h"
 #include "ui/console/zolwindowcontroller_internal.h"
+#include "ui/inspector/inspector.h"
 #include "ui/patcherview/view/patcherview_internal.h"
 #include "ui/patcherview/setup/view_setup.h"
 #include "ui/patcherview/setup/viewsingletons_internal.h"
@@ -234,6 +235,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(startup_hooks, textfield_initclass, textfield_initclass),
         ENTRY(startup_hooks, patcherview_initclass, patcherview_initclass),
         ENTRY(startup_hooks, windows_initclasses, windows_initclasses),
+        ENTRY(startup_hooks, inspector_initclasses, inspector_initclasses),
         ENTRY(startup_hooks, openconsoleformenu, consolewindow_openformenu),
         ENTRY(startup_hooks, wiretap_initclass, consolewindow_initclasses),
         ENTRY(startup_hooks, toolbarsearchbar_initclass, toolbarsearchbar_initclass),

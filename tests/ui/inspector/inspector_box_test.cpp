@@ -14,20 +14,31 @@
 #include <thread>
 #include <vector>
 
+#include "app/prefs/defaults/defaults_internal.h"
+#include "app/prefs/preferences_internal.h"
+#include "app/shell/receiver/receiver_internal.h"
+#include "patcher/document/jpatcher_services.h"
 #include "patcher/document/uitext/uitext.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
+#include "tests/ui/dataview/recording_view.h"
 #include "tests/ui/inspector/inspector_box_fixture.h"
+#include "ui/dataview/jdataview.h"
+#include "ui/inspector/attrqueries.h"
+#include "zol_fontinfo.h"
 #include "zol_jbox.h"
 #include "zol_jsvg.h"
 #include "zol_path.h"
+#include "zol_patcher.h"
 #include "zol_patcheraccess.h"
+#include "zol_prefs.h"
 #include "zol_systime.h"
 #include "zol_translation.h"
 
 namespace {
 namespace inspector_box_test {
 
+using inspector_box_fixture::boxthing_class;
 using inspector_box_fixture::InspectorBoxTest;
 using inspector_box_fixture::row_names;
 using inspector_box_fixture::run_queue;
@@ -157,6 +168,73 @@ TEST_F(InspectorBoxTest, TheHeaderFollowsTheSharedSettingForLaterInspectors)
     EXPECT_EQ(0, jdataview_getcolumnheaderheight(inspect({thing()})->rowstate.dataview));
 }
 
+TEST_F(InspectorBoxTest, StartUpDeclaresTheFourPreferencesServedByTheSharedValues)
+{
+    t_object *app = zol_receiver();
+    ASSERT_NE(nullptr, app);
+    for (const char *name : {"inspectorwindow_rect", "inspector_tab", "inspector_showattrs",
+                             "inspector_showcolumnheader"}) {
+        SCOPED_TRACE(name);
+        t_object *attribute = object_attr_get(app, gensym(name));
+        ASSERT_NE(nullptr, attribute);
+        EXPECT_EQ(symbol_tr(gensym("Inspector")), object_attr_getsym(attribute, gensym("category")));
+    }
+    EXPECT_NE(nullptr, class_findbyname(gensym("box"), gensym("inspector")));
+    EXPECT_EQ(-1, preferences_getlong("inspector_tab"));
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, preferences_getatoms("inspectorwindow_rect", &ac, &av));
+    EXPECT_EQ(4, ac);
+    sysmem_freeptr(av);
+    // The preference is the value a new inspector's header follows.
+    struct Case {
+        int32_t on;
+        double height;
+    };
+    for (const Case c : {Case{1, 24}, Case{0, 0}}) {
+        SCOPED_TRACE(c.on);
+        preferences_setlong("inspector_showcolumnheader", c.on);
+        t_inspector *x = inspect({thing()});
+        ASSERT_NE(nullptr, x);
+        EXPECT_EQ(c.height, jdataview_getcolumnheaderheight(x->rowstate.dataview));
+    }
+    run_queue();  // the write the changes asked for
+}
+
+TEST_F(InspectorBoxTest, TheRecentFileIsWrittenAndReadWithThePreferences)
+{
+    int16_t folder = 0;
+    ASSERT_EQ(0, preferences_path("", 1, &folder));
+    char full[ZOL_PATH_MAX] = "";
+    path_toabsolutesystempath(folder, "inspector_recent.zolpref", full);
+    t_object *pair = thing(1);
+    inspector_addrecent(nullptr, pair, gensym("right"), 0);
+    preferences_write();
+    const std::string text = file_contents(full);
+    EXPECT_NE(std::string::npos, text.find("\"ztboxpair\"")) << text;
+    EXPECT_NE(std::string::npos, text.find("\"right\"")) << text;
+    inspector_box_fixture::empty_recent_store();
+    ASSERT_FALSE(inspector_isrecent(nullptr, pair, gensym("right"), 0));
+    prefwatchers_notify(1, folder);  // as the start-up's read of the preferences file tells it
+    EXPECT_TRUE(inspector_isrecent(nullptr, pair, gensym("right"), 0));
+    inspector_box_fixture::empty_recent_store();
+    preferences_write();  // an empty store left behind for whatever runs next
+}
+
+TEST_F(InspectorBoxTest, TheTableTakesTheInterfacesFontAndThenTheBoxsOwn)
+{
+    t_inspector *x = inspect({thing()});
+    ASSERT_NE(nullptr, x);
+    t_object *dv = x->rowstate.dataview;
+    EXPECT_EQ(fontname_default(), object_attr_getsym(x, gensym("fontname")));
+    EXPECT_EQ(fontname_default(), jdataview_getfontname(dv));
+    EXPECT_EQ(10, jdataview_getfontsize(dv));
+    object_attr_setsym(x, gensym("fontname"), gensym("Lato Heavy"));
+    object_attr_setfloat(x, gensym("fontsize"), 14);
+    EXPECT_EQ(gensym("Lato Heavy"), jdataview_getfontname(dv));
+    EXPECT_EQ(14, jdataview_getfontsize(dv));
+}
+
 TEST_F(InspectorBoxTest, TheBottomInsetChangesNothingTheViewShows)
 {
     t_inspector *x = inspect({thing()});
@@ -167,6 +245,98 @@ TEST_F(InspectorBoxTest, TheBottomInsetChangesNothingTheViewShows)
     EXPECT_EQ(3, top);
     EXPECT_EQ(3, bottom);
     EXPECT_EQ(9, object_attr_getlong(x, gensym("bottom_inset")));
+}
+
+TEST_F(InspectorBoxTest, ShowingAttributeNamesSetsTheColumnAndThePreference)
+{
+    t_inspector *x = inspect({thing()});
+    ASSERT_NE(nullptr, x);
+    for (int32_t on : {1, 0}) {
+        SCOPED_TRACE(on);
+        inspector_setattrnamesvisible(x, on);
+        EXPECT_EQ(on, jcolumn_getvisible(column_of(x, "attrname")));
+        EXPECT_EQ(on, inspector_getattrnamesvisible(x));
+        EXPECT_EQ(on, preferences_getlong("inspector_showattrs"));
+    }
+}
+
+t_atom_long selected_row(t_inspector *x, t_attreditor **row)
+{
+    *row = nullptr;
+    return reinterpret_cast<t_atom_long>(object_method(x, gensym("getselected"), row));
+}
+
+TEST_F(InspectorBoxTest, GetselectedAnswersTheFirstViewsFirstSelectedRow)
+{
+    t_inspector *x = inspect({thing()});
+    ASSERT_NE(nullptr, x);
+    inspector_selectview(x, 3);
+    t_object *dv = x->rowstate.dataview;
+    jdataview_setcanselect(dv, 1);
+    t_attreditor *alpha = inspector_findrow(x, gensym("alpha"));
+    t_attreditor *word = inspector_findrow(x, gensym("word"));
+    ASSERT_TRUE(alpha && word);
+    t_attreditor *row = nullptr;
+    EXPECT_EQ(-1, selected_row(x, &row)) << "no view";
+    dataview_recording::RecordingView first, second;
+    jdataview_addview(dv, &first);
+    jdataview_addview(dv, &second);
+    EXPECT_EQ(-1, selected_row(x, &row)) << "nothing selected";
+    jdataview_selectrowinview(dv, &second, word, 0);
+    EXPECT_EQ(-1, selected_row(x, &row)) << "another view's selection is not asked";
+    EXPECT_EQ(nullptr, row);
+    jdataview_selectrowinview(dv, &first, word, 0);
+    jdataview_selectrowinview(dv, &first, alpha, 1);
+    EXPECT_EQ(0, selected_row(x, &row));
+    EXPECT_EQ(alpha, row) << "the first in table order: Shapes comes before the class's own";
+    jdataview_removeview(dv, &second);
+    jdataview_removeview(dv, &first);
+}
+
+TEST_F(InspectorBoxTest, AnAddedAttributeGetsARowInTheTable)
+{
+    t_object *a = thing();
+    t_inspector *x = inspect({a});
+    ASSERT_NE(nullptr, x);
+    inspector_selectview(x, 3);
+    ASSERT_EQ(ZOL_ERR_NONE, object_addattr_parse(a, "extra", gensym("long"), 0, "3"));
+    object_method(x, gensym("attr_added"), gensym("extra"));
+    t_attreditor *row = inspector_findrow(x, gensym("extra"));
+    ASSERT_NE(nullptr, row);
+    EXPECT_EQ(x->rowstate.inspectees, row->list);
+    EXPECT_EQ(0, row->heldrow);
+    EXPECT_TRUE(row->shown);
+    EXPECT_TRUE(shown_in_table(x).count("extra"));
+    object_attr_setlong(a, gensym("extra"), 8);  // followed like the others
+    char text[64] = "";
+    object_method(x, gensym("getcelltext"), gensym("value"), row, text,
+                  static_cast<t_ptr_int>(sizeof text));
+    EXPECT_EQ(std::string("8"), text);
+}
+
+TEST_F(InspectorBoxTest, AChangedValueRedrawsOnlyACellThatIsShown)
+{
+    t_object *a = thing();
+    t_inspector *x = inspect({a});
+    ASSERT_NE(nullptr, x);
+    x->filtertext = gensym("alpha");  // beta's row is not in the view
+    inspector_selectview(x, 3);
+    dataview_recording::RecordingView view;
+    jdataview_addview(x->rowstate.dataview, &view);
+    run_queue();
+    struct Case {
+        const char *name;
+        bool redrawn;
+    };
+    for (const Case c : {Case{"alpha", true}, Case{"beta", false}}) {
+        SCOPED_TRACE(c.name);
+        view.heard.clear();
+        object_attr_setfloat(a, gensym(c.name), 7);
+        run_queue();
+        const bool heard = std::count(view.heard.begin(), view.heard.end(), "cellschanged") > 0;
+        EXPECT_EQ(c.redrawn, heard);
+    }
+    jdataview_removeview(x->rowstate.dataview, &view);
 }
 
 /* Views */
@@ -504,6 +674,153 @@ TEST_F(InspectorEditTest, RevertWithoutRevertValuesAndFrozenWithoutAMemberChange
     inspector_setfrozen(x, gensym("value"), row);
     inspector_setdefault(x, gensym("value"), row);
     EXPECT_EQ(6, object_attr_getlong(a, gensym("beta")));
+    EXPECT_EQ(0, x->editing);
+}
+
+TEST_F(InspectorEditTest, ABeginInsideAnOpenEditNestsAndTheOuterEndClosesTheOneStep)
+{
+    t_object *box = patcher_fixture::make_box(p, "ztboxpair");
+    t_inspector *x = inspect({box}, 1);
+    ASSERT_NE(nullptr, x);
+    t_object *held = jbox_get_object(box);
+    t_attreditor *left = inspector_findrow(x, gensym("left"));
+    t_attreditor *right = inspector_findrow(x, gensym("right"));
+    ASSERT_TRUE(left && right);
+    const auto set = [&](t_attreditor *row, double value) {
+        t_atom a;
+        atom_setfloat(&a, value);
+        inspector_setattrvalue(x, gensym("value"), row, 1, &a);
+    };
+    object_method(x, gensym("value_beginchange"), gensym("value"), left);
+    set(left, 5);
+    // A row command while the cell is edited: a begin and end of its own inside.
+    inspector_beginchange(x, gensym("value"), right);
+    set(right, 6);
+    inspector_endchange(x, gensym("value"));
+    EXPECT_EQ(1, x->editing) << "the outer edit is still open";
+    EXPECT_NE(nullptr, jpatcher_transactionname(p));
+    set(left, 7);
+    object_method(x, gensym("value_endchange"), gensym("value"));
+    EXPECT_EQ(0, x->editing);
+    EXPECT_EQ(nullptr, jpatcher_transactionname(p)) << "no transaction left open";
+    object_method(x, gensym("value_endchange"), gensym("value"));  // one too many: nothing
+    EXPECT_EQ(0, x->editing);
+    EXPECT_EQ("Change Attribute", topundo());
+    object_method(controller(), gensym("undo"));
+    EXPECT_EQ(0, object_attr_getfloat(held, gensym("left"))) << "one step took both back";
+    EXPECT_EQ(0, object_attr_getfloat(held, gensym("right")));
+}
+
+TEST_F(InspectorEditTest, AnInspecteeFreedMidEditChangesNothing)
+{
+    t_object *box = patcher_fixture::make_box(p, "ztboxpair");
+    t_object *other = patcher_fixture::make_box(p, "ztboxpair");
+    t_inspector *x = inspect({box}, 1);
+    ASSERT_NE(nullptr, x);
+    t_attreditor *left = inspector_findrow(x, gensym("left"));
+    ASSERT_NE(nullptr, left);
+    const auto before = object_method(controller(), gensym("topserialnumber"));
+    object_method(x, gensym("value_beginchange"), gensym("value"), left);
+    jpatcher_deleteobj(p, box);
+    EXPECT_EQ(0, objectlist_getcount(x->rowstate.inspectees));
+    EXPECT_EQ(0, objectlist_getcount(x->held));
+    EXPECT_EQ(0, jdataview_getnumrows(x->rowstate.dataview));
+    t_atom a;
+    atom_setfloat(&a, 9);
+    object_method(x, gensym("value_setvalue"), gensym("value"), left,
+                  static_cast<t_atom_long>(1), &a);
+    object_method(x, gensym("value_endchange"), gensym("value"));
+    EXPECT_EQ(0, x->editing);
+    EXPECT_EQ(nullptr, jpatcher_transactionname(p));
+    EXPECT_EQ(before, object_method(controller(), gensym("topserialnumber"))) << "no step";
+    EXPECT_EQ(0, object_attr_getfloat(jbox_get_object(other), gensym("left")));
+}
+
+// A class whose prototype gives "beta" the value 5.
+t_class *proto_class()
+{
+    static t_class *made = [] {
+        using inspector_box_fixture::BoxThing;
+        t_class *c = class_new("ztinspproto", nullptr, nullptr, sizeof(BoxThing), nullptr, 0);
+        class_obexoffset_set(c, static_cast<int32_t>(offsetof(BoxThing, obex)));
+        inspector_box_fixture::add_attr(c, "beta", "long", offsetof(BoxThing, beta));
+        dictionary_appendlong(dictionary_prototypefromclass(c), gensym("beta"), 5);
+        class_register(gensym("nobox"), c);
+        return c;
+    }();
+    return made;
+}
+
+// An object of that class; with a value, its own defaults store gives "beta" that default.
+t_object *with_default(std::vector<t_object *> &loose, t_class *c, const t_atom_long *value)
+{
+    auto *o = static_cast<t_object *>(object_alloc(c));
+    loose.push_back(o);
+    if (!value) return o;
+    t_object *store = defaults_new();
+    t_atom a;
+    atom_setlong(&a, *value);
+    defaults_define(store, object_classname(o), gensym("beta"), nullptr, nullptr, 0, nullptr, 1,
+                    &a, 0);
+    object_obex_store(o, gensym("defaults"), store);  // freed with the object
+    return o;
+}
+
+TEST_F(InspectorEditTest, SetToDefaultTakesTheStoredDefaultElseThePrototypes)
+{
+    const t_atom_long three = 3;
+    struct Case {
+        const t_atom_long *stored;
+        t_atom_long want;
+    };
+    for (const Case c : {Case{&three, 3}, Case{nullptr, 5}}) {
+        SCOPED_TRACE(c.want);
+        t_object *o = with_default(loose, proto_class(), c.stored);
+        object_attr_setlong(o, gensym("beta"), 11);
+        t_inspector *x = inspect({o});
+        ASSERT_NE(nullptr, x);
+        t_attreditor *row = inspector_findrow(x, gensym("beta"));
+        ASSERT_NE(nullptr, row);
+        ASSERT_TRUE(row->hasprototypevalue);
+        inspector_setdefault(x, gensym("value"), row);
+        EXPECT_EQ(c.want, object_attr_getlong(o, gensym("beta")));
+        EXPECT_EQ(0, x->editing);
+    }
+}
+
+TEST_F(InspectorEditTest, SetToNamedDefaultTakesTheFirstMemberThatHasOne)
+{
+    const t_atom_long seven = 7, eight = 8;
+    t_object *none = with_default(loose, boxthing_class(0), nullptr);
+    t_object *first = with_default(loose, boxthing_class(0), &seven);
+    t_object *second = with_default(loose, boxthing_class(0), &eight);
+    t_inspector *x = inspect({none, first, second});
+    ASSERT_NE(nullptr, x);
+    inspector_selectview(x, 3);
+    dataview_recording::RecordingView view;
+    jdataview_addview(x->rowstate.dataview, &view);
+    inspector_setnameddefault(x, gensym("value"), inspector_findrow(x, gensym("beta")));
+    for (t_object *o : {none, first, second}) EXPECT_EQ(7, object_attr_getlong(o, gensym("beta")));
+    EXPECT_TRUE(std::count(view.heard.begin(), view.heard.end(), "cellschanged"))
+        << "the shown row is drawn again";
+    jdataview_removeview(x->rowstate.dataview, &view);
+}
+
+TEST_F(InspectorEditTest, SetToFrozenTakesTheFrozenMembersFreezeValue)
+{
+    t_object *plain = thing();
+    t_object *frozen = thing();
+    object_attr_setlong(frozen, gensym("beta"), 4);
+    t_objectlist *only = objectlist_new(1, &frozen);
+    objectlist_freezeattr(only, gensym("beta"), 1);
+    object_free(only);
+    object_attr_setlong(frozen, gensym("beta"), 9);
+    object_attr_setlong(plain, gensym("beta"), 1);
+    t_inspector *x = inspect({plain, frozen});
+    ASSERT_NE(nullptr, x);
+    inspector_setfrozen(x, gensym("value"), inspector_findrow(x, gensym("beta")));
+    EXPECT_EQ(4, object_attr_getlong(plain, gensym("beta")));
+    EXPECT_EQ(4, object_attr_getlong(frozen, gensym("beta")));
     EXPECT_EQ(0, x->editing);
 }
 

@@ -193,9 +193,12 @@ TEST_F(InspectorInPatcherView, AValueTypedIntoItsCellIsOneNamedUndoStep)
     ASSERT_TRUE(gui_wait::waitFor([label] { return label->getCurrentTextEditor() != nullptr; }));
     juce::TextEditor *editor = label->getCurrentTextEditor();
     ASSERT_TRUE(gui_wait::waitFor([editor] { return editor->hasKeyboardFocus(true); }));
-    editor->selectAll();
-    editor->keyPressed(juce::KeyPress('7', {}, '7'));
-    editor->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    // Typed as the display delivers keys: through the window's peer to the focused editor.
+    peer->handleKeyPress(juce::KeyPress('a', juce::ModifierKeys::commandModifier, 0));
+    ASSERT_EQ(editor->getText(), editor->getHighlightedText()) << "all of it chosen";
+    peer->handleKeyPress('7', '7');
+    EXPECT_EQ(juce::String("7"), editor->getText());
+    peer->handleKeyPress(juce::KeyPress::returnKey, 0);
     t_object *held = jbox_get_object(target);
     ASSERT_TRUE(gui_wait::waitFor(
         [held] { return object_attr_getlong(held, gensym("beta")) == 7; }));
