@@ -190,27 +190,36 @@ TEST_F(PresetLink, AnUnknownNameLeavesTheBoxUnlinked)
     EXPECT_EQ(std::vector<t_atom_long>{}, used());
 }
 
-TEST_F(PresetFiles, OldSlotsAreTakenOverAndTurnedIntoBoxes)
+// Old documents number their boxes in the order they were made, from 0: index 1 is the
+// second number box. A group of an old slot: index, three unused atoms, selector, value.
+std::string oldGroup(int index, int value)
 {
-    // Old documents number their boxes in the order they were made, from 0.
+    return std::to_string(index) + " 0 0 0 int " + std::to_string(value) + " ;";
+}
+
+// A fresh old preset object, bound to "#X", given the "append" messages.
+t_object *oldPreset(const std::vector<std::string> &appends)
+{
     t_object *old = static_cast<t_object *>(object_new(gensym("box"), gensym("vpreset")));
-    ASSERT_NE(nullptr, old);
-    ASSERT_EQ(old, gensym("#X")->s_thing);
-    auto group = [](int index, int value) {
-        return std::to_string(index) + " 0 0 0 int " + std::to_string(value) + " ;";
-    };
-    const int at = 1;  // the second number box, made second
-    ConsoleCapture console;
-    for (const std::string &m : {"append 1 7 " + group(at, 42) + " " + group(99, 1),
-                                 "append 1 7 " + group(at + 0, 43),
-                                 "append 3000 0 " + group(at, 5)}) {
-        t_atom atoms[32];
-        int32_t ac = 32;
+    if (!old || gensym("#X")->s_thing != old) return nullptr;
+    for (const std::string &m : appends) {
+        t_atom atoms[64];
+        int32_t ac = 64;
         atoms_fromtext(m.c_str(), &ac, atoms);
         for (int32_t k = 0; k < ac; ++k)  // the group ends are words here, not message ends
             if (atom_gettype(&atoms[k]) == atomtype_semi) atom_setsym(&atoms[k], gensym(";"));
         typedmess(old, atom_getsym(atoms), ac - 1, atoms + 1);
     }
+    return old;
+}
+
+TEST_F(PresetFiles, OldSlotsAreTakenOverAndTurnedIntoBoxes)
+{
+    ConsoleCapture console;
+    ASSERT_NE(nullptr, oldPreset({"append 1 7 " + oldGroup(1, 42) + " " + oldGroup(99, 1),
+                                  "append 1 7 " + oldGroup(1, 43), "append 3000 0 " + oldGroup(1, 5),
+                                  // Too short to hold a selector: kept, never sent.
+                                  "append 2 0 1 0 0 ;"}));
     EXPECT_EQ(1u, console.count("slot 3000 out of range, skipped")) << console.joined();
     t_object *taker = boxAt(p, "preset", 200, 200, 100, 40);
     ASSERT_NE(nullptr, taker);
@@ -221,6 +230,51 @@ TEST_F(PresetFiles, OldSlotsAreTakenOverAndTurnedIntoBoxes)
     say(taker, "1");
     EXPECT_EQ((Lines{"2: int 42", "2: int 43"}), heard.take());
     EXPECT_EQ(Lines{"11: int 1"}, out.take());
+    say(taker, "2");
+    EXPECT_EQ(Lines{}, heard.take());
+    EXPECT_EQ(Lines{"11: int 2"}, out.take());
+    const std::string id = jbox_get_id(numbers[1])->s_name;
+    EXPECT_EQ((Lines{"1: 5 " + id + " number int 42 5 <invalid> <invalid> int 1 5 " + id +
+                         " number int 43",
+                     "2: 3 " + id + " number"}),
+              savedSlots(taker));
+}
+
+TEST_F(PresetFiles, OldAndSavedSlotsWaitingTogetherAreEachTurnedBack)
+{
+    // Slot 3 written to a file by the fixture's box, for the "read" case.
+    setAll(7, 8, 9, 0.5);
+    say(b, "store 3");
+    const std::string file = fileNamed("three.zolpresets");
+    say(b, "write 3 " + file);
+    const std::string id = jbox_get_id(numbers[2])->s_name;
+    struct Case {
+        const char *label;
+        std::string give;  // JSON of "preset_data", or a message
+        std::string recall;
+        Lines heard;
+    };
+    const Case cases[] = {
+        {"preset_data", "{ \"preset_data\" : [ { \"number\" : 2, \"data\" : [ 5, \"" + id +
+                            "\", \"number\", \"int\", 6 ] } ] }",
+         "2", {"3: int 6"}},
+        {"read", "read " + file, "3", {"3: int 9", "2: int 8", "1: int 7"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_NE(nullptr, oldPreset({"append 1 0 " + oldGroup(1, 42)}));
+        t_object *taker = boxAt(p, "preset", 200, 200, 100, 40);
+        ASSERT_NE(nullptr, taker);
+        if (c.give[0] == '{') loadData(c.give, taker);
+        else say(taker, c.give);
+        object_method(jbox_get_object(taker), gensym("loadbang"));
+        setAll(1, 1, 1, 0.25);
+        say(taker, "1");
+        EXPECT_EQ(Lines{"2: int 42"}, heard.take());
+        say(taker, c.recall);
+        EXPECT_EQ(c.heard, heard.take());
+        object_free(taker);
+    }
 }
 
 }  // namespace

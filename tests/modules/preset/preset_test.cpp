@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/modules/preset/preset_fixture.h"
+#include "zol_binbuf.h"
 #include "zol_dictionary.h"
 #include "zol_path.h"
 #include "zol_patcher.h"
@@ -144,7 +145,8 @@ TEST_F(PresetBox, AnObjectFreedAfterTheStoreIsSkipped)
 TEST_F(PresetBox, ARecallThatReachesBackIntoTheBoxIsIgnoredThere)
 {
     // The first number's cord leads back into the box: what it sends during a recall would
-    // recall, store or clear, and must do nothing while the box is busy.
+    // recall, store or clear, and must do nothing while the box is busy; a number is still
+    // output, though nothing is recalled for it.
     outlet_add(outlet_nth(jbox_get_object(numbers[0]), 0), jbox_get_object(b));
     setAll(2, 20, 30, 0.5);
     say(b, "store 1");
@@ -152,7 +154,29 @@ TEST_F(PresetBox, ARecallThatReachesBackIntoTheBoxIsIgnoredThere)
     say(b, "store 2");
     setAll(5, 5, 5, 0.5);
     say(b, "1");  // the first number sends 2 into the box on the way
-    EXPECT_EQ((Lines{"3: int 30", "2: int 20", "1: int 2", "11: int 1"}), heard.take());
+    EXPECT_EQ((Lines{"3: int 30", "2: int 20", "11: int 2", "1: int 2", "11: int 1"}),
+              heard.take());
+    // Store and clear coming back round are ignored: slot 2 keeps its numbers, slot 3 stays
+    // empty.
+    outlet_rm(outlet_nth(jbox_get_object(numbers[0]), 0), jbox_get_object(b));
+    t_object *relay = boxAt(p, "message", 300, 20, 60, 22);
+    ASSERT_NE(nullptr, relay);
+    for (const char *what : {"store 3", "clear 2"}) {
+        SCOPED_TRACE(what);
+        say(relay, std::string("set ") + what);
+        outlet_add(outlet_nth(jbox_get_object(numbers[0]), 0), jbox_get_object(relay));
+        outlet_add(outlet_nth(jbox_get_object(relay), 0), jbox_get_object(b));
+        setAll(5, 5, 5, 0.5);
+        say(b, "1");
+        heard.take();
+        outlet_rm(outlet_nth(jbox_get_object(numbers[0]), 0), jbox_get_object(relay));
+        outlet_rm(outlet_nth(jbox_get_object(relay), 0), jbox_get_object(b));
+        setAll(5, 5, 5, 0.5);
+        say(b, "2");
+        EXPECT_EQ((Lines{"3: int 10", "2: int 10", "1: int 1", "11: int 2"}), heard.take());
+        say(b, "3");
+        EXPECT_EQ(Lines{}, heard.take());
+    }
 }
 
 TEST_F(PresetBox, SavedSlotsComeBackByBoxId)
@@ -309,6 +333,11 @@ void *describer_preset(Describer *x) noexcept
     typedmess(slot, gensym("append"), 3, atoms);
     preset_store("ossl", x, object_classname(x), gensym("int"), static_cast<t_atom_long>(78));
     preset_set(&x->ob, 79);
+    // A message of another shape, straight into the buffer: kept with the slot, never sent.
+    t_atom odd[2];
+    atom_setlong(&odd[0], 5);
+    atom_setsym(&odd[1], gensym("six"));
+    binbuf_insert(reinterpret_cast<t_binbuf *>(gensym("_preset")->s_thing), nullptr, 2, odd);
     return nullptr;
 }
 
@@ -350,6 +379,9 @@ TEST_F(PresetBox, ObjectsDescribeThemselvesThroughTheBindingsAndTheCalls)
     preset_int(d, 5);  // nothing bound: nothing happens
     say(b, "1");
     EXPECT_EQ((Lines{"int 77", "int 78", "set 79"}), described());
+    EXPECT_EQ(Lines{"1: 5 <invalid> zol_test_describer int 77 5 <invalid> zol_test_describer int "
+                    "78 5 <invalid> zol_test_describer set 79 3 5 six"},
+              savedSlots(b));
     outlet_rm(outlet_nth(jbox_get_object(b), 0), d);
     object_free(d);
 }
