@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "support/path_ids.h"
 #include "tests/modules/preset/preset_fixture.h"
 #include "zol_atomarray.h"
 #include "zol_dictionary.h"
 #include "zol_path.h"
+#include "zol_patcher.h"
 
 namespace preset_files_test {
 
@@ -188,6 +190,154 @@ TEST_F(PresetLink, AnUnknownNameLeavesTheBoxUnlinked)
     EXPECT_EQ(gensym(""), object_attr_getsym(jbox_get_object(b), gensym("pattrstorage")));
     say(b, "store 1");
     EXPECT_EQ(std::vector<t_atom_long>{}, used());
+}
+
+TEST_F(PresetLink, ItsChangesRefreshTheStoredMarks)
+{
+    say(b, "pattrstorage keeper");
+    drain();
+    // Stored or deleted on the storage object itself: the box links again and follows.
+    struct Case {
+        const char *told;
+        Lines stored;  // slots 1 to 4 that int recalls
+    };
+    const Case cases[] = {
+        {"store 4", {"11: int 4"}},
+        {"store 2", {"11: int 2", "11: int 4"}},
+        {"delete 4", {"11: int 2"}},
+        {"delete", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.told);
+        say(storage_box, c.told);
+        heard.take();
+        for (int n = 1; n <= 4; ++n) say(b, std::to_string(n));
+        EXPECT_EQ(c.stored, heard.take());
+    }
+}
+
+TEST_F(PresetLink, ClearIsForwardedAsDelete)
+{
+    say(b, "pattrstorage keeper");
+    drain();
+    struct Case {
+        const char *message;
+        std::vector<t_atom_long> used;
+    };
+    const Case cases[] = {
+        {"clear 0", {2, 3}},   // no current slot: slot 1
+        {"3", {2, 3}},         // now current
+        {"clear 0", {2}},      // the current slot
+        {"clear -1", {}},      // "delete" with no number: all
+    };
+    for (const char *m : {"store 1", "store 2", "store 3"}) say(b, m);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        say(b, c.message);
+        EXPECT_EQ(c.used, used());
+    }
+}
+
+TEST_F(PresetLink, AnEmptyNameUnlinksAndEmptiesTheSlots)
+{
+    say(b, "pattrstorage keeper");
+    drain();
+    say(b, "store 2");
+    say(b, "2");
+    heard.take();
+    say(b, "pattrstorage");
+    drain();
+    EXPECT_EQ(gensym(""), object_attr_getsym(jbox_get_object(b), gensym("pattrstorage")));
+    EXPECT_EQ(std::vector<t_atom_long>{2}, used());  // the storage object keeps its own
+    for (const char *m : {"2", "bang"}) say(b, m);
+    EXPECT_EQ(Lines{}, heard.take());
+    // No current slot is left: store 0 takes slot 1, into the box's own slots.
+    setAll(1, 2, 3, 0.5);
+    say(b, "store 0");
+    EXPECT_EQ(std::vector<t_atom_long>{2}, used());
+    say(b, "1");
+    EXPECT_EQ((Lines{"3: int 3", "2: int 2", "1: int 1", "11: int 1"}), heard.take());
+}
+
+TEST_F(PresetLink, AnObjectThatCannotAnswerIsWarnedAbout)
+{
+    // Linked by name to a number box: it has none of the storage object's messages.
+    object_attr_setsym(numbers[2], gensym("varname"), gensym("plain"));
+    say(b, "pattrstorage plain");
+    drain();
+    ASSERT_EQ(gensym("plain"), object_attr_getsym(jbox_get_object(b), gensym("pattrstorage")));
+    struct Case {
+        std::string message;
+        const char *selector;
+    };
+    const Case cases[] = {
+        {"store 1", "store"}, {"clear 1", "delete"},
+        {"write " + fileNamed("never.json"), "write"}, {"read " + fileNamed("never.json"), "read"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        ConsoleCapture console;
+        say(b, c.message);
+        EXPECT_EQ(1u, console.count(std::string("method ") + c.selector +
+                                    " called on invalid object"))
+            << console.joined();
+    }
+}
+
+TEST_F(PresetLink, ASavedLinkComesBackWithThePatcher)
+{
+    say(b, "pattrstorage keeper");
+    drain();
+    const std::string file = fileNamed("linked.zolpat");
+    int16_t path = 0;
+    char name[ZOL_PATH_MAX] = "";
+    ASSERT_EQ(0, path_frompotentialpathname(file.c_str(), &path, name));
+    ASSERT_EQ(ZOL_ERR_NONE, jpatcher_saveto(p, nullptr, name, path));
+    t_dictionary *d = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_read(name, path, &d));
+    t_object *again = keep(patcher_new_from(reinterpret_cast<t_object *>(d)));
+    object_free(d);
+    ASSERT_NE(nullptr, again);
+    drain();
+    t_object *reloaded = jpatcher_getboxfromid(again, jbox_get_id(b));
+    t_object *keeper = jpatcher_getboxfromid(again, jbox_get_id(storage_box));
+    ASSERT_NE(nullptr, reloaded);
+    ASSERT_NE(nullptr, keeper);
+    EXPECT_EQ(gensym("keeper"),
+              object_attr_getsym(jbox_get_object(reloaded), gensym("pattrstorage")));
+    say(reloaded, "store 2");
+    EXPECT_EQ(std::vector<t_atom_long>{}, used());  // not the first patcher's
+    storage = jbox_get_object(keeper);
+    EXPECT_EQ(std::vector<t_atom_long>{2}, used());
+}
+
+TEST_F(PresetFiles, ReadFindsAPlainNameOfTheTypeSet)
+{
+    setAll(1, 2, 3, 0.5);
+    say(b, "store 4");
+    say(b, "write " + fileNamed("plain.zolpresets"));
+    say(b, "clearall");
+    struct DefaultFolder {
+        int16_t kept = path_getdefault();
+        ~DefaultFolder() { path_setdefault_plain(kept); }
+    } restore;
+    path_setdefault_plain(id_of(folder));
+    {
+        ConsoleCapture console;
+        say(b, "read plain.zolpresets");
+        EXPECT_EQ("", console.joined());
+        EXPECT_EQ(Lines{"int 4"}, storedSlots());
+    }
+    // Another file type set: the JSON file is not among the files read.
+    say(b, "clearall");
+    say(b, "name abcd");
+    ConsoleCapture console;
+    say(b, "read plain.zolpresets");
+    EXPECT_EQ(1u, console.count("preset: file plain.zolpresets not found")) << console.joined();
+    EXPECT_EQ(Lines{}, storedSlots());
+    say(b, "name JSON");
+    say(b, "read plain.zolpresets");
+    EXPECT_EQ(Lines{"int 4"}, storedSlots());
 }
 
 // Old documents number their boxes in the order they were made, from 0: index 1 is the

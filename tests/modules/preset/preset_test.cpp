@@ -7,11 +7,13 @@
    first. */
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tests/modules/preset/preset_fixture.h"
+#include "zol_attr.h"
 #include "zol_binbuf.h"
 #include "zol_dictionary.h"
 #include "zol_path.h"
@@ -384,6 +386,77 @@ TEST_F(PresetBox, ObjectsDescribeThemselvesThroughTheBindingsAndTheCalls)
               savedSlots(b));
     outlet_rm(outlet_nth(jbox_get_object(b), 0), d);
     object_free(d);
+}
+
+// An object that stands in for another class: its "realclass" names it. Stored through outlet
+// 1, it describes itself under the class it stands for and under one it does not.
+struct StandIn {
+    t_object ob;
+    t_symbol *realclass;
+};
+
+void *standin_preset(StandIn *x) noexcept
+{
+    preset_store("ossl", x, gensym("zol_test_real"), gensym("int"), static_cast<t_atom_long>(1));
+    preset_store("ossl", x, gensym("zol_test_other"), gensym("int"), static_cast<t_atom_long>(2));
+    preset_store("ossl", x, object_classname(x), gensym("int"), static_cast<t_atom_long>(3));
+    return nullptr;
+}
+
+void *standin_int(StandIn *, t_atom_long n) noexcept
+{
+    described().push_back("int " + std::to_string(n));
+    return nullptr;
+}
+
+t_class *standin_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zol_test_standin", nullptr, nullptr, sizeof(StandIn), nullptr,
+                                  0);
+        class_addmethod(made, as_method(standin_preset), "preset", 0);
+        class_addmethod(made, as_method(standin_int), "int", ZOL_ARG_LONG, 0);
+        class_addattr(made, attr_offset_new("realclass", gensym("symbol"), 0, nullptr, nullptr,
+                                            offsetof(StandIn, realclass)));
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+TEST_F(PresetBox, AGroupMatchesTheClassOrTheRealClass)
+{
+    auto *x = static_cast<StandIn *>(object_alloc(standin_class()));
+    ASSERT_NE(nullptr, x);
+    x->realclass = gensym("zol_test_real");
+    outlet_add(outlet_nth(jbox_get_object(b), 0), x);
+    say(b, "store 1");
+    described().clear();
+    say(b, "1");
+    EXPECT_EQ((Lines{"int 1", "int 3"}), described());
+    // No real class given: only its own class name matches.
+    x->realclass = gensym("");
+    described().clear();
+    say(b, "1");
+    EXPECT_EQ(Lines{"int 3"}, described());
+    outlet_rm(outlet_nth(jbox_get_object(b), 0), x);
+    object_free(x);
+}
+
+TEST_F(PresetBox, BangAndListRecallTheCurrentSlotSilently)
+{
+    for (const char *m : {"bang", "list", "list 3 4"}) {
+        SCOPED_TRACE(m);
+        say(b, "clearall");
+        setAll(1, 2, 3, 0.5);
+        say(b, "store 2");
+        say(b, m);  // no current slot yet
+        EXPECT_EQ(Lines{}, heard.take());
+        say(b, "2");
+        setAll(7, 8, 9, 0.25);
+        say(b, m);
+        EXPECT_EQ((Lines{"3: int 3", "2: int 2", "1: int 1"}), heard.take());
+    }
 }
 
 }  // namespace
