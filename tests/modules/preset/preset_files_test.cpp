@@ -14,6 +14,7 @@
 #include "tests/modules/preset/preset_fixture.h"
 #include "zol_atomarray.h"
 #include "zol_dictionary.h"
+#include "zol_loader.h"
 #include "zol_path.h"
 #include "zol_patcher.h"
 
@@ -388,6 +389,45 @@ TEST_F(PresetFiles, OldSlotsAreTakenOverAndTurnedIntoBoxes)
                          " number int 43",
                      "2: 3 " + id + " number"}),
               savedSlots(taker));
+}
+
+TEST_F(PresetFiles, AnOldDocumentsSlotsAreConvertedWhenItLoads)
+{
+    // Two number boxes (indices 0 and 1), the old preset object and its box; the second
+    // slot names a box the document does not have.
+    const std::string file = fileNamed("old.zolpat");
+    std::ofstream(file) << "#N vpatcher 20 20 320 220;\n"
+                           "#P number 20 100 35 9 0 0 0 3 0 0 0 221 221 221 222 222 222 0 0 0;\n"
+                           "#P number 80 100 35 9 0 0 0 3 0 0 0 221 221 221 222 222 222 0 0 0;\n"
+                           "#N vpreset 10;\n"
+                           "#X append 1 0 0 0 0 0 int 12 \\; 1 0 0 0 int 34 \\;;\n"
+                           "#X append 2 0 5 0 0 0 int 56 \\;;\n"
+                           "#P preset 20 20 100 40;\n"
+                           "#P pop;\n";
+    int16_t path = 0;
+    char name[ZOL_PATH_MAX] = "";
+    ASSERT_EQ(0, path_frompotentialpathname(file.c_str(), &path, name));
+    t_object *loaded = keep(fileload(name, path));
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(nullptr, gensym("#X")->s_thing);
+    t_object *numbers_in[2] = {}, *preset = nullptr;
+    int seen = 0;
+    for (t_object *box = jpatcher_get_lastobject(loaded); box; box = jbox_get_prevobject(box)) {
+        t_symbol *cls = object_classname(jbox_get_object(box));
+        if (cls == gensym("number") && seen < 2) numbers_in[seen++] = box;
+        else if (cls == gensym("preset")) preset = box;
+    }
+    ASSERT_EQ(2, seen);
+    ASSERT_NE(nullptr, preset);
+    message_fixture::Listener out;
+    out.listen(numbers_in[0], 0, 1);
+    out.listen(numbers_in[1], 0, 2);
+    out.listen(preset, 1, 11);
+    object_method(loaded, gensym("loadbang"));
+    say(preset, "1");
+    EXPECT_EQ((Lines{"1: int 12", "2: int 34", "11: int 1"}), out.take());
+    say(preset, "2");
+    EXPECT_EQ(Lines{"11: int 2"}, out.take());
 }
 
 TEST_F(PresetFiles, OldAndSavedSlotsWaitingTogetherAreEachTurnedBack)
