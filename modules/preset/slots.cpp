@@ -299,6 +299,7 @@ void send_groups(t_preset *x, const std::vector<t_atom> &atoms,
         if (n < 1) break;
         const size_t end = pos + static_cast<size_t>(n);
         if (n >= 4 && end <= atoms.size() && atom_gettype(&atoms[pos + 1]) == atomtype_obj &&
+            atom_gettype(&atoms[pos + 2]) == atomtype_sym &&
             atom_gettype(&atoms[pos + 3]) == atomtype_sym) {
             auto *o = static_cast<t_object *>(atom_getobj(&atoms[pos + 1]));
             // The registry is asked before the object is touched: a freed one is skipped.
