@@ -6,10 +6,12 @@
    slots taken over and turned from box indices into the boxes. */
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "kernel/files/search/pathlist_internal.h"
 #include "support/path_ids.h"
 #include "tests/modules/preset/preset_fixture.h"
 #include "zol_atomarray.h"
@@ -316,13 +318,17 @@ TEST_F(PresetFiles, ReadFindsAPlainNameOfTheTypeSet)
 {
     setAll(1, 2, 3, 0.5);
     say(b, "store 4");
-    say(b, "write " + fileNamed("plain.zolpresets"));
+    // In a folder of the search list, not the default folder.
+    const std::string found = fileNamed("found");
+    std::filesystem::create_directories(found);
+    say(b, "write " + found + "/plain.zolpresets");
     say(b, "clearall");
-    struct DefaultFolder {
-        int16_t kept = path_getdefault();
-        ~DefaultFolder() { path_setdefault_plain(kept); }
-    } restore;
-    path_setdefault_plain(id_of(folder));
+    struct SearchedFolder {
+        int16_t id;
+        ~SearchedFolder() { path_removefromlist(pathlist_searchlist(), id); }
+    } searched{id_of(found)};
+    ASSERT_NE(0, searched.id);
+    path_build(pathlist_searchlist(), searched.id, 0);
     {
         ConsoleCapture console;
         say(b, "read plain.zolpresets");
