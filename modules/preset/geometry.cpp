@@ -33,3 +33,33 @@ int32_t preset_grid_hit(const preset_grid &g, double x, double y) noexcept
     };
     return along(x, g.margin, g.columns) + g.columns * along(y, g.margin, g.rows) + 1;
 }
+
+preset_label preset_grid_label(const preset_grid &g, int32_t k, double width, double height,
+                               double w, double h) noexcept
+{
+    double sx = 0, sy = 0;
+    preset_grid_corner(g, k, &sx, &sy);
+    const double s = g.size, pitch = g.size + g.spacing, right = sx + s;
+    const bool fits_right = right + w + 5 <= width - 2;
+    preset_label l{sx, sy, s, s, 0};
+    if (s > w + 1 && s > h + 2) return l;  // in the square itself
+    if (w < s && h < s) {
+        l.x = fits_right ? sx + pitch : sx - pitch;
+    } else {
+        l.flags = 3;
+        l.width = w;
+        l.height = std::max(s, h);
+        l.x = fits_right ? right + g.spacing : sx - g.spacing - w;
+        if (l.x < 5) {
+            if (right + g.spacing + 2 < width - 2) {
+                l.x = right + g.spacing;
+                l.width = std::min(w, width - 2 - l.x);
+            } else {
+                l.x = 2;
+                l.width = std::max(sx - g.spacing - 2, 1.0);
+            }
+        }
+    }
+    if (l.y + l.height > height) l.y = std::max(height - l.height, 0.0);
+    return l;
+}

@@ -48,7 +48,7 @@ void fill_square(t_jgraphics *g, const t_jrgba &c, double px, double py, double 
     jgraphics_fill(g);
 }
 
-// The hover label: where its text goes, after the layout the grid's squares leave room for.
+// The hover label: the slot's number (and its name when linked) beside or in its square.
 void paint_label(t_preset *x, t_jgraphics *g, const preset_grid &grid, const t_rect &rect,
                  int32_t k)
 {
@@ -65,41 +65,16 @@ void paint_label(t_preset *x, t_jgraphics *g, const preset_grid &grid, const t_r
     if (!font) return;
     double w = 0, h = 0;
     jfont_text_measure(font, text, &w, &h);
-    double sx = 0, sy = 0;
-    preset_grid_corner(grid, k, &sx, &sy);
-    const double s = grid.size, pitch = grid.size + grid.spacing;
-    const double right = sx + s;
-    double lx = sx, ly = sy, lw = s, lh = s;
-    int32_t flags = 0;
-    if (s > w + 1 && s > h + 2) {
-        // in the square itself
-    } else if (w < s && h < s) {
-        lx = right + w + 5 <= rect.width - 2 ? sx + pitch : sx - pitch;
-    } else {
-        flags = 3;
-        lw = w;
-        lh = std::max(s, h);
-        if (right + w + 5 <= rect.width - 2) lx = right + grid.spacing;
-        else lx = sx - grid.spacing - w;
-        if (lx < 5) {
-            if (right + grid.spacing + 2 < rect.width - 2) {
-                lx = right + grid.spacing;
-                lw = std::min(w, rect.width - 2 - lx);
-            } else {
-                lx = 2;
-                lw = std::max(sx - grid.spacing - 2, 1.0);
-            }
-        }
-    }
-    if (ly + lh > rect.height) ly = std::max(rect.height - lh, 0.0);
+    const preset_label l = preset_grid_label(grid, k, rect.width, rect.height, w, h);
     t_jrgba back = jgraphics_jrgba_contrasting(&x->textcolor, 0.4);
     back.alpha = 0.4 * x->textcolor.alpha;
     jgraphics_set_source_jrgba(g, &back);
-    jgraphics_rectangle_rounded(g, lx - 2, ly - 2, lw + 4, lh + 4, 4, 4);
+    // Corner radius 4: the call takes the corner oval's width and height.
+    jgraphics_rectangle_rounded(g, l.x - 2, l.y - 2, l.width + 4, l.height + 4, 8, 8);
     jgraphics_fill(g);
     t_jtextlayout *layout = jtextlayout_create();
     if (layout) {
-        jtextlayout_set(layout, text, font, lx, ly, lw, lh, 36, flags);
+        jtextlayout_set(layout, text, font, l.x, l.y, l.width, l.height, 36, l.flags);
         const double colour[4] = {x->textcolor.red, x->textcolor.green, x->textcolor.blue,
                                   x->textcolor.alpha};
         jtextlayout_settextcolor(layout, colour);

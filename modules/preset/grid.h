@@ -18,3 +18,12 @@ preset_grid preset_grid_make(double width, double height, int32_t size, int32_t 
 void preset_grid_corner(const preset_grid &g, int32_t k, double *x, double *y) noexcept;
 /* The slot a point hits: off the grid counts as the nearest column or row. */
 int32_t preset_grid_hit(const preset_grid &g, double x, double y) noexcept;
+
+/* Where the hover label of slot k goes in a box of width by height, for a text w by h: its
+   rectangle and the layout flags. */
+struct preset_label {
+    double x, y, width, height;
+    int32_t flags;
+};
+preset_label preset_grid_label(const preset_grid &g, int32_t k, double width, double height,
+                               double w, double h) noexcept;

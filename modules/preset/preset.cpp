@@ -161,8 +161,8 @@ void preset_free(t_preset *x) noexcept
 
 void preset_int(t_preset *x, t_atom_long n) noexcept
 {
-    // While recalling, a number that comes back round is ignored, and so says nothing.
-    if (x->busy || n < 1 || presetbox_slot_state(x, n) == 3) return;
+    // While recalling, a number that comes back round recalls nothing but is still output.
+    if (n < 1 || presetbox_slot_state(x, n) == 3) return;
     presetbox_recall(x, n);
     outlet_int(x->recalled_out, n);
 }

@@ -19,9 +19,15 @@
 constexpr t_atom_long preset_most_slots = 2048;
 constexpr int32_t preset_group_most = 512; /* atoms of one "append" group */
 
+/* A slot's atoms as they came in, until resolved into objects. */
+constexpr char preobj_pending_none = 0;
+constexpr char preobj_pending_indices = 1; /* an old "vpreset": box indices */
+constexpr char preobj_pending_ids = 2;     /* saved data: box ids */
+
 struct t_preobj {
     t_object ob;
     char stored;
+    char pending;                      /* what its atoms still hold: preobj_pending_* */
     t_atom_long legacy;                /* the second number of an old "append"; unused */
     t_atomarray *atoms;                /* the groups; a fresh slot holds one long 0 */
     std::vector<t_symbol *> *names;    /* per group, the receiver's name when stored */

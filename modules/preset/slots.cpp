@@ -91,29 +91,44 @@ void slot_empty(t_preobj *slot)
 {
     atomarray_clear(slot->atoms);
     slot->names->clear();
+    slot->pending = preobj_pending_none;
 }
 
-// Appends one group: count, receiver, its class name, selector, arguments.
-void slot_appendgroup(t_preobj *slot, t_object *receiver, t_symbol *classname,
-                      t_symbol *selector, int32_t ac, const t_atom *av)
+// Appends one group: its count (itself included), then the atoms, which start with the
+// receiver when there is one.
+void slot_appendatoms(t_preobj *slot, size_t ac, const t_atom *av)
 {
-    if (ac < 0) return;
     try {
-        std::vector<t_atom> group(static_cast<size_t>(ac) + 4);
-        atom_setlong(&group[0], ac + 4);
-        // No receiver (an old group's box is gone): a name in its place, skipped at recall.
-        if (receiver) atom_setobj(&group[1], receiver);
-        else atom_setsym(&group[1], invalid_name());
-        atom_setsym(&group[2], classname);
-        atom_setsym(&group[3], selector);
-        for (int32_t i = 0; i < ac; ++i) group[static_cast<size_t>(i) + 4] = av[i];
-        slot->names->push_back(saved_name(receiver));
+        std::vector<t_atom> group(ac + 1);
+        atom_setlong(&group[0], static_cast<t_atom_long>(ac + 1));
+        for (size_t i = 0; i < ac; ++i) group[i + 1] = av[i];
+        slot->names->push_back(ac > 0 && atom_gettype(&av[0]) == atomtype_obj
+                                   ? saved_name(static_cast<t_object *>(atom_getobj(&av[0])))
+                                   : invalid_name());
         atomarray_appendatoms(slot->atoms, static_cast<t_atom_long>(group.size()), group.data());
     } catch (...) {
     }
 }
 
-// Each message of the buffer becomes a group of its atoms led by their count.
+// Appends receiver, its class name, then ac atoms from the selector on.
+void slot_appendgroup(t_preobj *slot, t_object *receiver, t_symbol *classname, size_t ac,
+                      const t_atom *av)
+{
+    try {
+        std::vector<t_atom> group(ac + 2);
+        // No receiver (an old group's box is gone): a name in its place, skipped at recall.
+        if (receiver) atom_setobj(&group[0], receiver);
+        else atom_setsym(&group[0], invalid_name());
+        atom_setsym(&group[1], classname);
+        for (size_t i = 0; i < ac; ++i) group[i + 2] = av[i];
+        slot_appendatoms(slot, group.size(), group.data());
+    } catch (...) {
+    }
+}
+
+// Each message of the buffer becomes a group of its atoms led by their count. Messages of
+// another shape are kept too (they are saved and loaded like the others); a recall skips a
+// group that does not start with an object.
 void slot_takebuffer(t_preobj *slot, t_binbuf *b)
 {
     t_atom_long typepos = 0, valuepos = 0;
@@ -121,11 +136,7 @@ void slot_takebuffer(t_preobj *slot, t_binbuf *b)
     try {
         std::vector<t_atom> line;
         auto flush = [&] {
-            if (line.size() >= 3 && atom_gettype(&line[0]) == atomtype_obj &&
-                atom_gettype(&line[1]) == atomtype_sym && atom_gettype(&line[2]) == atomtype_sym)
-                slot_appendgroup(slot, static_cast<t_object *>(atom_getobj(&line[0])),
-                                 atom_getsym(&line[1]), atom_getsym(&line[2]),
-                                 static_cast<int32_t>(line.size() - 3), line.data() + 3);
+            if (!line.empty()) slot_appendatoms(slot, line.size(), line.data());
             line.clear();
         };
         while (binbuf_getatom(b, &typepos, &valuepos, &a) == 0) {
@@ -207,30 +218,27 @@ bool group_count(t_preset *x, const t_atom *a, t_atom_long *n)
     return true;
 }
 
-void resolve_ids(t_preset *x, t_object *patcher)
+void resolve_ids(t_preset *x, t_preobj *slot, t_object *patcher)
 {
-    for (t_preobj *slot : *x->slots) {
-        if (!slot || !slot->stored) continue;
-        t_atom_long count = 0;
-        t_atom *atoms = slot_atoms(slot, &count);
-        slot->names->clear();
-        for (t_atom_long pos = 0; pos + 1 < count;) {
-            t_atom_long n = 0;
-            if (!group_count(x, &atoms[pos], &n) || n < 1) break;
-            atom_setlong(&atoms[pos], n);
-            t_atom *who = &atoms[pos + 1];
-            t_symbol *name = invalid_name();
-            if (atom_gettype(who) == atomtype_sym) {
-                name = atom_getsym(who);
-                t_object *box = name != invalid_name() && patcher
-                                    ? jpatcher_getboxfromid(patcher, name) : nullptr;
-                if (t_object *o = box ? jbox_get_object(box) : nullptr) atom_setobj(who, o);
-            } else if (atom_gettype(who) == atomtype_obj) {
-                name = saved_name(static_cast<t_object *>(atom_getobj(who)));
-            }
-            slot->names->push_back(name);
-            pos += n;
+    t_atom_long count = 0;
+    t_atom *atoms = slot_atoms(slot, &count);
+    slot->names->clear();
+    for (t_atom_long pos = 0; pos + 1 < count;) {
+        t_atom_long n = 0;
+        if (!group_count(x, &atoms[pos], &n) || n < 1) break;
+        atom_setlong(&atoms[pos], n);
+        t_atom *who = &atoms[pos + 1];
+        t_symbol *name = invalid_name();
+        if (atom_gettype(who) == atomtype_sym) {
+            name = atom_getsym(who);
+            t_object *box = name != invalid_name() && patcher
+                                ? jpatcher_getboxfromid(patcher, name) : nullptr;
+            if (t_object *o = box ? jbox_get_object(box) : nullptr) atom_setobj(who, o);
+        } else if (atom_gettype(who) == atomtype_obj) {
+            name = saved_name(static_cast<t_object *>(atom_getobj(who)));
         }
+        slot->names->push_back(name);
+        pos += n;
     }
 }
 
@@ -245,34 +253,33 @@ t_object *box_at_index(t_object *patcher, t_atom_long index)
 }
 
 // Old groups end with the symbol ";" and start with their box's index in the patcher.
-void resolve_legacy(t_preset *x, t_object *patcher)
+void resolve_legacy(t_preobj *slot, t_object *patcher)
 {
     static t_symbol *const semi = gensym(";");
-    for (t_preobj *slot : *x->slots) {
-        if (!slot || !slot->stored) continue;
-        t_atom_long count = 0;
-        t_atom *atoms = slot_atoms(slot, &count);
-        std::vector<t_atom> old;
-        try {
-            old.assign(atoms, atoms + count);
-        } catch (...) {
+    t_atom_long count = 0;
+    t_atom *atoms = slot_atoms(slot, &count);
+    std::vector<t_atom> old;
+    try {
+        old.assign(atoms, atoms + count);
+    } catch (...) {
+        return;
+    }
+    slot_empty(slot);
+    size_t start = 0;
+    for (size_t i = 0; i <= old.size(); ++i) {
+        if (i < old.size() && !(atom_gettype(&old[i]) == atomtype_sym &&
+                                atom_getsym(&old[i]) == semi))
             continue;
+        // Every group that has its index is kept; one too short to hold a selector is
+        // skipped at recall.
+        if (i > start) {
+            t_object *box = box_at_index(patcher, atom_getlong(&old[start]));
+            t_object *o = box ? jbox_get_object(box) : nullptr;
+            const size_t from = start + 4 < i ? start + 4 : i;
+            slot_appendgroup(slot, o, o ? object_classname(o) : invalid_name(), i - from,
+                             old.data() + from);
         }
-        slot_empty(slot);
-        size_t start = 0;
-        for (size_t i = 0; i <= old.size(); ++i) {
-            if (i < old.size() && !(atom_gettype(&old[i]) == atomtype_sym &&
-                                    atom_getsym(&old[i]) == semi))
-                continue;
-            if (i - start >= 5 && atom_gettype(&old[start + 4]) == atomtype_sym) {
-                t_object *box = box_at_index(patcher, atom_getlong(&old[start]));
-                t_object *o = box ? jbox_get_object(box) : nullptr;
-                slot_appendgroup(slot, o, o ? object_classname(o) : invalid_name(),
-                                 atom_getsym(&old[start + 4]),
-                                 static_cast<int32_t>(i - start - 5), &old[start + 5]);
-            }
-            start = i + 1;
-        }
+        start = i + 1;
     }
 }
 
@@ -291,7 +298,9 @@ void send_groups(t_preset *x, const std::vector<t_atom> &atoms,
         const t_atom_long n = atom_getlong(&atoms[pos]);
         if (n < 1) break;
         const size_t end = pos + static_cast<size_t>(n);
-        if (n >= 4 && end <= atoms.size() && atom_gettype(&atoms[pos + 1]) == atomtype_obj) {
+        if (n >= 4 && end <= atoms.size() && atom_gettype(&atoms[pos + 1]) == atomtype_obj &&
+            atom_gettype(&atoms[pos + 2]) == atomtype_sym &&
+            atom_gettype(&atoms[pos + 3]) == atomtype_sym) {
             auto *o = static_cast<t_object *>(atom_getobj(&atoms[pos + 1]));
             // The registry is asked before the object is touched: a freed one is skipped.
             const bool alive = o && !object_isnogood(o);
@@ -313,7 +322,7 @@ void *preobj_append(t_preobj *x, t_symbol *, int32_t ac, t_atom *av) noexcept
         return nullptr;
     auto *o = static_cast<t_object *>(atom_getobj(&av[0]));
     if (!o || object_isnogood(o)) return nullptr;
-    slot_appendgroup(x, o, object_classname(o), atom_getsym(&av[1]), ac - 2, av + 2);
+    slot_appendgroup(x, o, object_classname(o), static_cast<size_t>(ac - 1), av + 1);
     return nullptr;
 }
 
@@ -369,6 +378,7 @@ void *vpreset_append(t_vpreset *x, t_symbol *, int32_t ac, t_atom *av) noexcept
     if (!slot->stored) atomarray_setatoms(slot->atoms, ac - 2, av + 2);
     else atomarray_appendatoms(slot->atoms, ac - 2, av + 2);
     slot->stored = 1;
+    slot->pending = preobj_pending_indices;
     return nullptr;
 }
 
@@ -514,9 +524,15 @@ void presetbox_freeslots(t_preset *x) noexcept
 void presetbox_resolve(t_preset *x) noexcept
 {
     if (!x->legacy_pending && !x->ids_pending) return;
+    // Old slots and saved ones may both be waiting (a "vpreset" taken over, then "preset_data"
+    // or a file read before the load ends): each slot is turned back by what it holds.
     t_object *patcher = preset_patcher(x);
-    if (x->legacy_pending) resolve_legacy(x, patcher);
-    else resolve_ids(x, patcher);
+    for (t_preobj *slot : *x->slots) {
+        if (!slot || !slot->stored) continue;
+        if (slot->pending == preobj_pending_indices) resolve_legacy(slot, patcher);
+        else if (slot->pending == preobj_pending_ids) resolve_ids(x, slot, patcher);
+        slot->pending = preobj_pending_none;
+    }
     x->legacy_pending = x->ids_pending = 0;
 }
 
@@ -595,6 +611,7 @@ int32_t presetbox_load(t_preset *x, int32_t ac, const t_atom *av) noexcept
         slot_empty(slot);
         atomarray_setatoms(slot->atoms, count, data);
         slot->stored = 1;
+        slot->pending = preobj_pending_ids;
         x->ids_pending = 1;
         ++loaded;
     }

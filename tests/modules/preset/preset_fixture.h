@@ -18,6 +18,7 @@
 #include "tests/modules/signal_view_fixture.h"
 #include "zol_inout.h"
 #include "zol_patcheraccess.h"
+#include "zol_sysmem.h"
 
 namespace preset_fixture {
 
@@ -88,16 +89,44 @@ protected:
         }
         return folder + "/" + name;
     }
-    // Sets the box's "preset_data" from the JSON text of a dictionary holding it.
-    void loadData(const std::string &json)
+    // Sets the box's (b's by default) "preset_data" from the JSON text of a dictionary
+    // holding it.
+    void loadData(const std::string &json, t_object *box = nullptr)
     {
         t_dictionary *d = dictionary_fromjsontext(json.c_str());
         ASSERT_NE(nullptr, d);
         int32_t count = 0;
         t_atom *atoms = nullptr;
         EXPECT_EQ(ZOL_ERR_NONE, dictionary_getatoms(d, gensym("preset_data"), &count, &atoms));
-        object_attr_setvalueof(jbox_get_object(b), gensym("preset_data"), count, atoms);
+        object_attr_setvalueof(jbox_get_object(box ? box : b), gensym("preset_data"), count,
+                               atoms);
         object_free(d);
+    }
+    // What the box saves: one line per saved slot, "number: data" with the data's atoms as
+    // text (ids shown as they are saved).
+    static std::vector<std::string> savedSlots(t_object *box)
+    {
+        t_dictionary *d = dictionary_new();
+        object_method(jbox_get_object(box), gensym("jsave"), d);
+        std::vector<std::string> out;
+        int32_t count = 0;
+        t_atom *entries = nullptr;
+        if (dictionary_getatoms(d, gensym("preset_data"), &count, &entries) == ZOL_ERR_NONE)
+            for (int32_t i = 0; i < count; ++i) {
+                auto *entry = static_cast<t_dictionary *>(atom_getobj(&entries[i]));
+                t_atom_long number = 0;
+                int32_t ac = 0;
+                t_atom *av = nullptr;
+                dictionary_getlong(entry, gensym("number"), &number);
+                dictionary_getatoms(entry, gensym("data"), &ac, &av);
+                char *text = nullptr;
+                t_atom_long size = 0;
+                atom_gettext(ac, av, &size, &text, 2);
+                out.push_back(std::to_string(number) + ": " + (text ? text : ""));
+                sysmem_freeptr(text);
+            }
+        object_free(d);
+        return out;
     }
     static void drain()
     {

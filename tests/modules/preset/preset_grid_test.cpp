@@ -72,4 +72,37 @@ TEST(PresetGrid, PointsOffTheGridHitTheNearestColumnOrRow)
     EXPECT_EQ(3, preset_grid_hit(narrow, 50, 39));  // one column: the rows count alone
 }
 
+TEST(PresetGrid, TheHoverLabelGoesWhereThereIsRoom)
+{
+    struct Case {
+        const char *label;
+        double width, height;  // the box
+        int32_t size, slot;
+        double w, h;           // the text
+        preset_label want;
+    };
+    const Case cases[] = {
+        {"inside a square big enough", 100, 40, 20, 1, 6, 10, {4, 4, 20, 20, 0}},
+        {"small text: the square one pitch right", 100, 40, 8, 1, 6, 7, {16, 4, 8, 8, 0}},
+        {"no room right: one pitch left", 100, 40, 8, 8, 6, 7, {76, 4, 8, 8, 0}},
+        {"small text in a low box: moved up", 100, 10, 8, 1, 6, 7, {16, 2, 8, 8, 0}},
+        {"wider text right of the slot", 100, 40, 8, 1, 10, 12, {16, 4, 10, 12, 3}},
+        {"taller than the box allows: moved up", 100, 40, 8, 17, 10, 16, {16, 24, 10, 16, 3}},
+        {"no room right: ending before the slot", 100, 40, 8, 8, 30, 10, {54, 4, 30, 10, 3}},
+        {"no room either side: cut at the width - 2", 100, 40, 8, 3, 90, 10, {40, 4, 58, 10, 3}},
+        {"no room on the right at all: from 2 to before the slot", 40, 40, 8, 3, 50, 10,
+         {2, 4, 22, 10, 3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const preset_grid g = preset_grid_make(c.width, c.height, c.size, 4, 4);
+        const preset_label l = preset_grid_label(g, c.slot, c.width, c.height, c.w, c.h);
+        EXPECT_EQ(c.want.x, l.x);
+        EXPECT_EQ(c.want.y, l.y);
+        EXPECT_EQ(c.want.width, l.width);
+        EXPECT_EQ(c.want.height, l.height);
+        EXPECT_EQ(c.want.flags, l.flags);
+    }
+}
+
 }  // namespace preset_grid_test

@@ -7,11 +7,14 @@
    first. */
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tests/modules/preset/preset_fixture.h"
+#include "zol_attr.h"
+#include "zol_binbuf.h"
 #include "zol_dictionary.h"
 #include "zol_path.h"
 #include "zol_patcher.h"
@@ -144,7 +147,8 @@ TEST_F(PresetBox, AnObjectFreedAfterTheStoreIsSkipped)
 TEST_F(PresetBox, ARecallThatReachesBackIntoTheBoxIsIgnoredThere)
 {
     // The first number's cord leads back into the box: what it sends during a recall would
-    // recall, store or clear, and must do nothing while the box is busy.
+    // recall, store or clear, and must do nothing while the box is busy; a number is still
+    // output, though nothing is recalled for it.
     outlet_add(outlet_nth(jbox_get_object(numbers[0]), 0), jbox_get_object(b));
     setAll(2, 20, 30, 0.5);
     say(b, "store 1");
@@ -152,7 +156,29 @@ TEST_F(PresetBox, ARecallThatReachesBackIntoTheBoxIsIgnoredThere)
     say(b, "store 2");
     setAll(5, 5, 5, 0.5);
     say(b, "1");  // the first number sends 2 into the box on the way
-    EXPECT_EQ((Lines{"3: int 30", "2: int 20", "1: int 2", "11: int 1"}), heard.take());
+    EXPECT_EQ((Lines{"3: int 30", "2: int 20", "11: int 2", "1: int 2", "11: int 1"}),
+              heard.take());
+    // Store and clear coming back round are ignored: slot 2 keeps its numbers, slot 3 stays
+    // empty.
+    outlet_rm(outlet_nth(jbox_get_object(numbers[0]), 0), jbox_get_object(b));
+    t_object *relay = boxAt(p, "message", 300, 20, 60, 22);
+    ASSERT_NE(nullptr, relay);
+    for (const char *what : {"store 3", "clear 2"}) {
+        SCOPED_TRACE(what);
+        say(relay, std::string("set ") + what);
+        outlet_add(outlet_nth(jbox_get_object(numbers[0]), 0), jbox_get_object(relay));
+        outlet_add(outlet_nth(jbox_get_object(relay), 0), jbox_get_object(b));
+        setAll(5, 5, 5, 0.5);
+        say(b, "1");
+        heard.take();
+        outlet_rm(outlet_nth(jbox_get_object(numbers[0]), 0), jbox_get_object(relay));
+        outlet_rm(outlet_nth(jbox_get_object(relay), 0), jbox_get_object(b));
+        setAll(5, 5, 5, 0.5);
+        say(b, "2");
+        EXPECT_EQ((Lines{"3: int 10", "2: int 10", "1: int 1", "11: int 2"}), heard.take());
+        say(b, "3");
+        EXPECT_EQ(Lines{}, heard.take());
+    }
 }
 
 TEST_F(PresetBox, SavedSlotsComeBackByBoxId)
@@ -309,6 +335,11 @@ void *describer_preset(Describer *x) noexcept
     typedmess(slot, gensym("append"), 3, atoms);
     preset_store("ossl", x, object_classname(x), gensym("int"), static_cast<t_atom_long>(78));
     preset_set(&x->ob, 79);
+    // A message of another shape, straight into the buffer: kept with the slot, never sent.
+    t_atom odd[2];
+    atom_setlong(&odd[0], 5);
+    atom_setsym(&odd[1], gensym("six"));
+    binbuf_insert(reinterpret_cast<t_binbuf *>(gensym("_preset")->s_thing), nullptr, 2, odd);
     return nullptr;
 }
 
@@ -350,8 +381,82 @@ TEST_F(PresetBox, ObjectsDescribeThemselvesThroughTheBindingsAndTheCalls)
     preset_int(d, 5);  // nothing bound: nothing happens
     say(b, "1");
     EXPECT_EQ((Lines{"int 77", "int 78", "set 79"}), described());
+    EXPECT_EQ(Lines{"1: 5 <invalid> zol_test_describer int 77 5 <invalid> zol_test_describer int "
+                    "78 5 <invalid> zol_test_describer set 79 3 5 six"},
+              savedSlots(b));
     outlet_rm(outlet_nth(jbox_get_object(b), 0), d);
     object_free(d);
+}
+
+// An object that stands in for another class: its "realclass" names it. Stored through outlet
+// 1, it describes itself under the class it stands for and under one it does not.
+struct StandIn {
+    t_object ob;
+    t_symbol *realclass;
+};
+
+void *standin_preset(StandIn *x) noexcept
+{
+    preset_store("ossl", x, gensym("zol_test_real"), gensym("int"), static_cast<t_atom_long>(1));
+    preset_store("ossl", x, gensym("zol_test_other"), gensym("int"), static_cast<t_atom_long>(2));
+    preset_store("ossl", x, object_classname(x), gensym("int"), static_cast<t_atom_long>(3));
+    return nullptr;
+}
+
+void *standin_int(StandIn *, t_atom_long n) noexcept
+{
+    described().push_back("int " + std::to_string(n));
+    return nullptr;
+}
+
+t_class *standin_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zol_test_standin", nullptr, nullptr, sizeof(StandIn), nullptr,
+                                  0);
+        class_addmethod(made, as_method(standin_preset), "preset", 0);
+        class_addmethod(made, as_method(standin_int), "int", ZOL_ARG_LONG, 0);
+        class_addattr(made, attr_offset_new("realclass", gensym("symbol"), 0, nullptr, nullptr,
+                                            offsetof(StandIn, realclass)));
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+TEST_F(PresetBox, AGroupMatchesTheClassOrTheRealClass)
+{
+    auto *x = static_cast<StandIn *>(object_alloc(standin_class()));
+    ASSERT_NE(nullptr, x);
+    x->realclass = gensym("zol_test_real");
+    outlet_add(outlet_nth(jbox_get_object(b), 0), x);
+    say(b, "store 1");
+    described().clear();
+    say(b, "1");
+    EXPECT_EQ((Lines{"int 1", "int 3"}), described());
+    // No real class given: only its own class name matches.
+    x->realclass = gensym("");
+    described().clear();
+    say(b, "1");
+    EXPECT_EQ(Lines{"int 3"}, described());
+    outlet_rm(outlet_nth(jbox_get_object(b), 0), x);
+    object_free(x);
+}
+
+TEST_F(PresetBox, BangAndListRecallTheCurrentSlotSilently)
+{
+    for (const char *m : {"bang", "list", "list 3 4"}) {
+        SCOPED_TRACE(m);
+        say(b, "clearall");
+        setAll(1, 2, 3, 0.5);
+        say(b, "store 2");
+        say(b, m);  // no current slot yet
+        EXPECT_EQ(Lines{}, heard.take());
+        say(b, "2");
+        setAll(7, 8, 9, 0.25);
+        say(b, m);
+        EXPECT_EQ((Lines{"3: int 3", "2: int 2", "1: int 1"}), heard.take());
+    }
 }
 
 }  // namespace

@@ -6,11 +6,15 @@
    under the pointer, which a transparent text colour leaves out. */
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tests/modules/preset/preset_fixture.h"
+#include "modules/preset/grid.h"
+#include "zol_jfont.h"
 #include "zol_jgraphics.h"
+#include "zol_jbox.h"
 
 namespace preset_view_test {
 
@@ -133,10 +137,38 @@ TEST_F(PresetView, TheSlotUnderThePointerIsMarkedAndLabelled)
             if (pixel(before, b, x, y) != pixel(marked, b, x, y)) ++changedElsewhere;
     EXPECT_LT(20, changedRight);
     EXPECT_EQ(0, changedElsewhere);
-    // Shift held over it: the square is filled in the active colour at 0.4 of its alpha.
-    hover(cx(1), cy(1), shift());
-    const juce::Image shifted = snapshot(b);
-    EXPECT_NE(slot(marked, 1), slot(shifted, 1));
+    // The square's fill by the keys held, over the background, and its outline in the colour
+    // contrasting with the slot's own.
+    const juce::Colour back = attribute("bgcolor");
+    struct Case {
+        const char *label;
+        juce::ModifierKeys keys;
+        juce::Colour fill;
+    };
+    const Case cases[] = {
+        {"no keys: its state colour", {}, attribute("stored1")},
+        {"shift: the active colour at 0.4 of its alpha", shift(),
+         back.overlaidWith(attribute("active1").withMultipliedAlpha(0.4f))},
+        {"shift and alt: the empty colour at 0.4 of its alpha", shiftAlt(),
+         back.overlaidWith(attribute("emptycolor").withMultipliedAlpha(0.4f))},
+    };
+    double stored[4] = {};
+    object_attr_getdouble_array(jbox_get_object(b), gensym("stored1"), 4, stored);
+    const t_jrgba state{stored[0], stored[1], stored[2], stored[3]};
+    const t_jrgba edge = jgraphics_jrgba_contrasting(&state, 0.4);
+    const double edge_rgba[4] = {edge.red, edge.green, edge.blue, edge.alpha};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        hover(cx(1), cy(1), c.keys);
+        const juce::Image shown = snapshot(b);
+        EXPECT_TRUE(near(c.fill, slot(shown, 1))) << describe(slot(shown, 1)) << " for "
+                                                  << describe(c.fill);
+        for (const auto &[ex, ey] : {std::pair{4, 8}, std::pair{11, 8}, std::pair{8, 4},
+                                     std::pair{8, 11}})
+            EXPECT_TRUE(near(colour_of(edge_rgba), pixel(shown, b, ex, ey)))
+                << ex << "," << ey << ": " << describe(pixel(shown, b, ex, ey));
+    }
+    hover(cx(1), cy(1));
     // Gone when the pointer leaves.
     comp(b)->mouseExit(gui_events::still_event(comp(b), local(b, 200, 200), {}, 0.0f, clock, 0));
     const juce::Image left = snapshot(b);
@@ -147,6 +179,40 @@ TEST_F(PresetView, TheSlotUnderThePointerIsMarkedAndLabelled)
     hover(cx(1), cy(1));
     const juce::Image unlabelled = snapshot(b);
     for (int x = 14; x < 40; ++x) EXPECT_EQ(pixel(plain, b, x, 8), pixel(unlabelled, b, x, 8)) << x;
+}
+
+TEST_F(PresetView, TheLabelsBackHasRoundCornersOfRadiusFour)
+{
+    // Where the label of slot 1 goes, measured in the box's font as the box measures it.
+    t_object *box = jbox_get_object(b);
+    int32_t weight = 0, slant = 0;
+    jbox_fontface_to_weight_slant(box, &weight, &slant);
+    t_symbol *family = jbox_get_fontname(box);
+    t_jfont *font = jfont_create(family ? family->s_name : "", slant, weight,
+                                 jbox_get_fontsize(box));
+    ASSERT_NE(nullptr, font);
+    double w = 0, h = 0;
+    jfont_text_measure(font, "1", &w, &h);
+    jfont_destroy(font);
+    const preset_grid g = preset_grid_make(100, 40, 8, 4, 4);
+    const preset_label l = preset_grid_label(g, 1, 100, 40, w, h);
+    ASSERT_EQ(3, l.flags) << "the font's text is taller than a square";
+    const juce::Image before = snapshot(b);
+    hover(cx(1), cy(1));
+    const juce::Image shown = snapshot(b);
+    // The back spans 2 pixels beyond the text's rectangle. One pixel in from its top-left
+    // corner along the top edge lies outside a corner of radius 4 (but inside one of 2); two
+    // pixels in along the diagonal lies inside.
+    const int x0 = static_cast<int>(l.x) - 2, y0 = static_cast<int>(l.y) - 2;
+    const juce::Colour plain = pixel(before, b, x0 + 1, y0), inside = pixel(shown, b, x0 + 2, y0 + 2);
+    ASSERT_FALSE(near(plain, inside, 4)) << describe(inside);
+    auto distance = [](juce::Colour a, juce::Colour c) {
+        return std::abs(a.getRed() - c.getRed()) + std::abs(a.getGreen() - c.getGreen()) +
+               std::abs(a.getBlue() - c.getBlue());
+    };
+    const juce::Colour corner = pixel(shown, b, x0 + 1, y0);
+    EXPECT_LT(distance(corner, plain), distance(corner, inside))
+        << describe(corner) << " between " << describe(plain) << " and " << describe(inside);
 }
 
 TEST_F(PresetView, ALinkedSlotsLabelCarriesItsName)
