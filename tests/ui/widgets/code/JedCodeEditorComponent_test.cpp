@@ -18,6 +18,7 @@
 #include "support/gui/mouse_events.h"
 #include "support/gui/wait_for.h"
 #include "support/gui/window_manager_names.h"
+#include "support/console_capture.h"
 #include "support/held_theme_colour.h"
 #include "tests/ui/widgets/code/code_owner.h"
 #include "ui/widgets/code/JedFrameComponent.h"
@@ -351,6 +352,64 @@ TEST_F(JedEditorTest, TheEditorTellsTheApplicationsCommandManagerOfASelection)
     const bool told = gui_wait::waitFor([&heard] { return heard.changes > 0; });
     application_commandmanager().removeListener(&heard);
     EXPECT_TRUE(told);
+}
+
+TEST_F(JedEditorTest, ReturnAtALinesEndIndentsByItsTabsAndBraces)
+{
+    struct Case {
+        const char *syntax, *text;
+        int caretLine, caretIndex;  // where the return key is pressed
+        const char *want;
+    };
+    const Case cases[] = {
+        {".js", "\tif (x) {", 0, 9, "\tif (x) {\n\t\t"},
+        {".js", "\tif (x) {  \nnext", 0, 9, "\tif (x) {\n\t\t  \nnext"},  // white space after
+        {".js", "\t\tf({a}, {b})", 0, 13, "\t\tf({a}, {b})\n\t\t\t\t"},
+        {".js", "\tif (x) {", 0, 4, "\tif \n(x) {"},  // text after the caret: the break only
+        {".js", "plain", 0, 5, "plain\n"},
+        {".txt", "\tif (x) {", 0, 9, "\tif (x) {\n"},  // no tokeniser: as typed
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.syntax) + " " + c.text);
+        make(c.syntax);
+        frame->getTextEditor().setText(c.text, true);
+        editor().moveCaretTo(juce::CodeDocument::Position(editor().getDocument(), c.caretLine,
+                                                          c.caretIndex),
+                             false);
+        key(juce::KeyPress(juce::KeyPress::returnKey));
+        EXPECT_EQ(juce::String(c.want), frame->getTextEditor().getText());
+        const int rest = juce::String(c.text).length() - c.caretIndex;
+        EXPECT_EQ(juce::String(c.want).length() - rest, editor().getCaretPos().getPosition())
+            << "the caret after the inserted tabs";
+        TearDown();
+        owner = nullptr;
+    }
+}
+
+TEST_F(JedEditorTest, AReadOnlyEditorTakesNoLineBreak)
+{
+    make(".js");
+    frame->getTextEditor().setText("{", true);
+    editor().setReadOnly(true);
+    editor().moveCaretToEnd(false);
+    key(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_EQ(juce::String("{"), frame->getTextEditor().getText());
+}
+
+TEST_F(JedEditorTest, PasteKeysWithNoOwnerLeftOnlyWarn)
+{
+    make(".js");
+    object_free(owner);
+    owner = nullptr;
+    juce::SystemClipboard::copyTextToClipboard("pasted");
+    ConsoleCapture console;
+    for (const juce::KeyPress &k :
+         {juce::KeyPress('v', juce::ModifierKeys::commandModifier, 0),
+          juce::KeyPress('V', juce::ModifierKeys::commandModifier, 0),
+          juce::KeyPress(juce::KeyPress::insertKey, juce::ModifierKeys::shiftModifier, 0)})
+        EXPECT_TRUE(editor().keyPressed(k)) << "the key counts as handled";
+    EXPECT_EQ(3u, console.count("method paste called on invalid object")) << console.joined();
+    EXPECT_EQ(juce::String(), frame->getTextEditor().getText()) << "nothing pasted";
 }
 
 TEST_F(JedEditorTest, AnOwnerFreedFirstIsNeverWritten)
