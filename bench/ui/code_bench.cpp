@@ -41,11 +41,11 @@ bool have_display(benchmark::State &state)
     return false;
 }
 
-void BM_TokeniseExpression1MB(benchmark::State &state)
+// Every token of the text read, once per iteration.
+void tokenise_all(benchmark::State &state, juce::CodeTokeniser &tokeniser, const juce::String &text)
 {
     juce::CodeDocument document;
-    document.replaceAllContent(megabyte_of_code());
-    ExprCodeTokeniser tokeniser;
+    document.replaceAllContent(text);
     long count = 0;
     for (auto _ : state) {
         juce::CodeDocument::Iterator source(document);
@@ -55,6 +55,12 @@ void BM_TokeniseExpression1MB(benchmark::State &state)
         }
     }
     state.counters["tokens"] = benchmark::Counter(double(count), benchmark::Counter::kAvgIterations);
+}
+
+void BM_TokeniseExpression1MB(benchmark::State &state)
+{
+    ExprCodeTokeniser tokeniser;
+    tokenise_all(state, tokeniser, megabyte_of_code());
 }
 ZOL_BENCH_TARGET(BM_TokeniseExpression1MB, "under 50 ms");
 BENCHMARK(BM_TokeniseExpression1MB)->Unit(benchmark::kMillisecond);
@@ -69,18 +75,8 @@ juce::String megabyte_of_script()
 
 void BM_TokeniseScript1MB(benchmark::State &state)
 {
-    juce::CodeDocument document;
-    document.replaceAllContent(megabyte_of_script());
     JSCodeTokeniser tokeniser;
-    long count = 0;
-    for (auto _ : state) {
-        juce::CodeDocument::Iterator source(document);
-        while (!source.isEOF()) {
-            benchmark::DoNotOptimize(tokeniser.readNextToken(source));
-            ++count;
-        }
-    }
-    state.counters["tokens"] = benchmark::Counter(double(count), benchmark::Counter::kAvgIterations);
+    tokenise_all(state, tokeniser, megabyte_of_script());
 }
 ZOL_BENCH_TARGET(BM_TokeniseScript1MB, "under 100 ms");
 BENCHMARK(BM_TokeniseScript1MB)->Unit(benchmark::kMillisecond);

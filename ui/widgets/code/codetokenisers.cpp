@@ -140,15 +140,23 @@ bool word_body(juce::juce_wchar c)
     return std::iswalnum(static_cast<wint_t>(c)) || c == '_' || c == '@';
 }
 
-int read_expr_word(juce::CodeDocument::Iterator &source)
+// Reads the longest run of word characters; kept gets its first characters (at most
+// remembered), the result is its whole length.
+int read_word_run(juce::CodeDocument::Iterator &source, char32_t (&kept)[remembered])
 {
-    char32_t kept[remembered];
     int length = 0;
     while (word_body(source.peekNextChar())) {
         const juce::juce_wchar c = source.nextChar();
         if (length < remembered) kept[length] = static_cast<char32_t>(c);
         ++length;
     }
+    return length;
+}
+
+int read_expr_word(juce::CodeDocument::Iterator &source)
+{
+    char32_t kept[remembered];
+    const int length = read_word_run(source, kept);
     const std::u32string_view word(kept, static_cast<size_t>(std::min(length, remembered)));
     if (length >= 2 && length <= longest_keyword) {
         if (keywords().count(word)) return ExprCodeTokeniser::tokenType_keyword;
@@ -182,12 +190,7 @@ const std::unordered_set<std::u32string_view> &js_reserved()
 int read_js_word(juce::CodeDocument::Iterator &source)
 {
     char32_t kept[remembered];
-    int length = 0;
-    while (word_body(source.peekNextChar())) {
-        const juce::juce_wchar c = source.nextChar();
-        if (length < remembered) kept[length] = static_cast<char32_t>(c);
-        ++length;
-    }
+    const int length = read_word_run(source, kept);
     if (length < 2 || length > longest_keyword) return JSCodeTokeniser::tokenType_identifier;
     const std::u32string_view word(kept, static_cast<size_t>(length));
     if (js_reserved().count(word)) return JSCodeTokeniser::tokenType_keyword;
