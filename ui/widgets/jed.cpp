@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "ui/windows/dialogs/modaldialogs_internal.h"
 #include "zol_attr.h"
 #include "zol_charset.h"
+#include "zol_post.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -125,24 +127,42 @@ void jed_inserttext(t_jed *x, const char *text, t_symbol *) noexcept
     }
 }
 
-// "settext" (text, encoding): the text replaces the editor's; "macroman" text is turned into
-// UTF-8 first, any other is taken as UTF-8.
-void jed_settext(t_jed *x, const char *text, t_symbol *encoding) noexcept
+// "settext" (text, encoding): the text replaces the editor's. Without an encoding, text that
+// is not well-formed UTF-8 is read as "macroman"; any encoding but "utf-8" is converted first.
+// Text that still is not UTF-8 is refused with an error and the old text kept: -1 (also after
+// a conversion that seemed to work). 0, or the failure.
+t_atom_long jed_settext(t_jed *x, const char *text, t_symbol *encoding) noexcept
 {
-    if (!text) return;
+    if (!x || !text) return -1;
+    static t_symbol *const utf8 = gensym("utf-8");
+    if (!encoding || !*encoding->s_name)
+        encoding = charset_isvalidutf8(text, -1, nullptr) ? utf8 : gensym("macroman");
     char *converted = nullptr;
-    if (encoding == gensym("macroman")) {
-        converted = charset_macromantoutf8(text, -1, nullptr);
-        if (!converted) return;
+    t_atom_long length = static_cast<t_atom_long>(std::strlen(text));
+    if (encoding != utf8) {
+        const t_atom_long failed = charset_convert(encoding, text, length, utf8, &converted, &length);
+        if (failed != ZOL_ERR_NONE) {
+            if (converted) sysmem_freeptr(converted);
+            return failed;
+        }
+        if (!converted) return -1;
         text = converted;
+        length = static_cast<t_atom_long>(std::strlen(text));
     }
+    if (!charset_isvalidutf8(text, length, nullptr)) {
+        object_error(&x->ob, "invalid text data, could not display in editor window");
+        if (converted) sysmem_freeptr(converted);
+        return -1;
+    }
+    t_atom_long result = ZOL_ERR_NONE;
     try {
         if (x->window) x->window->replace(text);
-        else x->text->assign(text);
+        else x->text->assign(text, static_cast<size_t>(length));
     } catch (...) {
-        // Out of memory: the text is kept as it was.
+        result = -1;  // out of memory: the text is kept as it was
     }
     if (converted) sysmem_freeptr(converted);
+    return result;
 }
 
 // "filename" (name, path): the file the editor shows, which also titles it.

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "support/console_capture.h"
 #include "ui/widgets/jed_internal.h"
+#include "zol_charset.h"
 #include "zol_attr.h"
 #include "zol_object.h"
 
@@ -57,6 +59,42 @@ TEST(Jed, EditorsAreIndependent)
     object_free(first);
     EXPECT_EQ("two", std::string(jed_gettext(second)));
     object_free(second);
+}
+
+TEST(Jed, SetTextReadsItsEncodingAndRefusesWhatItCannotShow)
+{
+    charset_initclass();
+    struct Case {
+        const char *text;
+        const char *encoding;  // null: none given
+        t_atom_long result;
+        std::string want;       // the editor's text afterwards (it starts as "old")
+        bool refused;
+    };
+    const Case cases[] = {
+        {"caf\xc3\xa9", nullptr, 0, "caf\xc3\xa9", false},      // UTF-8 as it is
+        {"caf\x8e", nullptr, 0, "caf\xc3\xa9", false},          // not UTF-8: read as Mac Roman
+        {"caf\x8e", "macroman", 0, "caf\xc3\xa9", false},
+        {"", "", 0, "", false},
+        {"caf\x8e", "utf-8", -1, "old", true},                  // said to be UTF-8, and is not
+        {"caf\xc3\xa9", "no-such-encoding", -1, "old", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.text)) + " " +
+                     (c.encoding ? c.encoding : "(none)"));
+        t_object *editor = jed_new(nullptr, 0);
+        ASSERT_NE(nullptr, editor);
+        insert(editor, "old");
+        ConsoleCapture console;
+        const auto result = reinterpret_cast<t_atom_long>(
+            object_method(editor, gensym("settext"), c.text, c.encoding ? gensym(c.encoding) : nullptr));
+        EXPECT_EQ(c.result, result);
+        EXPECT_EQ(c.want, std::string(jed_gettext(editor)));
+        EXPECT_EQ(c.refused ? 1u : 0u,
+                  console.count("invalid text data, could not display in editor window"))
+            << console.joined();
+        object_free(editor);
+    }
 }
 
 TEST(Jed, PasteInsertsTheClipboardsTextAndATitleIsKept)
