@@ -32,6 +32,9 @@ typedef struct jed {
     t_symbol *title;        // the window's title; null until set
     t_symbol *filename;     // the file shown, without its folder; null for none
     int16_t path;           // the file's folder; 0 for none
+    t_symbol *syntax;       // the syntax set, for an editor without a file name
+    char dirty;             // unsaved changes
+    char scratch;           // closes without asking to save
 } t_jed;
 
 t_class *jed_class = nullptr;
@@ -179,6 +182,32 @@ void jed_getpath(t_jed *x, int16_t *path) noexcept
     if (path) *path = x->path;
 }
 
+// The syntax a file name's extension (from its last ".", at most 63 characters) gives: the
+// kind of code it holds, or the empty symbol for plain text.
+t_symbol *syntax_of_filename(const char *name)
+{
+    static const char *const table[][2] = {{".cp", ".cpp"},
+                                           {".cpp", ".cpp"},
+                                           {".js", ".js"},
+                                           {".lua", ".lua"},
+                                           {".qubexpr", ".qubexpr"}};
+    const char *dot = name ? std::strrchr(name, '.') : nullptr;
+    if (!dot || std::strlen(dot) > 63) return gensym("");
+    for (const auto &row : table)
+        if (std::strcmp(dot, row[0]) == 0) return gensym(row[1]);
+    return gensym("");
+}
+
+t_zol_err jed_getsyntax(t_jed *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    char alloc = 0;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;
+    t_symbol *syntax = x->filename ? syntax_of_filename(x->filename->s_name) : x->syntax;
+    atom_setsym(*av, syntax ? syntax : gensym(""));
+    return ZOL_ERR_NONE;
+}
+
 bool can_show_window()
 {
     return application_isheadless() == 0 && modaldialog_candraw();
@@ -209,6 +238,12 @@ t_class *editor_class()
     class_addmethod(c, as_method(jed_getpath), "getpath", ZOL_ARG_CANT, 0);
     class_addattr(c, attr_offset_new("title", gensym("symbol"), 0, nullptr,
                                      as_method(jed_settitle), offsetof(t_jed, title)));
+    class_addattr(c, attr_offset_new("syntax", gensym("symbol"), 0, as_method(jed_getsyntax),
+                                     nullptr, offsetof(t_jed, syntax)));
+    class_addattr(c, attr_offset_new("dirty", gensym("char"), 0, nullptr, nullptr,
+                                     offsetof(t_jed, dirty)));
+    class_addattr(c, attr_offset_new("scratch", gensym("char"), 0, nullptr, nullptr,
+                                     offsetof(t_jed, scratch)));
     class_register(gensym("nobox"), c);
     jed_class = c;
     return c;

@@ -97,6 +97,38 @@ TEST(Jed, SetTextReadsItsEncodingAndRefusesWhatItCannotShow)
     }
 }
 
+TEST(Jed, TheFileNamesExtensionGivesTheSyntax)
+{
+    struct Case {
+        const char *name;
+        const char *syntax;
+    };
+    const Case cases[] = {
+        {"a.js", ".js"},         {"b.cp", ".cpp"},           {"c.cpp", ".cpp"},
+        {"d.lua", ".lua"},       {"e.qubexpr", ".qubexpr"},  {"f.txt", ""},
+        {"noext", ""},           {"g.JS", ""},               {"h.tar.lua", ".lua"},
+        {"i.js.txt", ""},        {"j.", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *editor = jed_new(nullptr, 0);
+        ASSERT_NE(nullptr, editor);
+        EXPECT_EQ(gensym(""), object_attr_getsym(editor, gensym("syntax"))) << "none at first";
+        object_method(editor, gensym("filename"), c.name, reinterpret_cast<void *>(0));
+        EXPECT_EQ(gensym(c.syntax), object_attr_getsym(editor, gensym("syntax")));
+        EXPECT_EQ(gensym(c.name), object_attr_getsym(editor, gensym("title")));
+        object_free(editor);
+    }
+    t_object *editor = jed_new(nullptr, 0);
+    ASSERT_NE(nullptr, editor);
+    EXPECT_EQ(ZOL_ERR_NONE, object_attr_setsym(editor, gensym("syntax"), gensym(".lua")));
+    EXPECT_EQ(gensym(".lua"), object_attr_getsym(editor, gensym("syntax")))
+        << "set on an editor without a file";
+    EXPECT_EQ(ZOL_ERR_NONE, object_attr_setchar(editor, gensym("dirty"), 1));
+    EXPECT_EQ(1, object_attr_getchar(editor, gensym("dirty")));
+    object_free(editor);
+}
+
 TEST(Jed, PasteInsertsTheClipboardsTextAndATitleIsKept)
 {
     auto *clip = static_cast<t_object *>(
