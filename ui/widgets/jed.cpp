@@ -18,6 +18,7 @@
 #include "ui/windows/dialogs/modaldialogs_internal.h"
 #include "zol_attr.h"
 #include "zol_charset.h"
+#include "zol_compression.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
 
@@ -213,17 +214,32 @@ bool can_show_window()
     return application_isheadless() == 0 && modaldialog_candraw();
 }
 
-// The clipboard's text, read through the clipboard class, goes in at the caret.
-void jed_paste(t_jed *x) noexcept
+// The clipboard's text, read through the clipboard class, goes in at the caret; compressed
+// patcher text goes in as its JSON text when it unpacks. Any arguments (the editor asking)
+// are not needed: an editor has one text.
+void *jed_paste(t_jed *x, t_symbol *, int32_t, t_atom *) noexcept
 {
     auto *clip = static_cast<t_object *>(
         object_new_typed(gensym("nobox"), gensym("clipboard"), 0, nullptr));
-    if (!clip) return;
+    if (!clip) return nullptr;
     t_handle h = sysmem_newhandle(0);
-    if (h && !object_method(clip, gensym("getdata"), h, reinterpret_cast<void *>(1)) && *h)
-        jed_inserttext(x, *h, nullptr);
+    if (h && !object_method(clip, gensym("getdata"), h, reinterpret_cast<void *>(1)) && *h) {
+        const auto size = static_cast<size_t>(sysmem_handlesize(h));
+        const std::string text(*h, strnlen(*h, size));
+        t_handle json = nullptr;
+        if (compression_hasbeginmarker(text.c_str(), text.size())) {
+            json = sysmem_newhandle(0);
+            if (json && compression_decompressjson(text.c_str(), text.size(), json) != ZOL_ERR_NONE) {
+                sysmem_freehandle(json);
+                json = nullptr;
+            }
+        }
+        jed_inserttext(x, json && *json ? *json : text.c_str(), nullptr);
+        if (json) sysmem_freehandle(json);
+    }
     if (h) sysmem_freehandle(h);
     object_free(clip);
+    return nullptr;
 }
 
 t_class *editor_class()
@@ -232,7 +248,7 @@ t_class *editor_class()
     t_class *c = class_new("jed", nullptr, as_method(jed_free), sizeof(t_jed), nullptr, 0, 0);
     if (!c) return nullptr;
     class_addmethod(c, as_method(jed_inserttext), "inserttext", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(jed_paste), "paste", ZOL_ARG_NOTHING);
+    class_addmethod(c, as_method(jed_paste), "paste", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(jed_settext), "settext", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(jed_filename), "filename", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(jed_getpath), "getpath", ZOL_ARG_CANT, 0);

@@ -4,12 +4,15 @@
    is safe at any time. */
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "support/console_capture.h"
 #include "ui/widgets/jed_internal.h"
 #include "zol_charset.h"
+#include "zol_compression.h"
+#include "zol_sysmem.h"
 #include "zol_attr.h"
 #include "zol_object.h"
 
@@ -127,6 +130,38 @@ TEST(Jed, TheFileNamesExtensionGivesTheSyntax)
     EXPECT_EQ(ZOL_ERR_NONE, object_attr_setchar(editor, gensym("dirty"), 1));
     EXPECT_EQ(1, object_attr_getchar(editor, gensym("dirty")));
     object_free(editor);
+}
+
+TEST(Jed, PastedCompressedPatcherTextGoesInAsItsJson)
+{
+    const std::string json = R"({"patcher": {"boxes": [], "lines": []}})";
+    t_handle packed = sysmem_newhandle(0);
+    ASSERT_NE(nullptr, packed);
+    ASSERT_EQ(ZOL_ERR_NONE, compression_compressjson(json.c_str(), json.size(), packed));
+    const std::string text(*packed, strnlen(*packed, static_cast<size_t>(sysmem_handlesize(packed))));
+    sysmem_freehandle(packed);
+    struct Case {
+        std::string clipboard, want;
+    };
+    const Case cases[] = {
+        {text, json},
+        {"before " + text, json},  // the marker anywhere but the very end
+        {text.substr(0, text.size() / 2), text.substr(0, text.size() / 2)},  // cut short: as it is
+    };
+    for (const Case &c : cases) {
+        auto *clip = static_cast<t_object *>(
+            object_new_typed(gensym("nobox"), gensym("clipboard"), 0, nullptr));
+        ASSERT_NE(nullptr, clip);
+        object_method(clip, gensym("setdata"), reinterpret_cast<void *>(c.clipboard.size()),
+                      reinterpret_cast<void *>(1), const_cast<char *>(c.clipboard.c_str()));
+        object_free(clip);
+        t_object *editor = jed_new(nullptr, 0);
+        ASSERT_NE(nullptr, editor);
+        ConsoleCapture console;  // a payload that does not unpack is reported, then kept
+        object_method(editor, gensym("paste"));
+        EXPECT_EQ(c.want, std::string(jed_gettext(editor)));
+        object_free(editor);
+    }
 }
 
 TEST(Jed, PasteInsertsTheClipboardsTextAndATitleIsKept)
