@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "app/shell/application.h"
 #include "graphics/colors/themecolour.h"
 #include "kernel/object/classes/method_cast.h"
+#include "ui/widgets/code/JedFrameComponent.h"
 #include "ui/windows/dialogs/modaldialogs_internal.h"
 #include "zol_attr.h"
 #include "zol_charset.h"
@@ -53,6 +55,8 @@ juce::Colour editor_window_background()
 }
 
 // Windows still open when the toolkit shuts down are deleted by it; their editors then stay.
+// The content is the code editor frame, made for the editor's syntax and made anew when the
+// syntax changes.
 class EditorWindow : public juce::DocumentWindow, private juce::DeletedAtShutdown {
 public:
     explicit EditorWindow(t_jed *owner)
@@ -60,15 +64,10 @@ public:
                                juce::DocumentWindow::allButtons),
           owner(owner), themeWatch([this] { setBackgroundColour(editor_window_background()); })
     {
-        editor.setMultiLine(true, false);
-        editor.setReturnKeyStartsNewLine(true);
-        editor.setScrollbarsShown(true);
-        editor.setFont(juce::Font(juce::Font::getDefaultMonospacedFontName(), 13.0f,
-                                  juce::Font::plain));
-        editor.setSize(480, 360);
-        setContentNonOwned(&editor, true);
         setUsingNativeTitleBar(true);
         setResizable(true, false);
+        makeFrame();
+        frame->setSize(640, 480);
         centreWithSize(getWidth(), getHeight());
         setVisible(true);
     }
@@ -78,9 +77,24 @@ public:
         clearContentComponent();
     }
 
-    void insert(const char *text) { editor.insertTextAtCaret(juce::String::fromUTF8(text)); }
-    void replace(const char *text) { editor.setText(juce::String::fromUTF8(text), false); }
-    std::string text() const { return editor.getText().toStdString(); }
+    void insert(const char *text)
+    {
+        JedCodeEditorComponent &editor = frame->getTextEditor().getEditor();
+        editor.getDocument().insertText(editor.getCaretPos(), juce::String::fromUTF8(text));
+    }
+    void replace(const char *text) { frame->getTextEditor().setText(juce::String::fromUTF8(text), true); }
+    std::string text() const { return frame->getTextEditor().getText().toStdString(); }
+    // After the syntax may have changed: the editor is made anew for it, its text kept.
+    void syntaxChanged()
+    {
+        if (object_attr_getsym(&owner->ob, gensym("syntax")) == shownSyntax) return;
+        const juce::String kept = frame->getTextEditor().getText();
+        const juce::Rectangle<int> size = frame->getLocalBounds();
+        makeFrame();
+        frame->setSize(size.getWidth(), size.getHeight());
+        frame->getTextEditor().setText(kept, true);
+    }
+    JedFrameComponent &getFrame() { return *frame; }
 
     // Freeing the owner deletes this window, so it happens after the click is handled.
     void closeButtonPressed() override
@@ -92,9 +106,18 @@ public:
     }
 
 private:
+    void makeFrame()
+    {
+        shownSyntax = object_attr_getsym(&owner->ob, gensym("syntax"));
+        clearContentComponent();
+        frame = std::make_unique<JedFrameComponent>(&owner->ob);
+        setContentNonOwned(frame.get(), true);
+    }
+
     t_jed *owner;
     ThemeColourWatch themeWatch;
-    juce::TextEditor editor;
+    std::unique_ptr<JedFrameComponent> frame;
+    t_symbol *shownSyntax = nullptr;
 };
 
 void jed_free(t_jed *x) noexcept
@@ -176,6 +199,11 @@ void jed_filename(t_jed *x, const char *name, t_atom_long path) noexcept
     x->filename = gensym(name);
     x->path = static_cast<int16_t>(path);
     object_attr_setsym(x, gensym("title"), x->filename);
+    try {
+        if (x->window) x->window->syntaxChanged();
+    } catch (...) {
+        // Out of memory: the editor keeps its colouring.
+    }
 }
 
 void jed_getpath(t_jed *x, int16_t *path) noexcept

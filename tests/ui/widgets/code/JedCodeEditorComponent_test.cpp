@@ -386,6 +386,47 @@ TEST_F(JedEditorTest, ReturnAtALinesEndIndentsByItsTabsAndBraces)
     }
 }
 
+TEST_F(JedEditorTest, AScriptShowsItsKeywordsNumbersAndAnErrorMark)
+{
+    make(".js");
+    HeldThemeColour keyword("jed_js_keyword");
+    HeldThemeColour number("jed_js_integer");
+    HeldThemeColour text("jed_js_identifier");
+    keyword.set(juce::Colour(0xffff00ffu));
+    number.set(juce::Colour(0xff00ffffu));
+    text.set(juce::Colour(0xffdcdcdcu));
+    editor().applyThemeColours();
+    frame->getTextEditor().setText("function f(a) {\n\tvar x = a-1 + 0x1F;\n\treturn nope(x);\n}\n",
+                                   true);
+    JedCodeAnnotationComponent &marks = frame->getTextEditor().getAnnotationComponent();
+    t_dictionary *record = error_record(3, "nope is not defined", nullptr);
+    marks.addError(record);
+    object_free(record);
+    settle();
+    const juce::Image shot = snapshot(*frame);
+    if (const char *file = std::getenv("ZOL_JED_SCRIPT_SHOT")) {
+        juce::File out(file);
+        out.deleteFile();
+        juce::FileOutputStream stream(out);
+        juce::PNGImageFormat().writeImageToStream(shot, stream);
+    }
+    const int h = editor().getLineHeight();
+    const juce::Rectangle<int> firstRow(editor().getX(), editor().getY(), editor().getWidth(), h);
+    const juce::Rectangle<int> secondRow = firstRow.translated(0, h);
+    auto countIn = [&](juce::Rectangle<int> r, juce::Colour c) {
+        return count(shot.getClippedImage(r), c, 30);
+    };
+    EXPECT_GT(countIn(firstRow, juce::Colour(0xffff00ffu)), 10) << "\"function\" as a keyword";
+    EXPECT_GT(countIn(secondRow, juce::Colour(0xff00ffffu)), 10) << "\"-1\" and \"0x1F\" as numbers";
+    EXPECT_EQ(0, countIn(firstRow, juce::Colour(0xff00ffffu))) << "no number on the first line";
+    JedCodeAnnotation &mark = marks.getAnnotation(0);
+    ASSERT_TRUE(mark.getLineComponent().isVisible());
+    const juce::Rectangle<int> band =
+        mark.getLineComponent().getBounds() + editor().getPosition() +
+        frame->getTextEditor().getAnnotationComponent().getPosition();
+    EXPECT_GT(countIn(band, mark.getColour()), 0) << "the mark's band is drawn";
+}
+
 TEST_F(JedEditorTest, AReadOnlyEditorTakesNoLineBreak)
 {
     make(".js");
