@@ -270,6 +270,23 @@ void *jed_paste(t_jed *x, t_symbol *, int32_t, t_atom *) noexcept
     return nullptr;
 }
 
+// "selectline" (line from 1), "scroll" (from, to: the characters highlighted) and
+// "finddoneclicked" act on the window's editor; without a window there is nothing to show.
+void jed_selectline(t_jed *x, t_atom_long line) noexcept
+{
+    if (x->window) x->window->getFrame().getTextEditor().selectLine(line);
+}
+
+void jed_scroll(t_jed *x, t_atom_long from, t_atom_long to) noexcept
+{
+    if (x->window) x->window->getFrame().getTextEditor().highlight(from, to);
+}
+
+void jed_finddone(t_jed *x) noexcept
+{
+    if (x->window) x->window->getFrame().showFindBar(false);
+}
+
 t_class *editor_class()
 {
     if (jed_class) return jed_class;
@@ -280,6 +297,9 @@ t_class *editor_class()
     class_addmethod(c, as_method(jed_settext), "settext", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(jed_filename), "filename", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(jed_getpath), "getpath", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(jed_selectline), "selectline", ZOL_ARG_LONG, 0);
+    class_addmethod(c, as_method(jed_scroll), "scroll", ZOL_ARG_LONG, ZOL_ARG_LONG, 0);
+    class_addmethod(c, as_method(jed_finddone), "finddoneclicked", ZOL_ARG_NOTHING);
     class_addattr(c, attr_offset_new("title", gensym("symbol"), 0, nullptr,
                                      as_method(jed_settitle), offsetof(t_jed, title)));
     class_addattr(c, attr_offset_new("syntax", gensym("symbol"), 0, as_method(jed_getsyntax),

@@ -427,6 +427,39 @@ TEST_F(JedEditorTest, AScriptShowsItsKeywordsNumbersAndAnErrorMark)
     EXPECT_GT(countIn(band, mark.getColour()), 0) << "the mark's band is drawn";
 }
 
+TEST_F(JedEditorTest, SelectingALineAndHighlightingARange)
+{
+    make(".js");
+    const juce::String text = "first line\nsecond\n" + juce::String::repeatedString("x", 1500) +
+                              "\nlast";
+    frame->getTextEditor().setText(text, true);
+    struct LineCase {
+        t_atom_long n;
+        int start, end;
+    };
+    const int third = 11 + 7;
+    const int size = text.length();
+    for (const LineCase &c : {LineCase{0, 0, 11}, LineCase{1, 0, 11}, LineCase{-5, 0, 11},
+                              LineCase{2, 11, 18}, LineCase{3, third, third + 1000},
+                              LineCase{4, size - 4, size}, LineCase{5, size, size},
+                              LineCase{1LL << 40, size, size}}) {
+        SCOPED_TRACE(c.n);
+        frame->getTextEditor().selectLine(c.n);
+        EXPECT_EQ(juce::Range<int>(c.start, c.end), editor().getHighlightedRegion());
+    }
+    struct RangeCase {
+        t_atom_long a, b;
+        int start, end;
+    };
+    for (const RangeCase &c : {RangeCase{10, 20, 10, 20}, RangeCase{0, 0, 0, 0},
+                               RangeCase{20, 10, 20, 20}, RangeCase{-3, 5, 0, 5},
+                               RangeCase{5, 1LL << 40, 5, size}, RangeCase{size + 9, 3, size, size}}) {
+        SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.b));
+        frame->getTextEditor().highlight(c.a, c.b);
+        EXPECT_EQ(juce::Range<int>(c.start, c.end), editor().getHighlightedRegion());
+    }
+}
+
 TEST_F(JedEditorTest, AReadOnlyEditorTakesNoLineBreak)
 {
     make(".js");
