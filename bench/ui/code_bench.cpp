@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Code editing on a megabyte of expression code: reading all its tokens under 50 ms, loading
-   it into a code editor under 100 ms, and a code box's "updatecode" (the first view's text
+/* Code editing: reading all the tokens of a megabyte of script under 100 ms, one script word
+   looked up among 2000 added words under 1 us; on a megabyte of expression code: reading all
+   its tokens under 50 ms, loading it into a code editor under 100 ms, and a code box's "updatecode" (the first view's text
    copied into the box) under 20 ms. Needs a display (xvfb-run) for the editor and the view. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <benchmark/benchmark.h>
@@ -40,11 +41,11 @@ bool have_display(benchmark::State &state)
     return false;
 }
 
-void BM_TokeniseExpression1MB(benchmark::State &state)
+// Every token of the text read, once per iteration.
+void tokenise_all(benchmark::State &state, juce::CodeTokeniser &tokeniser, const juce::String &text)
 {
     juce::CodeDocument document;
-    document.replaceAllContent(megabyte_of_code());
-    ExprCodeTokeniser tokeniser;
+    document.replaceAllContent(text);
     long count = 0;
     for (auto _ : state) {
         juce::CodeDocument::Iterator source(document);
@@ -55,8 +56,51 @@ void BM_TokeniseExpression1MB(benchmark::State &state)
     }
     state.counters["tokens"] = benchmark::Counter(double(count), benchmark::Counter::kAvgIterations);
 }
+
+void BM_TokeniseExpression1MB(benchmark::State &state)
+{
+    ExprCodeTokeniser tokeniser;
+    tokenise_all(state, tokeniser, megabyte_of_code());
+}
 ZOL_BENCH_TARGET(BM_TokeniseExpression1MB, "under 50 ms");
 BENCHMARK(BM_TokeniseExpression1MB)->Unit(benchmark::kMillisecond);
+
+// About a megabyte of script that uses every kind of token.
+juce::String megabyte_of_script()
+{
+    const juce::String line = "function f(a) { var x = a-1 + 0x1Fu * 1.5e3f; // \"q\"\n"
+                              "\tif (x >= 2 && post) { x += .5; } /* c */ return 's'; }\n";
+    return juce::String::repeatedString(line, (1 << 20) / line.length() + 1);
+}
+
+void BM_TokeniseScript1MB(benchmark::State &state)
+{
+    JSCodeTokeniser tokeniser;
+    tokenise_all(state, tokeniser, megabyte_of_script());
+}
+ZOL_BENCH_TARGET(BM_TokeniseScript1MB, "under 100 ms");
+BENCHMARK(BM_TokeniseScript1MB)->Unit(benchmark::kMillisecond);
+
+// One word looked up (an object word, past every core word) with 2000 words added.
+void BM_ScriptWordLookupWith2000Words(benchmark::State &state)
+{
+    for (int i = 0; i < 2000; ++i) {
+        const std::string word = "benchword" + std::to_string(i);
+        syntax_addtoken(gensym(".js"), gensym(word.c_str()), i % 2);
+    }
+    juce::CodeDocument document;
+    document.replaceAllContent("benchword1999");
+    JSCodeTokeniser tokeniser;
+    int kind = 0;
+    for (auto _ : state) {
+        juce::CodeDocument::Iterator source(document);
+        kind = tokeniser.readNextToken(source);
+        benchmark::DoNotOptimize(kind);
+    }
+    if (kind != JSCodeTokeniser::tokenType_objectFunction) state.SkipWithError("word not found");
+}
+ZOL_BENCH_TARGET(BM_ScriptWordLookupWith2000Words, "under 1 us");
+BENCHMARK(BM_ScriptWordLookupWith2000Words)->Unit(benchmark::kNanosecond);
 
 void BM_LoadEditor1MB(benchmark::State &state)
 {

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,9 +16,12 @@
 #include "app/shell/application.h"
 #include "graphics/colors/themecolour.h"
 #include "kernel/object/classes/method_cast.h"
+#include "ui/widgets/code/JedFrameComponent.h"
 #include "ui/windows/dialogs/modaldialogs_internal.h"
 #include "zol_attr.h"
 #include "zol_charset.h"
+#include "zol_compression.h"
+#include "zol_post.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -30,6 +35,9 @@ typedef struct jed {
     t_symbol *title;        // the window's title; null until set
     t_symbol *filename;     // the file shown, without its folder; null for none
     int16_t path;           // the file's folder; 0 for none
+    t_symbol *syntax;       // the syntax set, for an editor without a file name
+    char dirty;             // unsaved changes
+    char scratch;           // closes without asking to save
 } t_jed;
 
 t_class *jed_class = nullptr;
@@ -47,6 +55,8 @@ juce::Colour editor_window_background()
 }
 
 // Windows still open when the toolkit shuts down are deleted by it; their editors then stay.
+// The content is the code editor frame, made for the editor's syntax and made anew when the
+// syntax changes.
 class EditorWindow : public juce::DocumentWindow, private juce::DeletedAtShutdown {
 public:
     explicit EditorWindow(t_jed *owner)
@@ -54,15 +64,10 @@ public:
                                juce::DocumentWindow::allButtons),
           owner(owner), themeWatch([this] { setBackgroundColour(editor_window_background()); })
     {
-        editor.setMultiLine(true, false);
-        editor.setReturnKeyStartsNewLine(true);
-        editor.setScrollbarsShown(true);
-        editor.setFont(juce::Font(juce::Font::getDefaultMonospacedFontName(), 13.0f,
-                                  juce::Font::plain));
-        editor.setSize(480, 360);
-        setContentNonOwned(&editor, true);
         setUsingNativeTitleBar(true);
         setResizable(true, false);
+        makeFrame();
+        frame->setSize(640, 480);
         centreWithSize(getWidth(), getHeight());
         setVisible(true);
     }
@@ -72,9 +77,24 @@ public:
         clearContentComponent();
     }
 
-    void insert(const char *text) { editor.insertTextAtCaret(juce::String::fromUTF8(text)); }
-    void replace(const char *text) { editor.setText(juce::String::fromUTF8(text), false); }
-    std::string text() const { return editor.getText().toStdString(); }
+    void insert(const char *text)
+    {
+        JedCodeEditorComponent &editor = frame->getTextEditor().getEditor();
+        editor.getDocument().insertText(editor.getCaretPos(), juce::String::fromUTF8(text));
+    }
+    void replace(const char *text) { frame->getTextEditor().setText(juce::String::fromUTF8(text), true); }
+    std::string text() const { return frame->getTextEditor().getText().toStdString(); }
+    // After the syntax may have changed: the editor is made anew for it, its text kept.
+    void syntaxChanged()
+    {
+        if (object_attr_getsym(&owner->ob, gensym("syntax")) == shownSyntax) return;
+        const juce::String kept = frame->getTextEditor().getText();
+        const juce::Rectangle<int> size = frame->getLocalBounds();
+        makeFrame();
+        frame->setSize(size.getWidth(), size.getHeight());
+        frame->getTextEditor().setText(kept, true);
+    }
+    JedFrameComponent &getFrame() { return *frame; }
 
     // Freeing the owner deletes this window, so it happens after the click is handled.
     void closeButtonPressed() override
@@ -86,9 +106,18 @@ public:
     }
 
 private:
+    void makeFrame()
+    {
+        shownSyntax = object_attr_getsym(&owner->ob, gensym("syntax"));
+        clearContentComponent();
+        frame = std::make_unique<JedFrameComponent>(&owner->ob);
+        setContentNonOwned(frame.get(), true);
+    }
+
     t_jed *owner;
     ThemeColourWatch themeWatch;
-    juce::TextEditor editor;
+    std::unique_ptr<JedFrameComponent> frame;
+    t_symbol *shownSyntax = nullptr;
 };
 
 void jed_free(t_jed *x) noexcept
@@ -125,24 +154,42 @@ void jed_inserttext(t_jed *x, const char *text, t_symbol *) noexcept
     }
 }
 
-// "settext" (text, encoding): the text replaces the editor's; "macroman" text is turned into
-// UTF-8 first, any other is taken as UTF-8.
-void jed_settext(t_jed *x, const char *text, t_symbol *encoding) noexcept
+// "settext" (text, encoding): the text replaces the editor's. Without an encoding, text that
+// is not well-formed UTF-8 is read as "macroman"; any encoding but "utf-8" is converted first.
+// Text that still is not UTF-8 is refused with an error and the old text kept: -1 (also after
+// a conversion that seemed to work). 0, or the failure.
+t_atom_long jed_settext(t_jed *x, const char *text, t_symbol *encoding) noexcept
 {
-    if (!text) return;
+    if (!x || !text) return -1;
+    static t_symbol *const utf8 = gensym("utf-8");
+    if (!encoding || !*encoding->s_name)
+        encoding = charset_isvalidutf8(text, -1, nullptr) ? utf8 : gensym("macroman");
     char *converted = nullptr;
-    if (encoding == gensym("macroman")) {
-        converted = charset_macromantoutf8(text, -1, nullptr);
-        if (!converted) return;
+    t_atom_long length = static_cast<t_atom_long>(std::strlen(text));
+    if (encoding != utf8) {
+        const t_atom_long failed = charset_convert(encoding, text, length, utf8, &converted, &length);
+        if (failed != ZOL_ERR_NONE) {
+            if (converted) sysmem_freeptr(converted);
+            return failed;
+        }
+        if (!converted) return -1;
         text = converted;
+        length = static_cast<t_atom_long>(std::strlen(text));
     }
+    if (!charset_isvalidutf8(text, length, nullptr)) {
+        object_error(&x->ob, "invalid text data, could not display in editor window");
+        if (converted) sysmem_freeptr(converted);
+        return -1;
+    }
+    t_atom_long result = ZOL_ERR_NONE;
     try {
         if (x->window) x->window->replace(text);
-        else x->text->assign(text);
+        else x->text->assign(text, static_cast<size_t>(length));
     } catch (...) {
-        // Out of memory: the text is kept as it was.
+        result = -1;  // out of memory: the text is kept as it was
     }
     if (converted) sysmem_freeptr(converted);
+    return result;
 }
 
 // "filename" (name, path): the file the editor shows, which also titles it.
@@ -152,6 +199,11 @@ void jed_filename(t_jed *x, const char *name, t_atom_long path) noexcept
     x->filename = gensym(name);
     x->path = static_cast<int16_t>(path);
     object_attr_setsym(x, gensym("title"), x->filename);
+    try {
+        if (x->window) x->window->syntaxChanged();
+    } catch (...) {
+        // Out of memory: the editor keeps its colouring.
+    }
 }
 
 void jed_getpath(t_jed *x, int16_t *path) noexcept
@@ -159,22 +211,80 @@ void jed_getpath(t_jed *x, int16_t *path) noexcept
     if (path) *path = x->path;
 }
 
+// The syntax a file name's extension (from its last ".", at most 63 characters) gives: the
+// kind of code it holds, or the empty symbol for plain text.
+t_symbol *syntax_of_filename(const char *name)
+{
+    static const char *const table[][2] = {{".cp", ".cpp"},
+                                           {".cpp", ".cpp"},
+                                           {".js", ".js"},
+                                           {".lua", ".lua"},
+                                           {".qubexpr", ".qubexpr"}};
+    const char *dot = name ? std::strrchr(name, '.') : nullptr;
+    if (!dot || std::strlen(dot) > 63) return gensym("");
+    for (const auto &row : table)
+        if (std::strcmp(dot, row[0]) == 0) return gensym(row[1]);
+    return gensym("");
+}
+
+t_zol_err jed_getsyntax(t_jed *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    char alloc = 0;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;
+    t_symbol *syntax = x->filename ? syntax_of_filename(x->filename->s_name) : x->syntax;
+    atom_setsym(*av, syntax ? syntax : gensym(""));
+    return ZOL_ERR_NONE;
+}
+
 bool can_show_window()
 {
     return application_isheadless() == 0 && modaldialog_candraw();
 }
 
-// The clipboard's text, read through the clipboard class, goes in at the caret.
-void jed_paste(t_jed *x) noexcept
+// The clipboard's text, read through the clipboard class, goes in at the caret; compressed
+// patcher text goes in as its JSON text when it unpacks. Any arguments (the editor asking)
+// are not needed: an editor has one text.
+void *jed_paste(t_jed *x, t_symbol *, int32_t, t_atom *) noexcept
 {
     auto *clip = static_cast<t_object *>(
         object_new_typed(gensym("nobox"), gensym("clipboard"), 0, nullptr));
-    if (!clip) return;
+    if (!clip) return nullptr;
     t_handle h = sysmem_newhandle(0);
-    if (h && !object_method(clip, gensym("getdata"), h, reinterpret_cast<void *>(1)) && *h)
-        jed_inserttext(x, *h, nullptr);
+    if (h && !object_method(clip, gensym("getdata"), h, reinterpret_cast<void *>(1)) && *h) {
+        const auto size = static_cast<size_t>(sysmem_handlesize(h));
+        const std::string text(*h, strnlen(*h, size));
+        t_handle json = nullptr;
+        if (compression_hasbeginmarker(text.c_str(), text.size())) {
+            json = sysmem_newhandle(0);
+            if (json && compression_decompressjson(text.c_str(), text.size(), json) != ZOL_ERR_NONE) {
+                sysmem_freehandle(json);
+                json = nullptr;
+            }
+        }
+        jed_inserttext(x, json && *json ? *json : text.c_str(), nullptr);
+        if (json) sysmem_freehandle(json);
+    }
     if (h) sysmem_freehandle(h);
     object_free(clip);
+    return nullptr;
+}
+
+// "selectline" (line from 1), "scroll" (from, to: the characters highlighted) and
+// "finddoneclicked" act on the window's editor; without a window there is nothing to show.
+void jed_selectline(t_jed *x, t_atom_long line) noexcept
+{
+    if (x->window) x->window->getFrame().getTextEditor().selectLine(line);
+}
+
+void jed_scroll(t_jed *x, t_atom_long from, t_atom_long to) noexcept
+{
+    if (x->window) x->window->getFrame().getTextEditor().highlight(from, to);
+}
+
+void jed_finddone(t_jed *x) noexcept
+{
+    if (x->window) x->window->getFrame().showFindBar(false);
 }
 
 t_class *editor_class()
@@ -183,12 +293,21 @@ t_class *editor_class()
     t_class *c = class_new("jed", nullptr, as_method(jed_free), sizeof(t_jed), nullptr, 0, 0);
     if (!c) return nullptr;
     class_addmethod(c, as_method(jed_inserttext), "inserttext", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(jed_paste), "paste", ZOL_ARG_NOTHING);
+    class_addmethod(c, as_method(jed_paste), "paste", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(jed_settext), "settext", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(jed_filename), "filename", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(jed_getpath), "getpath", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(jed_selectline), "selectline", ZOL_ARG_LONG, 0);
+    class_addmethod(c, as_method(jed_scroll), "scroll", ZOL_ARG_LONG, ZOL_ARG_LONG, 0);
+    class_addmethod(c, as_method(jed_finddone), "finddoneclicked", ZOL_ARG_NOTHING);
     class_addattr(c, attr_offset_new("title", gensym("symbol"), 0, nullptr,
                                      as_method(jed_settitle), offsetof(t_jed, title)));
+    class_addattr(c, attr_offset_new("syntax", gensym("symbol"), 0, as_method(jed_getsyntax),
+                                     nullptr, offsetof(t_jed, syntax)));
+    class_addattr(c, attr_offset_new("dirty", gensym("char"), 0, nullptr, nullptr,
+                                     offsetof(t_jed, dirty)));
+    class_addattr(c, attr_offset_new("scratch", gensym("char"), 0, nullptr, nullptr,
+                                     offsetof(t_jed, scratch)));
     class_register(gensym("nobox"), c);
     jed_class = c;
     return c;

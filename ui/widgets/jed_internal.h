@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The text editor, class "jed" of "nobox": an object holding a text that "inserttext" (text,
-   symbol) and "paste" (the clipboard's text) add to, "settext" (text, encoding) replaces and
+   symbol) and "paste" (the clipboard's text) add to, "settext" (text, encoding; text that is
+   not UTF-8 is read as "macroman", text it cannot show is refused) replaces and
    "filename" (name, path) names, with the attribute "title". Inside the
    windowed application it shows the text in a window of its own, which owns the object and
    frees it when closed; elsewhere (headless, tests) it is the object alone, kept for the run.

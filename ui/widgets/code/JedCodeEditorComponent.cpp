@@ -7,6 +7,7 @@
 #include "graphics/colors/themecolour.h"
 #include "kernel/object/objects/liveobject_check.h"
 #include "zol_atom.h"
+#include "zol_post.h"
 
 namespace {
 namespace jedcodeeditor_local {
@@ -141,7 +142,11 @@ bool JedCodeEditorComponent::keyPressed(const juce::KeyPress &key)
     if (paste) {
         // The owner pastes, so that what its clipboard holds can be turned into text first.
         t_object *o = getLiveOwner();
-        if (o && zgetfn(o, gensym("paste"))) {
+        if (!o) {
+            object_warn(nullptr, "method %s called on invalid object", "paste");
+            return true;
+        }
+        if (zgetfn(o, gensym("paste"))) {
             t_atom self;
             atom_setobj(&self, this);
             object_method_typed(o, gensym("paste"), 1, &self, nullptr);
@@ -156,4 +161,27 @@ bool JedCodeEditorComponent::keyPressed(const juce::KeyPress &key)
     const bool used = juce::CodeEditorComponent::keyPressed(key);
     if (getCaretPos().getPosition() != before) sendChangeMessage();
     return used;
+}
+
+void JedCodeEditorComponent::insertTextAtCaret(const juce::String &text)
+{
+    if (isReadOnly()) return;
+    if (!codeTokeniser) {
+        juce::CodeEditorComponent::insertTextAtCaret(text);
+        return;
+    }
+    // At the end of a line, the next one starts as indented as this one, plus a tab for every
+    // brace the line opens.
+    const juce::CodeDocument::Position caret = getCaretPos();
+    const juce::String line = getDocument().getLine(caret.getLineNumber());
+    const int at = caret.getIndexInLine();
+    const bool atEnd = at >= line.length() - 1 || line.substring(at).trim().isEmpty();
+    int tabs = 0;
+    if (atEnd) {
+        while (tabs < line.length() && line[tabs] == '\t') ++tabs;
+        for (int i = 0; i < line.length(); ++i)
+            if (line[i] == '{') ++tabs;
+    }
+    juce::CodeEditorComponent::insertTextAtCaret(text);
+    for (int i = 0; i < tabs; ++i) juce::CodeEditorComponent::insertTextAtCaret("\t");
 }

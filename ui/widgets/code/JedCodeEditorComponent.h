@@ -3,7 +3,8 @@
    code editor with the interface theme's colours, tabs of four, listeners told of compile
    requests, scrolling and font changes, and a change message whenever a key moves the caret.
    Ctrl+Return asks the listeners to compile instead of breaking the line; Escape tells the
-   owner "finddoneclicked"; the paste keys ask an owner that pastes to paste into this editor. The owner is the runtime object it serves; it may be freed before
+   owner "finddoneclicked"; the paste keys ask an owner that pastes to paste into this editor (with no owner left they
+   only warn). The owner is the runtime object it serves; it may be freed before
    the editor, so it is only reached while it is still live. Main thread. */
 #pragma once
 
@@ -42,6 +43,9 @@ public:
 
     void paint(juce::Graphics &g) override;
     bool keyPressed(const juce::KeyPress &key) override;
+    // With a tokeniser, text typed at the end of a line (the return key's line break) is
+    // followed by a tab for every tab the line starts with and every "{" on it.
+    void insertTextAtCaret(const juce::String &text) override;
     void focusGained(FocusChangeType cause) override;
     void focusLost(FocusChangeType cause) override;
     void focusOfChildComponentChanged(FocusChangeType cause) override;

@@ -2,6 +2,8 @@
 /* One owner's code text (see JedTextEditor.h). */
 #include "ui/widgets/code/JedTextEditor.h"
 
+#include <algorithm>
+
 #include "kernel/object/objects/liveobject_check.h"
 #include "ui/widgets/code/codetokenisers.h"
 #include "zol_attr.h"
@@ -65,4 +67,25 @@ void JedTextEditor::normaliseLineEndings()
 int JedTextEditor::getCaretLine() const
 {
     return annotationComponent->getEditor().getCaretPos().getLineNumber();
+}
+
+void JedTextEditor::selectLine(t_atom_long n)
+{
+    JedCodeEditorComponent &editor = getEditor();
+    const t_atom_long index = n > 1 ? n - 1 : 0;
+    if (index >= document.getNumLines()) {
+        editor.moveCaretToEnd(false);
+        return;
+    }
+    const juce::CodeDocument::Position start(document, static_cast<int>(index), 0);
+    const int length = std::min(1000, document.getLine(static_cast<int>(index)).length());
+    editor.selectRegion(start, start.movedBy(length));
+}
+
+void JedTextEditor::highlight(t_atom_long a, t_atom_long b)
+{
+    const t_atom_long size = document.getNumCharacters();
+    const auto start = static_cast<int>(std::clamp<t_atom_long>(a, 0, size));
+    const auto end = static_cast<int>(std::clamp<t_atom_long>(b, start, size));
+    getEditor().setHighlightedRegion({start, end});
 }

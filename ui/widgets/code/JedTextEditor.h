@@ -26,6 +26,11 @@ public:
     // Every CR LF and lone CR becomes LF.
     void normaliseLineEndings();
     int getCaretLine() const;
+    // Selects line n (from 1; 0 is the first line too) with its line break, at most 1000
+    // characters; past the last line the caret goes to the end with nothing selected.
+    void selectLine(t_atom_long n);
+    // Highlights the characters from a to b, both clamped to the text (b before a: none).
+    void highlight(t_atom_long a, t_atom_long b);
 
     juce::CodeDocument &getDocument() { return document; }
     juce::CodeTokeniser *getTokeniser() const { return tokeniser.get(); }

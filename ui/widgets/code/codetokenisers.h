@@ -26,11 +26,28 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZolCPlusPlusCodeTokeniser)
 };
 
-// Script text read as the C family reads it, in the same colours: the least reader scripts
-// need until they get one of their own.
-class ZOL_INTERNAL JSCodeTokeniser : public ZolCPlusPlusCodeTokeniser {
+// Script text: C-family numbers, strings and comments, its reserved words, and two lists of
+// words that modules add (core words, then object words, each with a colour of its own).
+class ZOL_INTERNAL JSCodeTokeniser : public juce::CodeTokeniser {
 public:
+    enum TokenType {
+        tokenType_error = 0,
+        tokenType_comment,
+        tokenType_keyword,
+        tokenType_identifier,
+        tokenType_integer,
+        tokenType_float,
+        tokenType_string,
+        tokenType_operator,
+        tokenType_bracket,
+        tokenType_punctuation,
+        tokenType_coreFunction,
+        tokenType_objectFunction
+    };
+
     JSCodeTokeniser() = default;
+    int readNextToken(juce::CodeDocument::Iterator &source) override;
+    juce::CodeEditorComponent::ColourScheme getDefaultColourScheme() override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(JSCodeTokeniser)
@@ -79,6 +96,10 @@ private:
 // any other or none, which leaves text uncoloured.
 ZOL_INTERNAL std::unique_ptr<juce::CodeTokeniser> code_tokeniser_for_syntax(t_symbol *syntax);
 
-// For the syntax ".expr", name joins the expression tokeniser's core functions (tokenClass 0)
-// or its user functions (any other class); other syntaxes have no lists to add to.
+// Adds name, once, to a syntax's word list: ".js" core words (tokenClass 0) or object words,
+// ".expr" core or user functions, ".lua" core or user words (kept, read by no tokeniser). Other
+// syntaxes are ignored. The lists have no lock: a call from another thread is deferred to the
+// main thread.
 ZOL_INTERNAL void syntax_addtoken(t_symbol *syntax, t_symbol *name, t_atom_long tokenClass);
+// How many words a syntax's list (chosen as syntax_addtoken chooses it) holds.
+ZOL_INTERNAL int syntax_wordcount(t_symbol *syntax, t_atom_long tokenClass);

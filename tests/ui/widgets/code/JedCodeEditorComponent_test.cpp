@@ -18,6 +18,7 @@
 #include "support/gui/mouse_events.h"
 #include "support/gui/wait_for.h"
 #include "support/gui/window_manager_names.h"
+#include "support/console_capture.h"
 #include "support/held_theme_colour.h"
 #include "tests/ui/widgets/code/code_owner.h"
 #include "ui/widgets/code/JedFrameComponent.h"
@@ -351,6 +352,138 @@ TEST_F(JedEditorTest, TheEditorTellsTheApplicationsCommandManagerOfASelection)
     const bool told = gui_wait::waitFor([&heard] { return heard.changes > 0; });
     application_commandmanager().removeListener(&heard);
     EXPECT_TRUE(told);
+}
+
+TEST_F(JedEditorTest, ReturnAtALinesEndIndentsByItsTabsAndBraces)
+{
+    struct Case {
+        const char *syntax, *text;
+        int caretLine, caretIndex;  // where the return key is pressed
+        const char *want;
+    };
+    const Case cases[] = {
+        {".js", "\tif (x) {", 0, 9, "\tif (x) {\n\t\t"},
+        {".js", "\tif (x) {  \nnext", 0, 9, "\tif (x) {\n\t\t  \nnext"},  // white space after
+        {".js", "\t\tf({a}, {b})", 0, 13, "\t\tf({a}, {b})\n\t\t\t\t"},
+        {".js", "\tif (x) {", 0, 4, "\tif \n(x) {"},  // text after the caret: the break only
+        {".js", "plain", 0, 5, "plain\n"},
+        {".txt", "\tif (x) {", 0, 9, "\tif (x) {\n"},  // no tokeniser: as typed
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.syntax) + " " + c.text);
+        make(c.syntax);
+        frame->getTextEditor().setText(c.text, true);
+        editor().moveCaretTo(juce::CodeDocument::Position(editor().getDocument(), c.caretLine,
+                                                          c.caretIndex),
+                             false);
+        key(juce::KeyPress(juce::KeyPress::returnKey));
+        EXPECT_EQ(juce::String(c.want), frame->getTextEditor().getText());
+        const int rest = juce::String(c.text).length() - c.caretIndex;
+        EXPECT_EQ(juce::String(c.want).length() - rest, editor().getCaretPos().getPosition())
+            << "the caret after the inserted tabs";
+        TearDown();
+        owner = nullptr;
+    }
+}
+
+TEST_F(JedEditorTest, AScriptShowsItsKeywordsNumbersAndAnErrorMark)
+{
+    make(".js");
+    HeldThemeColour keyword("jed_js_keyword");
+    HeldThemeColour number("jed_js_integer");
+    HeldThemeColour text("jed_js_identifier");
+    keyword.set(juce::Colour(0xffff00ffu));
+    number.set(juce::Colour(0xff00ffffu));
+    text.set(juce::Colour(0xffdcdcdcu));
+    editor().applyThemeColours();
+    frame->getTextEditor().setText("function f(a) {\n\tvar x = a-1 + 0x1F;\n\treturn nope(x);\n}\n",
+                                   true);
+    JedCodeAnnotationComponent &marks = frame->getTextEditor().getAnnotationComponent();
+    t_dictionary *record = error_record(3, "nope is not defined", nullptr);
+    marks.addError(record);
+    object_free(record);
+    settle();
+    const juce::Image shot = snapshot(*frame);
+    if (const char *file = std::getenv("ZOL_JED_SCRIPT_SHOT")) {
+        juce::File out(file);
+        out.deleteFile();
+        juce::FileOutputStream stream(out);
+        juce::PNGImageFormat().writeImageToStream(shot, stream);
+    }
+    const int h = editor().getLineHeight();
+    const juce::Rectangle<int> firstRow(editor().getX(), editor().getY(), editor().getWidth(), h);
+    const juce::Rectangle<int> secondRow = firstRow.translated(0, h);
+    auto countIn = [&](juce::Rectangle<int> r, juce::Colour c) {
+        return count(shot.getClippedImage(r), c, 30);
+    };
+    EXPECT_GT(countIn(firstRow, juce::Colour(0xffff00ffu)), 10) << "\"function\" as a keyword";
+    EXPECT_GT(countIn(secondRow, juce::Colour(0xff00ffffu)), 10) << "\"-1\" and \"0x1F\" as numbers";
+    EXPECT_EQ(0, countIn(firstRow, juce::Colour(0xff00ffffu))) << "no number on the first line";
+    JedCodeAnnotation &mark = marks.getAnnotation(0);
+    ASSERT_TRUE(mark.getLineComponent().isVisible());
+    const juce::Rectangle<int> band =
+        mark.getLineComponent().getBounds() + editor().getPosition() +
+        frame->getTextEditor().getAnnotationComponent().getPosition();
+    EXPECT_GT(countIn(band, mark.getColour()), 0) << "the mark's band is drawn";
+}
+
+TEST_F(JedEditorTest, SelectingALineAndHighlightingARange)
+{
+    make(".js");
+    const juce::String text = "first line\nsecond\n" + juce::String::repeatedString("x", 1500) +
+                              "\nlast";
+    frame->getTextEditor().setText(text, true);
+    struct LineCase {
+        t_atom_long n;
+        int start, end;
+    };
+    const int third = 11 + 7;
+    const int size = text.length();
+    for (const LineCase &c : {LineCase{0, 0, 11}, LineCase{1, 0, 11}, LineCase{-5, 0, 11},
+                              LineCase{2, 11, 18}, LineCase{3, third, third + 1000},
+                              LineCase{4, size - 4, size}, LineCase{5, size, size},
+                              LineCase{1LL << 40, size, size}}) {
+        SCOPED_TRACE(c.n);
+        frame->getTextEditor().selectLine(c.n);
+        EXPECT_EQ(juce::Range<int>(c.start, c.end), editor().getHighlightedRegion());
+    }
+    struct RangeCase {
+        t_atom_long a, b;
+        int start, end;
+    };
+    for (const RangeCase &c : {RangeCase{10, 20, 10, 20}, RangeCase{0, 0, 0, 0},
+                               RangeCase{20, 10, 20, 20}, RangeCase{-3, 5, 0, 5},
+                               RangeCase{5, 1LL << 40, 5, size}, RangeCase{size + 9, 3, size, size}}) {
+        SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.b));
+        frame->getTextEditor().highlight(c.a, c.b);
+        EXPECT_EQ(juce::Range<int>(c.start, c.end), editor().getHighlightedRegion());
+    }
+}
+
+TEST_F(JedEditorTest, AReadOnlyEditorTakesNoLineBreak)
+{
+    make(".js");
+    frame->getTextEditor().setText("{", true);
+    editor().setReadOnly(true);
+    editor().moveCaretToEnd(false);
+    key(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_EQ(juce::String("{"), frame->getTextEditor().getText());
+}
+
+TEST_F(JedEditorTest, PasteKeysWithNoOwnerLeftOnlyWarn)
+{
+    make(".js");
+    object_free(owner);
+    owner = nullptr;
+    juce::SystemClipboard::copyTextToClipboard("pasted");
+    ConsoleCapture console;
+    for (const juce::KeyPress &k :
+         {juce::KeyPress('v', juce::ModifierKeys::commandModifier, 0),
+          juce::KeyPress('V', juce::ModifierKeys::commandModifier, 0),
+          juce::KeyPress(juce::KeyPress::insertKey, juce::ModifierKeys::shiftModifier, 0)})
+        EXPECT_TRUE(editor().keyPressed(k)) << "the key counts as handled";
+    EXPECT_EQ(3u, console.count("method paste called on invalid object")) << console.joined();
+    EXPECT_EQ(juce::String(), frame->getTextEditor().getText()) << "nothing pasted";
 }
 
 TEST_F(JedEditorTest, AnOwnerFreedFirstIsNeverWritten)

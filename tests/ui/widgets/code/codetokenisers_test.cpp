@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include "support/held_theme_colour.h"
+#include "support/queue_fixture.h"
 #include "ui/widgets/code/codetokenisers.h"
 
 namespace {
@@ -147,7 +149,7 @@ TEST(ExprCodeTokeniser, NamesAddedForTheExpressionSyntaxJoinItsLists)
     const std::vector<Case> cases = {
         {".expr", core, 0, E::tokenType_coreFunction},
         {".expr", user, 2, E::tokenType_userFunction},
-        {".js", other, 0, E::tokenType_identifier},       // no lists to add to
+        {".js", other, 0, E::tokenType_identifier},       // the script lists, not these
         {".qubexpr", other, 0, E::tokenType_identifier},  // only ".expr" adds
     };
     for (const Case &c : cases)
@@ -232,6 +234,149 @@ TEST(CodeTokenisers, SchemesTakeTheThemesColoursInTheirKindsOrder)
     // A name the theme lacks is transparent.
     const char *const rows[][2] = {{"Nothing", "zz_no_such_theme_colour"}};
     EXPECT_EQ(juce::Colour(), code_colour_scheme(rows, 1).types[0].colour);
+}
+
+using J = JSCodeTokeniser;
+
+TEST(JSCodeTokeniser, GivesEachTextItsTokens)
+{
+    struct Case {
+        const char *text;
+        std::vector<Token> want;
+    };
+    const Case cases[] = {
+        {"a-1", {{"a", J::tokenType_identifier}, {"-1", J::tokenType_integer}}},
+        {"0x1Fu 08 017 1.5e3f .5 3L", {{"0x1Fu", J::tokenType_integer},
+                                       {"08", J::tokenType_integer},
+                                       {"017", J::tokenType_integer},
+                                       {"1.5e3f", J::tokenType_float},
+                                       {".5", J::tokenType_float},
+                                       {"3L", J::tokenType_integer}}},
+        {"1e", {{"1", J::tokenType_error}, {"e", J::tokenType_identifier}}},
+        {"x.y", {{"x", J::tokenType_identifier}, {".", J::tokenType_punctuation},
+                 {"y", J::tokenType_identifier}}},
+        {"if function instanceof or_eq xor_eq protected this",
+         {{"if", J::tokenType_keyword}, {"function", J::tokenType_keyword},
+          {"instanceof", J::tokenType_keyword}, {"or_eq", J::tokenType_keyword},
+          {"xor_eq", J::tokenType_keyword}, {"protected", J::tokenType_keyword},
+          {"this", J::tokenType_keyword}}},
+        {"If let i _a @b", {{"If", J::tokenType_identifier}, {"let", J::tokenType_identifier},
+                            {"i", J::tokenType_identifier}, {"_a", J::tokenType_identifier},
+                            {"@b", J::tokenType_identifier}}},
+        {"'a\\'b' \"c", {{"'a\\'b'", J::tokenType_string}, {"\"c", J::tokenType_string}}},
+        {"// x\ny /* z */ w /* open",
+         {{"// x\n", J::tokenType_comment}, {"y", J::tokenType_identifier},
+          {"/* z */", J::tokenType_comment}, {"w", J::tokenType_identifier},
+          {"/* open", J::tokenType_comment}}},
+        {"a--b -= c - d", {{"a", J::tokenType_identifier}, {"--", J::tokenType_operator},
+                           {"b", J::tokenType_identifier}, {"-=", J::tokenType_operator},
+                           {"c", J::tokenType_identifier}, {"-", J::tokenType_operator},
+                           {"d", J::tokenType_identifier}}},
+        {"++ += /= &&= ^^= ||= | != <<= >= >> ? ~",
+         {{"++", J::tokenType_operator}, {"+=", J::tokenType_operator},
+          {"/=", J::tokenType_operator}, {"&&=", J::tokenType_operator},
+          {"^^=", J::tokenType_operator}, {"||=", J::tokenType_operator},
+          {"|", J::tokenType_operator}, {"!=", J::tokenType_operator},
+          {"<<=", J::tokenType_operator}, {">=", J::tokenType_operator},
+          {">", J::tokenType_operator}, {">", J::tokenType_operator},
+          {"?", J::tokenType_operator}, {"~", J::tokenType_operator}}},
+        {"({[]}),:;#", {{"(", J::tokenType_bracket}, {"{", J::tokenType_bracket},
+                        {"[", J::tokenType_bracket}, {"]", J::tokenType_bracket},
+                        {"}", J::tokenType_bracket}, {")", J::tokenType_bracket},
+                        {",", J::tokenType_punctuation}, {":", J::tokenType_punctuation},
+                        {";", J::tokenType_punctuation}, {"#", J::tokenType_error}}},
+    };
+    J tokeniser;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.want, tokens(tokeniser, juce::String::fromUTF8(c.text)));
+    }
+}
+
+TEST(JSCodeTokeniser, AddedWordsAreColouredByTheirListCoreFirst)
+{
+    // The lists live as long as the process: each run adds words of its own.
+    static int run = 0;
+    const std::string n = std::to_string(run++);
+    const std::string core = "jscore" + n, object = "jsobj" + n, both = "jsboth" + n,
+                      lua = "jslua" + n;
+    const std::string longWord = "abcdefghijklmnop" + n;  // 17 or more characters
+    J tokeniser;
+    EXPECT_EQ(J::tokenType_identifier, tokens(tokeniser, core)[0].second);
+    const int coreBefore = syntax_wordcount(gensym(".js"), 0);
+    const int objectBefore = syntax_wordcount(gensym(".js"), 1);
+    syntax_addtoken(gensym(".js"), gensym(core.c_str()), 0);
+    syntax_addtoken(gensym(".js"), gensym(core.c_str()), 0);  // kept once
+    syntax_addtoken(gensym(".js"), gensym(object.c_str()), 5);
+    syntax_addtoken(gensym(".js"), gensym(both.c_str()), 1);
+    syntax_addtoken(gensym(".js"), gensym(both.c_str()), 0);
+    syntax_addtoken(gensym(".js"), gensym(longWord.c_str()), 0);
+    syntax_addtoken(gensym(".js"), gensym("while"), 0);  // a reserved word stays one
+    syntax_addtoken(gensym(".lua"), gensym(lua.c_str()), 0);
+    syntax_addtoken(gensym(".lua"), gensym(lua.c_str()), 0);
+    syntax_addtoken(gensym(".JS"), gensym(("odd" + n).c_str()), 0);
+    EXPECT_EQ(coreBefore + 4, syntax_wordcount(gensym(".js"), 0));
+    EXPECT_EQ(objectBefore + 2, syntax_wordcount(gensym(".js"), 1));
+    const std::vector<Token> want = {
+        {core, J::tokenType_coreFunction}, {object, J::tokenType_objectFunction},
+        {both, J::tokenType_coreFunction}, {longWord, J::tokenType_identifier},
+        {"while", J::tokenType_keyword},   {lua, J::tokenType_identifier},
+    };
+    EXPECT_EQ(want, tokens(tokeniser, core + " " + object + " " + both + " " + longWord +
+                                          " while " + lua));
+    // Script words colour no other reader; the Lua words colour none at all.
+    E expr;
+    EXPECT_EQ(E::tokenType_identifier, tokens(expr, core)[0].second);
+    ZolLuaCodeTokeniser luaReader;
+    EXPECT_EQ(juce::LuaTokeniser::tokenType_identifier, tokens(luaReader, lua)[0].second);
+}
+
+TEST(JSCodeTokeniser, AWordAddedFromAnotherThreadArrivesOnTheMainThread)
+{
+    static int run = 0;
+    const std::string word = "jsthreaded" + std::to_string(run++);
+    std::thread adder([&] { syntax_addtoken(gensym(".js"), gensym(word.c_str()), 0); });
+    adder.join();
+    J tokeniser;
+    // Not yet: the lists are filled on the main thread only.
+    EXPECT_EQ(J::tokenType_identifier, tokens(tokeniser, word)[0].second);
+    queue_fixture::drain();
+    EXPECT_EQ(J::tokenType_coreFunction, tokens(tokeniser, word)[0].second);
+}
+
+TEST(JSCodeTokeniser, HostileTextEndsInTokensWithoutLoss)
+{
+    J tokeniser;
+    juce::String text;
+    for (int i = 0; i < 2000; ++i)
+        text << "\\\"'/*" << juce::String::charToString(0x1F600) << juce::String::charToString(1);
+    text << juce::String::repeatedString("w1", 50000) << "\"" << juce::String::repeatedString("s", 100000);
+    const std::vector<Token> all = tokens(tokeniser, text);
+    ASSERT_FALSE(all.empty());
+    std::string joined;
+    for (const Token &t : all) joined += t.first;
+    EXPECT_TRUE(text.toStdString() == joined) << "every character is in exactly one token";
+}
+
+TEST(JSCodeTokeniser, SchemeNamesTheTwelveKindsWithTheirThemeColours)
+{
+    HeldThemeColour keyword("jed_js_keyword");
+    HeldThemeColour object("jed_js_zolfunction");
+    keyword.set(juce::Colour(0xff12ab34));
+    object.set(juce::Colour(0x80563412));
+    J tokeniser;
+    const juce::CodeEditorComponent::ColourScheme scheme = tokeniser.getDefaultColourScheme();
+    const char *const names[] = {"Error",   "Comment", "Keyword",  "Identifier",
+                                 "Integer", "Float",   "String",   "Operator",
+                                 "Bracket", "Punctuation", "JS Core Function",
+                                 "Zol JS Object Function"};
+    ASSERT_EQ(12, scheme.types.size());
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(names[i], scheme.types[i].name.toStdString());
+    EXPECT_EQ(juce::Colour(0xff12ab34), scheme.types[J::tokenType_keyword].colour);
+    EXPECT_EQ(juce::Colour(0x80563412), scheme.types[J::tokenType_objectFunction].colour);
+    keyword.set(juce::Colour(0xff010203));  // asked anew every time
+    EXPECT_EQ(juce::Colour(0xff010203),
+              tokeniser.getDefaultColourScheme().types[J::tokenType_keyword].colour);
 }
 
 }  // namespace codetokenisers_test
