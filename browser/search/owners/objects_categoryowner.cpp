@@ -440,7 +440,7 @@ void objects_categoryowner_initclass(void) noexcept
         class_addattr(c, attr_offset_new(f.name, gensym(f.type), 0, nullptr, nullptr,
                                          static_cast<int32_t>(f.offset)));
     class_attr_addattr_parse(c, "operators", "label", gensym("symbol"), 0,
-                             "\"Show Math Operators\"");
+                             mayquote(str_tr("Show Math Operators")));
     if (class_register(gensym("nobox"), c) != ZOL_ERR_NONE) return;
     oc_class = c;
     categoryowner_addfactory(gensym("browser_objects"), oc_new);

@@ -17,6 +17,9 @@
 #include "zol_atomarray.h"
 #include "zol_clock.h"
 #include "zol_dictobj.h"
+#include "zol_attr.h"
+#include "zol_prefs.h"
+#include "zol_sysmem.h"
 #include "zol_sched.h"
 
 namespace {
@@ -416,6 +419,80 @@ TEST_F(BrowserModel, QueriesNamingNoOwnerTellTheOldResultsAndRunNothing)
     EXPECT_EQ((std::vector<std::string>{"kept"}), names_of(heard.results[3]));
 }
 
+TEST_F(BrowserModel, AQueryArrivingWhileARunIsQueuedIsAnsweredByItAndOnceMore)
+{
+    FakeOwner &o = owner();
+    query(key, "box", "first");
+    now += 500;
+    scheduler_run(own, now);  // the run is queued, not yet run
+    query(key, "box", "second");
+    queue_fixture::drain();
+    EXPECT_EQ((std::vector<std::string>{"query second", "results"}), o.heard);
+    EXPECT_EQ(1u, heard.results.size());
+    pass(500);
+    EXPECT_EQ((std::vector<std::string>{"query second", "results", "query second", "results"}),
+              o.heard);
+    EXPECT_EQ(2u, heard.results.size());
+}
+
+TEST_F(BrowserModel, ATextThatIsNoSymbolCountsAsTheEmptyText)
+{
+    FakeOwner &o = owner();
+    t_dictionary *d = dictionary_new();
+    dictionary_appendsym(d, gensym("category"), key);
+    dictionary_appendsym(d, gensym("classnamespace"), gensym("box"));
+    dictionary_appendlong(d, gensym("text"), 42);
+    object_method(model, gensym("query"), d);
+    object_free(d);
+    pass(500);
+    EXPECT_EQ((std::vector<std::string>{"query ", "results"}), o.heard);
+}
+
+TEST_F(BrowserModel, AStatementWithoutAnOpenDatabaseGivesNoRecords)
+{
+    add({{"a.wav", "audiofile", "a"}});
+    FakeOwner &o = owner();
+    o.sql = "SELECT _filename FROM _things";
+    zoldb_closeall();
+    query(key, "box", "");
+    pass(500);
+    ASSERT_EQ(1u, heard.results.size());
+    ASSERT_NE(nullptr, last());
+    EXPECT_TRUE(results_of(last()).empty());
+    EXPECT_TRUE(o.fieldcounts.empty());
+    ASSERT_EQ(0, zoldb_open(nullptr));  // for the fixture's own close
+}
+
+TEST_F(BrowserModel, StatementRowsWiderThanAHundredFieldsReachTheFilterCut)
+{
+    add({{"wide.wav", "audiofile", "wide"}});
+    FakeOwner &o = owner();
+    o.sql = "SELECT _filename";
+    for (int i = 1; i < 130; ++i) o.sql += ", " + std::to_string(i);
+    o.sql += " FROM _things";
+    query(key, "box", "");
+    pass(500);
+    EXPECT_EQ((std::vector<t_atom_long>{CATEGORYOWNER_FIELDS_MAX}), o.fieldcounts);
+    EXPECT_EQ((std::vector<std::string>{"wide.wav"}), names_of(last()));
+}
+
+TEST_F(BrowserModel, EachModelIsRegisteredHiddenUnderItsOwnName)
+{
+    t_symbol *space = nullptr;
+    t_symbol *name = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, object_findregisteredbyptr(&space, &name, model));
+    EXPECT_EQ(gensym("nobox"), space);
+    ASSERT_NE(nullptr, name);
+    EXPECT_EQ(model, object_findregistered(gensym("nobox"), name));
+    t_object *other = browsermodel_new();
+    ASSERT_NE(nullptr, other);
+    t_symbol *second = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, object_findregisteredbyptr(&space, &second, other));
+    EXPECT_NE(name, second);
+    object_free(other);
+    EXPECT_EQ(nullptr, object_findregistered(gensym("nobox"), second));
+}
+
 TEST_F(BrowserModel, FreeingTheModelCancelsAPendingAndAQueuedRun)
 {
     FakeOwner &o = owner();
@@ -615,14 +692,44 @@ TEST(CategoryOwnerDescription, TheTextBetweenTheMarkers)
 TEST(CategoryOwnerPreferences, TheBuiltInContentFlagsStartOnAndFollowTheBox)
 {
     browsermodel_initclass();
-    for (const char *name : {"audiobrowser_factorycontent", "imagesbrowser_factorycontent",
-                             "videobrowser_factorycontent"}) {
-        const char before = categoryowner_factoryflag(name);
-        categoryowner_setfactoryflag(name, 0);
-        EXPECT_EQ(0, categoryowner_factoryflag(name)) << name;
-        categoryowner_setfactoryflag(name, 5);
-        EXPECT_EQ(1, categoryowner_factoryflag(name)) << name;
-        categoryowner_setfactoryflag(name, before);
+    const struct {
+        const char *name;
+        const char *label;
+    } cases[] = {{"audiobrowser_factorycontent", "Audio Browser Built-in Content"},
+                 {"imagesbrowser_factorycontent", "Images Browser Built-in Content"},
+                 {"videobrowser_factorycontent", "Video Browser Built-in Content"}};
+    t_class *app = class_findbyname(gensym("nobox"), gensym("zol"));
+    ASSERT_NE(nullptr, app);
+    // An attribute's own attribute as one atom's text.
+    auto presented = [app](t_symbol *name, const char *key) {
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        std::string out = "(none)";
+        if (class_attr_attr_getvalueof(app, name, gensym(key), &ac, &av) == ZOL_ERR_NONE &&
+            ac == 1)
+            out = atom_gettype(av) == atomtype_sym ? atom_getsym(av)->s_name
+                                                   : std::to_string(atom_getlong(av));
+        if (av) sysmem_freeptr(av);
+        return out;
+    };
+    for (const auto &c : cases) {
+        t_symbol *name = gensym(c.name);
+        ASSERT_NE(nullptr, class_attr_get(app, name)) << c.name;
+        EXPECT_EQ(c.label, presented(name, "label"));
+        EXPECT_EQ("onoff", presented(name, "style"));
+        EXPECT_EQ("interface", presented(name, "category"));
+        EXPECT_EQ("1", presented(name, "invisible")) << c.name;
+        EXPECT_EQ("1", presented(name, "save")) << c.name;
+        const char before = categoryowner_factoryflag(c.name);
+        EXPECT_EQ(1, before) << c.name;  // on until someone unticks it
+        // What the box writes is the application's preference.
+        categoryowner_setfactoryflag(c.name, 0);
+        EXPECT_EQ(0, categoryowner_factoryflag(c.name)) << c.name;
+        EXPECT_EQ(0, preferences_getchar(c.name)) << c.name;
+        categoryowner_setfactoryflag(c.name, 5);
+        EXPECT_EQ(1, categoryowner_factoryflag(c.name)) << c.name;
+        EXPECT_EQ(1, preferences_getchar(c.name)) << c.name;
+        categoryowner_setfactoryflag(c.name, before);
     }
     EXPECT_EQ(1, categoryowner_factoryflag("no_such_preference"));
 }

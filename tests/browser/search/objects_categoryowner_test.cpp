@@ -11,6 +11,8 @@
 #include "tests/browser/search/search_support.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
+#include "zol_jcolor.h"
+#include "zol_translation.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -319,6 +321,120 @@ TEST_F(ObjectsOwner, TheOptionBoxAndItsLabelArePlacedOnceInTheClientsPatcher)
     object_free(p);
     object_method(owner, gensym("close"));
     EXPECT_EQ(nullptr, option->box);
+}
+
+TEST_F(ObjectsOwner, WildcardsInPackageAndTagNamesAreLiteral)
+{
+    add({object("mixa", "a_b", "a_b Mix"), object("mixx", "axb", "axb Mix"),
+         object("pcta", "p%", "p% Mix"), object("pctx", "pxyz", "pxyz Mix")});
+    object_attr_setchar(owner, gensym("operators"), 1);
+    scan();
+    const std::vector<std::string> labels = tabLabels();
+    const struct {
+        const char *package;
+        std::vector<std::string> names;
+    } cases[] = {{"a_b", {"mixa"}}, {"axb", {"mixx"}}, {"p%", {"pcta"}}, {"pxyz", {"pctx"}}};
+    for (const auto &c : cases) {
+        t_atom_long tab = 0;
+        for (size_t i = 0; i < labels.size(); ++i)
+            if (labels[i] == c.package) tab = static_cast<t_atom_long>(i);
+        ASSERT_NE(0, tab) << c.package;
+        ASSERT_EQ(1, submenucount(tab)) << c.package;
+        for (t_atom_long sub : {0, 1}) {
+            t_dictionary *d = selection(tab, sub);
+            EXPECT_EQ(c.names, found("", d)) << c.package << " " << sub;
+            object_free(d);
+        }
+    }
+}
+
+TEST_F(ObjectsOwner, AnUnreadableBoxValueChangesNothing)
+{
+    // A box without "getvalueof" cannot be read.
+    static t_class *mute = test_class_new("objects_test_mutebox", sizeof(ObjtestBox), [](t_class *) {});
+    auto *box = static_cast<ObjtestBox *>(object_alloc(mute));
+    t_categoryowner_option *option = objects_categoryowner_option(owner);
+    option->box = &box->ob;
+    option->client = nullptr;
+    object_attr_setchar(owner, gensym("operators"), 1);
+    object_method(owner, gensym("notify"), nullptr, gensym("modified"), box, nullptr);
+    EXPECT_EQ(1, object_attr_getchar(owner, gensym("operators")));
+    option->box = nullptr;
+    object_free(box);
+}
+
+TEST_F(ObjectsOwner, HelpAndReferenceWithNothingShownDoNothing)
+{
+    // Nothing shown yet, then a result without a name: both stay without effect.
+    object_method_typed(owner, gensym("help"), 0, nullptr, nullptr);
+    object_method_typed(owner, gensym("ref"), 0, nullptr, nullptr);
+    t_dictionary *nameless = dictionary_new();
+    const char *text = nullptr;
+    char flag = 0;
+    object_method(owner, gensym("makedetails"), nameless, &text, &flag);
+    object_free(nameless);
+    ASSERT_NE(nullptr, text);
+    EXPECT_STREQ("", text);
+    object_method_typed(owner, gensym("help"), 0, nullptr, nullptr);
+    object_method_typed(owner, gensym("ref"), 0, nullptr, nullptr);
+    EXPECT_TRUE(object_isnogood(owner) == 0);
+}
+
+TEST_F(ObjectsOwner, EachLayoutSetsTheBoxToTheOption)
+{
+    static t_class *setboxes = test_class_new("objects_test_setbox", sizeof(ObjtestBox), [](t_class *c) {
+        class_addmethod(c, reinterpret_cast<method>(+[](ObjtestBox *x, t_symbol *, int32_t ac, t_atom *av) {
+                            x->value = ac == 1 && atom_gettype(av) == atomtype_long ? atom_getlong(av) : -1;
+                        }),
+                        "set", ZOL_ARG_GIMME, 0);
+    });
+    auto *box = static_cast<ObjtestBox *>(object_alloc(setboxes));
+    t_categoryowner_option *option = objects_categoryowner_option(owner);
+    option->box = &box->ob;
+    t_rect at{0, 0, 300, 30};
+    for (char operators : {1, 0, 1}) {
+        box->value = 7;
+        object_attr_setchar(owner, gensym("operators"), operators);
+        object_method(owner, gensym("option_layout"), nullptr, nullptr, nullptr, &at);
+        EXPECT_EQ(operators, box->value);
+    }
+    EXPECT_EQ(&box->ob, option->box);  // a box there already is kept
+    option->box = nullptr;
+    object_free(box);
+}
+
+TEST_F(ObjectsOwner, TheOptionLabelFollowsTheToolbarColour)
+{
+    t_symbol *colour = gensym("toolbar_enabled_off");
+    double was[4] = {0, 0, 0, 0};
+    const bool existed = jcolor_getcolor(colour, was, nullptr) == 0;
+    const double first[4] = {0.25, 0.5, 0.75, 1};
+    jcolor_define(colour, first, nullptr, 0, nullptr, nullptr);
+    t_object *p = patcher_new_empty();
+    ASSERT_NE(nullptr, p);
+    t_rect at{10, 20, 300, 30};
+    object_method(owner, gensym("option_layout"), p, p, nullptr, &at);
+    t_categoryowner_option *option = objects_categoryowner_option(owner);
+    ASSERT_NE(nullptr, option->box);
+    ASSERT_NE(nullptr, option->label);
+    auto colour_of = [](t_object *x, const char *attribute) {
+        double c[4] = {-1, -1, -1, -1};
+        object_attr_getdouble_array(x, gensym(attribute), 4, c);
+        return std::vector<double>(c, c + 4);
+    };
+    EXPECT_EQ(std::vector<double>(first, first + 4), colour_of(option->label, "textcolor"));
+    const double second[4] = {1, 0, 0, 1};
+    jcolor_setoncolor(colour, second);
+    EXPECT_EQ(std::vector<double>(second, second + 4), colour_of(option->label, "textcolor"));
+    object_method(owner, gensym("close"));
+    object_free(p);
+    if (existed) jcolor_setoncolor(colour, was);
+}
+
+TEST_F(ObjectsOwner, TheOptionsAttributeLabelIsTranslated)
+{
+    EXPECT_EQ(gensym_tr("Show Math Operators"),
+              object_attr_attr_getsym(owner, gensym("operators"), gensym("label")));
 }
 
 TEST_F(ObjectsOwner, TheFamilyAttributesHoldTheirValues)
