@@ -338,8 +338,6 @@ void inspector_setattrvalue(t_inspector *x, t_symbol *, t_attreditor *row, int32
                             t_atom *av) noexcept
 {
     if (!x || !row || !inspector_findrow(x, row->name)) return;
-    t_atom_long kind = 0, options = 0;
-    attreditor_getcellkind(row, &kind, &options);
     set_on_members(x, row, ac, av);
 }
 
