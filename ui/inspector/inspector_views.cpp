@@ -57,7 +57,7 @@ const ViewNames &views()
 
 /* Rows and categories */
 
-std::vector<t_attreditor *> rows_in_order(t_inspector *x)
+std::vector<t_attreditor *> rows_unordered(t_inspector *x)
 {
     std::vector<t_attreditor *> rows;
     t_atom_long count = 0;
@@ -68,6 +68,12 @@ std::vector<t_attreditor *> rows_in_order(t_inspector *x)
     for (t_atom_long i = 0; i < count; ++i)
         if (t_attreditor *row = inspector_findrow(x, keys[i])) rows.push_back(row);
     sysmem_freeptr(keys);
+    return rows;
+}
+
+std::vector<t_attreditor *> rows_in_order(t_inspector *x)
+{
+    std::vector<t_attreditor *> rows = rows_unordered(x);
     // The rows' own order, stable for rows that compare equal.
     std::stable_sort(rows.begin(), rows.end(), [](t_attreditor *a, t_attreditor *b) {
         return attreditor_compare(a, b) < 0;
@@ -84,8 +90,7 @@ t_inspector_category *category_entry(t_inspector *x, t_symbol *category)
     return reinterpret_cast<t_inspector_category *>(found);
 }
 
-// The categories by name, bytes compared unsigned.
-std::vector<t_symbol *> category_names(t_inspector *x)
+std::vector<t_symbol *> category_names_unordered(t_inspector *x)
 {
     std::vector<t_symbol *> names;
     t_atom_long count = 0;
@@ -94,6 +99,13 @@ std::vector<t_symbol *> category_names(t_inspector *x)
         return names;
     names.assign(keys, keys + count);
     sysmem_freeptr(keys);
+    return names;
+}
+
+// The categories by name, bytes compared unsigned.
+std::vector<t_symbol *> category_names(t_inspector *x)
+{
+    std::vector<t_symbol *> names = category_names_unordered(x);
     std::sort(names.begin(), names.end(),
               [](t_symbol *a, t_symbol *b) { return std::strcmp(a->s_name, b->s_name) < 0; });
     return names;
@@ -192,7 +204,7 @@ void fill_sections(t_inspector *x, const std::vector<t_attreditor *> &rows)
 
 void clear_category_marks(t_inspector *x)
 {
-    for (t_symbol *category : category_names(x)) {
+    for (t_symbol *category : category_names_unordered(x)) {
         if (t_inspector_category *entry = category_entry(x, category)) {
             entry->hasshownrows = 0;
             entry->section = nullptr;
@@ -478,7 +490,7 @@ void inspector_makecategories(t_inspector *x) noexcept
         hashtab_flags(x->categories, ZOL_OBJ_FLAG_MEMORY);
     }
     try {
-        for (t_attreditor *row : rows_in_order(x)) {
+        for (t_attreditor *row : rows_unordered(x)) {
             t_symbol *category = attreditor_getcategory(row);
             if (!category || category_entry(x, category)) continue;
             auto *entry = reinterpret_cast<t_inspector_category *>(
