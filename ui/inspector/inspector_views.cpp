@@ -473,10 +473,7 @@ void inspector_selectcategory(t_inspector *x, t_symbol *name) noexcept
                                                  : 4;
     try {
         show_view(x, index, index == 4 ? name : nullptr);
-        if (index == 4) {
-            jdataview_resort(x->rowstate.dataview);
-            objectlist_setlasttab(x->rowstate.inspectees, name);
-        }
+        if (index == 4) objectlist_setlasttab(x->rowstate.inspectees, name);
     } catch (...) {
     }
 }
