@@ -522,6 +522,22 @@ void attreditor_leaveview(t_object *dataview, t_attreditor *x) noexcept
     jdataview_deleterowfromsection(dataview, section, x);
 }
 
+t_attreditor *attreditor_addrow(t_inspector_rowstate *inspector, t_objectlist *list,
+                                t_symbol *name, int32_t heldrow) noexcept
+{
+    t_attreditor *row = attreditor_new(inspector, list, name, 1, heldrow);
+    if (row) jdataview_addrow(inspector->dataview, row);
+    return row;
+}
+
+void attreditor_droprow(t_inspector_rowstate *inspector, t_attreditor *x) noexcept
+{
+    if (!inspector || !x) return;
+    t_symbol *name = x->name;  // read first: the delete frees the row
+    attreditor_leaveview(inspector->dataview, x);
+    hashtab_delete(inspector->rows, name);
+}
+
 t_object *attreditor_firstmember(t_attreditor *x) noexcept
 {
     t_object *first = objectlist_first(x->list);

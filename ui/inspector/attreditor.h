@@ -76,6 +76,12 @@ ZOL_INTERNAL int32_t attreditor_differsfromrevert(t_attreditor *x) ZOL_NOEXCEPT;
 /* Takes the row out of whichever section of the table view holds it; nothing when none does
    (rows of a view live in category sections, not only the first). */
 ZOL_INTERNAL void attreditor_leaveview(t_object *dataview, t_attreditor *x) ZOL_NOEXCEPT;
+/* attreditor_new for a shown row, then the row joins the table view. */
+ZOL_INTERNAL t_attreditor *attreditor_addrow(t_inspector_rowstate *inspector, t_objectlist *list,
+                                             t_symbol *name, int32_t heldrow) ZOL_NOEXCEPT;
+/* The row leaves the table view, then the rows table, which frees it. */
+ZOL_INTERNAL void attreditor_droprow(t_inspector_rowstate *inspector,
+                                     t_attreditor *x) ZOL_NOEXCEPT;
 /* The row's first member while it lives, and that member's attribute object; null else. */
 ZOL_INTERNAL t_object *attreditor_firstmember(t_attreditor *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *attreditor_firstattribute(t_attreditor *x) ZOL_NOEXCEPT;

@@ -396,17 +396,14 @@ void *inspector_clientfontface(t_inspector *x, t_atom_long *out) noexcept
 void *inspector_attr_added(t_inspector *x, t_symbol *name) noexcept
 {
     if (!name || !x->rowstate.rows) return nullptr;
-    if (t_attreditor *row = attreditor_new(&x->rowstate, x->rowstate.inspectees, name, 1, 0))
-        jdataview_addrow(x->rowstate.dataview, row);
+    attreditor_addrow(&x->rowstate, x->rowstate.inspectees, name, 0);
     return nullptr;
 }
 
 void *inspector_attr_deleted(t_inspector *x, t_symbol *name) noexcept
 {
     t_attreditor *row = inspector_findrow(x, name);
-    if (!row) return nullptr;
-    attreditor_leaveview(x->rowstate.dataview, row);
-    hashtab_delete(x->rowstate.rows, name);
+    if (row) attreditor_droprow(&x->rowstate, row);
     return nullptr;
 }
 

@@ -125,13 +125,11 @@ void row_visibility_changed(t_inspector *x, t_object *sender, t_symbol *name)
     t_attreditor *row = inspector_findrow(x, name);
     const bool displayable = object_attr_isdisplayable(sender, name) != 0;
     if (row && !displayable) {
-        attreditor_leaveview(x->rowstate.dataview, row);
-        hashtab_delete(x->rowstate.rows, name);
+        attreditor_droprow(&x->rowstate, row);
     } else if (!row && displayable) {
         const bool held = x->held && objectlist_contains(x->held, sender);
         t_objectlist *list = held ? x->held : x->rowstate.inspectees;
-        if (t_attreditor *made = attreditor_new(&x->rowstate, list, name, 1, held ? 1 : 0))
-            jdataview_addrow(x->rowstate.dataview, made);
+        attreditor_addrow(&x->rowstate, list, name, held ? 1 : 0);
     }
 }
 
@@ -140,9 +138,7 @@ void act(t_inspector *x, t_symbol *message, t_object *sender, t_symbol *name)
 {
     if (!x->rowstate.dataview) return;
     if (message == sym("free")) {
-        if (!objectlist_contains(x->rowstate.inspectees, sender) &&
-            !(x->held && objectlist_contains(x->held, sender)))
-            return;
+        if (!is_member(x, sender)) return;
         jdataview_clear(x->rowstate.dataview);
         if (live(sender)) object_detach_byptr(x, sender);
         objectlist_remove(x->rowstate.inspectees, sender);
@@ -338,8 +334,6 @@ void inspector_setattrvalue(t_inspector *x, t_symbol *, t_attreditor *row, int32
                             t_atom *av) noexcept
 {
     if (!x || !row || !inspector_findrow(x, row->name)) return;
-    t_atom_long kind = 0, options = 0;
-    attreditor_getcellkind(row, &kind, &options);
     set_on_members(x, row, ac, av);
 }
 
@@ -449,8 +443,7 @@ void inspector_addattr(t_inspector *x) noexcept
     ++x->untitled;
     t_symbol *name = sym(text);
     objectlist_addinstanceattr(x->rowstate.inspectees, name, sym("atom"), 0, nullptr);
-    if (t_attreditor *row = attreditor_new(&x->rowstate, x->rowstate.inspectees, name, 1, 0))
-        jdataview_addrow(x->rowstate.dataview, row);
+    attreditor_addrow(&x->rowstate, x->rowstate.inspectees, name, 0);
 }
 
 void inspector_removeattr(t_inspector *x, t_attreditor *row) noexcept

@@ -57,7 +57,7 @@ const ViewNames &views()
 
 /* Rows and categories */
 
-std::vector<t_attreditor *> rows_in_order(t_inspector *x)
+std::vector<t_attreditor *> rows_unordered(t_inspector *x)
 {
     std::vector<t_attreditor *> rows;
     t_atom_long count = 0;
@@ -68,6 +68,12 @@ std::vector<t_attreditor *> rows_in_order(t_inspector *x)
     for (t_atom_long i = 0; i < count; ++i)
         if (t_attreditor *row = inspector_findrow(x, keys[i])) rows.push_back(row);
     sysmem_freeptr(keys);
+    return rows;
+}
+
+std::vector<t_attreditor *> rows_in_order(t_inspector *x)
+{
+    std::vector<t_attreditor *> rows = rows_unordered(x);
     // The rows' own order, stable for rows that compare equal.
     std::stable_sort(rows.begin(), rows.end(), [](t_attreditor *a, t_attreditor *b) {
         return attreditor_compare(a, b) < 0;
@@ -84,8 +90,7 @@ t_inspector_category *category_entry(t_inspector *x, t_symbol *category)
     return reinterpret_cast<t_inspector_category *>(found);
 }
 
-// The categories by name, bytes compared unsigned.
-std::vector<t_symbol *> category_names(t_inspector *x)
+std::vector<t_symbol *> category_names_unordered(t_inspector *x)
 {
     std::vector<t_symbol *> names;
     t_atom_long count = 0;
@@ -94,6 +99,13 @@ std::vector<t_symbol *> category_names(t_inspector *x)
         return names;
     names.assign(keys, keys + count);
     sysmem_freeptr(keys);
+    return names;
+}
+
+// The categories by name, bytes compared unsigned.
+std::vector<t_symbol *> category_names(t_inspector *x)
+{
+    std::vector<t_symbol *> names = category_names_unordered(x);
     std::sort(names.begin(), names.end(),
               [](t_symbol *a, t_symbol *b) { return std::strcmp(a->s_name, b->s_name) < 0; });
     return names;
@@ -137,12 +149,12 @@ int32_t recent_filter(t_inspector *, t_attreditor *row)
     return first && inspector_isrecent(row, first, row->name, row->boxattr) ? 1 : 0;
 }
 
-int32_t category_filter(t_inspector *x, t_attreditor *row)
+int32_t category_filter(t_inspector *x, t_attreditor *row, t_symbol *category)
 {
     t_object *first = first_of(row);
     if (!first || object_attr_isparameterhidden(first, row->name)) return 0;
     if (x->viewname == views().color) return inspector_colorfilter(first, row->name);
-    return attreditor_getcategory(row) == x->viewname || x->viewname == views().all ||
+    return category == x->viewname || x->viewname == views().all ||
                    x->viewname == objectlist_classname(row->list)
                ? 1
                : 0;
@@ -171,13 +183,16 @@ void make_sections(t_inspector *x)
     }
 }
 
-void fill_sections(t_inspector *x, const std::vector<t_attreditor *> &rows)
+// categories holds each row's category, index for index.
+void fill_sections(t_inspector *x, const std::vector<t_attreditor *> &rows,
+                   const std::vector<t_symbol *> &categories)
 {
     std::unordered_map<t_jdataview_section *, std::vector<t_rowref>> per_section;
     std::vector<t_jdataview_section *> order;
-    for (t_attreditor *row : rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        t_attreditor *row = rows[i];
         if (!row->shown) continue;
-        t_inspector_category *entry = category_entry(x, attreditor_getcategory(row));
+        t_inspector_category *entry = category_entry(x, categories[i]);
         if (!entry || !entry->section) continue;
         auto &list = per_section[entry->section];
         if (list.empty()) order.push_back(entry->section);
@@ -192,7 +207,7 @@ void fill_sections(t_inspector *x, const std::vector<t_attreditor *> &rows)
 
 void clear_category_marks(t_inspector *x)
 {
-    for (t_symbol *category : category_names(x)) {
+    for (t_symbol *category : category_names_unordered(x)) {
         if (t_inspector_category *entry = category_entry(x, category)) {
             entry->hasshownrows = 0;
             entry->section = nullptr;
@@ -223,7 +238,11 @@ void show_view(t_inspector *x, t_atom_long index, t_symbol *category)
     inspector_clearrows(x);
     t_inspector_filter common = index == 1 ? common_filter_of(x) : nullptr;
     const std::vector<t_attreditor *> rows = rows_in_order(x);
+    std::vector<t_symbol *> categories;
+    categories.reserve(rows.size());
     for (t_attreditor *row : rows) {
+        t_symbol *row_category = attreditor_getcategory(row);
+        categories.push_back(row_category);
         int32_t pass = 0;
         switch (index) {
         case 0: pass = basic_filter(x, row); break;
@@ -235,16 +254,16 @@ void show_view(t_inspector *x, t_atom_long index, t_symbol *category)
         }
         case 2: pass = recent_filter(x, row); break;
         case 3: pass = all_filter(x, row); break;
-        default: pass = category_filter(x, row); break;
+        default: pass = category_filter(x, row, row_category); break;
         }
         row->shown = pass && attreditor_matchesfilter(row, x->filtertext) ? 1 : 0;
         if (row->shown) {
-            if (t_inspector_category *entry = category_entry(x, attreditor_getcategory(row)))
+            if (t_inspector_category *entry = category_entry(x, row_category))
                 entry->hasshownrows = 1;
         }
     }
     make_sections(x);
-    fill_sections(x, rows);
+    fill_sections(x, rows, categories);
     jdataview_resort(x->rowstate.dataview);
     jdataview_scrolltotop(x->rowstate.dataview);
     if (index >= 0 && index <= 3) objectlist_setlasttab(x->rowstate.inspectees, name);
@@ -454,10 +473,7 @@ void inspector_selectcategory(t_inspector *x, t_symbol *name) noexcept
                                                  : 4;
     try {
         show_view(x, index, index == 4 ? name : nullptr);
-        if (index == 4) {
-            jdataview_resort(x->rowstate.dataview);
-            objectlist_setlasttab(x->rowstate.inspectees, name);
-        }
+        if (index == 4) objectlist_setlasttab(x->rowstate.inspectees, name);
     } catch (...) {
     }
 }
@@ -478,7 +494,7 @@ void inspector_makecategories(t_inspector *x) noexcept
         hashtab_flags(x->categories, ZOL_OBJ_FLAG_MEMORY);
     }
     try {
-        for (t_attreditor *row : rows_in_order(x)) {
+        for (t_attreditor *row : rows_unordered(x)) {
             t_symbol *category = attreditor_getcategory(row);
             if (!category || category_entry(x, category)) continue;
             auto *entry = reinterpret_cast<t_inspector_category *>(

@@ -275,9 +275,7 @@ int32_t pathcache_hassearchfolder(int16_t path) noexcept
     if (!path) return 0;
     if (t_object *cache = pathcache_global()) return pathcache_hasfolder(cache, path);
     // Without the fast cache the search list itself says.
-    for (t_pathlist_node *n = search_list; n; n = n->next)
-        if (n->id == path) return 1;
-    return 0;
+    return pathlist_find(&search_list, path) ? 1 : 0;
 }
 
 t_pathlist_node **pathlist_defaultlist(void) noexcept
