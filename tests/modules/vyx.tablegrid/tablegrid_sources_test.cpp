@@ -421,6 +421,50 @@ TEST_F(GridSources, MatrixElementsAreWrittenByTheirType)
     }
 }
 
+TEST_F(GridSources, EveryPlaneOfACellIsReadByItsType)
+{
+    struct Case {
+        const char *type;
+        t_atom values[3];
+        const char *text;
+        bool floats;
+    };
+    const Case cases[] = {
+        {"char", {integer(1), integer(255), integer(300)}, "1 255 44", false},
+        {"long", {integer(-7), integer(70000), integer(0)}, "-7 70000 0", false},
+        {"float32", {real(0.5), real(-1.25), real(3)}, "0.50 -1.25 3.00", true},
+        {"float64", {real(-2.125), real(1e6), integer(4)}, "-2.12 1000000.00 4.00", true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.type);
+        Owned m = matrix("zol_tg_matrix_planes_typed", k.type, 3, {3, 2});
+        ASSERT_NE(nullptr, m);
+        tablegrid *x = grid();
+        ASSERT_NE(nullptr, x);
+        send(x, "vyx_matrix", {name_atom("zol_tg_matrix_planes_typed")});
+        send(x, "plane", {integer(-1)});
+        x->cells->operations.setcell(x->cells, 2, 1, 3, const_cast<t_atom *>(k.values));
+        EXPECT_EQ(k.text, text(x, 2, 1));
+        EXPECT_EQ(k.floats ? "0.00 0.00 0.00" : "0 0 0", text(x, 1, 1)) << "the neighbour";
+        t_atombuf *all = x->cells->operations.getatoms(x->cells, 2, 1);
+        ASSERT_NE(nullptr, all);
+        ASSERT_EQ(3, atombuf_count(all));
+        for (int32_t p = 0; p < 3; ++p) {
+            const t_atom *a = atombuf_atoms(all) + p;
+            EXPECT_EQ(k.floats ? atomtype_float : atomtype_long, atom_gettype(a)) << p;
+            EXPECT_EQ(element(m.get(), 2, 1, p), atom_getfloat(a)) << p;
+        }
+        EXPECT_EQ(k.text, text(x, 2, 1)) << "read again the same";
+        send(x, "plane", {integer(1)});
+        t_atombuf *one = x->cells->operations.getatoms(x->cells, 2, 1);
+        ASSERT_NE(nullptr, one);
+        ASSERT_EQ(1, atombuf_count(one));
+        EXPECT_EQ(element(m.get(), 2, 1, 1), atom_getfloat(atombuf_atoms(one)));
+        EXPECT_EQ(nullptr, x->cells->operations.getatoms(x->cells, 3, 1)) << "past the last column";
+        EXPECT_EQ("-", text(x, 0, 2)) << "past the last row";
+    }
+}
+
 TEST_F(GridSources, MatrixShapesAndTheirLimits)
 {
     Owned line = matrix("zol_tg_matrix_line", "long", 1, {10});
