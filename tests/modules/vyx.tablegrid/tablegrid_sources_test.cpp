@@ -5,6 +5,7 @@
    taken by the main thread's queue). The engine is the runtime's own stand-in, bound for each
    test and unbound after it. */
 #include <cmath>
+#include <utility>
 
 #include "outside/coll_internal.h"
 #include "outside/vyx_matrix_internal.h"
@@ -80,6 +81,15 @@ protected:
     {
         return Owned(vyx_matrix_make(gensym(name), gensym(type), planes,
                                      static_cast<int32_t>(dims.size()), dims.data()));
+    }
+    /* A new grid referring to m, made as a new matrix named name; null when either fails. */
+    tablegrid *referring(Owned &m, const char *name, const char *type, int32_t planes,
+                         std::vector<int32_t> dims)
+    {
+        m = matrix(name, type, planes, std::move(dims));
+        tablegrid *x = m ? grid() : nullptr;
+        if (x) send(x, "vyx_matrix", {name_atom(name)});
+        return x;
     }
     /* Element (col, row, plane) of a two-dimensional matrix, read by its own header. */
     static double element(t_object *m, int32_t col, int32_t row, int32_t plane)
@@ -411,11 +421,9 @@ TEST_F(GridSources, MatrixElementsAreWrittenByTheirType)
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.type);
-        Owned m = matrix("zol_tg_matrix_types", k.type, 1, {2, 2});
-        ASSERT_NE(nullptr, m);
-        tablegrid *x = grid();
+        Owned m;
+        tablegrid *x = referring(m, "zol_tg_matrix_types", k.type, 1, {2, 2});
         ASSERT_NE(nullptr, x);
-        send(x, "vyx_matrix", {name_atom("zol_tg_matrix_types")});
         x->cells->operations.setcell(x->cells, 1, 1, 1, const_cast<t_atom *>(&k.value));
         EXPECT_EQ(k.stored, element(m.get(), 1, 1, 0));
     }
@@ -437,11 +445,9 @@ TEST_F(GridSources, EveryPlaneOfACellIsReadByItsType)
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.type);
-        Owned m = matrix("zol_tg_matrix_planes_typed", k.type, 3, {3, 2});
-        ASSERT_NE(nullptr, m);
-        tablegrid *x = grid();
+        Owned m;
+        tablegrid *x = referring(m, "zol_tg_matrix_planes_typed", k.type, 3, {3, 2});
         ASSERT_NE(nullptr, x);
-        send(x, "vyx_matrix", {name_atom("zol_tg_matrix_planes_typed")});
         send(x, "plane", {integer(-1)});
         x->cells->operations.setcell(x->cells, 2, 1, 3, const_cast<t_atom *>(k.values));
         EXPECT_EQ(k.text, text(x, 2, 1));
