@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The matrix source: the elements of a one- or two-dimensional matrix of the video engine, one
    plane or all planes (-1) per cell, found by name through the engine and read and written in
-   place under the matrix's lock. Every element access reads the header again and checks column,
-   row and plane against it, so a matrix changed between polls is never read outside its data.
+   place under the matrix's lock. Every cell read and element write reads the header again and
+   checks column, row and plane against it, so a matrix changed between polls is never read
+   outside its data.
    Errors of validation and the missing data are told once per reference, not at every read; the
    next poll drops a matrix that is no longer valid. Main thread. */
 #include <algorithm>
