@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The matrix source: the elements of a one- or two-dimensional matrix of the video engine, one
    plane or all planes (-1) per cell, found by name through the engine and read and written in
-   place under the matrix's lock. Every element access reads the header again and checks column,
-   row and plane against it, so a matrix changed between polls is never read outside its data.
+   place under the matrix's lock. Every cell read and element write reads the header again and
+   checks column, row and plane against it, so a matrix changed between polls is never read
+   outside its data.
    Errors of validation and the missing data are told once per reference, not at every read; the
    next poll drops a matrix that is no longer valid. Main thread. */
 #include <algorithm>
@@ -131,14 +132,12 @@ int32_t element_size(t_symbol *type)
 /* What keeps an element inside the header from being read or written. */
 enum class Lack { none, nodata, untyped };
 
-/* The element's address by the header read now, or null when (col, row, plane) lies outside
-   it or outside the data, or when *lack says why there is none inside it. */
-char *element_at(void *matrix, int32_t col, int32_t row, int32_t plane, t_vyx_matrix_info &info,
-                 Lack *lack)
+/* The element's address by the header info in data, or null when (col, row, plane) lies outside
+   the header or the data, or when *lack says why there is none inside it. */
+char *element_in(const t_vyx_matrix_info &info, char *data, int32_t col, int32_t row,
+                 int32_t plane, Lack *lack)
 {
     *lack = Lack::none;
-    info = {};
-    call(matrix, names().getinfo, &info);
     const int32_t rows = info.dimcount > 1 ? info.dim[1] : 1;
     const int64_t size = element_size(info.type);
     if (col < 0 || row < 0 || plane < 0 || info.dimcount < 1 || info.dimcount > 2 ||
@@ -148,8 +147,6 @@ char *element_at(void *matrix, int32_t col, int32_t row, int32_t plane, t_vyx_ma
         *lack = Lack::untyped;
         return nullptr;
     }
-    char *data = nullptr;
-    call(matrix, names().getdata, &data);
     if (!data) {
         *lack = Lack::nodata;
         return nullptr;
@@ -160,39 +157,34 @@ char *element_at(void *matrix, int32_t col, int32_t row, int32_t plane, t_vyx_ma
     return data + offset;
 }
 
-/* The element into the record's atom: 0 when the matrix has no data. */
-bool read_element(MatrixSource *s, int32_t col, int32_t row, int32_t plane)
+/* The header and data of the matrix, read now; the caller holds its lock. */
+char *header_and_data(void *matrix, t_vyx_matrix_info &info)
 {
-    if (!s->matrix) return false;
-    MatrixHold hold(s->matrix);
-    t_vyx_matrix_info info;
-    Lack lack = Lack::none;
-    const char *e = element_at(s->matrix, col, row, plane, info, &lack);
-    s->col = col;
-    s->row = row;
-    if (lack == Lack::nodata) {
-        atom_setlong(&s->element, 0);
-        tell(s->toldnodata, "No data available from vyx.matrix");
-        return true;
-    }
-    if (lack == Lack::untyped) return true;  // an element type not known: the atom stays
-    if (!e) return false;
-    if (info.type == names().char_type) {
-        atom_setlong(&s->element, *reinterpret_cast<const uint8_t *>(e));
-    } else if (info.type == names().long_type) {
+    info = {};
+    call(matrix, names().getinfo, &info);
+    char *data = nullptr;
+    call(matrix, names().getdata, &data);
+    return data;
+}
+
+/* The element at e as an atom of its type. */
+void element_atom(t_symbol *type, const char *e, t_atom *a)
+{
+    if (type == names().char_type) {
+        atom_setlong(a, *reinterpret_cast<const uint8_t *>(e));
+    } else if (type == names().long_type) {
         int32_t v;
         std::memcpy(&v, e, sizeof v);
-        atom_setlong(&s->element, v);
-    } else if (info.type == names().float32_type) {
+        atom_setlong(a, v);
+    } else if (type == names().float32_type) {
         float v;
         std::memcpy(&v, e, sizeof v);
-        atom_setfloat(&s->element, v);
+        atom_setfloat(a, v);
     } else {
         double v;
         std::memcpy(&v, e, sizeof v);
-        atom_setfloat(&s->element, v);
+        atom_setfloat(a, v);
     }
-    return true;
 }
 
 void write_element(MatrixSource *s, int32_t col, int32_t row, int32_t plane, const t_atom *a)
@@ -211,7 +203,7 @@ void write_element(MatrixSource *s, int32_t col, int32_t row, int32_t plane, con
     MatrixHold hold(s->matrix);
     t_vyx_matrix_info info;
     Lack lack = Lack::none;
-    char *e = element_at(s->matrix, col, row, plane, info, &lack);
+    char *e = element_in(info, header_and_data(s->matrix, info), col, row, plane, &lack);
     if (!e) return;
     if (info.type == names().char_type) {
         *reinterpret_cast<uint8_t *>(e) = static_cast<uint8_t>(n & 0xff);
@@ -243,6 +235,34 @@ int32_t planes_read(MatrixSource *s)
     return std::min(planes_of(s), most_planes);
 }
 
+/* The planes read of the cell into out, under one lock and one reading of the header: their
+   count, or -1 when the cell lies outside the header or the data. A matrix without data reads
+   0; an element type not known leaves the last atom read. A paint reads every shown cell. */
+int32_t read_atoms(MatrixSource *s, int32_t col, int32_t row, t_atom (&out)[most_planes])
+{
+    const int32_t n = planes_read(s);
+    if (n <= 0) return 0;
+    if (!s->matrix) return -1;
+    MatrixHold hold(s->matrix);
+    t_vyx_matrix_info info;
+    char *data = header_and_data(s->matrix, info);
+    s->col = col;
+    s->row = row;
+    for (int32_t i = 0; i < n; ++i) {
+        Lack lack = Lack::none;
+        const char *e = element_in(info, data, col, row, s->plane < 0 ? i : s->plane, &lack);
+        if (lack == Lack::nodata) {
+            atom_setlong(&s->element, 0);
+            tell(s->toldnodata, "No data available from vyx.matrix");
+        } else if (lack == Lack::none) {
+            if (!e) return -1;
+            element_atom(info.type, e, &s->element);
+        }
+        out[i] = s->element;
+    }
+    return n;
+}
+
 void poll(MatrixSource *s) noexcept
 {
     tablegrid *x = s->box;
@@ -270,11 +290,8 @@ void *getcell(functionblock *fb, int32_t col, int32_t row)
     MatrixSource *s = source_of(fb);
     if (!validate(s) || !inside(s, col, row)) return nullptr;
     t_atom atoms[most_planes];
-    const int32_t n = planes_read(s);
-    for (int32_t i = 0; i < n; ++i) {
-        if (!read_element(s, col, row, s->plane < 0 ? i : s->plane)) return nullptr;
-        atoms[i] = s->element;
-    }
+    const int32_t n = read_atoms(s, col, row, atoms);
+    if (n < 0) return nullptr;
     if (fb->scratch) atombuf_free(fb->scratch);
     fb->scratch = atombuf_new(n, atoms);
     return fb->scratch;
@@ -321,10 +338,12 @@ cellref *cellinfo(functionblock *fb, void *)
 
 bool gettext(functionblock *fb, int32_t col, int32_t row, char *text)
 {
-    auto *atoms = static_cast<t_atombuf *>(getcell(fb, col, row));
-    if (!atoms) return false;
-    const int32_t precision = source_of(fb)->box->precision > 0 ? source_of(fb)->box->precision : 0;
-    functionblock_atomstext(text, atombuf_count(atoms), atombuf_atoms(atoms), precision);
+    MatrixSource *s = source_of(fb);
+    if (!validate(s) || !inside(s, col, row)) return false;
+    t_atom atoms[most_planes];
+    const int32_t n = read_atoms(s, col, row, atoms);
+    if (n < 0) return false;
+    functionblock_atomstext(text, n, atoms, s->box->precision > 0 ? s->box->precision : 0);
     return true;
 }
 

@@ -142,6 +142,8 @@ public:
     CellMenu cellMenu(t_jcolumn *c, t_rowref id) const;
     /* An empty menu in the interface's popup style with the inspector's menu header colour. */
     static CellMenu styledCellMenu();
+    /* Gives the menu the inspector's menu header colour, when the interface defines one. */
+    static void setMenuHeaderColour(t_jpopupmenu *menu);
 
     // What cell components ask and tell of their cell, by section, row and column id; a cell
     // without row id, column or client gets 0, false or the empty text and nothing is sent.

@@ -222,11 +222,16 @@ DataViewComponent::CellMenu DataViewComponent::styledCellMenu()
     CellMenu menu(jpopupmenu_create());
     if (!menu) return nullptr;
     jpopupmenu_setstandardstyle(menu.get(), 1, 0, 0);
+    setMenuHeaderColour(menu.get());
+    return menu;
+}
+
+void DataViewComponent::setMenuHeaderColour(t_jpopupmenu *menu)
+{
     if (const t_jcolor *header = jcolor_lookup(gensym("inspector_menuheader"))) {
         const double *on = header->oncolor;
-        jpopupmenu_setheadercolor(menu.get(), t_jrgba{on[0], on[1], on[2], on[3]});
+        jpopupmenu_setheadercolor(menu, t_jrgba{on[0], on[1], on[2], on[3]});
     }
-    return menu;
 }
 
 void DataViewComponent::showCellMenu(t_jcolumn *c, t_rowref id)

@@ -5,6 +5,7 @@
    taken by the main thread's queue). The engine is the runtime's own stand-in, bound for each
    test and unbound after it. */
 #include <cmath>
+#include <utility>
 
 #include "outside/coll_internal.h"
 #include "outside/vyx_matrix_internal.h"
@@ -80,6 +81,15 @@ protected:
     {
         return Owned(vyx_matrix_make(gensym(name), gensym(type), planes,
                                      static_cast<int32_t>(dims.size()), dims.data()));
+    }
+    /* A new grid referring to m, made as a new matrix named name; null when either fails. */
+    tablegrid *referring(Owned &m, const char *name, const char *type, int32_t planes,
+                         std::vector<int32_t> dims)
+    {
+        m = matrix(name, type, planes, std::move(dims));
+        tablegrid *x = m ? grid() : nullptr;
+        if (x) send(x, "vyx_matrix", {name_atom(name)});
+        return x;
     }
     /* Element (col, row, plane) of a two-dimensional matrix, read by its own header. */
     static double element(t_object *m, int32_t col, int32_t row, int32_t plane)
@@ -411,13 +421,53 @@ TEST_F(GridSources, MatrixElementsAreWrittenByTheirType)
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.type);
-        Owned m = matrix("zol_tg_matrix_types", k.type, 1, {2, 2});
-        ASSERT_NE(nullptr, m);
-        tablegrid *x = grid();
+        Owned m;
+        tablegrid *x = referring(m, "zol_tg_matrix_types", k.type, 1, {2, 2});
         ASSERT_NE(nullptr, x);
-        send(x, "vyx_matrix", {name_atom("zol_tg_matrix_types")});
         x->cells->operations.setcell(x->cells, 1, 1, 1, const_cast<t_atom *>(&k.value));
         EXPECT_EQ(k.stored, element(m.get(), 1, 1, 0));
+    }
+}
+
+TEST_F(GridSources, EveryPlaneOfACellIsReadByItsType)
+{
+    struct Case {
+        const char *type;
+        t_atom values[3];
+        const char *text;
+        bool floats;
+    };
+    const Case cases[] = {
+        {"char", {integer(1), integer(255), integer(300)}, "1 255 44", false},
+        {"long", {integer(-7), integer(70000), integer(0)}, "-7 70000 0", false},
+        {"float32", {real(0.5), real(-1.25), real(3)}, "0.50 -1.25 3.00", true},
+        {"float64", {real(-2.125), real(1e6), integer(4)}, "-2.12 1000000.00 4.00", true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.type);
+        Owned m;
+        tablegrid *x = referring(m, "zol_tg_matrix_planes_typed", k.type, 3, {3, 2});
+        ASSERT_NE(nullptr, x);
+        send(x, "plane", {integer(-1)});
+        x->cells->operations.setcell(x->cells, 2, 1, 3, const_cast<t_atom *>(k.values));
+        EXPECT_EQ(k.text, text(x, 2, 1));
+        EXPECT_EQ(k.floats ? "0.00 0.00 0.00" : "0 0 0", text(x, 1, 1)) << "the neighbour";
+        t_atombuf *all = x->cells->operations.getatoms(x->cells, 2, 1);
+        ASSERT_NE(nullptr, all);
+        ASSERT_EQ(3, atombuf_count(all));
+        for (int32_t p = 0; p < 3; ++p) {
+            const t_atom *a = atombuf_atoms(all) + p;
+            EXPECT_EQ(k.floats ? atomtype_float : atomtype_long, atom_gettype(a)) << p;
+            EXPECT_EQ(element(m.get(), 2, 1, p), atom_getfloat(a)) << p;
+        }
+        EXPECT_EQ(k.text, text(x, 2, 1)) << "read again the same";
+        send(x, "plane", {integer(1)});
+        t_atombuf *one = x->cells->operations.getatoms(x->cells, 2, 1);
+        ASSERT_NE(nullptr, one);
+        ASSERT_EQ(1, atombuf_count(one));
+        EXPECT_EQ(element(m.get(), 2, 1, 1), atom_getfloat(atombuf_atoms(one)));
+        EXPECT_EQ(nullptr, x->cells->operations.getatoms(x->cells, 3, 1)) << "past the last column";
+        EXPECT_EQ("-", text(x, 0, 2)) << "past the last row";
     }
 }
 

@@ -18,6 +18,7 @@
 #include "ui/dataview/cells/DataTableComponent.h"
 #include "ui/widgets/dragrecipient.h"
 #include "ui/windows/toolwindows/clue_internal.h"
+#include "zol_jcolor.h"
 #include "zol_jgraphics.h"
 #include "zol_sysmem.h"
 
@@ -439,6 +440,25 @@ TEST_F(DataViewInteraction, ReturnActivatesTheValueColumnsCellOrTheFirstThatTake
         v.returnKeyPressed(section, 1);
         EXPECT_EQ(c.activated, log);
     }
+}
+
+TEST_F(DataViewInteraction, AMenuGetsTheInspectorsHeaderColour)
+{
+    const double on[4] = {0.2, 0.4, 0.6, 1.0};
+    const t_jcolor *header =
+        jcolor_define(gensym("inspector_menuheader"), on, nullptr, 0, nullptr, nullptr);
+    ASSERT_NE(nullptr, header);
+    const juce::Colour wanted(jcolor_pack_argb(on));
+    const DataViewComponent::CellMenu plain(jpopupmenu_create());
+    ASSERT_NE(nullptr, plain);
+    ASSERT_NE(wanted, plain->lookandfeel.findColour(juce::PopupMenu::headerTextColourId))
+        << "a new menu has its own header colour";
+    DataViewComponent::setMenuHeaderColour(plain.get());
+    EXPECT_EQ(wanted, plain->lookandfeel.findColour(juce::PopupMenu::headerTextColourId));
+    const DataViewComponent::CellMenu styled = DataViewComponent::styledCellMenu();
+    ASSERT_NE(nullptr, styled);
+    EXPECT_EQ(1, styled->lookandfeel.popupStyle);
+    EXPECT_EQ(wanted, styled->lookandfeel.findColour(juce::PopupMenu::headerTextColourId));
 }
 
 TEST_F(DataViewInteraction, TheCellMenuEnablesAllItemsWithoutFlags)

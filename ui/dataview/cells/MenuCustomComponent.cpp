@@ -221,10 +221,7 @@ void MenuCustomComponent::showMenu()
         DataViewComponent::CellMenu styles(
             style_getmenu(v->getStyleObject(), currentName, 0, &row, &section));
         if (styles) {
-            if (const t_jcolor *header = jcolor_lookup(gensym("inspector_menuheader"))) {
-                const double *on = header->oncolor;
-                jpopupmenu_setheadercolor(styles.get(), t_jrgba{on[0], on[1], on[2], on[3]});
-            }
+            DataViewComponent::setMenuHeaderColour(styles.get());
             menu = std::move(styles);
         }
         ticked = row;
