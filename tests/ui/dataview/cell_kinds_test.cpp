@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "app/prefs/translation/translation_internal.h"
 #include "graphics/colors/themecolour.h"
 #include "graphics/fonts/fontpanel_lists.h"
+#include "graphics/fonts/fontpanel_state.h"
+#include "graphics/fonts/jucefontpanel.h"
 #include "patcher/document/drag/jdrag.h"
 #include "support/console_capture.h"
 #include "support/gui/cell_parts.h"
@@ -24,6 +27,7 @@
 #include "ui/dataview/TableHeaderCaption.h"
 #include "ui/dataview/cells/DataTableComponent.h"
 #include "ui/dataview/cells_client.h"
+#include "ui/windows/frames/jwind_internal.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_jpopupmenu.h"
@@ -522,6 +526,93 @@ TEST_F(CellKinds, TheFontMenuListsRecentAndFavouriteFontsSorted)
     EXPECT_TRUE(dictionary_hasentry(favorites, gensym("Alpha Serif")));
     dictionary_clear(recent);
     dictionary_clear(favorites);
+}
+
+TEST_F(CellKinds, ShowFontsAimsTheFontPanelAtTheClientsFontTargetAndSendsNoValue)
+{
+    show();
+    t_dictionary *recent = fontpanel_getrecentfonts(0);
+    t_dictionary *favorites = fontpanel_getfavoritefonts();
+    ASSERT_TRUE(recent && favorites);
+    dictionary_clear(recent);
+    dictionary_clear(favorites);
+    LooseWell target("color", 0, 0, 0, 1);
+    ASSERT_NE(nullptr, target.box);
+    state.values[{"b", 1}] = {sym("")};
+    ask("b", 5, 0x2);
+    jwind_initclass();  // the panel's window
+    struct PanelGoes {
+        ~PanelGoes()
+        {
+            object_method(fontpanel_object(), gensym("set"), t_atom_long(0), nullptr, nullptr);
+            jucefontpanel_quit();  // before this test's toolkit
+        }
+    } panelGoes;
+    fontpanel_show(0);
+    struct Case { std::vector<t_object *> targets; bool shown; };
+    for (const Case &c : {Case{{}, false}, Case{{target.box}, true}}) {
+        SCOPED_TRACE(c.targets.size());
+        state.fontTargets = c.targets;
+        state.heard.clear();
+        bool opened = false;
+        const std::vector<Highlight> seen = walk(menuCell(), 1, juce::KeyPress::returnKey, &opened);
+        EXPECT_TRUE(opened) << "a font menu without lists still opens";
+        EXPECT_EQ((std::vector<std::string>{"Show Fonts"}), texts(seen));
+        EXPECT_EQ((Lines{"begin b 1", "fonttarget 0 null null", "end b 1"}), state.heard);
+        if (c.shown) EXPECT_TRUE(gui_wait::waitFor([] { return fontpanel_isvisible() == 1; }));
+        else EXPECT_EQ(0, fontpanel_isvisible());
+    }
+    const t_fontpanel *panel = fontpanel_ifmade();
+    ASSERT_NE(nullptr, panel);
+    ASSERT_EQ(1, panel->count);
+    EXPECT_EQ(target.box, panel->targets[0]);
+    state.fontTargets.clear();
+}
+
+TEST_F(CellKinds, TheFontMenuItemsShowInTheInterfaceLanguage)
+{
+    show();
+    t_dictionary *recent = fontpanel_getrecentfonts(0);
+    t_dictionary *favorites = fontpanel_getfavoritefonts();
+    ASSERT_TRUE(recent && favorites);
+    dictionary_clear(recent);
+    dictionary_clear(favorites);
+    const std::pair<const char *, const char *> words[] = {
+        {"Show Fonts", "Schriften zeigen"}, {"Clear", "Leeren"},
+        {"Add %s to Favorites", "%s zu den Favoriten"}};
+    for (const auto &[english, german] : words) translation_add(gensym(english), gensym(german));
+    state.values[{"b", 1}] = {sym("Alpha Serif")};
+    ask("b", 5, 0x2 | 0x20);
+    const std::vector<Highlight> seen = walk(menuCell(), 3, juce::KeyPress::escapeKey);
+    for (const auto &[english, german] : words) translation_add(gensym(english), gensym(english));
+    EXPECT_EQ((std::vector<std::string>{"Schriften zeigen", "Leeren", "Alpha Serif zu den Favoriten"}),
+              texts(seen));
+}
+
+TEST_F(CellKinds, AFontCellRemadeAsItsChangeBeginsSendsNoValueAndEndsTheChange)
+{
+    show();
+    t_dictionary *recent = fontpanel_getrecentfonts(0);
+    t_dictionary *favorites = fontpanel_getfavoritefonts();
+    ASSERT_TRUE(recent && favorites);
+    dictionary_clear(recent);
+    dictionary_clear(favorites);
+    dictionary_appendsym(recent, gensym("Beta Sans"), gensym(""));
+    dictionary_appendsym(recent, gensym("Alpha Serif"), gensym(""));
+    state.values[{"b", 1}] = {sym("Alpha Serif")};
+    ask("b", 5, 0x2);
+    bool remade = false;
+    state.onBegin = [this, &remade] {
+        if (remade) return;
+        remade = true;
+        ask("b", 0, 0);  // the menu cell goes
+    };
+    walk(menuCell(), 3, juce::KeyPress::returnKey);  // "Beta Sans"
+    state.onBegin = nullptr;
+    EXPECT_TRUE(remade);
+    EXPECT_EQ(nullptr, menuCell());
+    EXPECT_EQ((Lines{"begin b 1", "end b 1"}), state.heard);
+    dictionary_clear(recent);
 }
 
 TEST_F(CellKinds, TheStyleMenuOffersTheTablesStylesAndSetsTheChosenName)
