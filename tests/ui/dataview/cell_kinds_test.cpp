@@ -32,6 +32,7 @@
 #include "zol_jbox.h"
 #include "zol_jpopupmenu.h"
 #include "zol_patcher.h"
+#include "zol_patcheraccess.h"
 #include "zol_style.h"
 
 namespace {
@@ -226,7 +227,10 @@ TEST_F(CellKinds, AWellTransactionOfManyChangesSendsOneBeginAndOneEnd)
     ASSERT_NE(nullptr, well);
     t_object *own = jbox_get_patcher(well);
     ASSERT_NE(nullptr, own);
-    EXPECT_EQ(own, jbox_get_patcher(swatch->getWell())) << "a patcher of its own";
+    // A patcher of its own: outside every document, holding the well alone.
+    EXPECT_EQ(nullptr, jpatcher_get_parentpatcher(own));
+    EXPECT_EQ(well, jpatcher_get_firstobject(own));
+    EXPECT_EQ(nullptr, jbox_get_nextobject(well));
     t_jrgba given{};
     object_attr_getcolor(well, gensym("color"), &given);
     EXPECT_DOUBLE_EQ(1.0, given.blue) << "the well starts at the cell's colour";
