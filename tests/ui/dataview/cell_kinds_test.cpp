@@ -298,8 +298,8 @@ TEST_F(CellKinds, ThePopupClosesFourWaysAndDoesNotReopenAtOnce)
     show();
     state.values[{"u", 1}] = {num(1), num(0), num(0), num(1)};
     ask("u", 4, 0);
-    enum Way { hiding, clickInScreen, closeCall, destroyed };
-    for (Way way : {hiding, clickInScreen, closeCall, destroyed}) {
+    enum Way { hiding, hidingNotice, clickInScreen, closeCall, destroyed };
+    for (Way way : {hiding, hidingNotice, clickInScreen, closeCall, destroyed}) {
         SCOPED_TRACE(way);
         ColorCustomComponent *swatch = colourCell();
         ASSERT_NE(nullptr, swatch);
@@ -316,28 +316,38 @@ TEST_F(CellKinds, ThePopupClosesFourWaysAndDoesNotReopenAtOnce)
         case hiding:  // the popup goes by itself, as its window closing frees it
             object_free(popup);
             break;
+        case hidingNotice:  // the notice alone, the popup kept
+            object_notify(popup, gensym("popuphiding"), nullptr);
+            break;
         case clickInScreen:
             view->getClickScreen()->mouseDown(press(view->getClickScreen(), {300, 100}));
             break;
         case closeCall: view->endModalEditing(); break;
         case destroyed: remake("u", 4, 0); break;
         }
-        EXPECT_EQ(nullptr, colorpopup_current());
         EXPECT_EQ(nullptr, view->getClickScreen());
         if (way == destroyed) {
+            EXPECT_EQ(nullptr, colorpopup_current());
             EXPECT_EQ(nullptr, view->getPopupCell());
             continue;
         }
-        EXPECT_EQ(nullptr, swatch->getPopup());
+        if (way == hidingNotice) {
+            EXPECT_EQ(popup, swatch->getPopup()) << "the notice frees nothing";
+        } else {
+            EXPECT_EQ(nullptr, colorpopup_current());
+            EXPECT_EQ(nullptr, swatch->getPopup());
+        }
         EXPECT_FALSE(swatch->isPopupShowing());
         EXPECT_GE(swatch->popupHidAt(), before);
-        // The click that closed it, coming just after: refused; half a second on: opens.
-        swatch->setPopupHidAt(juce::Time::currentTimeMillis());
+        // The click that closed it, coming just after the close itself: refused; half a second
+        // on: opens.
         swatch->mouseUp(press(swatch, middle));
-        EXPECT_EQ(nullptr, swatch->getPopup());
+        EXPECT_EQ(way == hidingNotice ? popup : nullptr, swatch->getPopup());
+        EXPECT_FALSE(swatch->isPopupShowing());
         swatch->setPopupHidAt(juce::Time::currentTimeMillis() - 501);
         swatch->mouseUp(press(swatch, middle));
         EXPECT_NE(nullptr, swatch->getPopup());
+        EXPECT_TRUE(swatch->isPopupShowing());
         swatch->closePopup();
     }
     EXPECT_TRUE(values().empty()) << "closing commits nothing";
