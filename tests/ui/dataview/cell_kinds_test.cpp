@@ -15,6 +15,7 @@
 
 #include "app/prefs/translation/translation_internal.h"
 #include "graphics/colors/themecolour.h"
+#include "graphics/context/jfill.h"
 #include "graphics/fonts/fontpanel_lists.h"
 #include "graphics/fonts/fontpanel_state.h"
 #include "graphics/fonts/jucefontpanel.h"
@@ -258,6 +259,17 @@ TEST_F(CellKinds, AWellTransactionOfManyChangesSendsOneBeginAndOneEnd)
     rgba[0] = 0.25;
     object_attr_setdouble_array(well, gensym("pickercolor"), 4, rgba);
     EXPECT_EQ((Lines{"begin u 1", "value u 1 f:0.25 f:0 f:0 f:1", "end u 1"}), state.heard);
+    // A refresh with a colour the client changed gives the open well that colour, echoing none.
+    state.heard.clear();
+    state.values[{"u", 1}] = {num(0.2), num(0.4), num(0.6), num(1)};
+    jdataview_redraw(table);
+    ASSERT_EQ(swatch, colourCell());
+    ASSERT_EQ(well, swatch->getWell());
+    object_attr_getcolor(well, gensym("color"), &given);
+    EXPECT_DOUBLE_EQ(0.2, given.red);
+    EXPECT_DOUBLE_EQ(0.4, given.green);
+    EXPECT_DOUBLE_EQ(0.6, given.blue);
+    EXPECT_TRUE(values().empty());
     swatch->closePopup();
 }
 
@@ -288,8 +300,23 @@ TEST_F(CellKinds, AFillShowsItsGradientAndComesBackAsOneDictionary)
     EXPECT_EQ("value u 1 o:dictionary:", values().back());
     EXPECT_EQ("begin u 1", state.heard.front());
     EXPECT_EQ("end u 1", state.heard.back());
+    // A refresh with another fill sets it on the open well.
+    t_dictionary *other =
+        dictionary_strformat("@type gradient @color1 0 1 0 1 @color2 1 1 0 1 @angle 90");
+    ASSERT_NE(nullptr, other);
+    atom_setobj(&a, other);
+    state.values[{"u", 1}] = {a};
+    jdataview_redraw(table);
+    ASSERT_EQ(swatch, colourCell());
+    t_jfill held{};
+    object_method(swatch->getWell(), gensym("get"), &held);
+    EXPECT_NE(0, held.gradient);
+    EXPECT_DOUBLE_EQ(0.0, held.color1.red);
+    EXPECT_DOUBLE_EQ(1.0, held.color1.green);
+    EXPECT_DOUBLE_EQ(1.0, held.color2.red);
     swatch->closePopup();
     state.values.clear();
+    object_free(other);
     object_free(d);
 }
 
@@ -601,6 +628,27 @@ TEST_F(CellKinds, TheFontMenuItemsShowInTheInterfaceLanguage)
     for (const auto &[english, german] : words) translation_add(gensym(english), gensym(english));
     EXPECT_EQ((std::vector<std::string>{"Schriften zeigen", "Leeren", "Alpha Serif zu den Favoriten"}),
               texts(seen));
+}
+
+TEST_F(CellKinds, ShowFontsDisabledIsPassedOver)
+{
+    show();
+    t_dictionary *recent = fontpanel_getrecentfonts(0);
+    t_dictionary *favorites = fontpanel_getfavoritefonts();
+    ASSERT_TRUE(recent && favorites);
+    dictionary_clear(recent);
+    dictionary_clear(favorites);
+    state.values[{"b", 1}] = {sym("Alpha Serif")};
+    struct Case { t_atom_long options; std::vector<std::string> items; };
+    const Case cases[] = {
+        {0x2, {"Show Fonts", "Add Alpha Serif to Favorites"}},
+        {0x2 | 0x10, {"Add Alpha Serif to Favorites"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options);
+        remake("b", 5, c.options);
+        EXPECT_EQ(c.items, texts(walk(menuCell(), int(c.items.size()), juce::KeyPress::escapeKey)));
+    }
 }
 
 TEST_F(CellKinds, AFontCellRemadeAsItsChangeBeginsSendsNoValueAndEndsTheChange)
