@@ -110,6 +110,16 @@ protected:
         if (opened) *opened = shown;
         return seen;
     }
+    /* The font panel's recent list, with it and the favourites emptied; null without them. */
+    static t_dictionary *emptyFontLists()
+    {
+        t_dictionary *recent = fontpanel_getrecentfonts(0);
+        t_dictionary *favorites = fontpanel_getfavoritefonts();
+        if (!recent || !favorites) return nullptr;
+        dictionary_clear(recent);
+        dictionary_clear(favorites);
+        return recent;
+    }
     static std::vector<std::string> texts(const std::vector<Highlight> &seen)
     {
         std::vector<std::string> out;
@@ -572,11 +582,8 @@ TEST_F(CellKinds, TheFontMenuListsRecentAndFavouriteFontsSorted)
 TEST_F(CellKinds, ShowFontsAimsTheFontPanelAtTheClientsFontTargetAndSendsNoValue)
 {
     show();
-    t_dictionary *recent = fontpanel_getrecentfonts(0);
-    t_dictionary *favorites = fontpanel_getfavoritefonts();
-    ASSERT_TRUE(recent && favorites);
-    dictionary_clear(recent);
-    dictionary_clear(favorites);
+    t_dictionary *recent = emptyFontLists();
+    ASSERT_NE(nullptr, recent);
     LooseWell target("color", 0, 0, 0, 1);
     ASSERT_NE(nullptr, target.box);
     state.values[{"b", 1}] = {sym("")};
@@ -613,11 +620,8 @@ TEST_F(CellKinds, ShowFontsAimsTheFontPanelAtTheClientsFontTargetAndSendsNoValue
 TEST_F(CellKinds, TheFontMenuItemsShowInTheInterfaceLanguage)
 {
     show();
-    t_dictionary *recent = fontpanel_getrecentfonts(0);
-    t_dictionary *favorites = fontpanel_getfavoritefonts();
-    ASSERT_TRUE(recent && favorites);
-    dictionary_clear(recent);
-    dictionary_clear(favorites);
+    t_dictionary *recent = emptyFontLists();
+    ASSERT_NE(nullptr, recent);
     const std::pair<const char *, const char *> words[] = {
         {"Show Fonts", "Schriften zeigen"}, {"Clear", "Leeren"},
         {"Add %s to Favorites", "%s zu den Favoriten"}};
@@ -633,11 +637,8 @@ TEST_F(CellKinds, TheFontMenuItemsShowInTheInterfaceLanguage)
 TEST_F(CellKinds, ShowFontsDisabledIsPassedOver)
 {
     show();
-    t_dictionary *recent = fontpanel_getrecentfonts(0);
-    t_dictionary *favorites = fontpanel_getfavoritefonts();
-    ASSERT_TRUE(recent && favorites);
-    dictionary_clear(recent);
-    dictionary_clear(favorites);
+    t_dictionary *recent = emptyFontLists();
+    ASSERT_NE(nullptr, recent);
     state.values[{"b", 1}] = {sym("Alpha Serif")};
     struct Case { t_atom_long options; std::vector<std::string> items; };
     const Case cases[] = {
@@ -654,11 +655,8 @@ TEST_F(CellKinds, ShowFontsDisabledIsPassedOver)
 TEST_F(CellKinds, AFontCellRemadeAsItsChangeBeginsSendsNoValueAndEndsTheChange)
 {
     show();
-    t_dictionary *recent = fontpanel_getrecentfonts(0);
-    t_dictionary *favorites = fontpanel_getfavoritefonts();
-    ASSERT_TRUE(recent && favorites);
-    dictionary_clear(recent);
-    dictionary_clear(favorites);
+    t_dictionary *recent = emptyFontLists();
+    ASSERT_NE(nullptr, recent);
     dictionary_appendsym(recent, gensym("Beta Sans"), gensym(""));
     dictionary_appendsym(recent, gensym("Alpha Serif"), gensym(""));
     state.values[{"b", 1}] = {sym("Alpha Serif")};
