@@ -286,6 +286,11 @@ t_fontpanel *fontpanel_get(void) noexcept
     return shared;
 }
 
+t_object *fontpanel_object(void) noexcept
+{
+    return &fontpanel_get()->ob;
+}
+
 t_fontpanel *fontpanel_ifmade(void) noexcept
 {
     return shared;

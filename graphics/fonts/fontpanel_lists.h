@@ -17,5 +17,8 @@ ZOL_INTERNAL t_dictionary *fontpanel_getfavoritefonts(void) ZOL_NOEXCEPT;
    only, and past FONTPANEL_RECENT_MAX the oldest goes. The empty symbol does nothing. */
 ZOL_INTERNAL void fontpanel_addrecentfont(t_symbol *family) ZOL_NOEXCEPT;
 ZOL_INTERNAL void fontpanel_addfavoritefont(t_symbol *family) ZOL_NOEXCEPT;
+/* The shared font panel object (made on first use), for the interface to send it "set" (count,
+   atoms, followed view) and "show". */
+ZOL_INTERNAL t_object *fontpanel_object(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

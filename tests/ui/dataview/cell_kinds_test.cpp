@@ -13,8 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "app/prefs/translation/translation_internal.h"
 #include "graphics/colors/themecolour.h"
+#include "graphics/context/jfill.h"
 #include "graphics/fonts/fontpanel_lists.h"
+#include "graphics/fonts/fontpanel_state.h"
+#include "graphics/fonts/jucefontpanel.h"
 #include "patcher/document/drag/jdrag.h"
 #include "support/console_capture.h"
 #include "support/gui/cell_parts.h"
@@ -24,10 +28,12 @@
 #include "ui/dataview/TableHeaderCaption.h"
 #include "ui/dataview/cells/DataTableComponent.h"
 #include "ui/dataview/cells_client.h"
+#include "ui/windows/frames/jwind_internal.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_jpopupmenu.h"
 #include "zol_patcher.h"
+#include "zol_patcheraccess.h"
 #include "zol_style.h"
 
 namespace {
@@ -103,6 +109,16 @@ protected:
         jpopupmenu_sethighlightcallback(nullptr, nullptr);
         if (opened) *opened = shown;
         return seen;
+    }
+    /* The font panel's recent list, with it and the favourites emptied; null without them. */
+    static t_dictionary *emptyFontLists()
+    {
+        t_dictionary *recent = fontpanel_getrecentfonts(0);
+        t_dictionary *favorites = fontpanel_getfavoritefonts();
+        if (!recent || !favorites) return nullptr;
+        dictionary_clear(recent);
+        dictionary_clear(favorites);
+        return recent;
     }
     static std::vector<std::string> texts(const std::vector<Highlight> &seen)
     {
@@ -222,7 +238,10 @@ TEST_F(CellKinds, AWellTransactionOfManyChangesSendsOneBeginAndOneEnd)
     ASSERT_NE(nullptr, well);
     t_object *own = jbox_get_patcher(well);
     ASSERT_NE(nullptr, own);
-    EXPECT_EQ(own, jbox_get_patcher(swatch->getWell())) << "a patcher of its own";
+    // A patcher of its own: outside every document, holding the well alone.
+    EXPECT_EQ(nullptr, jpatcher_get_parentpatcher(own));
+    EXPECT_EQ(well, jpatcher_get_firstobject(own));
+    EXPECT_EQ(nullptr, jbox_get_nextobject(well));
     t_jrgba given{};
     object_attr_getcolor(well, gensym("color"), &given);
     EXPECT_DOUBLE_EQ(1.0, given.blue) << "the well starts at the cell's colour";
@@ -250,6 +269,17 @@ TEST_F(CellKinds, AWellTransactionOfManyChangesSendsOneBeginAndOneEnd)
     rgba[0] = 0.25;
     object_attr_setdouble_array(well, gensym("pickercolor"), 4, rgba);
     EXPECT_EQ((Lines{"begin u 1", "value u 1 f:0.25 f:0 f:0 f:1", "end u 1"}), state.heard);
+    // A refresh with a colour the client changed gives the open well that colour, echoing none.
+    state.heard.clear();
+    state.values[{"u", 1}] = {num(0.2), num(0.4), num(0.6), num(1)};
+    jdataview_redraw(table);
+    ASSERT_EQ(swatch, colourCell());
+    ASSERT_EQ(well, swatch->getWell());
+    object_attr_getcolor(well, gensym("color"), &given);
+    EXPECT_DOUBLE_EQ(0.2, given.red);
+    EXPECT_DOUBLE_EQ(0.4, given.green);
+    EXPECT_DOUBLE_EQ(0.6, given.blue);
+    EXPECT_TRUE(values().empty());
     swatch->closePopup();
 }
 
@@ -280,8 +310,23 @@ TEST_F(CellKinds, AFillShowsItsGradientAndComesBackAsOneDictionary)
     EXPECT_EQ("value u 1 o:dictionary:", values().back());
     EXPECT_EQ("begin u 1", state.heard.front());
     EXPECT_EQ("end u 1", state.heard.back());
+    // A refresh with another fill sets it on the open well.
+    t_dictionary *other =
+        dictionary_strformat("@type gradient @color1 0 1 0 1 @color2 1 1 0 1 @angle 90");
+    ASSERT_NE(nullptr, other);
+    atom_setobj(&a, other);
+    state.values[{"u", 1}] = {a};
+    jdataview_redraw(table);
+    ASSERT_EQ(swatch, colourCell());
+    t_jfill held{};
+    object_method(swatch->getWell(), gensym("get"), &held);
+    EXPECT_NE(0, held.gradient);
+    EXPECT_DOUBLE_EQ(0.0, held.color1.red);
+    EXPECT_DOUBLE_EQ(1.0, held.color1.green);
+    EXPECT_DOUBLE_EQ(1.0, held.color2.red);
     swatch->closePopup();
     state.values.clear();
+    object_free(other);
     object_free(d);
 }
 
@@ -290,8 +335,8 @@ TEST_F(CellKinds, ThePopupClosesFourWaysAndDoesNotReopenAtOnce)
     show();
     state.values[{"u", 1}] = {num(1), num(0), num(0), num(1)};
     ask("u", 4, 0);
-    enum Way { hiding, clickInScreen, closeCall, destroyed };
-    for (Way way : {hiding, clickInScreen, closeCall, destroyed}) {
+    enum Way { hiding, hidingNotice, clickInScreen, closeCall, destroyed };
+    for (Way way : {hiding, hidingNotice, clickInScreen, closeCall, destroyed}) {
         SCOPED_TRACE(way);
         ColorCustomComponent *swatch = colourCell();
         ASSERT_NE(nullptr, swatch);
@@ -308,28 +353,38 @@ TEST_F(CellKinds, ThePopupClosesFourWaysAndDoesNotReopenAtOnce)
         case hiding:  // the popup goes by itself, as its window closing frees it
             object_free(popup);
             break;
+        case hidingNotice:  // the notice alone, the popup kept
+            object_notify(popup, gensym("popuphiding"), nullptr);
+            break;
         case clickInScreen:
             view->getClickScreen()->mouseDown(press(view->getClickScreen(), {300, 100}));
             break;
         case closeCall: view->endModalEditing(); break;
         case destroyed: remake("u", 4, 0); break;
         }
-        EXPECT_EQ(nullptr, colorpopup_current());
         EXPECT_EQ(nullptr, view->getClickScreen());
         if (way == destroyed) {
+            EXPECT_EQ(nullptr, colorpopup_current());
             EXPECT_EQ(nullptr, view->getPopupCell());
             continue;
         }
-        EXPECT_EQ(nullptr, swatch->getPopup());
+        if (way == hidingNotice) {
+            EXPECT_EQ(popup, swatch->getPopup()) << "the notice frees nothing";
+        } else {
+            EXPECT_EQ(nullptr, colorpopup_current());
+            EXPECT_EQ(nullptr, swatch->getPopup());
+        }
         EXPECT_FALSE(swatch->isPopupShowing());
         EXPECT_GE(swatch->popupHidAt(), before);
-        // The click that closed it, coming just after: refused; half a second on: opens.
-        swatch->setPopupHidAt(juce::Time::currentTimeMillis());
+        // The click that closed it, coming just after the close itself: refused; half a second
+        // on: opens.
         swatch->mouseUp(press(swatch, middle));
-        EXPECT_EQ(nullptr, swatch->getPopup());
+        EXPECT_EQ(way == hidingNotice ? popup : nullptr, swatch->getPopup());
+        EXPECT_FALSE(swatch->isPopupShowing());
         swatch->setPopupHidAt(juce::Time::currentTimeMillis() - 501);
         swatch->mouseUp(press(swatch, middle));
         EXPECT_NE(nullptr, swatch->getPopup());
+        EXPECT_TRUE(swatch->isPopupShowing());
         swatch->closePopup();
     }
     EXPECT_TRUE(values().empty()) << "closing commits nothing";
@@ -522,6 +577,102 @@ TEST_F(CellKinds, TheFontMenuListsRecentAndFavouriteFontsSorted)
     EXPECT_TRUE(dictionary_hasentry(favorites, gensym("Alpha Serif")));
     dictionary_clear(recent);
     dictionary_clear(favorites);
+}
+
+TEST_F(CellKinds, ShowFontsAimsTheFontPanelAtTheClientsFontTargetAndSendsNoValue)
+{
+    show();
+    t_dictionary *recent = emptyFontLists();
+    ASSERT_NE(nullptr, recent);
+    LooseWell target("color", 0, 0, 0, 1);
+    ASSERT_NE(nullptr, target.box);
+    state.values[{"b", 1}] = {sym("")};
+    ask("b", 5, 0x2);
+    jwind_initclass();  // the panel's window
+    struct PanelGoes {
+        ~PanelGoes()
+        {
+            object_method(fontpanel_object(), gensym("set"), t_atom_long(0), nullptr, nullptr);
+            jucefontpanel_quit();  // before this test's toolkit
+        }
+    } panelGoes;
+    fontpanel_show(0);
+    struct Case { std::vector<t_object *> targets; bool shown; };
+    for (const Case &c : {Case{{}, false}, Case{{target.box}, true}}) {
+        SCOPED_TRACE(c.targets.size());
+        state.fontTargets = c.targets;
+        state.heard.clear();
+        bool opened = false;
+        const std::vector<Highlight> seen = walk(menuCell(), 1, juce::KeyPress::returnKey, &opened);
+        EXPECT_TRUE(opened) << "a font menu without lists still opens";
+        EXPECT_EQ((std::vector<std::string>{"Show Fonts"}), texts(seen));
+        EXPECT_EQ((Lines{"begin b 1", "fonttarget 0 null null", "end b 1"}), state.heard);
+        if (c.shown) EXPECT_TRUE(gui_wait::waitFor([] { return fontpanel_isvisible() == 1; }));
+        else EXPECT_EQ(0, fontpanel_isvisible());
+    }
+    const t_fontpanel *panel = fontpanel_ifmade();
+    ASSERT_NE(nullptr, panel);
+    ASSERT_EQ(1, panel->count);
+    EXPECT_EQ(target.box, panel->targets[0]);
+    state.fontTargets.clear();
+}
+
+TEST_F(CellKinds, TheFontMenuItemsShowInTheInterfaceLanguage)
+{
+    show();
+    t_dictionary *recent = emptyFontLists();
+    ASSERT_NE(nullptr, recent);
+    const std::pair<const char *, const char *> words[] = {
+        {"Show Fonts", "Schriften zeigen"}, {"Clear", "Leeren"},
+        {"Add %s to Favorites", "%s zu den Favoriten"}};
+    for (const auto &[english, german] : words) translation_add(gensym(english), gensym(german));
+    state.values[{"b", 1}] = {sym("Alpha Serif")};
+    ask("b", 5, 0x2 | 0x20);
+    const std::vector<Highlight> seen = walk(menuCell(), 3, juce::KeyPress::escapeKey);
+    for (const auto &[english, german] : words) translation_add(gensym(english), gensym(english));
+    EXPECT_EQ((std::vector<std::string>{"Schriften zeigen", "Leeren", "Alpha Serif zu den Favoriten"}),
+              texts(seen));
+}
+
+TEST_F(CellKinds, ShowFontsDisabledIsPassedOver)
+{
+    show();
+    t_dictionary *recent = emptyFontLists();
+    ASSERT_NE(nullptr, recent);
+    state.values[{"b", 1}] = {sym("Alpha Serif")};
+    struct Case { t_atom_long options; std::vector<std::string> items; };
+    const Case cases[] = {
+        {0x2, {"Show Fonts", "Add Alpha Serif to Favorites"}},
+        {0x2 | 0x10, {"Add Alpha Serif to Favorites"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options);
+        remake("b", 5, c.options);
+        EXPECT_EQ(c.items, texts(walk(menuCell(), int(c.items.size()), juce::KeyPress::escapeKey)));
+    }
+}
+
+TEST_F(CellKinds, AFontCellRemadeAsItsChangeBeginsSendsNoValueAndEndsTheChange)
+{
+    show();
+    t_dictionary *recent = emptyFontLists();
+    ASSERT_NE(nullptr, recent);
+    dictionary_appendsym(recent, gensym("Beta Sans"), gensym(""));
+    dictionary_appendsym(recent, gensym("Alpha Serif"), gensym(""));
+    state.values[{"b", 1}] = {sym("Alpha Serif")};
+    ask("b", 5, 0x2);
+    bool remade = false;
+    state.onBegin = [this, &remade] {
+        if (remade) return;
+        remade = true;
+        ask("b", 0, 0);  // the menu cell goes
+    };
+    walk(menuCell(), 3, juce::KeyPress::returnKey);  // "Beta Sans"
+    state.onBegin = nullptr;
+    EXPECT_TRUE(remade);
+    EXPECT_EQ(nullptr, menuCell());
+    EXPECT_EQ((Lines{"begin b 1", "end b 1"}), state.heard);
+    dictionary_clear(recent);
 }
 
 TEST_F(CellKinds, TheStyleMenuOffersTheTablesStylesAndSetsTheChosenName)

@@ -77,6 +77,9 @@ struct State {
     t_jsurface *icon = nullptr;  // every cell's icon; null: none
     t_jrgba textColour{0, 0, 0, 1};  // for columns given the text colour and style messages
     t_atom_long textStyle = 0;
+    std::function<void()> onBegin;        // run as "beginchange" arrives
+    std::vector<t_object *> fontTargets;  // "getfonttarget" answers these (none: count 0)
+    t_object *fontView = nullptr;         // and this as the view
 };
 
 struct Client {
@@ -164,6 +167,7 @@ inline void *setvalue(Client *x, t_symbol *column, t_rowref row, t_ptr_int ac, t
 inline void *begin(Client *x, t_symbol *column, t_rowref row) noexcept
 {
     x->state->heard.push_back(line("begin", column, row));
+    if (x->state->onBegin) x->state->onBegin();
     return nullptr;
 }
 
@@ -259,6 +263,20 @@ inline void *paintcell(Client *x, t_object *, t_symbol *column, t_rowref row, do
     return nullptr;
 }
 
+// Answers in a block of its own as the asker expects to free it; the entry values are heard.
+inline void *fonttarget(Client *x, int32_t *count, t_atom **targets, t_object **view) noexcept
+{
+    x->state->heard.push_back("fonttarget " + std::to_string(*count) + (*targets ? " set" : " null") +
+                              (*view ? " set" : " null"));
+    const std::vector<t_object *> &all = x->state->fontTargets;
+    if (all.empty()) return nullptr;
+    *targets = reinterpret_cast<t_atom *>(sysmem_newptr(t_ptr_size(sizeof(t_atom) * all.size())));
+    for (size_t i = 0; i < all.size(); ++i) atom_setobj(*targets + i, all[i]);
+    *count = int32_t(all.size());
+    *view = x->state->fontView;
+    return nullptr;
+}
+
 inline t_zol_err setmodal(Client *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     x->modal = ac > 0 ? atom_getlong(av) : 0;
@@ -278,6 +296,7 @@ inline t_class *full_class()
         class_addcodemethod(k, as_method(end), "endchange");
         class_addcodemethod(k, as_method(unitsyms), "getcellunitsyms");
         class_addcodemethod(k, as_method(cellmenu), "getcellmenu");
+        class_addcodemethod(k, as_method(fonttarget), "getfonttarget");
         class_addcodemethod(k, as_method(filetypes), "getcellfiletypes");
         class_addcodemethod(k, as_method(description), "getcelldescription");
         class_addcodemethod(k, as_method(filterval), "getcellfilterval");

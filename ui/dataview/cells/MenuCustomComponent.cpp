@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "graphics/fonts/fontpanel_lists.h"
-#include "graphics/fonts/jucefontpanel.h"
 #include "ui/dataview/DataViewComponent.h"
 #include "ui/dataview/cells/othercells.h"
 #include "ui/widgets/translatedstring.h"
@@ -257,6 +256,11 @@ void MenuCustomComponent::showMenu()
     const int row = getRow(), columnId = getColumnId();
     v->cellBeginChange(section, row, columnId);
     if (!view) return;
+    // The client may have remade the row's cells while beginning: the lists went with this one.
+    if (!alive) {
+        view->cellEndChange(section, row, columnId);
+        return;
+    }
     t_atom a;
     bool send = false;
     if (options & index_items) {
@@ -265,9 +269,18 @@ void MenuCustomComponent::showMenu()
         const int32_t first = (options & clear_item) ? 3 : 2;
         if (chosen == show_fonts_id) {
             static t_symbol *const getfonttarget = gensym("getfonttarget");
-            if (client && zgetfn(client, getfonttarget)) object_method(client, getfonttarget);
-            fontpanel_show(1);
-            fontpanel_setcurrentfont(currentName->s_name, 0, 0, 4);
+            int32_t count = 0;
+            t_atom *targets = nullptr;
+            t_object *followed = nullptr;
+            if (client && zgetfn(client, getfonttarget))
+                object_method(client, getfonttarget, &count, &targets, &followed);
+            if (count > 0 && targets) {
+                t_object *panel = fontpanel_object();
+                object_method(panel, gensym("set"), static_cast<t_atom_long>(count), targets,
+                              followed);
+                object_method(panel, gensym("show"));
+            }
+            if (targets) sysmem_freeptr(targets);
         } else if ((options & clear_item) && chosen == clear_id) {
             atom_setsym(&a, gensym(""));
             send = true;
