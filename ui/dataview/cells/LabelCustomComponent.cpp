@@ -26,7 +26,6 @@ namespace {
 namespace labelcell {
 
 constexpr t_atom_long text_room = 2048;
-constexpr t_atom_long option_menu_room = 512;
 
 t_object *client_of(DataViewComponent *v)
 {
@@ -414,19 +413,12 @@ void LabelCustomComponent::showCellMenu()
             if (atom_equal(&items[i], &value[n - 1])) ticked = static_cast<int>(i);
         xOffset = unitsX();
     } else {
-        static t_symbol *const getcellmenu = gensym("getcellmenu");
-        std::vector<t_atom> room(static_cast<size_t>(labelcell::option_menu_room));
-        t_atom_long count = labelcell::option_menu_room, current = -1;
-        char *flags = nullptr;
-        if (jd::answers(client, getcellmenu))
-            object_method(client, getcellmenu, column, getRowId(), &count, room.data(), &flags,
-                          &current);
-        else
-            count = 0;
-        sysmem_freeptr(flags);
-        count = std::clamp<t_atom_long>(count, 0, labelcell::option_menu_room);
-        items.assign(room.begin(), room.begin() + count);
-        ticked = current >= 0 && current < count ? static_cast<int>(current) : -1;
+        CellMenuAnswer answer;
+        ask_cell_menu(client, column, getRowId(), cellMenuRoom, cellMenuRoom, answer);
+        items.assign(answer.items.begin(), answer.items.begin() + answer.count);
+        ticked = answer.ticked >= 0 && answer.ticked < answer.count
+                     ? static_cast<int>(answer.ticked)
+                     : -1;
     }
     if (items.empty()) return;
     DataViewComponent::CellMenu menu = DataViewComponent::styledCellMenu();
