@@ -195,11 +195,10 @@ void LabelCustomComponent::updateFromClient()
             reportedEmpty = answered <= 0;
             room = reportedEmpty ? 0 : std::min<t_atom_long>(answered, 1 << 24) + 1;
         }
-        if (room > 0 && jd::answers(client, gettext)) {
+        t_jdataview *table = jd::table_of(v->getTable());
+        if (room > 0 && table && jd::answers(client, gettext)) {
             std::vector<char> buffer(static_cast<size_t>(room), '\0');
-            object_method(client, gettext, column, getRowId(), buffer.data(),
-                          reinterpret_cast<void *>(static_cast<t_ptr_int>(room)));
-            buffer.back() = '\0';
+            jd::cell_text(table, column, getRowId(), buffer.data(), static_cast<t_ptr_int>(room));
             text = juce::String::fromUTF8(buffer.data());
             fetched = true;
         }
