@@ -110,7 +110,6 @@ void LabelCustomComponent::resized()
 {
     const juce::Rectangle<int> area = getLocalBounds();
     const int32_t options = getOptions();
-    label->setBounds(area);
     if (options & labelcell_icon) {
         label->setBounds(area.withTrimmedLeft(20));
     } else if (button) {
@@ -120,6 +119,8 @@ void LabelCustomComponent::resized()
         const int r = static_cast<int>(std::lround(0.6 * getWidth()));
         label->setBounds((options & labelcell_optionmenu) ? 10 : 0, 0, std::min(r, 60),
                          getHeight());
+    } else {
+        label->setBounds(area);
     }
 }
 
