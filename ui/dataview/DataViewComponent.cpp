@@ -47,19 +47,19 @@ t_jdataview_section *section_cast(void *s)
     return static_cast<t_jdataview_section *>(s);
 }
 
-// The kind of cell component the column asks for the row, its options and argument.
+// The kind of cell component the column asks for the row, its options and argument (null when
+// none: the cell takes that as the empty symbol).
 int32_t cell_kind(t_object *table, t_jcolumn *c, t_rowref row, int32_t &options,
                   t_symbol *&argument)
 {
     options = 0;
-    argument = gensym("");
+    argument = nullptr;
     t_object *client = jdataview_getclient(table);
     t_symbol *message = jcolumn_getrowcomponentmsg(c);
     if (!message) return jcolumn_getcheckbox(c) ? JCOLUMN_COMPONENT_CHECKBOX : 0;
     if (!client || !zgetfn(client, message)) return 0;
     t_atom_long kind = 0, opts = 0;
     object_method(client, message, jcolumn_getname(c), row, &kind, &opts, &argument);
-    if (!argument) argument = gensym("");
     options = static_cast<int32_t>(opts);
     return static_cast<int32_t>(kind);
 }

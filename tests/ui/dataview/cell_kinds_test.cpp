@@ -23,6 +23,7 @@
 #include "support/console_capture.h"
 #include "support/gui/cell_parts.h"
 #include "support/held_focus.h"
+#include "ui/dataview/attached_listener.h"
 #include "ui/colors/colorpopup.h"
 #include "ui/colors/colorwell.h"
 #include "ui/dataview/TableHeaderCaption.h"
@@ -280,6 +281,39 @@ TEST_F(CellKinds, AWellTransactionOfManyChangesSendsOneBeginAndOneEnd)
     EXPECT_DOUBLE_EQ(0.4, given.green);
     EXPECT_DOUBLE_EQ(0.6, given.blue);
     EXPECT_TRUE(values().empty());
+    swatch->closePopup();
+}
+
+TEST_F(CellKinds, APaintWithThePopupOpenSendsNothingToTheWellARefreshDoes)
+{
+    show();
+    state.values[{"u", 1}] = {num(0), num(0), num(1), num(1)};
+    ask("u", 4, 0);
+    ColorCustomComponent *swatch = colourCell();
+    ASSERT_NE(nullptr, swatch);
+    ASSERT_TRUE(swatch->activate());
+    t_object *well = swatch->getWell();
+    ASSERT_NE(nullptr, well);
+    std::vector<std::string> heard;
+    auto *listener = static_cast<dataview_attached::Listener *>(
+        object_alloc(dataview_attached::listener_class()));
+    ASSERT_NE(nullptr, listener);
+    listener->heard = &heard;
+    object_attach_byptr(listener, well);
+    const Lines before = state.heard;
+    for (int i = 0; i < 3; ++i) (void)shot(swatch);
+    EXPECT_TRUE(heard.empty()) << "painting leaves the well alone";
+    EXPECT_EQ(before, state.heard) << "and sends the client nothing";
+    // The client's value changes: the refresh carries it into the open well.
+    state.values[{"u", 1}] = {num(1), num(0), num(0), num(1)};
+    swatch->updateFromClient();
+    EXPECT_FALSE(heard.empty());
+    t_jrgba given{};
+    object_attr_getcolor(well, gensym("color"), &given);
+    EXPECT_DOUBLE_EQ(1.0, given.red);
+    EXPECT_DOUBLE_EQ(0.0, given.blue);
+    object_detach_byptr(listener, well);
+    object_free(listener);
     swatch->closePopup();
 }
 

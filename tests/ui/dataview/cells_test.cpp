@@ -92,6 +92,18 @@ TEST_F(CellComponents, KindSevenLeavesTheTextAndAColumnOfCheckBoxesTakesOptionsZ
     EXPECT_EQ(gensym(""), box->getArgument());
 }
 
+TEST_F(CellComponents, EveryTextCellDrawsWithOneSharedLook)
+{
+    state.texts[{"t", 1}] = "one";
+    state.texts[{"t", 2}] = "two";
+    ask("t", 2, 0);
+    ASSERT_NE(nullptr, text("t", 1));
+    ASSERT_NE(nullptr, text("t", 2));
+    juce::LookAndFeel &look = text("t", 1)->getLabel().getLookAndFeel();
+    EXPECT_NE(nullptr, dynamic_cast<BoxyLabel::BoxyLabelLookAndFeel *>(&look));
+    EXPECT_EQ(&look, &text("t", 2)->getLabel().getLookAndFeel());
+}
+
 TEST_F(CellComponents, ARowKeepsItsComponentAnotherRowOrKindReplacesIt)
 {
     state.texts[{"t", 1}] = "one";

@@ -31,7 +31,7 @@ void BoxyLabel::BoxyLabelLookAndFeel::drawLabel(juce::Graphics &g, juce::Label &
 
 BoxyLabel::BoxyLabel(LabelCustomComponent &cell) : juce::Label({}, {}), owner(cell)
 {
-    setLookAndFeel(&look);
+    setLookAndFeel(&look.get());
 }
 
 BoxyLabel::~BoxyLabel()

@@ -85,7 +85,8 @@ private:
     double floatValue = 0, dragStep = 0.01;
     juce::Point<int> pressedAt;
     std::optional<juce::MouseCursor> savedCursor;
-    BoxyLabelLookAndFeel look;
+    // One look for every text cell: a look is heavy to make, and cells come and go on scroll.
+    juce::SharedResourcePointer<BoxyLabelLookAndFeel> look;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(BoxyLabel)
 };

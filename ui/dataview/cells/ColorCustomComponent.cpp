@@ -213,25 +213,36 @@ bool ColorCustomComponent::readFromClient()
         const double red = colorcell::channel_of(av[0]), green = atom_getfloat(&av[1]),
                      blue = atom_getfloat(&av[2]), alpha = n == 4 ? atom_getfloat(&av[3]) : 1.0;
         colour = jrgba_to_pixel(red, green, blue, alpha);
-        if (well) {
-            t_atom rgba[4];
-            colorcell::set_floats(rgba, red, green, blue, alpha);
-            object_attr_setvalueof(well, colorcell::sym("color"), 4, rgba);
-        }
+        isFill = false;
         return true;
     }
     if (n == 1) {
         object_fill_fromdictionary(dictionary_of(&av[0]), &fill);
         isFill = true;
-        if (well) object_method(well, colorcell::sym("set"), &fill, t_ptr_int(1), t_ptr_int(0));
         return true;
     }
     return false;
 }
 
+/* The open well follows the swatch: only on a refresh or an opening, never on a paint. */
+void ColorCustomComponent::pushToWell()
+{
+    static t_symbol *const setSym = gensym("set");
+    static t_symbol *const colorSym = gensym("color");
+    if (!well) return;
+    if (isFill) {
+        object_method(well, setSym, &fill, t_ptr_int(1), t_ptr_int(0));
+        return;
+    }
+    t_atom rgba[4];
+    colorcell::set_floats(rgba, colorcell::channel(colour, 16), colorcell::channel(colour, 8),
+                          colorcell::channel(colour, 0), colorcell::channel(colour, 24));
+    object_attr_setvalueof(well, colorSym, 4, rgba);
+}
+
 void ColorCustomComponent::updateFromClient()
 {
-    readFromClient();
+    if (readFromClient()) pushToWell();
     repaint();
 }
 
@@ -302,14 +313,7 @@ void ColorCustomComponent::openPopup()
     object_attach_byptr(proxy, well);
     v->openClickScreen(proxy);
     const juce::Rectangle<int> screen = getScreenBounds();
-    if (isFill) {
-        object_method(well, colorcell::sym("set"), &fill, t_ptr_int(1), t_ptr_int(0));
-    } else {
-        t_atom rgba[4];
-        colorcell::set_floats(rgba, colorcell::channel(colour, 16), colorcell::channel(colour, 8),
-                              colorcell::channel(colour, 0), colorcell::channel(colour, 24));
-        object_attr_setvalueof(well, colorcell::sym("color"), 4, rgba);
-    }
+    pushToWell();
     t_atom args[3];
     atom_setobj(&args[0], well);
     atom_setlong(&args[1], 0);
@@ -358,23 +362,28 @@ void ColorCustomComponent::clickedInScreen()
 
 void ColorCustomComponent::wellNotified(t_symbol *message, t_object *sender, void *data)
 {
+    static t_symbol *const colorchangeSym = gensym("colorchange");
+    static t_symbol *const popuphidingSym = gensym("popuphiding");
+    static t_symbol *const beginSym = gensym("colorwell_begintransaction");
+    static t_symbol *const endSym = gensym("colorwell_endtransaction");
+    static t_symbol *const freeSym = gensym("free");
+    static t_symbol *const popupClassSym = gensym("colorpopup");
     Proxy *p = proxyRecord();
     DataViewComponent *v = getView();
     if (!p) return;
-    if (message == colorcell::sym("colorchange")) {
+    if (message == colorchangeSym) {
         if (data) changeColour(*static_cast<const t_jfill *>(data), p->inTransaction != 0);
-    } else if (message == colorcell::sym("popuphiding")) {
+    } else if (message == popuphidingSym) {
         popupHidden();
-    } else if (message == colorcell::sym("colorwell_begintransaction")) {
+    } else if (message == beginSym) {
         p->inTransaction = 1;
         if (!changeOpen && v) v->cellBeginChange(getSection(), getRow(), getColumnId());
         changeOpen = true;
-    } else if (message == colorcell::sym("colorwell_endtransaction")) {
+    } else if (message == endSym) {
         if (changeOpen && v) v->cellEndChange(getSection(), getRow(), getColumnId());
         changeOpen = false;
         p->inTransaction = 0;
-    } else if (message == colorcell::sym("free") && sender &&
-               object_classname(sender) == colorcell::sym("colorpopup")) {
+    } else if (message == freeSym && sender && object_classname(sender) == popupClassSym) {
         if (popup == sender) popup = nullptr;
         p->popupFreed = 1;
         // A popup freed while its clients are already gone says no "popuphiding" first.

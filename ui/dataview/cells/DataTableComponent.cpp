@@ -13,6 +13,7 @@
 #include "ui/dataview/cells/othercells.h"
 #include "ui/widgets/desktop_query.h"
 #include "zol_jfont.h"
+#include "zol_sysmem.h"
 
 /* The listener hears the cell's own events as well as its children's: the cell's own reach its
    handlers directly, so only the children's are handed on. */
@@ -150,4 +151,24 @@ std::unique_ptr<DataTableComponent> createCellComponent(DataViewComponent *view,
     made->setKind(kind);
     if (options & JCOLUMN_DISABLED) made->setEnabled(false);
     return made;
+}
+
+CellMenuAnswer::~CellMenuAnswer()
+{
+    sysmem_freeptr(flags);
+}
+
+void ask_cell_menu(t_object *client, t_symbol *column, t_rowref row, t_atom_long countIn,
+                   t_atom_long most, CellMenuAnswer &answer)
+{
+    static t_symbol *const getcellmenu = gensym("getcellmenu");
+    answer.items.assign(size_t(cellMenuRoom), t_atom{});
+    answer.count = countIn;
+    if (!client || !column || !zgetfn(client, getcellmenu)) {
+        answer.count = 0;
+        return;
+    }
+    object_method(client, getcellmenu, column, row, &answer.count, answer.items.data(),
+                  &answer.flags, &answer.ticked);
+    answer.count = std::clamp<t_atom_long>(answer.count, 0, std::min(most, cellMenuRoom));
 }

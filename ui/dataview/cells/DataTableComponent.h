@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/internal_api.h"
 #include "zol_jdataview.h"
@@ -110,3 +111,24 @@ ZOL_INTERNAL std::unique_ptr<DataTableComponent> createCellComponent(DataViewCom
    above, one pixel high. */
 ZOL_INTERNAL juce::Rectangle<int> positionMenuOverCell(juce::Rectangle<int> area, int index,
                                                        int xOffset, int fontHeight, int headers);
+
+/* The room, in atoms, of the buffer a client fills with a cell's menu items. */
+inline constexpr t_atom_long cellMenuRoom = 512;
+
+/* A client's answer to "getcellmenu": the items (cellMenuRoom of room), their count, the ticked
+   index and the flags the client allocated, freed with the answer. */
+struct ZOL_INTERNAL CellMenuAnswer {
+    CellMenuAnswer() = default;
+    CellMenuAnswer(const CellMenuAnswer &) = delete;
+    CellMenuAnswer &operator=(const CellMenuAnswer &) = delete;
+    ~CellMenuAnswer();
+    std::vector<t_atom> items;
+    t_atom_long count = 0, ticked = -1;
+    char *flags = nullptr;
+};
+
+/* Asks "getcellmenu" of the cell of column and row, the count on entry countIn; the count
+   answered is clamped to 0..most (most at most cellMenuRoom). None when the client does not
+   answer. */
+ZOL_INTERNAL void ask_cell_menu(t_object *client, t_symbol *column, t_rowref row,
+                                t_atom_long countIn, t_atom_long most, CellMenuAnswer &answer);

@@ -26,7 +26,6 @@ namespace {
 namespace labelcell {
 
 constexpr t_atom_long text_room = 2048;
-constexpr t_atom_long option_menu_room = 512;
 
 t_object *client_of(DataViewComponent *v)
 {
@@ -111,7 +110,6 @@ void LabelCustomComponent::resized()
 {
     const juce::Rectangle<int> area = getLocalBounds();
     const int32_t options = getOptions();
-    label->setBounds(area);
     if (options & labelcell_icon) {
         label->setBounds(area.withTrimmedLeft(20));
     } else if (button) {
@@ -121,6 +119,8 @@ void LabelCustomComponent::resized()
         const int r = static_cast<int>(std::lround(0.6 * getWidth()));
         label->setBounds((options & labelcell_optionmenu) ? 10 : 0, 0, std::min(r, 60),
                          getHeight());
+    } else {
+        label->setBounds(area);
     }
 }
 
@@ -196,11 +196,10 @@ void LabelCustomComponent::updateFromClient()
             reportedEmpty = answered <= 0;
             room = reportedEmpty ? 0 : std::min<t_atom_long>(answered, 1 << 24) + 1;
         }
-        if (room > 0 && jd::answers(client, gettext)) {
+        t_jdataview *table = jd::table_of(v->getTable());
+        if (room > 0 && table && jd::answers(client, gettext)) {
             std::vector<char> buffer(static_cast<size_t>(room), '\0');
-            object_method(client, gettext, column, getRowId(), buffer.data(),
-                          reinterpret_cast<void *>(static_cast<t_ptr_int>(room)));
-            buffer.back() = '\0';
+            jd::cell_text(table, column, getRowId(), buffer.data(), static_cast<t_ptr_int>(room));
             text = juce::String::fromUTF8(buffer.data());
             fetched = true;
         }
@@ -414,19 +413,12 @@ void LabelCustomComponent::showCellMenu()
             if (atom_equal(&items[i], &value[n - 1])) ticked = static_cast<int>(i);
         xOffset = unitsX();
     } else {
-        static t_symbol *const getcellmenu = gensym("getcellmenu");
-        std::vector<t_atom> room(static_cast<size_t>(labelcell::option_menu_room));
-        t_atom_long count = labelcell::option_menu_room, current = -1;
-        char *flags = nullptr;
-        if (jd::answers(client, getcellmenu))
-            object_method(client, getcellmenu, column, getRowId(), &count, room.data(), &flags,
-                          &current);
-        else
-            count = 0;
-        sysmem_freeptr(flags);
-        count = std::clamp<t_atom_long>(count, 0, labelcell::option_menu_room);
-        items.assign(room.begin(), room.begin() + count);
-        ticked = current >= 0 && current < count ? static_cast<int>(current) : -1;
+        CellMenuAnswer answer;
+        ask_cell_menu(client, column, getRowId(), cellMenuRoom, cellMenuRoom, answer);
+        items.assign(answer.items.begin(), answer.items.begin() + answer.count);
+        ticked = answer.ticked >= 0 && answer.ticked < answer.count
+                     ? static_cast<int>(answer.ticked)
+                     : -1;
     }
     if (items.empty()) return;
     DataViewComponent::CellMenu menu = DataViewComponent::styledCellMenu();

@@ -30,7 +30,7 @@ enum : int32_t {
     installed_only = 0x80,
 };
 enum : int32_t { show_fonts_id = 1, clear_id = 2, favorites_base = 1000, add_favorite_id = 2000 };
-constexpr t_atom_long menu_room = 512;   // the buffer a client fills with items
+constexpr t_atom_long menu_room = cellMenuRoom;
 constexpr t_atom_long shown_room = 128;  // what a client may answer for the shown item
 
 juce::String text_of(const t_atom &a)
@@ -61,30 +61,6 @@ std::vector<t_symbol *> sorted_names(t_dictionary *d)
 t_rect rect_of(juce::Rectangle<int> r)
 {
     return {double(r.getX()), double(r.getY()), double(r.getWidth()), double(r.getHeight())};
-}
-
-/* Asks "getcellmenu" into a buffer of room atoms; the count on entry is given, the answer
-   clamped to the room and to most. */
-struct CellMenuAnswer {
-    std::vector<t_atom> items;
-    t_atom_long count = 0, ticked = -1;
-    char *flags = nullptr;
-    ~CellMenuAnswer() { sysmem_freeptr(flags); }
-};
-
-void ask_cell_menu(t_object *client, t_symbol *column, t_rowref row, t_atom_long countIn,
-                   t_atom_long most, CellMenuAnswer &answer)
-{
-    static t_symbol *const getcellmenu = gensym("getcellmenu");
-    answer.items.assign(size_t(menu_room), t_atom{});
-    answer.count = countIn;
-    if (!client || !column || !zgetfn(client, getcellmenu)) {
-        answer.count = 0;
-        return;
-    }
-    object_method(client, getcellmenu, column, row, &answer.count, answer.items.data(),
-                  &answer.flags, &answer.ticked);
-    answer.count = std::clamp<t_atom_long>(answer.count, 0, most);
 }
 
 }  // namespace menucell
@@ -122,9 +98,9 @@ juce::String MenuCustomComponent::shownText()
     t_symbol *column = getColumnName();
     if (!v || !column || !v->getTable()) return {};
     if (getOptions() & menucell::index_items) {
-        menucell::CellMenuAnswer answer;
-        menucell::ask_cell_menu(jdataview_getclient(v->getTable()), column, getRowId(), 0,
-                                menucell::shown_room, answer);
+        CellMenuAnswer answer;
+        ask_cell_menu(jdataview_getclient(v->getTable()), column, getRowId(), 0,
+                      menucell::shown_room, answer);
         if (current < 0 || current >= answer.count) return {};
         return menucell::text_of(answer.items[size_t(current)]);
     }

@@ -95,6 +95,8 @@ public:
 private:
     /* Whether the client's value was a colour (3 or 4 atoms) or a fill (1 atom). */
     bool readFromClient();
+    /* The open well takes the swatch's colour or fill. */
+    void pushToWell();
     void changeColour(const t_jfill &fill, bool inTransaction);
     void sendColour(double red, double green, double blue, double alpha);
     void freeWell();
