@@ -442,8 +442,6 @@ t_dictionary *restore_collectblobs(t_param_hub *x)
         // The dictionary takes the clones over.
         dictionary_appendatoms(result, p->parameter_longname, static_cast<int32_t>(atoms.size()),
                                atoms.data());
-        for (t_atom &a : atoms)
-            if (atom_gettype(&a) == atomtype_obj) object_free(atom_getobj(&a));
     }
     return result;
 }

@@ -367,6 +367,8 @@ void param_object_storevalue(t_param_object *x, int32_t ac, const t_atom *av) no
     if (!stored_only(x)) return;
     t_atomarray *made = atomarray_new(0, nullptr);
     if (!made) return;
+    // Every object atom left is a dictionary clone of its own.
+    atomarray_flags(made, ZOL_ATOMARRAY_OWNS_OBJECTS);
     for (int32_t i = 0; av && i < ac; ++i) {
         t_atom a = av[i];
         param_stored_atom(&a);
