@@ -697,8 +697,7 @@ void param_hub_valuemodified(t_object *hub, t_object *record) noexcept
     if (__atomic_load_n(&p->setting_counter, __ATOMIC_ACQUIRE) == 0)
         param_hub_automationoutput(hub, record);
     object_notify(x, gensym("parameter_valuemodified"), p->parameter_longname);
-    if (x->holder && jpatcher_is(x->holder))
-        parameter_map_parameterchanged(x->holder, p->parameter_longname);
+    parameter_map_parameterchanged(x->holder, p->parameter_longname);
     if (p->parameter_invisible != 2) x->valuechanged_pending = 1;
     if (x->valuechanged_qelem) qelem_set(x->valuechanged_qelem);
 }
