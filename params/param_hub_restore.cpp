@@ -492,14 +492,12 @@ void *hub_setblob(t_param_hub *x, const char *bytes, t_ptr_size length) noexcept
     if (!text) return restore_word(0);
     std::memcpy(text, bytes, length);
     text[length] = 0;
-    if (x->restore_table) {
-        auto *kept = static_cast<char *>(sysmem_newptr(length));
-        if (kept) {
-            std::memcpy(kept, bytes, length);
-            restore_freeblob(x);
-            x->saved_blob = kept;
-            x->saved_blob_size = length;
-        }
+    // Inside a restore the hub keeps the text for "getblob": read below, never written.
+    const bool kept = x->restore_table != nullptr;
+    if (kept) {
+        restore_freeblob(x);
+        x->saved_blob = text;
+        x->saved_blob_size = length;
     }
     if (t_dictionary *d = dictionary_new()) {
         x->blob_setting = 1;
@@ -509,7 +507,7 @@ void *hub_setblob(t_param_hub *x, const char *bytes, t_ptr_size length) noexcept
         x->blob_setting = 0;
         object_free(d);
     }
-    sysmem_freeptr(text);
+    if (!kept) sysmem_freeptr(text);
     return restore_word(0);
 }
 
