@@ -13,7 +13,6 @@
 #include "params/hub_fixture.h"
 #include "params/host_doubles.h"
 #include "params/param_hub_record.h"
-#include "params/param_object_flow.h"
 #include "support/console_capture.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
@@ -689,7 +688,7 @@ TEST(ParamHubRestore, StoredDictionaryValuesGoOutWhole)
     dictionary_appendlong(value, gensym("k"), 5);
     t_atom a;
     atom_setobj(&a, value);
-    param_object_storevalue(b, 1, &a);
+    param_object_cacheblob(b, 1, &a);
     object_free(value);  // the record keeps its own copy
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
