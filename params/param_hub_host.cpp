@@ -16,7 +16,6 @@
 #include "params/param_hub_internal.h"
 #include "params/param_hub_record.h"
 #include "params/param_hub_host.h"
-#include "patcher/document/jpatcher_services.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_eventcontext.h"
