@@ -200,11 +200,6 @@ t_symbol *sym(const char *name)
     return gensym(name);
 }
 
-void *word(t_ptr_int v)
-{
-    return reinterpret_cast<void *>(v);
-}
-
 // ---- the holder's tables ----
 
 t_symbol *table_name(t_object *holder)
@@ -304,14 +299,6 @@ void removed(t_param_hub *x, t_param_object *record)
     object_notify(x, sym("param_remove"), record);
 }
 
-struct Lock {
-    explicit Lock(t_param_hub *hub) : x(hub) { critical_enter(x->lock); }
-    ~Lock() { critical_exit(x->lock); }
-    Lock(const Lock &) = delete;
-    Lock &operator=(const Lock &) = delete;
-    t_param_hub *x;
-};
-
 bool numeric(const t_param_object *p)
 {
     return p->parameter_type < PARAM_TYPE_BLOB;
@@ -331,7 +318,7 @@ ParamCollection &other_collection(t_param_hub *x)
 
 void param_hub_add_parameter(t_param_hub *x, t_param_object *record)
 {
-    Lock lock(x);
+    ParamHubLock lock(x);
     ParamHubState &s = *x->state;
     if (!s.current) s.current = &s.a;
     ParamCollection &c = *s.current;
@@ -464,7 +451,7 @@ void install_buffers(t_param_hub *x, const ParamList &list)
     }
     t_param_changebuffer *old_one, *old_two;
     {
-        Lock lock(x);
+        ParamHubLock lock(x);
         int32_t position = 0;
         for (t_param_object *p : list.items) p->list_position = position++;
         old_one = x->buffer_one;
@@ -570,7 +557,7 @@ void param_collection_attach(t_param_hub *x, ParamCollection &c)
         t_object *r = c.remotes[i];
         if (!param_hub_live(r)) continue;
         object_attach_byptr(x, r);
-        object_method(r, gensym("index"), word(static_cast<t_ptr_int>(i)));
+        object_method(r, gensym("index"), param_hub_word(static_cast<t_ptr_int>(i)));
     }
     c.attached = true;
 }
@@ -583,7 +570,7 @@ void *param_hub_gather(t_param_hub *x, t_ptr_int flag) noexcept
     param_hub_freeplaceholders(x);
     ParamCollection &built = other_collection(x);
     {
-        Lock lock(x);
+        ParamHubLock lock(x);
         param_collection_clear(built);
     }
     built.has_list = true;
@@ -607,7 +594,7 @@ void *param_hub_swap(t_param_hub *x) noexcept
     ParamHubState &s = *x->state;
     ParamCollection &built = other_collection(x);
     // Host threads read the automation array: it changes hands under the lock.
-    Lock lock(x);
+    ParamHubLock lock(x);
     const size_t listed = built.list.items.size();
     built.list.items.remove_if([](t_param_object *p) { return !param_hub_live(p); });
     if (built.list.items.size() != listed) built.list.reindex();
@@ -727,7 +714,7 @@ void *hub_substitute(t_param_hub *x, t_param_object *old, t_param_object *made) 
 {
     ParamCollection *c = x->state->current;
     if (!c || !c->has_list || !made) return nullptr;
-    Lock lock(x);
+    ParamHubLock lock(x);
     c->list.items.clear();
     for (t_param_object *p : table_records(x)) c->list.items.push_back(p);
     c->list.ordered = false;
@@ -743,7 +730,7 @@ void *hub_substitute(t_param_hub *x, t_param_object *old, t_param_object *made) 
 void *hub_has_gathered(t_param_hub *x) noexcept
 {
     ParamCollection *c = x->state->current;
-    return word(c && c->automation_count >= 0 ? 1 : 0);
+    return param_hub_word(c && c->automation_count >= 0 ? 1 : 0);
 }
 
 void *hub_getowner(t_param_hub *x) noexcept
@@ -758,10 +745,10 @@ void *hub_getscheduler(t_param_hub *x) noexcept
 
 void *hub_getnamedparameter(t_param_hub *x, t_symbol *name, t_param_object **out) noexcept
 {
-    if (!out) return word(-1);
+    if (!out) return param_hub_word(-1);
     *out = nullptr;
     ParamCollection *c = x->state->current;
-    if (!c || !name) return word(-1);
+    if (!c || !name) return param_hub_word(-1);
     for (t_param_object *p : c->automation)
         if (param_hub_live(p) && p->parameter_longname == name) {
             *out = p;
@@ -795,7 +782,7 @@ void *hub_api_getparamcount(t_param_hub *x) noexcept
 {
     t_ptr_int n = 0;
     each_api_record(x, [&](t_param_object *) { return ++n, true; });
-    return word(n);
+    return param_hub_word(n);
 }
 
 void *hub_api_getparamnames(t_param_hub *x) noexcept
@@ -812,7 +799,7 @@ void *hub_api_getparamnames(t_param_hub *x) noexcept
 
 void *hub_api_verify_paramname(t_param_hub *x, t_symbol *name) noexcept
 {
-    return word(api_record(x, name) ? 1 : 0);
+    return param_hub_word(api_record(x, name) ? 1 : 0);
 }
 
 void *hub_api_box_fromparamname(t_param_hub *x, t_symbol *name) noexcept
@@ -827,7 +814,7 @@ void *hub_api_box_fromparamname(t_param_hub *x, t_symbol *name) noexcept
 void *hub_api_getinfo(t_param_hub *x, t_symbol *name, t_param_info *info) noexcept
 {
     t_param_object *p = api_record(x, name);
-    if (!p || !info) return word(-1);
+    if (!p || !info) return param_hub_word(-1);
     info->object = p->owner;
     info->longname = p->parameter_longname;
     info->shortname = p->parameter_shortname;
@@ -851,7 +838,7 @@ void *hub_getremotecount(t_param_hub *x, t_atom_long *out) noexcept
 
 void *hub_getremoteindex(t_param_hub *x, t_symbol *path, t_atom_long *out) noexcept
 {
-    if (!out) return word(-1);
+    if (!out) return param_hub_word(-1);
     *out = -1;
     ParamCollection *c = x->state->current;
     if (!c || !path || !x->holder || !jpatcher_is(x->holder)) return nullptr;
@@ -886,7 +873,7 @@ void *hub_getfilerefcount(t_param_hub *x, t_atom_long *out) noexcept
 
 void *hub_getfilerefname(t_param_hub *x, t_atom_long index, const char **out) noexcept
 {
-    if (!out) return word(-1);
+    if (!out) return param_hub_word(-1);
     *out = "";
     ParamCollection *c = x->state->current;
     if (!c || index < 0 || index >= static_cast<t_atom_long>(c->filerefs.size()))
@@ -911,9 +898,9 @@ void *hub_wantsfocus(t_param_hub *x, t_param_object *record) noexcept
     x->focused = record;
     if (param_hub_live(x->plug_device)) {
         if (record->parameter_index == -1)
-            object_method(x->plug_device, sym("deviceselected"), word(0));
+            object_method(x->plug_device, sym("deviceselected"), param_hub_word(0));
         else
-            object_method(x->plug_device, sym("focus"), word(record->parameter_index));
+            object_method(x->plug_device, sym("focus"), param_hub_word(record->parameter_index));
     }
     return nullptr;
 }
@@ -1030,7 +1017,7 @@ void record_modified(t_param_hub *x, t_param_object *record, void *data)
     if (name == sym("valueof")) param_hub_blobchanged(x, record);
     if (name == sym("parameter_order")) {
         if (ParamCollection *c = x->state->current) {
-            Lock lock(x);
+            ParamHubLock lock(x);
             c->list.sort();
         }
     } else if (name == sym("parameter_bogus")) {
@@ -1067,7 +1054,7 @@ void forget_marks(t_param_changebuffer *b, t_param_object *p)
 // next swap gives out the indices again; the memory may hold another object by then.
 void forget_record(t_param_hub *x, t_param_object *p)
 {
-    Lock lock(x);
+    ParamHubLock lock(x);
     forget_in(x->state->a, p);
     forget_in(x->state->b, p);
     forget_marks(x->buffer_one, p);
@@ -1240,7 +1227,7 @@ void hub_free(t_param_hub *x) noexcept
     if (x->holder && param_hub_live(x->holder)) object_detach_byptr(x, x->holder);
     if (x->state) {
         {
-            Lock lock(x);
+            ParamHubLock lock(x);
             if (x->state->current) {
                 param_collection_detach(x, *x->state->current);
                 param_collection_clear(*x->state->current);
@@ -1271,7 +1258,7 @@ void hub_free(t_param_hub *x) noexcept
     if (x->banks) object_free(x->banks);
     x->banks = nullptr;
     {
-        Lock lock(x);
+        ParamHubLock lock(x);
         buffer_free(x->buffer_one);
         buffer_free(x->buffer_two);
         x->buffer_one = x->buffer_two = x->filling = nullptr;

@@ -16,7 +16,6 @@
 #include "params/param_hub_internal.h"
 #include "params/param_hub_record.h"
 #include "params/param_hub_host.h"
-#include "patcher/document/jpatcher_services.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_eventcontext.h"
@@ -27,23 +26,10 @@ namespace {
 
 constexpr t_atom_long gesture_index = 999999;
 
-void *as_word(t_ptr_int v)
-{
-    return reinterpret_cast<void *>(v);
-}
-
 void *refused()
 {
-    return as_word(-1);
+    return param_hub_word(-1);
 }
-
-struct Lock {
-    explicit Lock(t_param_hub *hub) : x(hub) { critical_enter(x->lock); }
-    ~Lock() { critical_exit(x->lock); }
-    Lock(const Lock &) = delete;
-    Lock &operator=(const Lock &) = delete;
-    t_param_hub *x;
-};
 
 // Marks record in the filling buffer; the caller holds the lock.
 void mark_locked(t_param_hub *x, t_param_object *record) noexcept;
@@ -215,7 +201,7 @@ void *devicestate(t_param_hub *x, t_atom_long bits, t_atom_long flag) noexcept
     if (ParamCollection *c = x->state->current)
         for (t_param_object *p : c->list.items)
             if (param_hub_live(p))
-                object_notify(p, gensym("devicestatechanged"), as_word(state));
+                object_notify(p, gensym("devicestatechanged"), param_hub_word(state));
     return nullptr;
 }
 
@@ -240,17 +226,17 @@ t_atom_long number_of(const t_atom &a)
 
 void *getdevicestate(t_param_hub *x) noexcept
 {
-    if (!x->plug_device) return as_word(x->device_state);
+    if (!x->plug_device) return param_hub_word(x->device_state);
     if (!param_hub_live(x->plug_device)) {
         object_warn(nullptr, "method %s called on invalid object", "getdevicestate");
         x->device_state = 0;
-        return as_word(0);
+        return param_hub_word(0);
     }
     t_atom answer;
     atom_setlong(&answer, 0);
     object_method_typed(x->plug_device, gensym("getdevicestate"), 0, nullptr, &answer);
     x->device_state = static_cast<int32_t>(number_of(answer));
-    return as_word(x->device_state);
+    return param_hub_word(x->device_state);
 }
 
 // ---- automation ----
@@ -300,7 +286,7 @@ t_atom_long set_automation(t_param_hub *x, t_atom_long index, double value, doub
                            double ramptime, void *data, int32_t kind)
 {
     if (!sound(value, time, ramptime)) return -1;
-    Lock lock(x);
+    ParamHubLock lock(x);
     t_param_object *p = param_hub_slot(x, index);
     if (!p) return -1;
     value = param_object_constrain(p, value);
@@ -335,7 +321,7 @@ t_atom_long set_modulation(t_param_hub *x, t_atom_long index, double value, doub
                            double ramptime, void *data)
 {
     if (!sound(value, time, ramptime)) return -1;
-    Lock lock(x);
+    ParamHubLock lock(x);
     t_param_object *p = param_hub_slot(x, index);
     if (!p || x->restore_table) return p ? 0 : -1;
     const double now = param_object_currenttime(p);
@@ -358,7 +344,7 @@ t_atom_long set_modulation(t_param_hub *x, t_atom_long index, double value, doub
 
 void *tick(t_param_hub *x) noexcept
 {
-    Lock lock(x);
+    ParamHubLock lock(x);
     ParamCollection *c = x->state->current;
     t_param_changebuffer *full = x->filling;
     if (!c || c->automation_count <= 0 || !full || full->count == 0) return nullptr;
@@ -425,7 +411,7 @@ void give_path(t_param_hub *x, t_param_object *p)
     t_atom a;
     atom_setsym(&a, p->parameter_fileref_path);
     {
-        Lock lock(x);
+        ParamHubLock lock(x);
         if (x->restore_table) {
             hashtab_store(x->restore_table, p->parameter_longname,
                           reinterpret_cast<t_object *>(atomarray_new(1, &a)));
@@ -550,7 +536,7 @@ t_param_hub *as_hub(t_object *hub)
 
 void param_hub_markchanged(t_param_hub *x, t_param_object *record) noexcept
 {
-    Lock lock(x);
+    ParamHubLock lock(x);
     mark_locked(x, record);
 }
 
@@ -558,7 +544,7 @@ void param_hub_valuechanged_task(t_param_hub *x) noexcept
 {
     const char pending = x->valuechanged_pending;
     x->valuechanged_pending = 0;
-    object_notify(x, gensym("param_valuechanged"), as_word(pending));
+    object_notify(x, gensym("param_valuechanged"), param_hub_word(pending));
 }
 
 void param_hub_refreshautomationstate(t_param_hub *x) noexcept
@@ -670,7 +656,7 @@ t_atom_long create_param_automation(t_object *hub, t_atom_long index, float valu
             object_method(buffer, gensym("server_getschedtime"), &event.time);
     event.index = static_cast<int32_t>(index);
     event.value = value;
-    if (!object_method(output, gensym("write"), as_word(1), as_word(1), &event)) {
+    if (!object_method(output, gensym("write"), param_hub_word(1), param_hub_word(1), &event)) {
         cpost("create_param_automation: parambuffer is full!\n");
         return -1;
     }
@@ -697,8 +683,7 @@ void param_hub_valuemodified(t_object *hub, t_object *record) noexcept
     if (__atomic_load_n(&p->setting_counter, __ATOMIC_ACQUIRE) == 0)
         param_hub_automationoutput(hub, record);
     object_notify(x, gensym("parameter_valuemodified"), p->parameter_longname);
-    if (x->holder && jpatcher_is(x->holder))
-        parameter_map_parameterchanged(x->holder, p->parameter_longname);
+    parameter_map_parameterchanged(x->holder, p->parameter_longname);
     if (p->parameter_invisible != 2) x->valuechanged_pending = 1;
     if (x->valuechanged_qelem) qelem_set(x->valuechanged_qelem);
 }

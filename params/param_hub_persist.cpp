@@ -24,11 +24,6 @@
 
 namespace {
 
-void *persist_word(t_ptr_int v)
-{
-    return reinterpret_cast<void *>(v);
-}
-
 bool persist_textorder(t_symbol *a, t_symbol *b)
 {
     return std::strcmp(a->s_name, b->s_name) < 0;
@@ -84,7 +79,7 @@ t_dictionary *persist_banks(t_param_hub *x)
 
 void *hub_appendtodictionary(t_param_hub *x, t_dictionary *d) noexcept
 {
-    if (!d) return persist_word(-1);
+    if (!d) return param_hub_word(-1);
     t_hashtab *names = param_hub_nametable(&x->ob);
     const bool any = names && hashtab_getsize(names) > 0;
     std::vector<std::pair<t_symbol *, t_atomarray *>> entries;
@@ -128,7 +123,7 @@ void *hub_appendtodictionary(t_param_hub *x, t_dictionary *d) noexcept
                                                           reinterpret_cast<t_object *>(value)) !=
                                   ZOL_ERR_NONE)
             object_free(value);
-    if (!made) return persist_word(any ? -1 : 0);
+    if (!made) return param_hub_word(any ? -1 : 0);
     if (t_dictionary *banks = persist_banks(x))
         dictionary_appenddictionary(made, gensym("parameterbanks"), reinterpret_cast<t_object *>(banks));
     if (all_overrides)
@@ -136,7 +131,7 @@ void *hub_appendtodictionary(t_param_hub *x, t_dictionary *d) noexcept
                                     reinterpret_cast<t_object *>(all_overrides));
     dictionary_appendlong(made, gensym("inherited_shortname"), 1);
     dictionary_appenddictionary(d, gensym("parameters"), reinterpret_cast<t_object *>(made));
-    return persist_word(0);
+    return param_hub_word(0);
 }
 
 void *hub_restorefromdictionary(t_param_hub *x, t_dictionary *d) noexcept
@@ -147,7 +142,7 @@ void *hub_restorefromdictionary(t_param_hub *x, t_dictionary *d) noexcept
     x->saved = nullptr;
     if (!d) return nullptr;
     x->cache = dictionary_clone(d);
-    if (!x->cache) return persist_word(ZOL_ERR_OUT_OF_MEMORY);
+    if (!x->cache) return param_hub_word(ZOL_ERR_OUT_OF_MEMORY);
     t_object *banks = nullptr;
     if (dictionary_entryisdictionary(x->cache, gensym("parameterbanks")) &&
         dictionary_getdictionary(x->cache, gensym("parameterbanks"), &banks) == ZOL_ERR_NONE &&
@@ -258,8 +253,8 @@ void *hub_hasparameters(t_param_hub *x) noexcept
 {
     if (ParamCollection *c = x->state->current)
         for (t_param_object *p : c->list.items)
-            if (param_hub_live(p) && p->parameter_bogus == 0) return persist_word(1);
-    return persist_word(0);
+            if (param_hub_live(p) && p->parameter_bogus == 0) return param_hub_word(1);
+    return param_hub_word(0);
 }
 
 }  // namespace

@@ -140,3 +140,18 @@ void param_hub_markchanged(t_param_hub *x, t_param_object *record) noexcept;
    automation states asked of the device after a swap. */
 void param_hub_valuechanged_task(t_param_hub *x) noexcept;
 void param_hub_refreshautomationstate(t_param_hub *x) noexcept;
+
+/* A message's integer answer as the word it returns. */
+inline void *param_hub_word(t_ptr_int v) noexcept
+{
+    return reinterpret_cast<void *>(v);
+}
+
+/* The hub's lock (recursive) for a scope. */
+struct ParamHubLock {
+    explicit ParamHubLock(t_param_hub *hub) : x(hub) { critical_enter(x->lock); }
+    ~ParamHubLock() { critical_exit(x->lock); }
+    ParamHubLock(const ParamHubLock &) = delete;
+    ParamHubLock &operator=(const ParamHubLock &) = delete;
+    t_param_hub *x;
+};

@@ -34,19 +34,6 @@ constexpr int32_t restore_preset_variant = 0x905;
 constexpr int32_t restore_file_variant = 0x906;
 constexpr int32_t restore_notify = 1 << 28;
 
-void *restore_word(t_ptr_int v)
-{
-    return reinterpret_cast<void *>(v);
-}
-
-struct RestoreLock {
-    explicit RestoreLock(t_param_hub *hub) : x(hub) { critical_enter(x->lock); }
-    ~RestoreLock() { critical_exit(x->lock); }
-    RestoreLock(const RestoreLock &) = delete;
-    RestoreLock &operator=(const RestoreLock &) = delete;
-    t_param_hub *x;
-};
-
 t_object *restore_plugdevice(t_param_hub *x)
 {
     if (param_hub_live(x->plug_device)) return x->plug_device;
@@ -89,7 +76,7 @@ bool restore_stored(const t_param_object *p)
 std::vector<t_param_object *> restore_records(t_param_hub *x)
 {
     std::vector<t_param_object *> records;
-    RestoreLock lock(x);
+    ParamHubLock lock(x);
     if (ParamCollection *c = x->state->current)
         for (t_param_object *p : c->list.items)
             if (param_hub_live(p)) records.push_back(p);
@@ -179,7 +166,7 @@ void *hub_beginrestore(t_param_hub *x) noexcept
     t_hashtab *made = restore_newtable();
     t_hashtab *old = nullptr;
     {
-        RestoreLock lock(x);
+        ParamHubLock lock(x);
         if (x->restore_table) {
             cpost("param hub restore -- recursive restore: THIS IS BAD\n");
             old = x->restore_table;
@@ -197,7 +184,7 @@ void *hub_beginrestore(t_param_hub *x) noexcept
         p->hub_pass = 0;  // its changes wait until the cycle gives it its value
         if (!restore_wants_default(x, mode, p)) continue;
         t_atomarray *value = restore_default(p);
-        RestoreLock lock(x);
+        ParamHubLock lock(x);
         if (x->restore_table == made) restore_store(made, p->parameter_longname, value);
         else if (value) object_free(value);
     }
@@ -274,7 +261,7 @@ void *hub_endrestore(t_param_hub *x) noexcept
     const RestoreMode mode = restore_mode(x);
     t_hashtab *applying = nullptr;
     {
-        RestoreLock lock(x);
+        ParamHubLock lock(x);
         if (!x->restore_table) {
             cpost("param hub restore -- end restore called without begin: THIS IS BAD\n");
             return nullptr;
@@ -296,7 +283,7 @@ void *hub_endrestore(t_param_hub *x) noexcept
         }
     }
     {
-        RestoreLock lock(x);
+        ParamHubLock lock(x);
         if (x->inrestore_table == applying) x->inrestore_table = nullptr;
     }
     object_free(applying);
@@ -317,7 +304,7 @@ void *hub_endrestorepreset_invalid(t_param_hub *x) noexcept
 {
     t_hashtab *dropped = nullptr;
     {
-        RestoreLock lock(x);
+        ParamHubLock lock(x);
         if (!x->restore_table) return nullptr;
         dropped = x->restore_table;
         x->restore_table = nullptr;
@@ -336,8 +323,8 @@ void *hub_is_in_endrestorepreset(t_param_hub *x) noexcept
     for (t_eventcontext *e = eventcontext_get(); e; e = e->parent)
         if (e->kind == restore_context && (e->variant & ~restore_notify) == restore_preset_variant &&
             e->data == device)
-            return restore_word(1);
-    return restore_word(0);
+            return param_hub_word(1);
+    return param_hub_word(0);
 }
 
 // ---- stored values ----
@@ -382,7 +369,7 @@ t_zol_err restore_blobs(t_param_hub *x, t_dictionary *blobs)
 {
     if (!blobs) return ZOL_ERR_INVALID_PTR;
     {
-        RestoreLock lock(x);
+        ParamHubLock lock(x);
         if (x->restore_table) {
             restore_blobs_into(x, blobs, x->restore_table);
             return ZOL_ERR_NONE;
@@ -442,8 +429,6 @@ t_dictionary *restore_collectblobs(t_param_hub *x)
         // The dictionary takes the clones over.
         dictionary_appendatoms(result, p->parameter_longname, static_cast<int32_t>(atoms.size()),
                                atoms.data());
-        for (t_atom &a : atoms)
-            if (atom_gettype(&a) == atomtype_obj) object_free(atom_getobj(&a));
     }
     return result;
 }
@@ -452,7 +437,7 @@ t_dictionary *restore_collectblobs(t_param_hub *x)
 // an earlier one keeps it.
 void *hub_getblob(t_param_hub *x, char **bytes, t_ptr_size *length) noexcept
 {
-    if (!bytes || !length) return restore_word(-1);
+    if (!bytes || !length) return param_hub_word(-1);
     *bytes = nullptr;
     *length = 0;
     const char *from = nullptr;
@@ -478,30 +463,28 @@ void *hub_getblob(t_param_hub *x, char **bytes, t_ptr_size *length) noexcept
     }
     if (text) sysmem_freehandle(text);
     if (blobs) object_free(blobs);
-    return restore_word(*bytes ? 0 : -1);
+    return param_hub_word(*bytes ? 0 : -1);
 }
 
 void *hub_setblob(t_param_hub *x, const char *bytes, t_ptr_size length) noexcept
 {
-    if (!bytes || !length) return restore_word(0);
+    if (!bytes || !length) return param_hub_word(0);
     if (length > restore_most_bytes) {
         object_error(&x->ob, "parameter state of %llu bytes refused: more than %llu",
                      static_cast<unsigned long long>(length),
                      static_cast<unsigned long long>(restore_most_bytes));
-        return restore_word(0);
+        return param_hub_word(0);
     }
     auto *text = static_cast<char *>(sysmem_newptr(length + 1));
-    if (!text) return restore_word(0);
+    if (!text) return param_hub_word(0);
     std::memcpy(text, bytes, length);
     text[length] = 0;
-    if (x->restore_table) {
-        auto *kept = static_cast<char *>(sysmem_newptr(length));
-        if (kept) {
-            std::memcpy(kept, bytes, length);
-            restore_freeblob(x);
-            x->saved_blob = kept;
-            x->saved_blob_size = length;
-        }
+    // Inside a restore the hub keeps the text for "getblob": read below, never written.
+    const bool kept = x->restore_table != nullptr;
+    if (kept) {
+        restore_freeblob(x);
+        x->saved_blob = text;
+        x->saved_blob_size = length;
     }
     if (t_dictionary *d = dictionary_new()) {
         x->blob_setting = 1;
@@ -511,8 +494,8 @@ void *hub_setblob(t_param_hub *x, const char *bytes, t_ptr_size length) noexcept
         x->blob_setting = 0;
         object_free(d);
     }
-    sysmem_freeptr(text);
-    return restore_word(0);
+    if (!kept) sysmem_freeptr(text);
+    return param_hub_word(0);
 }
 
 void *hub_blobtest(t_param_hub *x) noexcept
@@ -530,7 +513,7 @@ void *hub_blobtest(t_param_hub *x) noexcept
 t_zol_err restore_filerefs(t_param_hub *x, t_dictionary *refs)
 {
     if (!refs) return ZOL_ERR_INVALID_PTR;
-    RestoreLock lock(x);
+    ParamHubLock lock(x);
     if (!x->restore_table) return ZOL_ERR_GENERIC;
     if (ParamCollection *c = x->state->current)
         for (t_param_object *p : c->list.items) {
@@ -556,7 +539,7 @@ void restore_gatherswap(t_param_hub *x)
 std::vector<t_param_object *> restore_automatedrecords(t_param_hub *x)
 {
     std::vector<t_param_object *> automated;
-    RestoreLock lock(x);
+    ParamHubLock lock(x);
     if (ParamCollection *c = x->state->current)
         for (int32_t i = 0; i < c->automation_count && static_cast<size_t>(i) < c->automation.size();
              ++i)
@@ -586,26 +569,26 @@ void restore_writevalues(t_param_hub *x, t_dictionary *d)
 
 void *hub_saveparamstodictionary(t_param_hub *x, t_dictionary *d) noexcept
 {
-    if (!d) return restore_word(-1);
+    if (!d) return param_hub_word(-1);
     restore_gatherswap(x);
     restore_writevalues(x, d);
-    return restore_word(0);
+    return param_hub_word(0);
 }
 
 // What write puts into a new dictionary, as JSON text in a new handle, for a caller whose
 // handle is still null.
 void *restore_tojson(t_param_hub *x, t_handle *out, void *(*write)(t_param_hub *, t_dictionary *))
 {
-    if (!out || *out) return restore_word(-1);
+    if (!out || *out) return param_hub_word(-1);
     t_dictionary *d = dictionary_new();
-    if (!d) return restore_word(-1);
+    if (!d) return param_hub_word(-1);
     write(x, d);
     t_handle text = nullptr;
     const bool written = object_method(d, gensym("serializeblob"), &text) == nullptr && text;
     object_free(d);
-    if (!written) return restore_word(-1);
+    if (!written) return param_hub_word(-1);
     *out = text;
-    return restore_word(0);
+    return param_hub_word(0);
 }
 
 void *hub_saveparamstojson(t_param_hub *x, t_handle *out) noexcept
@@ -624,7 +607,7 @@ bool restore_number(t_dictionary *d, t_symbol *key, double *out)
 
 void *hub_restoreparamsfromdictionary(t_param_hub *x, t_dictionary *d) noexcept
 {
-    if (!d) return restore_word(-1);
+    if (!d) return param_hub_word(-1);
     const std::vector<t_param_object *> automated = restore_automatedrecords(x);
     hub_beginrestore(x);
     for (size_t i = 0; i < automated.size(); ++i) {
@@ -643,7 +626,7 @@ void *hub_restoreparamsfromdictionary(t_param_hub *x, t_dictionary *d) noexcept
         dictionary_getdictionary(d, gensym("fileref"), &part) == ZOL_ERR_NONE && part)
         restore_filerefs(x, reinterpret_cast<t_dictionary *>(part));
     hub_endrestore(x);
-    return restore_word(0);
+    return param_hub_word(0);
 }
 
 // One object of JSON text, within the size a host may hand over; null otherwise.
@@ -661,7 +644,7 @@ t_dictionary *restore_fromjson(t_param_hub *x, const char *text)
 void *hub_restoreparamsfromjson(t_param_hub *x, const char *text) noexcept
 {
     t_dictionary *d = restore_fromjson(x, text);
-    if (!d) return restore_word(-1);
+    if (!d) return param_hub_word(-1);
     void *result = hub_restoreparamsfromdictionary(x, d);
     object_free(d);
     return result;
@@ -669,9 +652,9 @@ void *hub_restoreparamsfromjson(t_param_hub *x, const char *text) noexcept
 
 void *hub_getvaluedictionary(t_param_hub *x, t_dictionary *d) noexcept
 {
-    if (!d) return restore_word(-1);
+    if (!d) return param_hub_word(-1);
     t_dictionary *values = dictionary_new();
-    if (!values) return restore_word(-1);
+    if (!values) return param_hub_word(-1);
     void *result = hub_saveparamstodictionary(x, values);
     dictionary_appenddictionary(d, gensym("parameter_values"), reinterpret_cast<t_object *>(values));
     return result;
@@ -685,7 +668,7 @@ void *hub_setvaluedictionary(t_param_hub *x, t_dictionary *d) noexcept
     if (!d || !dictionary_entryisdictionary(d, gensym("parameter_values")) ||
         dictionary_getdictionary(d, gensym("parameter_values"), &values) != ZOL_ERR_NONE ||
         !values)
-        return restore_word(-1);
+        return param_hub_word(-1);
     return hub_restoreparamsfromdictionary(x, reinterpret_cast<t_dictionary *>(values));
 }
 
@@ -700,7 +683,7 @@ t_object *restore_remotebox(t_object *remote)
 
 std::vector<t_object *> restore_remotes(t_param_hub *x)
 {
-    RestoreLock lock(x);
+    ParamHubLock lock(x);
     std::vector<t_object *> remotes;
     if (ParamCollection *c = x->state->current)
         for (t_object *r : c->remotes)
@@ -710,11 +693,11 @@ std::vector<t_object *> restore_remotes(t_param_hub *x)
 
 void *hub_saveremotestodictionary(t_param_hub *x, t_dictionary *d) noexcept
 {
-    if (!d) return restore_word(-1);
+    if (!d) return param_hub_word(-1);
     for (t_object *r : restore_remotes(x))
         if (t_symbol *path = jbox_get_boxpath(restore_remotebox(r)); path && *path->s_name)
             dictionary_appendlong(d, path, object_attr_getlong(r, gensym("lastindex")));
-    return restore_word(0);
+    return param_hub_word(0);
 }
 
 void *hub_saveremotestojson(t_param_hub *x, t_handle *out) noexcept
@@ -724,13 +707,13 @@ void *hub_saveremotestojson(t_param_hub *x, t_handle *out) noexcept
 
 t_atom_long restore_remoteindex(t_object *r, t_atom_long index)
 {
-    object_method(r, gensym("index"), restore_word(static_cast<t_ptr_int>(index)));
+    object_method(r, gensym("index"), param_hub_word(static_cast<t_ptr_int>(index)));
     return 0;
 }
 
 void *hub_restoreremotesfromdictionary(t_param_hub *x, t_dictionary *d) noexcept
 {
-    if (!d || !x->holder) return restore_word(-1);
+    if (!d || !x->holder) return param_hub_word(-1);
     t_object *table = nullptr;
     if (object_obex_lookup(x->holder, gensym("_remote_hash"), &table) == ZOL_ERR_NONE &&
         param_hub_live(table)) {
@@ -763,7 +746,7 @@ void *hub_restoreremotesfromdictionary(t_param_hub *x, t_dictionary *d) noexcept
     }
     std::vector<t_object *> sorted;
     {
-        RestoreLock lock(x);
+        ParamHubLock lock(x);
         if (ParamCollection *c = x->state->current) {
             std::stable_sort(c->remotes.begin(), c->remotes.end(), [](t_object *a, t_object *b) {
                 if (!param_hub_live(a) || !param_hub_live(b)) return param_hub_live(a) && !param_hub_live(b);
@@ -775,13 +758,13 @@ void *hub_restoreremotesfromdictionary(t_param_hub *x, t_dictionary *d) noexcept
     }
     for (size_t i = 0; i < sorted.size(); ++i)
         if (param_hub_live(sorted[i])) restore_remoteindex(sorted[i], static_cast<t_atom_long>(i));
-    return restore_word(0);
+    return param_hub_word(0);
 }
 
 void *hub_restoreremotesfromjson(t_param_hub *x, const char *text) noexcept
 {
     t_dictionary *d = restore_fromjson(x, text);
-    if (!d) return restore_word(-1);
+    if (!d) return param_hub_word(-1);
     void *result = hub_restoreremotesfromdictionary(x, d);
     object_free(d);
     return result;
@@ -794,7 +777,7 @@ void *hub_quicksetup(t_param_hub *x) noexcept
     ParamCollection *c = x->state->current;
     if (!c) return nullptr;
     {
-        RestoreLock lock(x);
+        ParamHubLock lock(x);
         c->list.sort();
     }
     hub_beginrestore(x);

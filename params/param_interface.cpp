@@ -104,7 +104,7 @@ t_zol_err valueof_set(t_object *x, t_object *attribute, int32_t ac, t_atom *av) 
             param_user_value_set(p, v);
             eventcontext_end();
         }
-        param_object_storevalue(p, ac, av);
+        param_object_cacheblob(p, ac, av);
         return ZOL_ERR_NONE;
     }
     if (!p->registered) return ZOL_ERR_NONE;
@@ -112,7 +112,7 @@ t_zol_err valueof_set(t_object *x, t_object *attribute, int32_t ac, t_atom *av) 
         if (atom_gettype(av) != atomtype_sym) return ZOL_ERR_NONE;
         ac = 1;
     }
-    param_object_storevalue(p, ac, av);
+    param_object_cacheblob(p, ac, av);
     t_zol_err result = ZOL_ERR_NONE;
     if (param_object_notifyflag(p)) result = object_setvalueof_ext(x, ac, av, p);
     object_notify(p, gensym("attr_modified"), attribute);
@@ -574,7 +574,7 @@ t_object *device_of_object(t_object *x)
     if (object_classname(x) == gensym("param_object"))
         return param_object_getdevice(reinterpret_cast<t_param_object *>(x));
     if (t_param_object *p = record_of(x)) return param_object_getdevice(p);
-    return param_device_host(x);
+    return param_getplugdevice(x, nullptr);
 }
 
 }  // namespace

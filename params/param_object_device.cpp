@@ -34,8 +34,9 @@ t_param_object *record_of(t_object *object)
 
 }  // namespace
 
-t_object *param_device_host(t_object *object) noexcept
+t_object *param_getplugdevice(t_object *hub, t_object *of) noexcept
 {
+    t_object *object = of ? of : hub;
     if (!object) return nullptr;
     t_symbol *kind = object_classname(object);
     t_object *patcher = nullptr;
@@ -57,11 +58,6 @@ t_object *param_device_host(t_object *object) noexcept
     return device;
 }
 
-t_object *param_getplugdevice(t_object *hub, t_object *of) noexcept
-{
-    return param_device_host(of ? of : hub);
-}
-
 int32_t param_device_class_is_stage(t_class *c) noexcept
 {
     if (!c) return 0;
@@ -77,7 +73,7 @@ t_object *param_object_getdevice(t_param_object *x) noexcept
     if (!x->owner || object_obex_lookup(x->owner, gensym("#P"), &patcher) != ZOL_ERR_NONE ||
         !patcher || !jpatcher_is(patcher))
         return nullptr;  // asked again once the owner is in a patcher
-    x->device = param_device_host(&x->ob);
+    x->device = param_getplugdevice(&x->ob, nullptr);
     x->device_cached = 1;
     return x->device;
 }

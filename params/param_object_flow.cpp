@@ -362,11 +362,13 @@ int32_t param_object_hasinitial(const t_param_object *x) noexcept
                : 0;
 }
 
-void param_object_storevalue(t_param_object *x, int32_t ac, const t_atom *av) noexcept
+void param_object_cacheblob(t_param_object *x, int32_t ac, const t_atom *av) noexcept
 {
     if (!stored_only(x)) return;
     t_atomarray *made = atomarray_new(0, nullptr);
     if (!made) return;
+    // Every object atom left is a dictionary clone of its own.
+    atomarray_flags(made, ZOL_ATOMARRAY_OWNS_OBJECTS);
     for (int32_t i = 0; av && i < ac; ++i) {
         t_atom a = av[i];
         param_stored_atom(&a);
@@ -379,11 +381,6 @@ void param_object_storevalue(t_param_object *x, int32_t ac, const t_atom *av) no
     if (old) object_free(old);
 }
 
-void param_object_cacheblob(t_param_object *x, int32_t ac, const t_atom *av) noexcept
-{
-    param_object_storevalue(x, ac, av);
-}
-
 void param_object_ownerchanged(t_param_object *x) noexcept
 {
     if (!x->owner || (x->hub && param_hub_inrestore(x->hub))) return;
@@ -391,7 +388,7 @@ void param_object_ownerchanged(t_param_object *x) noexcept
         int32_t ac = 0;
         t_atom *av = nullptr;
         if (object_getvalueof_ext(x->owner, &ac, &av, &x->ob) == ZOL_ERR_NONE)
-            param_object_storevalue(x, ac, av);
+            param_object_cacheblob(x, ac, av);
         if (av) sysmem_freeptr(av);
         param_object_hubupdate(x);
         return;

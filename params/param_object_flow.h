@@ -65,10 +65,6 @@ ZOL_INTERNAL void param_stored_atom(t_atom *a) ZOL_NOEXCEPT;
 ZOL_INTERNAL void param_atom_persist(const t_atom *in, t_atom *out, int32_t free) ZOL_NOEXCEPT;
 /* Whether the record's initial value is enabled and holds atoms. */
 ZOL_INTERNAL int32_t param_object_hasinitial(const t_param_object *x) ZOL_NOEXCEPT;
-/* The atoms, each as param_stored_atom makes it, become the stored value; only while the value
-   is one the record keeps (stored-only, Blob, or File outside the host application). */
-ZOL_INTERNAL void param_object_storevalue(t_param_object *x, int32_t ac,
-                                          const t_atom *av) ZOL_NOEXCEPT;
 /* The owner told of its own value change ("modified", "setvalueof"). */
 ZOL_INTERNAL void param_object_ownerchanged(t_param_object *x) ZOL_NOEXCEPT;
 /* Asks the record's device host for the automation state of its index. */

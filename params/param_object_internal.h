@@ -260,13 +260,13 @@ ZOL_INTERNAL double param_object_lineartovalue(const t_param_object *x, double v
 /* The owner's value changed inside the system to value (parameter units): the record's
    automation value follows and the host hears of it. Nothing during a restore. */
 ZOL_INTERNAL void param_object_setautomationvalue(t_param_object *x, double value) ZOL_NOEXCEPT;
-/* The device host of an object: asked of a hub's holder, of a record's owner's patcher, or
-   of any other object's patcher ("getplugdevice"), else of the running project; null when
-   none. Not kept. */
-ZOL_INTERNAL t_object *param_device_host(t_object *object) ZOL_NOEXCEPT;
+/* The device host of of, or of the hub when of is null: asked of a hub's holder, of a
+   record's owner's patcher, or of any other object's patcher ("getplugdevice"), else of the
+   running project; null when none. Not kept. */
+ZOL_INTERNAL t_object *param_getplugdevice(t_object *hub, t_object *of) ZOL_NOEXCEPT;
 /* Whether a class is one of the host application's device classes. */
 ZOL_INTERNAL int32_t param_device_class_is_stage(t_class *c) ZOL_NOEXCEPT;
-/* The device host of the record (param_device_host), asked once and kept; null when none. */
+/* The device host of the record (param_getplugdevice), asked once and kept; null when none. */
 ZOL_INTERNAL t_object *param_object_getdevice(t_param_object *x) ZOL_NOEXCEPT;
 /* The host device's items of an automated parameter's box menu: it is sent
    "contextmenu_items" (automation index, int32_t *count, labels, shortcuts, ticks; tables of
@@ -282,10 +282,10 @@ ZOL_INTERNAL t_zol_err object_parameter_setliveval(t_param_object *x, double val
 /* The owner's value from an automation value, unless a change of kind 3 or 4 runs, for a live
    numeric record; the hub then hears of it unless the hub itself is setting the value. */
 ZOL_INTERNAL void param_object_applyvalue(t_param_object *x, double value) ZOL_NOEXCEPT;
-/* The stored-value cache of a stored record becomes copies of the atoms (param_object_storevalue). */
+/* The atoms, each as param_stored_atom makes it, become the stored-value cache (under the
+   record's lock); only while the value is one the record keeps (stored-only, Blob, or File
+   outside the host application). */
 ZOL_INTERNAL void param_object_cacheblob(t_param_object *x, int32_t ac, const t_atom *av) ZOL_NOEXCEPT;
-/* The plug device of a hub's holder, or of a record's or object's patcher (param_device_host). */
-ZOL_INTERNAL t_object *param_getplugdevice(t_object *hub, t_object *of) ZOL_NOEXCEPT;
 /* The hub hears that the record's value changed: its clients are told the long name, it is
    marked dirty unless the parameter is hidden, and mapped parameters send their MIDI. */
 ZOL_INTERNAL void param_hub_value_changed(t_object *hub, t_param_object *x) ZOL_NOEXCEPT;

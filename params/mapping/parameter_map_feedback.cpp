@@ -41,6 +41,13 @@ t_symbol *sym(const char *s)
     return gensym(s);
 }
 
+// Asked at every value change, from any thread.
+t_symbol *feedback_midi_type()
+{
+    static t_symbol *const midi = gensym("midi");
+    return midi;
+}
+
 int32_t count_port(t_sysmidi_port *port, void *data) noexcept
 {
     if (port && port->mapping && !port->marked) ++*static_cast<int32_t *>(data);
@@ -119,7 +126,7 @@ Outgoing *as_outgoing(t_object *o)
 void bytes_from_name(Outgoing *x, const t_parameter_mapping *m)
 {
     x->first = x->data1 = x->data2 = 0;
-    if (!m || m->srctype != sym("midi") || !m->srcname) return;
+    if (!m || m->srctype != feedback_midi_type() || !m->srcname) return;
     long number = 0, channel = 0;
     char kind[32] = {0};
     // Made without a packet, the event takes the channel its source name carries.
@@ -174,10 +181,8 @@ t_object *parameter_map_outgoing(t_object *store, t_symbol *name, int32_t fromna
     }
     if (fromname) {
         systhread_rwlock_rdlock(x->lock);
-        for (auto &t : x->maps)
-            if (t->type == sym("midi"))
-                for (t_parameter_mapping *m : t->records)
-                    if (m->dstname == name) bytes_from_name(o, m);
+        if (t_parameter_mapping *m = parameter_map_find(&x->ob, feedback_midi_type(), name))
+            bytes_from_name(o, m);
         systhread_rwlock_rdunlock(x->lock);
     }
     try {
@@ -257,15 +262,15 @@ int32_t parameter_map_buildmidi(t_object *outgoing, unsigned char *bytes) noexce
 
 void parameter_map_sendfeedback(t_object *patcher, t_symbol *name) noexcept
 {
-    if (!outputs_enabled()) return;
     t_object *store = parameter_map_get(patcher, 0);
     if (!store) return;
     t_parameter_mapping copy{};
     parameter_map_readlock(store, 1);
-    t_parameter_mapping *m = parameter_map_find(store, sym("midi"), name);
+    t_parameter_mapping *m = parameter_map_find(store, feedback_midi_type(), name);
     if (m) copy = *m;
     parameter_map_readlock(store, 0);
-    if (!m) return;
+    // The cheap look-up first: most changed parameters have no mapping.
+    if (!m || !outputs_enabled()) return;
     Outgoing *x = as_outgoing(parameter_map_outgoing(store, name, 1));
     if (!x) return;
     {
@@ -278,7 +283,7 @@ void parameter_map_sendfeedback(t_object *patcher, t_symbol *name) noexcept
 t_zol_err parameter_map_echo(t_object *store, t_parameter_map_event *e,
                              t_parameter_mapping *m) noexcept
 {
-    if (!m || !e || m->srctype != sym("midi") || !e->packet || !outputs_enabled())
+    if (!m || !e || m->srctype != feedback_midi_type() || !e->packet || !outputs_enabled())
         return ZOL_ERR_GENERIC;
     Outgoing *x = as_outgoing(parameter_map_outgoing(store, m->dstname, 0));
     if (!x) return ZOL_ERR_GENERIC;
@@ -296,5 +301,5 @@ t_zol_err parameter_map_echo(t_object *store, t_parameter_map_event *e,
 
 void parameter_map_parameterchanged(t_object *patcher, t_symbol *name) noexcept
 {
-    if (parameter_map_hasmapping(patcher, sym("midi"), name)) parameter_map_sendfeedback(patcher, name);
+    parameter_map_sendfeedback(patcher, name);
 }

@@ -584,7 +584,7 @@ TEST_F(HubBoxes, ObjectsOfEveryKindFindTheirDeviceHost)
         t_object *hub = param_hub_get(top, 0);
         ASSERT_NE(nullptr, hub);
         for (t_object *o : {plain, owned, &record_of(owned)->ob, hub}) {
-            EXPECT_EQ(host ? &host->ob : nullptr, param_device_host(o));
+            EXPECT_EQ(host ? &host->ob : nullptr, param_getplugdevice(o, nullptr));
             EXPECT_EQ(c.stage, object_parameter_is_in_Stage(o)) << object_classname(o)->s_name;
             EXPECT_EQ(c.own, object_parameter_is_in_zoltilde(o)) << object_classname(o)->s_name;
         }
@@ -592,7 +592,7 @@ TEST_F(HubBoxes, ObjectsOfEveryKindFindTheirDeviceHost)
         object_obex_storeflags(top, gensym("##plugdevice##"), nullptr, ZOL_OBJ_FLAG_REF);
     }
     Owned<fake_owner::Owner> loose{fake_owner::owner_new()};  // in no patcher
-    EXPECT_EQ(nullptr, param_device_host(&loose->ob));
+    EXPECT_EQ(nullptr, param_getplugdevice(&loose->ob, nullptr));
     EXPECT_EQ(0, object_parameter_is_in_Stage(&loose->ob));
     EXPECT_EQ(0, object_parameter_is_in_Stage(nullptr));
     EXPECT_EQ(0, object_parameter_is_in_zoltilde(nullptr));

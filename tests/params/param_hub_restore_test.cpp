@@ -676,6 +676,50 @@ TEST(ParamHubRestore, BlobsAndFileReferencesTravelInTheValueDictionary)
     object_free(d);
 }
 
+// A stored value holding a dictionary goes out whole through "getblob" and
+// "saveparamstodictionary", as often as asked, each copy its holder's own.
+TEST(ParamHubRestore, StoredDictionaryValuesGoOutWhole)
+{
+    Holder h;
+    t_param_object *b = h.add({"b", 0, PARAM_TYPE_BLOB});
+    ASSERT_NE(nullptr, b);
+    h.gatherSwap();
+    t_dictionary *value = dictionary_new();
+    dictionary_appendlong(value, gensym("k"), 5);
+    t_atom a;
+    atom_setobj(&a, value);
+    param_object_cacheblob(b, 1, &a);
+    object_free(value);  // the record keeps its own copy
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        char *bytes = nullptr;
+        t_ptr_size length = 0;
+        ASSERT_EQ(0, as_int(object_method(h.hub(), gensym("getblob"), &bytes, &length)));
+        ASSERT_NE(nullptr, bytes);
+        const std::string text(bytes, length);
+        sysmem_freeptr(bytes);
+        EXPECT_NE(std::string::npos, text.find("\"k\""));
+        t_dictionary *d = dictionary_new();
+        EXPECT_EQ(0, send(h.hub(), "saveparamstodictionary", d));
+        t_object *blob = nullptr;
+        dictionary_getdictionary(d, gensym("blob"), &blob);
+        if (!blob) object_free(d);
+        ASSERT_NE(nullptr, blob);
+        int32_t n = 0;
+        t_atom *av = nullptr;
+        t_atom_long k = 0;
+        const bool found =
+            dictionary_getatoms(reinterpret_cast<t_dictionary *>(blob), gensym("b"), &n, &av) ==
+                ZOL_ERR_NONE &&
+            n == 1 && atom_gettype(av) == atomtype_obj &&
+            dictionary_getlong(static_cast<t_dictionary *>(atom_getobj(av)), gensym("k"), &k) ==
+                ZOL_ERR_NONE;
+        object_free(d);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(5, k);
+    }
+}
+
 // Saving the names marks the automated parameters clean, and gathers first only without a
 // device.
 TEST(ParamHubRestore, SavingTheNamesCleansAndGathersOnlyWithoutADevice)

@@ -880,7 +880,7 @@ TEST(ParamInterface, AStoredValueIsAskedWithTheRecordAndKeptOnlyWhileStored)
         const double before = stored_first(p);
         t_atom a;
         atom_setfloat(&a, ++v);
-        param_object_storevalue(p, 1, &a);
+        param_object_cacheblob(p, 1, &a);
         EXPECT_EQ(c.kept ? v : before, stored_first(p));
     }
     asked_context = nullptr;
