@@ -183,6 +183,12 @@ TEST_F(JedEditorTest, CtrlReturnAsksToCompileAndEscapeEndsTheFind)
     editor().removeJedListener(&counter);
     key(juce::KeyPress(juce::KeyPress::returnKey, juce::ModifierKeys::ctrlModifier, 0));
     EXPECT_EQ(1, counter.compiles);
+    // Ctrl+S asks the owner to save, and types nothing.
+    heard.clear();
+    const juce::String before = frame->getTextEditor().getText();
+    key(juce::KeyPress('s', juce::ModifierKeys::commandModifier, 0));
+    EXPECT_EQ(std::vector<std::string>{"windsave"}, heard);
+    EXPECT_EQ(before, frame->getTextEditor().getText());
 }
 
 TEST_F(JedEditorTest, TheStatusLinePaintsTheHoverAndCaretLines)
