@@ -296,6 +296,21 @@ void jed_scroll(t_jed *x, t_atom_long from, t_atom_long to) noexcept
     if (x->window) x->window->getFrame().getTextEditor().highlight(from, to);
 }
 
+// Find next and previous look for the find bar's text.
+void jed_findnext(t_jed *x) noexcept
+{
+    if (!x->window) return;
+    JedFrameComponent &frame = x->window->getFrame();
+    frame.getTextEditor().findNext(frame.getFindBar().getSearchText());
+}
+
+void jed_findprev(t_jed *x) noexcept
+{
+    if (!x->window) return;
+    JedFrameComponent &frame = x->window->getFrame();
+    frame.getTextEditor().findPrevious(frame.getFindBar().getSearchText());
+}
+
 void jed_finddone(t_jed *x) noexcept
 {
     if (x->window) x->window->getFrame().showFindBar(false);
@@ -371,6 +386,10 @@ t_class *editor_class()
     class_addmethod(c, as_method(jed_selectline), "selectline", ZOL_ARG_LONG, 0);
     class_addmethod(c, as_method(jed_scroll), "scroll", ZOL_ARG_LONG, ZOL_ARG_LONG, 0);
     class_addmethod(c, as_method(jed_finddone), "finddoneclicked", ZOL_ARG_NOTHING);
+    for (const char *name : {"findnextclicked", "findreturnkeypressed", "findnext"})
+        class_addmethod(c, as_method(jed_findnext), name, ZOL_ARG_NOTHING);
+    for (const char *name : {"findprevclicked", "findprev"})
+        class_addmethod(c, as_method(jed_findprev), name, ZOL_ARG_NOTHING);
     class_addattr(c, attr_offset_new("title", gensym("symbol"), 0, nullptr,
                                      as_method(jed_settitle), offsetof(t_jed, title)));
     class_addattr(c, attr_offset_new("syntax", gensym("symbol"), 0, as_method(jed_getsyntax),
