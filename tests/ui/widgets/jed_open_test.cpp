@@ -16,6 +16,7 @@
 #include "support/editors_made.h"
 #include "support/filedialog_standin.h"
 #include "support/temp_folder.h"
+#include "support/test_class.h"
 #include "ui/widgets/jed_internal.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
@@ -200,16 +201,12 @@ void *saveowner_eddidsave(SaveOwner *x, const char *name, t_atom_long) noexcept
 
 t_class *saveowner_class()
 {
-    static t_class *c = [] {
-        t_class *made = class_new("jed_test_saveowner", nullptr, nullptr, sizeof(SaveOwner),
-                                  nullptr, 0, 0);
-        class_addmethod(made, as_method(saveowner_edsave), "edsave", ZOL_ARG_CANT, 0);
-        class_addmethod(made, as_method(saveowner_eddidsave), "eddidsave", ZOL_ARG_CANT, 0);
-        class_addmethod(made, as_method(saveowner_okclose), "okclose", ZOL_ARG_CANT, 0);
-        class_addmethod(made, as_method(saveowner_edclose), "edclose", ZOL_ARG_CANT, 0);
-        class_register(gensym("nobox"), made);
-        return made;
-    }();
+    static t_class *c = test_class_new("jed_test_saveowner", sizeof(SaveOwner), [](t_class *k) {
+        class_addmethod(k, as_method(saveowner_edsave), "edsave", ZOL_ARG_CANT, 0);
+        class_addmethod(k, as_method(saveowner_eddidsave), "eddidsave", ZOL_ARG_CANT, 0);
+        class_addmethod(k, as_method(saveowner_okclose), "okclose", ZOL_ARG_CANT, 0);
+        class_addmethod(k, as_method(saveowner_edclose), "edclose", ZOL_ARG_CANT, 0);
+    });
     return c;
 }
 
