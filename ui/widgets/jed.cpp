@@ -68,8 +68,7 @@ public:
     {
         setUsingNativeTitleBar(true);
         setResizable(true, false);
-        makeFrame();
-        frame->setSize(640, 480);
+        makeFrame(640, 480);
         centreWithSize(getWidth(), getHeight());
         setVisible(true);
     }
@@ -92,8 +91,7 @@ public:
         if (object_attr_getsym(&owner->ob, gensym("syntax")) == shownSyntax) return;
         const juce::String kept = frame->getTextEditor().getText();
         const juce::Rectangle<int> size = frame->getLocalBounds();
-        makeFrame();
-        frame->setSize(size.getWidth(), size.getHeight());
+        makeFrame(size.getWidth(), size.getHeight());
         frame->getTextEditor().setText(kept, true);
     }
     JedFrameComponent &getFrame() { return *frame; }
@@ -108,11 +106,13 @@ public:
     }
 
 private:
-    void makeFrame()
+    // The window takes the frame's size, so the frame has it before it goes in.
+    void makeFrame(int width, int height)
     {
         shownSyntax = object_attr_getsym(&owner->ob, gensym("syntax"));
         clearContentComponent();
         frame = std::make_unique<JedFrameComponent>(&owner->ob);
+        frame->setSize(std::max(1, width), std::max(1, height));
         setContentNonOwned(frame.get(), true);
     }
 
