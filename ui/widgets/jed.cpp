@@ -15,6 +15,7 @@
 
 #include "app/shell/application.h"
 #include "graphics/colors/themecolour.h"
+#include "kernel/files/io/path_savefile.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/widgets/code/JedFrameComponent.h"
 #include "ui/windows/dialogs/modaldialogs_internal.h"
@@ -30,6 +31,7 @@ class EditorWindow;
 
 typedef struct jed {
     t_object ob;
+    t_object *owner;        // the object whose text this is, or null
     std::string *text;      // what was inserted; the window's text once it has one
     EditorWindow *window;   // null without one
     t_symbol *title;        // the window's title; null until set
@@ -66,8 +68,7 @@ public:
     {
         setUsingNativeTitleBar(true);
         setResizable(true, false);
-        makeFrame();
-        frame->setSize(640, 480);
+        makeFrame(640, 480);
         centreWithSize(getWidth(), getHeight());
         setVisible(true);
     }
@@ -90,8 +91,7 @@ public:
         if (object_attr_getsym(&owner->ob, gensym("syntax")) == shownSyntax) return;
         const juce::String kept = frame->getTextEditor().getText();
         const juce::Rectangle<int> size = frame->getLocalBounds();
-        makeFrame();
-        frame->setSize(size.getWidth(), size.getHeight());
+        makeFrame(size.getWidth(), size.getHeight());
         frame->getTextEditor().setText(kept, true);
     }
     JedFrameComponent &getFrame() { return *frame; }
@@ -106,11 +106,13 @@ public:
     }
 
 private:
-    void makeFrame()
+    // The window takes the frame's size, so the frame has it before it goes in.
+    void makeFrame(int width, int height)
     {
         shownSyntax = object_attr_getsym(&owner->ob, gensym("syntax"));
         clearContentComponent();
         frame = std::make_unique<JedFrameComponent>(&owner->ob);
+        frame->setSize(std::max(1, width), std::max(1, height));
         setContentNonOwned(frame.get(), true);
     }
 
@@ -122,6 +124,18 @@ private:
 
 void jed_free(t_jed *x) noexcept
 {
+    // The owner hears the final text; when it cannot be copied the teardown goes on without it.
+    if (x->owner) {
+        const char *text = jed_gettext(&x->ob);
+        const size_t length = std::strlen(text);
+        if (t_handle h = sysmem_newhandle(static_cast<t_ptr_size>(length + 1))) {
+            std::memcpy(*h, text, length + 1);
+            object_method(x->owner, gensym("edclose"), h, reinterpret_cast<void *>(length), x);
+            sysmem_freehandle(h);
+        } else {
+            object_error(&x->ob, "jed_free: error allocating memory");
+        }
+    }
     auto &list = windowless();
     list.erase(std::remove(list.begin(), list.end(), x), list.end());
     EditorWindow *window = x->window;
@@ -282,9 +296,78 @@ void jed_scroll(t_jed *x, t_atom_long from, t_atom_long to) noexcept
     if (x->window) x->window->getFrame().getTextEditor().highlight(from, to);
 }
 
+// Find next and previous look for the find bar's text.
+void jed_findnext(t_jed *x) noexcept
+{
+    if (!x->window) return;
+    JedFrameComponent &frame = x->window->getFrame();
+    frame.getTextEditor().findNext(frame.getFindBar().getSearchText());
+}
+
+void jed_findprev(t_jed *x) noexcept
+{
+    if (!x->window) return;
+    JedFrameComponent &frame = x->window->getFrame();
+    frame.getTextEditor().findPrevious(frame.getFindBar().getSearchText());
+}
+
 void jed_finddone(t_jed *x) noexcept
 {
     if (x->window) x->window->getFrame().showFindBar(false);
+}
+
+// "saveto" (name, path): the text goes to the owner's "edsave" when it takes it, else to the
+// file, written whole beside it and renamed over it, so a failed save leaves the old file as it
+// was and the editor as it was: still dirty, under its old name. After a save the editor is
+// clean under the new name (its syntax following) and the owner hears "eddidsave". 0 or -1.
+t_atom_long jed_saveto(t_jed *x, const char *name, t_atom_long path) noexcept
+{
+    if (!name || !*name) return -1;
+    const char *text = jed_gettext(&x->ob);
+    const size_t length = std::strlen(text);
+    t_handle h = sysmem_newhandle(static_cast<t_ptr_size>(length + 1));
+    if (!h) {
+        object_error(&x->ob, "%s: error allocating memory to write file", name);
+        return -1;
+    }
+    std::memcpy(*h, text, length + 1);
+    static t_symbol *const edsave = gensym("edsave");
+    bool saved = x->owner && object_getmethod(x->owner, edsave) &&
+                 object_method(x->owner, edsave, h, reinterpret_cast<void *>(length), name,
+                               reinterpret_cast<void *>(path)) != nullptr;
+    if (!saved) {
+        int32_t step = 0;
+        const int16_t failed = path_savefile(name, static_cast<int16_t>(path), *h, length, 1, &step);
+        if (failed == 0) saved = true;
+        else if (step == PATH_SAVE_CREATE || step == 0)
+            object_error(&x->ob, "%s: error %d creating file", name, -1);
+        else
+            object_error(&x->ob, "%s: error %d writing file", name, static_cast<int>(failed));
+    }
+    sysmem_freehandle(h);
+    if (!saved) return -1;
+    jed_filename(x, name, path);
+    object_attr_setchar(x, gensym("dirty"), 0);
+    if (x->owner)
+        object_method(x->owner, gensym("eddidsave"), name, reinterpret_cast<void *>(path));
+    return 0;
+}
+
+// "okclose" (prompt, answer), asked before the window closes: a scratch editor closes without
+// asking (3), any other asks whether to save (0); an owner with "okclose" has the last word.
+void jed_okclose(t_jed *x, const char *prompt, int16_t *answer) noexcept
+{
+    if (!answer) return;
+    *answer = x->scratch ? 3 : 0;
+    static t_symbol *const okclose = gensym("okclose");
+    if (x->owner && object_getmethod(x->owner, okclose))
+        object_method(x->owner, okclose, prompt, answer);
+}
+
+// "windsave": the text goes back to its file; an editor without one has nowhere to save yet.
+void jed_windsave(t_jed *x) noexcept
+{
+    if (x->filename && *x->filename->s_name) jed_saveto(x, x->filename->s_name, x->path);
 }
 
 t_class *editor_class()
@@ -297,9 +380,16 @@ t_class *editor_class()
     class_addmethod(c, as_method(jed_settext), "settext", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(jed_filename), "filename", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(jed_getpath), "getpath", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(jed_saveto), "saveto", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(jed_windsave), "windsave", ZOL_ARG_NOTHING);
+    class_addmethod(c, as_method(jed_okclose), "okclose", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(jed_selectline), "selectline", ZOL_ARG_LONG, 0);
     class_addmethod(c, as_method(jed_scroll), "scroll", ZOL_ARG_LONG, ZOL_ARG_LONG, 0);
     class_addmethod(c, as_method(jed_finddone), "finddoneclicked", ZOL_ARG_NOTHING);
+    for (const char *name : {"findnextclicked", "findreturnkeypressed", "findnext"})
+        class_addmethod(c, as_method(jed_findnext), name, ZOL_ARG_NOTHING);
+    for (const char *name : {"findprevclicked", "findprev"})
+        class_addmethod(c, as_method(jed_findprev), name, ZOL_ARG_NOTHING);
     class_addattr(c, attr_offset_new("title", gensym("symbol"), 0, nullptr,
                                      as_method(jed_settitle), offsetof(t_jed, title)));
     class_addattr(c, attr_offset_new("syntax", gensym("symbol"), 0, as_method(jed_getsyntax),
@@ -315,12 +405,13 @@ t_class *editor_class()
 
 }  // namespace
 
-t_object *jed_new(t_object *, int32_t) noexcept
+t_object *jed_new(t_object *owner, int32_t) noexcept
 {
     t_class *c = editor_class();
     if (!c) return nullptr;
     auto *x = static_cast<t_jed *>(object_alloc(c));
     if (!x) return nullptr;
+    x->owner = owner;
     try {
         x->text = new std::string;
         if (can_show_window()) x->window = new EditorWindow(x);

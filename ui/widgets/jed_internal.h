@@ -13,7 +13,8 @@
 
 ZOL_EXTERN_C_BEGIN
 
-/* A new editor (owner and flags are not used yet); null when it cannot be made. */
+/* A new editor of owner's text (owner may be null; it hears "edsave" and "eddidsave"; flags are
+   not used yet); null when it cannot be made. */
 ZOL_INTERNAL t_object *jed_new(t_object *owner, int32_t flags) ZOL_NOEXCEPT;
 /* The editor's text: what its window shows, else what was inserted. Valid until the next call
    on the editor. */

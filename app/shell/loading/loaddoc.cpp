@@ -11,6 +11,7 @@
    data: a text of 2 GB or more is refused before it is read, and parse errors are reported
    with the reader's own words. Main thread. */
 #include "app/shell/loading/loaddoc_internal.h"
+#include "kernel/object/hooks/view_hooks.h"
 
 #include <strings.h>
 
@@ -428,9 +429,11 @@ t_object *loader_loadpatcherfile(const char *name, int16_t path, t_fourcc type, 
         bool not_document = false;
         const bool no_editor = editor && type == ZOL_FILETYPE_TEXT && application_isheadless();
         result = load_text(name, path, type, ac, av, no_editor, &not_document);
-        // Plain text may be notes for the text editor; a file of a document type may not.
+        // Plain text is notes or code for the text editor; a file of a document type is not.
         if (not_document && type != ZOL_FILETYPE_TEXT)
             error("%s: not a patcher: no patcher or message document in it", name);
+        else if (not_document && editor)
+            view_hooks.jed_openfile(name, path);
     }
     if (classbuilder_allocfailed()) {
         if (result) object_free(result);

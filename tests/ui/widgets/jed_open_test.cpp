@@ -5,15 +5,18 @@
    offers the eight document types and keeps the chosen folder under the key "otxt". */
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "kernel/files/dialogs/dialogpaths_internal.h"
 #include "kernel/files/paths/specialfolders_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/console_capture.h"
 #include "support/editors_made.h"
 #include "support/filedialog_standin.h"
 #include "support/temp_folder.h"
+#include "support/test_class.h"
 #include "ui/widgets/jed_internal.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
@@ -157,6 +160,169 @@ TEST_F(JedOpen, AskingOffersTheDocumentTypesAndKeepsTheFolderUnderItsKey)
     EXPECT_EQ("notes.txt", title_of(editors.made[0]));
     EXPECT_EQ("words", std::string(jed_gettext(editors.made[0])));
     EXPECT_EQ(path, dialog_getfolderfortype(key));
+}
+
+
+// An owner that may take the text to save itself ("edsave" answering its flag) and records
+// what it hears.
+struct SaveOwner {
+    t_object ob;
+    t_atom_long takes;
+    std::vector<std::string> *heard;
+    int16_t closeanswer;  // -1: "okclose" leaves the answer
+};
+
+void *saveowner_okclose(SaveOwner *x, const char *prompt, int16_t *answer) noexcept
+{
+    x->heard->push_back("okclose " + std::string(prompt ? prompt : "") + " " +
+                        std::to_string(*answer));
+    if (x->closeanswer >= 0) *answer = x->closeanswer;
+    return nullptr;
+}
+
+void *saveowner_edclose(SaveOwner *x, t_handle h, t_atom_long length, t_object *) noexcept
+{
+    x->heard->push_back("edclose " + std::string(*h, static_cast<size_t>(length)));
+    return nullptr;
+}
+
+void *saveowner_edsave(SaveOwner *x, t_handle h, t_atom_long length, const char *name,
+                       t_atom_long) noexcept
+{
+    x->heard->push_back("edsave " + std::string(*h, static_cast<size_t>(length)) + " " + name);
+    return reinterpret_cast<void *>(x->takes);
+}
+
+void *saveowner_eddidsave(SaveOwner *x, const char *name, t_atom_long) noexcept
+{
+    x->heard->push_back(std::string("eddidsave ") + name);
+    return nullptr;
+}
+
+t_class *saveowner_class()
+{
+    static t_class *c = test_class_new("jed_test_saveowner", sizeof(SaveOwner), [](t_class *k) {
+        class_addmethod(k, as_method(saveowner_edsave), "edsave", ZOL_ARG_CANT, 0);
+        class_addmethod(k, as_method(saveowner_eddidsave), "eddidsave", ZOL_ARG_CANT, 0);
+        class_addmethod(k, as_method(saveowner_okclose), "okclose", ZOL_ARG_CANT, 0);
+        class_addmethod(k, as_method(saveowner_edclose), "edclose", ZOL_ARG_CANT, 0);
+    });
+    return c;
+}
+
+t_atom_long save_to(t_object *editor, const std::string &name, int16_t path)
+{
+    return reinterpret_cast<t_atom_long>(object_method(
+        editor, gensym("saveto"), name.c_str(), reinterpret_cast<void *>(static_cast<t_atom_long>(path))));
+}
+
+TEST_F(JedOpen, SavingWritesTheFileOrLetsTheOwnerTakeItAndFollowsTheNewName)
+{
+    struct Case {
+        const char *name;
+        int owner;  // 0 none, 1 an owner that saves itself, 2 one that lets the file be written
+        const char *syntax;
+        bool file_written;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"plain.txt", 0, "", true, {}},
+        {"code.cp", 0, ".cpp", true, {}},
+        {"code.js", 0, ".js", true, {}},
+        {"taken.js", 1, ".js", false,
+         {"edsave a = 1;\nb taken.js", "eddidsave taken.js", "edclose a = 1;\nb"}},
+        {"given.lua", 2, ".lua", true,
+         {"edsave a = 1;\nb given.lua", "eddidsave given.lua", "edclose a = 1;\nb"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> heard;
+        SaveOwner *owner = nullptr;
+        if (c.owner) {
+            owner = static_cast<SaveOwner *>(object_alloc(saveowner_class()));
+            ASSERT_NE(nullptr, owner);
+            owner->takes = c.owner == 1 ? 1 : 0;
+            owner->heard = &heard;
+        }
+        t_object *editor = jed_new(owner ? &owner->ob : nullptr, 0);
+        ASSERT_NE(nullptr, editor);
+        object_method(editor, gensym("settext"), "a = 1;\nb", gensym("utf-8"));
+        object_attr_setchar(editor, gensym("dirty"), 1);
+        ConsoleCapture console;
+        EXPECT_EQ(0, save_to(editor, c.name, path)) << console.joined();
+        EXPECT_EQ(c.file_written, std::filesystem::exists(folder.at(c.name)));
+        if (c.file_written) {
+            EXPECT_EQ("a = 1;\nb", file_contents(folder.at(c.name)));
+        }
+        EXPECT_EQ(0, object_attr_getchar(editor, gensym("dirty")));
+        EXPECT_EQ(c.name, title_of(editor));
+        EXPECT_EQ(path, path_of(editor));
+        EXPECT_EQ(gensym(c.syntax), object_attr_getsym(editor, gensym("syntax")));
+        EXPECT_EQ(0u, console.lines().size()) << console.joined();
+        object_free(editor);
+        EXPECT_EQ(c.heard, heard);
+        if (owner) object_free(&owner->ob);
+    }
+}
+
+TEST(JedClose, AScratchEditorClosesWithoutAskingUnlessItsOwnerSaysOtherwise)
+{
+    struct Case {
+        char scratch;
+        bool owner;
+        int16_t owneranswer;  // -1: the owner leaves it
+        int16_t answer;
+    };
+    const Case cases[] = {
+        {0, false, -1, 0}, {1, false, -1, 3}, {1, true, -1, 3}, {1, true, 0, 0}, {0, true, 3, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<int>{c.scratch, c.owner, c.owneranswer}));
+        std::vector<std::string> heard;
+        SaveOwner *owner = nullptr;
+        if (c.owner) {
+            owner = static_cast<SaveOwner *>(object_alloc(saveowner_class()));
+            ASSERT_NE(nullptr, owner);
+            owner->heard = &heard;
+            owner->closeanswer = c.owneranswer;
+        }
+        t_object *editor = jed_new(owner ? &owner->ob : nullptr, 0);
+        ASSERT_NE(nullptr, editor);
+        object_attr_setchar(editor, gensym("scratch"), c.scratch);
+        int16_t answer = 99;
+        object_method(editor, gensym("okclose"), "Save?", &answer);
+        EXPECT_EQ(c.answer, answer);
+        if (c.owner) {
+            EXPECT_EQ((std::vector<std::string>{"okclose Save? " + std::to_string(c.scratch ? 3 : 0)}),
+                      heard);
+        }
+        object_free(editor);
+        if (owner) object_free(&owner->ob);
+    }
+}
+
+TEST_F(JedOpen, ASaveThatFailsKeepsTheOldFileTheNameAndTheDirtyState)
+{
+    write_file(folder.at("kept.txt"), "old text");
+    t_object *editor = jed_new(nullptr, 0);
+    ASSERT_NE(nullptr, editor);
+    object_method(editor, gensym("filename"), "kept.txt", reinterpret_cast<void *>(static_cast<t_atom_long>(path)));
+    object_method(editor, gensym("settext"), "new text", gensym("utf-8"));
+    ASSERT_EQ(0, save_to(editor, "kept.txt", path));
+    EXPECT_EQ("new text", file_contents(folder.at("kept.txt")));
+    object_method(editor, gensym("settext"), "newer text", gensym("utf-8"));
+    object_attr_setchar(editor, gensym("dirty"), 1);
+    // A folder that is not there: nothing can be made in it.
+    const std::string nowhere = folder.at("missing/elsewhere.js");
+    ConsoleCapture console;
+    EXPECT_EQ(-1, save_to(editor, nowhere, 0));
+    EXPECT_EQ(1u, console.count(nowhere + ": error -1 creating file")) << console.joined();
+    EXPECT_EQ(1, object_attr_getchar(editor, gensym("dirty")));
+    EXPECT_EQ("kept.txt", title_of(editor));
+    EXPECT_EQ(gensym(""), object_attr_getsym(editor, gensym("syntax")));
+    EXPECT_EQ("new text", file_contents(folder.at("kept.txt")));
+    EXPECT_EQ(-1, save_to(editor, "", path)) << "no name";
+    object_free(editor);
 }
 
 }  // namespace jed_open_test

@@ -153,6 +153,14 @@ bool JedCodeEditorComponent::keyPressed(const juce::KeyPress &key)
             return true;
         }
     }
+    // Ctrl+S saves through an owner that keeps a file ("windsave").
+    if (key == juce::KeyPress('s', juce::ModifierKeys::commandModifier, 0)) {
+        t_object *o = getLiveOwner();
+        if (o && zgetfn(o, gensym("windsave"))) {
+            object_method(o, gensym("windsave"));
+            return true;
+        }
+    }
     if (key == juce::KeyPress::escapeKey) {
         if (t_object *o = getLiveOwner()) object_method(o, gensym("finddoneclicked"));
         return true;

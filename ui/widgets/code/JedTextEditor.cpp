@@ -82,6 +82,31 @@ void JedTextEditor::selectLine(t_atom_long n)
     editor.selectRegion(start, start.movedBy(length));
 }
 
+bool JedTextEditor::findNext(const juce::String &what)
+{
+    if (what.isEmpty()) return false;
+    const juce::String text = getText();
+    int at = text.indexOf(getEditor().getCaretPos().getPosition(), what);
+    if (at < 0) at = text.indexOf(what);
+    if (at < 0) return false;
+    highlight(at, at + what.length());
+    if (getEditor().isShowing()) getEditor().grabKeyboardFocus();
+    return true;
+}
+
+bool JedTextEditor::findPrevious(const juce::String &what)
+{
+    if (what.isEmpty()) return false;
+    const juce::String text = getText();
+    const int caret = getEditor().getCaretPos().getPosition();
+    int at = text.substring(0, std::max(0, caret - 1)).lastIndexOf(what);
+    if (at < 0) at = text.lastIndexOf(what);
+    if (at < 0) return false;
+    highlight(at, at + what.length());
+    if (getEditor().isShowing()) getEditor().grabKeyboardFocus();
+    return true;
+}
+
 void JedTextEditor::highlight(t_atom_long a, t_atom_long b)
 {
     const t_atom_long size = document.getNumCharacters();

@@ -31,6 +31,12 @@ public:
     void selectLine(t_atom_long n);
     // Highlights the characters from a to b, both clamped to the text (b before a: none).
     void highlight(t_atom_long a, t_atom_long b);
+    // Looks for what, case-sensitively, after the caret and then from the start (forward), or
+    // before the caret less its last character and then in the whole text (backward); a hit is
+    // highlighted with the caret after it and the editor takes the focus. Whether one was found;
+    // without one (or with nothing to look for) nothing changes.
+    bool findNext(const juce::String &what);
+    bool findPrevious(const juce::String &what);
 
     juce::CodeDocument &getDocument() { return document; }
     juce::CodeTokeniser *getTokeniser() const { return tokeniser.get(); }

@@ -18,6 +18,7 @@
 #include "kernel/files/paths/specialfolders_internal.h"
 #include "kernel/object/classes/creator_internal.h"
 #include "kernel/object/classes/method_cast.h"
+#include "kernel/object/hooks/view_hooks.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "app/shell/receiver/receiver_standin.h"
 #include "support/console_capture.h"
@@ -436,6 +437,34 @@ TEST_F(DocumentLoader, FilesThatAreNoDocumentAreRefusedWithOneError)
         EXPECT_EQ(POST_KIND_ERROR, lines[0].kind);
         EXPECT_EQ(std::string(c.file) + ": not a patcher: " + c.why, lines[0].text);
     }
+}
+
+// Text that is no document opens in the text editor, once, when the load asks for one.
+std::vector<std::string> *editor_files_opened = nullptr;
+
+int32_t record_editor_file(const char *name, int16_t)
+{
+    if (editor_files_opened) editor_files_opened->push_back(name);
+    return 0;
+}
+
+TEST_F(DocumentLoader, PlainTextOpensInTheTextEditor)
+{
+    write("zol_notes.txt", "just some words");
+    write("zol_code.js", "var a = 1;\n");
+    std::vector<std::string> opened;
+    auto saved = view_hooks.jed_openfile;
+    view_hooks.jed_openfile = record_editor_file;
+    editor_files_opened = &opened;
+    ConsoleCapture console;
+    EXPECT_EQ(nullptr, fileload("zol_notes.txt", path));
+    EXPECT_EQ(nullptr, fileload_type("zol_code.js", path, ZOL_FILETYPE_TEXT));
+    EXPECT_EQ(nullptr, loader_loadpatcherfile("zol_notes.txt", path, ZOL_FILETYPE_TEXT, 0, nullptr, 0))
+        << "no editor asked for";
+    editor_files_opened = nullptr;
+    view_hooks.jed_openfile = saved;
+    EXPECT_EQ((std::vector<std::string>{"zol_notes.txt", "zol_code.js"}), opened);
+    EXPECT_EQ(0u, console.lines().size()) << console.joined();
 }
 
 // Patcher text is read as UTF-8 whatever its file's encoding: a byte order mark goes, and

@@ -183,6 +183,12 @@ TEST_F(JedEditorTest, CtrlReturnAsksToCompileAndEscapeEndsTheFind)
     editor().removeJedListener(&counter);
     key(juce::KeyPress(juce::KeyPress::returnKey, juce::ModifierKeys::ctrlModifier, 0));
     EXPECT_EQ(1, counter.compiles);
+    // Ctrl+S asks the owner to save, and types nothing.
+    heard.clear();
+    const juce::String before = frame->getTextEditor().getText();
+    key(juce::KeyPress('s', juce::ModifierKeys::commandModifier, 0));
+    EXPECT_EQ(std::vector<std::string>{"windsave"}, heard);
+    EXPECT_EQ(before, frame->getTextEditor().getText());
 }
 
 TEST_F(JedEditorTest, TheStatusLinePaintsTheHoverAndCaretLines)
@@ -425,6 +431,35 @@ TEST_F(JedEditorTest, AScriptShowsItsKeywordsNumbersAndAnErrorMark)
         mark.getLineComponent().getBounds() + editor().getPosition() +
         frame->getTextEditor().getAnnotationComponent().getPosition();
     EXPECT_GT(countIn(band, mark.getColour()), 0) << "the mark's band is drawn";
+}
+
+TEST_F(JedEditorTest, FindingWrapsAroundAndAMissChangesNothing)
+{
+    make(".js");
+    JedTextEditor &text = frame->getTextEditor();
+    // "ab" at 0, 5 and 10; "AB" differs in case.
+    text.setText("ab - ab - ab AB", true);
+    struct Step {
+        bool forward;
+        const char *what;
+        bool found;
+        int start, end;  // the highlight afterwards
+    };
+    const Step steps[] = {
+        {true, "ab", true, 0, 2},   {true, "ab", true, 5, 7},  {true, "ab", true, 10, 12},
+        {true, "ab", true, 0, 2},   // past the last hit: from the start
+        {false, "ab", true, 10, 12},  // before the first: the last one
+        {false, "ab", true, 5, 7},  {false, "ab", true, 0, 2},
+        {true, "AB", true, 13, 15}, {true, "zz", false, 13, 15}, {false, "zz", false, 13, 15},
+        {true, "", false, 13, 15},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(std::string(s.forward ? "next " : "previous ") + s.what);
+        EXPECT_EQ(s.found, s.forward ? text.findNext(s.what) : text.findPrevious(s.what));
+        EXPECT_EQ(juce::Range<int>(s.start, s.end), editor().getHighlightedRegion());
+        EXPECT_EQ(s.end, editor().getCaretPos().getPosition());
+    }
+    EXPECT_EQ(juce::String("ab - ab - ab AB"), text.getText());
 }
 
 TEST_F(JedEditorTest, SelectingALineAndHighlightingARange)

@@ -2,7 +2,7 @@
 /* For the code editor tests: an owner object as a text editor object or a code box is to the
    editor: the attributes "syntax" and "dirty" (every value "dirty" is set to is kept, in
    order), an error status it answers "geterrorstatus" with, and notes of "selectline" (with
-   its number), "finddoneclicked" and "compile". Main thread. */
+   its number), "finddoneclicked", "compile" and "windsave". Main thread. */
 #pragma once
 
 #include <cstddef>
@@ -46,7 +46,8 @@ inline void owner_selectline(CodeOwner *x, t_atom_long line) noexcept
 template <int Which>
 void *owner_plain(CodeOwner *x) noexcept
 {
-    if (x->heard) x->heard->push_back(Which == 0 ? "finddoneclicked" : "compile");
+    static const char *const names[] = {"finddoneclicked", "compile", "windsave"};
+    if (x->heard) x->heard->push_back(names[Which]);
     return nullptr;
 }
 
@@ -61,6 +62,7 @@ inline t_class *owner_class()
         class_addmethod(k, as_method(owner_selectline), "selectline", ZOL_ARG_LONG, 0);
         class_addcodemethod(k, as_method(owner_plain<0>), "finddoneclicked");
         class_addmethod(k, as_method(owner_plain<1>), "compile", 0);
+        class_addmethod(k, as_method(owner_plain<2>), "windsave", 0);
     });
     return c;
 }
