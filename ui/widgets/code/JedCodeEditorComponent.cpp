@@ -171,25 +171,22 @@ bool JedCodeEditorComponent::keyPressed(const juce::KeyPress &key)
     return used;
 }
 
-void JedCodeEditorComponent::insertTextAtCaret(const juce::String &text)
+void JedCodeEditorComponent::handleReturnKey()
 {
     if (isReadOnly()) return;
     if (!codeTokeniser) {
-        juce::CodeEditorComponent::insertTextAtCaret(text);
+        juce::CodeEditorComponent::handleReturnKey();
         return;
     }
     // At the end of a line, the next one starts as indented as this one, plus a tab for every
     // brace the line opens.
     const juce::CodeDocument::Position caret = getCaretPos();
     const juce::String line = getDocument().getLine(caret.getLineNumber());
-    const int at = caret.getIndexInLine();
-    const bool atEnd = at >= line.length() - 1 || line.substring(at).trim().isEmpty();
     int tabs = 0;
-    if (atEnd) {
+    if (line.substring(caret.getIndexInLine()).trim().isEmpty()) {
         while (tabs < line.length() && line[tabs] == '\t') ++tabs;
         for (int i = 0; i < line.length(); ++i)
             if (line[i] == '{') ++tabs;
     }
-    juce::CodeEditorComponent::insertTextAtCaret(text);
-    for (int i = 0; i < tabs; ++i) juce::CodeEditorComponent::insertTextAtCaret("\t");
+    insertTextAtCaret(getDocument().getNewLineCharacters() + juce::String::repeatedString("\t", tabs));
 }

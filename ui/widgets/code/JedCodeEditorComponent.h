@@ -45,7 +45,7 @@ public:
     bool keyPressed(const juce::KeyPress &key) override;
     // With a tokeniser, text typed at the end of a line (the return key's line break) is
     // followed by a tab for every tab the line starts with and every "{" on it.
-    void insertTextAtCaret(const juce::String &text) override;
+    void handleReturnKey() override;
     void focusGained(FocusChangeType cause) override;
     void focusLost(FocusChangeType cause) override;
     void focusOfChildComponentChanged(FocusChangeType cause) override;

@@ -372,6 +372,7 @@ TEST_F(JedEditorTest, ReturnAtALinesEndIndentsByItsTabsAndBraces)
         {".js", "\tif (x) {  \nnext", 0, 9, "\tif (x) {\n\t\t  \nnext"},  // white space after
         {".js", "\t\tf({a}, {b})", 0, 13, "\t\tf({a}, {b})\n\t\t\t\t"},
         {".js", "\tif (x) {", 0, 4, "\tif \n(x) {"},  // text after the caret: the break only
+        {".js", "\tabc", 0, 3, "\tab\nc"},  // before the last line's last character
         {".js", "plain", 0, 5, "plain\n"},
         {".txt", "\tif (x) {", 0, 9, "\tif (x) {\n"},  // no tokeniser: as typed
     };
@@ -390,6 +391,15 @@ TEST_F(JedEditorTest, ReturnAtALinesEndIndentsByItsTabsAndBraces)
         TearDown();
         owner = nullptr;
     }
+}
+
+TEST_F(JedEditorTest, ACharacterTypedAtALinesEndIsOnlyThatCharacter)
+{
+    make(".js");
+    frame->getTextEditor().setText("\tif (x) {", true);
+    editor().moveCaretTo(juce::CodeDocument::Position(editor().getDocument(), 0, 9), false);
+    key(juce::KeyPress('y', {}, 'y'));
+    EXPECT_EQ(juce::String("\tif (x) {y"), frame->getTextEditor().getText());
 }
 
 TEST_F(JedEditorTest, AScriptShowsItsKeywordsNumbersAndAnErrorMark)
