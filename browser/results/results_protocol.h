@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* What the results list and the thumbnail grids share: the protocol's message names, each made
+   once per suffix from the prefix of the moment, and the drag that carries the dragged rows'
+   objects. Main thread. */
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <unordered_map>
+#include <vector>
+
+#include "platform/internal_api.h"
+#include "zol_object.h"
+
+/* "<prefix>_<suffix>" per suffix, made on first use: a prefix changed later does not rename a
+   suffix already asked for, so one controller may serve lists of two prefixes. */
+class ZOL_INTERNAL ResultsMessageNames {
+public:
+    t_symbol *name(t_symbol *prefix, const char *suffix);
+
+private:
+    std::unordered_map<t_symbol *, t_symbol *> names;  // suffix -> full name
+};
+
+/* The process-wide drag reset to carry objects (each non-null one an item the drag keeps, not
+   frees: the controller owns it), and its "%p" description; the empty text when none is given
+   and then the drag is left alone. */
+ZOL_INTERNAL juce::String results_dragdescription(const std::vector<t_object *> &objects);
