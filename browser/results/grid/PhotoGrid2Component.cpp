@@ -576,6 +576,8 @@ Photo2Component *PhotoGrid2ContentComponent::addTile(const juce::String &fileNam
 void PhotoGrid2ContentComponent::addExistingTile(Photo2Component *tile)
 {
     if (!tile) return;
+    // One tile shows one place: a result listed twice keeps its first place.
+    if (std::find(tiles.begin(), tiles.end(), tile) != tiles.end()) return;
     if (PhotoGrid2ContentComponent *before = tile->getGrid(); before && before != this) {
         auto &list = before->tiles;
         list.erase(std::remove(list.begin(), list.end(), tile), list.end());

@@ -5,14 +5,20 @@
    and the "no.svg" picture of a tile whose file cannot be read. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "browser/results/grid/PhotoGrid2Component.h"
 #include "browser/results/grid/photogrid_box.h"
+#include "patcher/document/drag/jdrag.h"
 #include "support/gui/mouse_events.h"
 #include "support/temp_folder.h"
 #include "tests/browser/results/results_fixture.h"
+#include "zol_jsurface.h"
+#include "zol_path.h"
 
 namespace {
 namespace photogrid_test {
@@ -56,7 +62,7 @@ protected:
         });
         writeImage("tall.png", 200, 400, [](int, int) { return juce::Colours::red; });
         writeImage("small.png", 40, 20, [](int, int) { return juce::Colours::red; });
-        temp_folder::write_file(folder.path() + "/broken.png", "\x89PNG\r\n\x1a\n0000");
+        write_file(folder.path() + "/broken.png", "\x89PNG\r\n\x1a\n0000");
         second = folder.path() + "/other";
         std::filesystem::create_directory(second);
         writeImage("other/wide.png", 30, 30, [](int, int) { return juce::Colours::red; });
@@ -84,7 +90,7 @@ protected:
         if (withPath)
             dictionary_appendsym(metadata, gensym("path"),
                                  gensym((in.empty() ? folder.path() : in).c_str()));
-        dictionary_appenddictionary(d, gensym("metadata"), &metadata->ob);
+        dictionary_appenddictionary(d, gensym("metadata"), reinterpret_cast<t_object *>(metadata));
         dictionary_appendsym(d, gensym("filename"), gensym(file.c_str()));
         results.push_back(d);
     }
@@ -93,7 +99,7 @@ protected:
         return box("photogrid", "@controllername zt_results_ctl " + attributes);
     }
     // Refreshes and runs the loader to its end.
-    bool load(t_object *b, const std::vector<std::string> &notices = {})
+    bool load(t_object *b)
     {
         controller->count = int32_t(results.size());
         object_method(b, gensym("refresh"));
@@ -104,7 +110,7 @@ protected:
     }
     PhotoGrid2ContentComponent &content(t_object *b) { return photogrid_component(b)->getContent(); }
 
-    temp_folder::TempFolder folder;
+    TempFolder folder;
     std::string second;
 };
 
@@ -175,11 +181,10 @@ TEST_F(PhotoGrid, ClicksDragsAndDropsGoToTheControllerOnlyWhenTheyShould)
     EXPECT_EQ(reinterpret_cast<void *>(1), object_method(free, gensym("acceptsdrag")));
 
     // A drop of a name that cannot be located adds nothing; one that can adds a tile.
-    t_object *drag = jdrag_get();
     const std::string missing = folder.path() + "/none.png";
     const char *paths[] = {missing.c_str()};
     int32_t isnew = 0;
-    drag = jdrag_forfiles(paths, 1, &isnew);
+    t_object *drag = jdrag_forfiles(paths, 1, &isnew);
     ASSERT_NE(nullptr, drag);
     jdrag_addfileitem(drag, missing.c_str());
     object_method(free, gensym("dragdrop"), drag);
@@ -243,10 +248,9 @@ TEST_F(PhotoGrid, ThumbnailsFitOrFillFromTheMiddle)
     t_object *b = grid("@kind imagefile @imagebgcolor 1. 1. 1. 1.");
     PhotoGrid2ContentComponent &tiles = content(b);
     auto pixel = [](Photo2Component *t, int x, int y) {
-        t_jrgba c{};
-        jgraphics_image_surface_get_pixel(t->getThumbnail(), x, y, &c);
-        return juce::Colour::fromFloatRGBA(float(c.red), float(c.green), float(c.blue),
-                                           float(c.alpha));
+        double c[4] = {};
+        jgraphics_image_surface_get_pixel(t->getThumbnail(), x, y, c);
+        return juce::Colour::fromFloatRGBA(float(c[0]), float(c[1]), float(c[2]), float(c[3]));
     };
     auto path = [this](const std::string &) {
         int16_t id = 0;
@@ -271,7 +275,8 @@ TEST_F(PhotoGrid, ThumbnailsFitOrFillFromTheMiddle)
         SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
         EXPECT_EQ(juce::Colours::red, pixel(wide, x, y)) << "only the middle part";
     }
-    EXPECT_EQ(200, wide->getSourceWidth());
+    EXPECT_EQ(400, wide->getSourceWidth());
+    EXPECT_EQ(200, wide->getSourceHeight());
 }
 
 TEST_F(PhotoGrid, AFileThatCannotBeReadShowsTheNoPictureAndNoDivisionByZero)
