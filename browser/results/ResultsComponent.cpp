@@ -90,10 +90,10 @@ void Results::paintRow(juce::Graphics &g, int row, int width, int height, bool s
     const char *fontName =
         x && x->box.b_fontname && x->box.b_fontname->s_name[0] ? x->box.b_fontname->s_name
                                                                 : "Arial";
-    const float fontSize = x && x->box.b_fontsize > 0.0 ? float(x->box.b_fontsize) : 12.0f;
-    g.setFont(juce::Font(fontName, "Regular", fontSize));
-    g.drawText(shown, start + indent, 0, width - start - indent, height,
-               juce::Justification::left, true);
+    const double fontSize = x && x->box.b_fontsize > 0.0 ? x->box.b_fontsize : 12.0;
+    results_drawtext(g, shown, fontName, false, fontSize,
+                     {start + indent, 0, width - start - indent, height}, 1 | 32, 1 | 2,
+                     colour_of(text));
 }
 
 void Results::paintListBoxItem(int row, juce::Graphics &g, int width, int height, bool selected)

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
+#include "graphics/context/jgraphics_toolkit.h"
 #include "patcher/document/drag/jdrag.h"
+#include "zol_jgraphics.h"
 
 t_symbol *ResultsMessageNames::name(t_symbol *prefix, const char *suffix)
 {
@@ -30,4 +32,28 @@ juce::String results_dragdescription(const std::vector<t_object *> &objects)
     for (t_object *o : objects)
         if (o) jdrag_additem(drag, o, JDRAG_ITEM_KEPT);
     return juce::String(jdrag_pointerstring(drag));
+}
+
+void results_drawtext(juce::Graphics &g, const juce::String &text, const char *family, bool bold,
+                      double size, juce::Rectangle<int> area, int32_t justification,
+                      int32_t flags, juce::Colour colour)
+{
+    if (text.isEmpty() || area.isEmpty()) return;
+    t_jfont *font = jfont_create(family && family[0] ? family : "Arial", 0, bold ? 1 : 0, size);
+    t_jtextlayout *layout = font ? jtextlayout_create() : nullptr;
+    t_jgraphics *context =
+        layout ? jgraphics_create_for_graphics(g, nullptr, double(area.getRight()),
+                                               double(area.getBottom()))
+               : nullptr;
+    if (context) {
+        jtextlayout_set(layout, text.toRawUTF8(), font, area.getX(), area.getY(), area.getWidth(),
+                        area.getHeight(), justification, flags);
+        const double rgba[4] = {colour.getFloatRed(), colour.getFloatGreen(),
+                                colour.getFloatBlue(), colour.getFloatAlpha()};
+        jtextlayout_settextcolor(layout, rgba);
+        jtextlayout_draw(layout, context);
+        jgraphics_destroy(context);
+    }
+    jtextlayout_destroy(layout);
+    jfont_destroy(font);
 }

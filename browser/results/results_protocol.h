@@ -22,6 +22,14 @@ private:
     std::unordered_map<t_symbol *, t_symbol *> names;  // suffix -> full name
 };
 
+/* Draws text in area of g through the drawing API's fonts (so a family no installed typeface
+   has draws in the fallback family): family in "Regular" or "Bold" at size points, the layout
+   bits of the drawing API (justification: 1 left, 4 centred, 32 vertically centred; flags: 1
+   one line, 2 with an ellipsis). */
+ZOL_INTERNAL void results_drawtext(juce::Graphics &g, const juce::String &text, const char *family,
+                                   bool bold, double size, juce::Rectangle<int> area,
+                                   int32_t justification, int32_t flags, juce::Colour colour);
+
 /* The process-wide drag reset to carry objects (each non-null one an item the drag keeps, not
    frees: the controller owns it), and its "%p" description; the empty text when none is given
    and then the drag is left alone. */

@@ -256,15 +256,12 @@ void Photo2Component::paintTexts(juce::Graphics &g, juce::Colour colour)
     juce::String title, subtitle;
     grid->texts(index, title, subtitle);
     const int w = getWidth() - 2, half = (getHeight() - 2) / 2;
-    g.setColour(colour);
+    // Centred both ways and wrapped to the tile.
     if (subtitle.isNotEmpty()) {
-        g.setFont(juce::Font("Arial", "Bold", 12.0f));
-        g.drawFittedText(title, 1, 1, w, half, juce::Justification::centred, 8, 1.0f);
-        g.setFont(juce::Font("Arial", "Regular", 12.0f));
-        g.drawFittedText(subtitle, 1, half, w, half, juce::Justification::centred, 8, 1.0f);
+        results_drawtext(g, title, "Arial", true, 12.0, {1, 1, w, half}, 4 | 32, 0, colour);
+        results_drawtext(g, subtitle, "Arial", false, 12.0, {1, half, w, half}, 4 | 32, 0, colour);
     } else {
-        g.setFont(juce::Font("Arial", "Bold", 12.0f));
-        g.drawFittedText(title, 1, half, w, half, juce::Justification::centred, 8, 1.0f);
+        results_drawtext(g, title, "Arial", true, 12.0, {1, half, w, half}, 4 | 32, 0, colour);
     }
 }
 

@@ -175,6 +175,13 @@ TEST_F(ResultsList, AFrameIsDrawnOnlyWhenItsAlphaIsNotZero)
         const juce::Colour within = image.getPixelAt(2, 10), centre = image.getPixelAt(150, 11);
         EXPECT_EQ(juce::Colours::white, centre);
         EXPECT_EQ(juce::Colours::white, within) << "the outline is 2 pixels";
+        // The row's text, black, from 5 pixels in.
+        int dark = 0, before = 0;
+        for (int y = 2; y < 20; ++y)
+            for (int x = 2; x < 60; ++x)
+                (x < 5 ? before : dark) += image.getPixelAt(x, y).getBrightness() < 0.5f ? 1 : 0;
+        EXPECT_GT(dark, 10);
+        EXPECT_EQ(0, before);
         if (alpha == 0.0) {
             EXPECT_EQ(juce::Colours::white, edge);
         } else {
