@@ -195,7 +195,9 @@ void *grid_acceptsdrag(t_photogrid_box *x) noexcept
 void *grid_dragdrop(t_photogrid_box *x, t_object *drag) noexcept
 {
     if (!drag || !jdrag_isvalid(drag)) return nullptr;
-    t_symbol *name = jdrag_getitemname(drag, 0);
+    t_object *item = jdrag_getobject(drag, 0);
+    t_symbol *name = nullptr;
+    if (item && zgetfn(item, sym("getname"))) object_method(item, sym("getname"), &name);
     if (name) grid_additem(x, name);
     return nullptr;
 }

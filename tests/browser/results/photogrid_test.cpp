@@ -190,6 +190,15 @@ TEST_F(PhotoGrid, ClicksDragsAndDropsGoToTheControllerOnlyWhenTheyShould)
     object_method(free, gensym("dragdrop"), drag);
     EXPECT_EQ(0, content(free).getNumTiles());
     jdrag_reset(drag);
+    const std::string there = folder.path() + "/small.png";
+    const char *found[] = {there.c_str()};
+    drag = jdrag_forfiles(found, 1, &isnew);
+    ASSERT_NE(nullptr, drag);
+    jdrag_addfileitem(drag, there.c_str());
+    object_method(free, gensym("dragdrop"), drag);
+    ASSERT_EQ(1, content(free).getNumTiles());
+    EXPECT_EQ("small.png", content(free).getTile(0)->getFileName());
+    jdrag_reset(drag);
 }
 
 TEST_F(PhotoGrid, ColumnsFollowTheWidthAndTheTileSize)

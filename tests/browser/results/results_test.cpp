@@ -368,6 +368,13 @@ TEST_F(ResultsList, TheObjectSearchAnswersThreeRowsOfItsTextAndRefreshesAtOnce)
     EXPECT_EQ(search, listed);
     object_detach_byptr(listener, b);
     object_free(listener);
+    // The field it follows goes first: the search forgets it and frees cleanly.
+    t_object *field = static_cast<t_object *>(object_alloc(results_fixture::listener_class()));
+    objectsearch_attach(search, field);
+    object_free(field);
+    object_method(search, gensym("notify"), gensym("field"), gensym("searchtext"), nullptr,
+                  gensym("lfo"));
+    EXPECT_STREQ("lfo", objectsearch_text(search)->s_name);
     gensym("zt_search")->s_thing = nullptr;
     object_free(search);
     listed = nullptr;
