@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <set>
 
 #include "browser/results/ResultsComponent.h"
 #include "browser/results/results.h"
@@ -17,7 +16,6 @@
 #include "zol_classflags.h"
 #include "zol_dictionary.h"
 #include "zol_geometry.h"
-#include "zol_sysmem.h"
 
 namespace {
 namespace results_box_local {
@@ -122,19 +120,9 @@ void *results_popup_method(t_results_box *x, t_symbol *selector, t_ptr_int row) 
 
 t_zol_err selected_get(t_results_box *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    if (!ac || !av) return ZOL_ERR_INVALID_PTR;
     ResultsComponent *c = component_of(x);
-    const juce::SparseSet<int> rows =
-        c ? c->getList().getSelectedRows() : juce::SparseSet<int>();
-    const int32_t count = int32_t(rows.size());
-    if (*av && *ac < count) return ZOL_ERR_GENERIC;
-    if (!*av && count > 0) {
-        *av = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * size_t(count)));
-        if (!*av) return ZOL_ERR_OUT_OF_MEMORY;
-    }
-    for (int32_t i = 0; i < count; ++i) atom_setlong(&(*av)[i], rows[int(i)]);
-    *ac = count;
-    return ZOL_ERR_NONE;
+    return results_selection_get(c ? c->getList().getSelectedRows() : juce::SparseSet<int>(), ac,
+                                 av);
 }
 
 t_zol_err selected_set(t_results_box *x, t_object *, int32_t ac, t_atom *av) noexcept
@@ -142,14 +130,9 @@ t_zol_err selected_set(t_results_box *x, t_object *, int32_t ac, t_atom *av) noe
     ResultsComponent *c = component_of(x);
     if (!c) return ZOL_ERR_NONE;
     juce::ListBox &list = c->getList();
-    const int count = c->getModel().getNumRows();
-    juce::SparseSet<int> wanted;
-    for (int32_t i = 0; i < ac && av; ++i) {
-        const t_atom_long row = atom_getlong(&av[i]);
-        if (row >= 0 && row < count) wanted.addRange({int(row), int(row) + 1});
-    }
     // The toolkit keeps the last-selected row when it is still in the set, else the first.
-    list.setSelectedRows(wanted, juce::sendNotification);
+    list.setSelectedRows(results_selection_of(ac, av, c->getModel().getNumRows()),
+                         juce::sendNotification);
     list.repaint();
     return ZOL_ERR_NONE;
 }

@@ -6,7 +6,9 @@
 
 #include "graphics/context/jgraphics_toolkit.h"
 #include "patcher/document/drag/jdrag.h"
+#include "zol_atom.h"
 #include "zol_jgraphics.h"
+#include "zol_sysmem.h"
 
 t_symbol *ResultsMessageNames::name(t_symbol *prefix, const char *suffix)
 {
@@ -56,4 +58,28 @@ void results_drawtext(juce::Graphics &g, const juce::String &text, const char *f
     }
     jtextlayout_destroy(layout);
     jfont_destroy(font);
+}
+
+t_zol_err results_selection_get(const juce::SparseSet<int> &selection, int32_t *ac, t_atom **av)
+{
+    if (!ac || !av) return ZOL_ERR_INVALID_PTR;
+    const int32_t count = int32_t(selection.size());
+    if (*av && *ac < count) return ZOL_ERR_GENERIC;
+    if (!*av && count > 0) {
+        *av = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * size_t(count)));
+        if (!*av) return ZOL_ERR_OUT_OF_MEMORY;
+    }
+    for (int32_t i = 0; i < count; ++i) atom_setlong(&(*av)[i], selection[int(i)]);
+    *ac = count;
+    return ZOL_ERR_NONE;
+}
+
+juce::SparseSet<int> results_selection_of(int32_t ac, const t_atom *av, int count)
+{
+    juce::SparseSet<int> wanted;
+    for (int32_t i = 0; i < ac && av; ++i) {
+        const t_atom_long at = atom_getlong(&av[i]);
+        if (at >= 0 && at < count) wanted.addRange({int(at), int(at) + 1});
+    }
+    return wanted;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/internal_api.h"
+#include "zol_atom.h"
 #include "zol_object.h"
 
 /* "<prefix>_<suffix>" per suffix, made on first use: a prefix changed later does not rename a
@@ -21,6 +22,14 @@ public:
 private:
     std::unordered_map<t_symbol *, t_symbol *> names;  // suffix -> full name
 };
+
+/* A "selected" attribute read from a selection: one integer atom per index in increasing
+   order, into the caller's atoms when it passes enough, else into new ones (sysmem). */
+ZOL_INTERNAL t_zol_err results_selection_get(const juce::SparseSet<int> &selection, int32_t *ac,
+                                             t_atom **av);
+/* A "selected" attribute's atoms as a selection: each integer one index, those below 0 or at
+   count and beyond dropped. */
+ZOL_INTERNAL juce::SparseSet<int> results_selection_of(int32_t ac, const t_atom *av, int count);
 
 /* Draws text in area of g through the drawing API's fonts (so a family no installed typeface
    has draws in the fallback family): family in "Regular" or "Bold" at size points, the layout

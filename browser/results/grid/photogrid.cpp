@@ -13,6 +13,7 @@
 
 #include "browser/results/grid/PhotoGrid2Component.h"
 #include "browser/results/results.h"
+#include "browser/results/results_protocol.h"
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/drag/jdrag.h"
 #include "zol_atom.h"
@@ -228,16 +229,13 @@ void *grid_gettext(t_photogrid_box *x, t_ptr_int index, char **title, char **sub
     char *text = nullptr, *info = nullptr;
     object_method(x->controller, sym("results_getitem"), index, t_ptr_int(0), &text, nullptr,
                   &info, &mustFree);
-    // The answers are the controller's; allocated ones are copied into the grid's own buffer
-    // and freed, so nothing leaks whatever the flag says.
-    static char titleCopy[512], subtitleCopy[512];
-    if (mustFree) {
-        std::snprintf(titleCopy, sizeof titleCopy, "%s", text ? text : "");
-        std::snprintf(subtitleCopy, sizeof subtitleCopy, "%s", info ? info : "");
-        if (text) sysmem_freeptr(text);
-        if (info && info != text) sysmem_freeptr(info);
+    // An allocated title is copied into the grid's own buffer and freed, so it does not leak;
+    // the subtitle stays the controller's.
+    static char titleCopy[512];
+    if (mustFree && text) {
+        std::snprintf(titleCopy, sizeof titleCopy, "%s", text);
+        sysmem_freeptr(text);
         text = titleCopy;
-        info = subtitleCopy;
     }
     if (title) *title = text;
     if (subtitle) *subtitle = info;
@@ -283,30 +281,16 @@ void *grid_dragend(t_photogrid_box *x) noexcept
 
 t_zol_err selected_get(t_photogrid_box *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    if (!ac || !av) return ZOL_ERR_INVALID_PTR;
     PhotoGrid2Component *c = component_of(x);
-    const juce::SparseSet<int> rows = c ? c->getContent().getSelection() : juce::SparseSet<int>();
-    const int32_t count = int32_t(rows.size());
-    if (*av && *ac < count) return ZOL_ERR_GENERIC;
-    if (!*av && count > 0) {
-        *av = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * size_t(count)));
-        if (!*av) return ZOL_ERR_OUT_OF_MEMORY;
-    }
-    for (int32_t i = 0; i < count; ++i) atom_setlong(&(*av)[i], rows[int(i)]);
-    *ac = count;
-    return ZOL_ERR_NONE;
+    return results_selection_get(c ? c->getContent().getSelection() : juce::SparseSet<int>(), ac,
+                                 av);
 }
 
 t_zol_err selected_set(t_photogrid_box *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     PhotoGrid2Component *c = component_of(x);
     if (!c) return ZOL_ERR_NONE;
-    juce::SparseSet<int> wanted;
-    for (int32_t i = 0; i < ac && av; ++i) {
-        const t_atom_long at = atom_getlong(&av[i]);
-        if (at >= 0 && at < c->getContent().getNumTiles()) wanted.addRange({int(at), int(at) + 1});
-    }
-    c->getContent().setSelection(wanted);
+    c->getContent().setSelection(results_selection_of(ac, av, c->getContent().getNumTiles()));
     return ZOL_ERR_NONE;
 }
 
@@ -336,6 +320,7 @@ void add_colour(t_class *c, const char *name, size_t offset)
 {
     class_addattr(c, attr_offset_array_new(name, gensym("float64"), 4, 0, nullptr,
                                            as_method(jgraphics_attr_setrgba), 0, long(offset)));
+    class_attr_addattr_parse(c, name, "paint", gensym("long"), 0, "1");  // setting redraws
     class_attr_addattr_parse(c, name, "style", gensym("symbol"), 0, "rgba");
 }
 

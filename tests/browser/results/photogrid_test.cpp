@@ -176,6 +176,15 @@ TEST_F(PhotoGrid, ClicksDragsAndDropsGoToTheControllerOnlyWhenTheyShould)
     object_method(b, gensym("mouse"), t_ptr_int(2), t_ptr_int(1), t_ptr_int(1));
     object_method(b, gensym("mouse"), t_ptr_int(2), t_ptr_int(2), t_ptr_int(1));
     EXPECT_EQ((std::vector<std::string>{"itemselected 2", "itemdblclick 2"}), heard);
+    // Texts: an allocated title is the grid's to free (a leak at exit otherwise).
+    for (char allocate : {char(1), char(0)}) {
+        SCOPED_TRACE(int(allocate));
+        controller->allocate = allocate;
+        char *title = nullptr, *subtitle = nullptr;
+        object_method(b, gensym("gettext"), t_ptr_int(4), &title, &subtitle);
+        EXPECT_STREQ("row 4", title);
+        EXPECT_EQ(nullptr, subtitle);
+    }
     EXPECT_EQ(nullptr, object_method(b, gensym("acceptsdrag")));
     t_object *free = box("photogrid", "");
     EXPECT_EQ(reinterpret_cast<void *>(1), object_method(free, gensym("acceptsdrag")));

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,10 @@
 #include "kernel/sched/queue_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/patcher_fixture.h"
+#include "support/gui/shown_patcherview.h"
 #include "support/gui/wait_for.h"
 #include "support/patcher_new.h"
 #include "support/test_class.h"
-#include "ui/patcherview/canvas/PatcherComponent.h"
-#include "ui/patcherview/view/patcherview_object.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
@@ -200,30 +200,18 @@ protected:
         objectsearch_initclass();
         home = patcher();
         ASSERT_NE(nullptr, home);
-        t_atom a[2];
-        atom_setobj(&a[0], home);
-        atom_setsym(&a[1], gensym(""));
-        view = static_cast<t_object *>(
-            object_new_typed(gensym("nobox"), gensym("patcherview"), 2, a));
+        shown = std::make_unique<ShownPatcherView>(home);
+        view = shown->view;
         ASSERT_NE(nullptr, view);
-        canvas = reinterpret_cast<PatcherView *>(view)->canvas;
-        top = canvas->getTopLevelComponent();
-        if (!top->isOnDesktop()) {
-            top->addToDesktop(0);
-            ownsWindow = true;
-        }
-        top->setBounds(100, 100, 500, 400);
-        if (top != canvas) canvas->setBounds(top->getLocalBounds());
-        top->setVisible(true);
-        canvas->setVisible(true);
+        canvas = shown->canvas;
+        top = shown->top;
         controller = makeController(controller_class(), "zt_results_ctl");
     }
     void TearDown() override
     {
         for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) object_free(*it);
         boxes.clear();
-        if (ownsWindow && top) top->removeFromDesktop();
-        if (view) object_free(view);
+        shown.reset();
         view = nullptr;
         for (auto &[name, made] : controllers) {
             if (name->s_thing == &made->ob) name->s_thing = nullptr;
@@ -275,7 +263,7 @@ protected:
     t_object *view = nullptr;
     PatcherComponent *canvas = nullptr;
     juce::Component *top = nullptr;
-    bool ownsWindow = false;
+    std::unique_ptr<ShownPatcherView> shown;
     std::vector<t_object *> boxes;
     std::vector<std::pair<t_symbol *, Controller *>> controllers;
     std::vector<std::string> heard;
