@@ -3,7 +3,8 @@
    thumbnail grid box, and "objectsearch", the placeholder controller that answers a results
    list with three rows made from a search text ("webtest", a box of no behaviour, comes with
    it). A list or grid owns no data: it asks the object bound to its "controllername" for every
-   row by messages named "<prefix>_<suffix>". Main thread. */
+   row by messages named "<prefix>_<suffix>"; an object that answers them plays the
+   results_provider role. Main thread. */
 #pragma once
 
 #include <cstdint>

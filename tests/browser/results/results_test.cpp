@@ -105,6 +105,17 @@ TEST_F(ResultsList, MessageNamesAreKeptPerSuffix)
     object_attr_setsym(b, gensym("prefix"), gensym("filtertab"));
     EXPECT_EQ(3, shown->getModel().getNumRows()) << "count was named under the old prefix";
     EXPECT_STREQ("filtertab_itemselected", shown->getModel().message("itemselected")->s_name);
+    EXPECT_STREQ("results_count", shown->getModel().message("count")->s_name);
+    object_attr_setsym(b, gensym("prefix"), gensym("results"));
+    EXPECT_STREQ("filtertab_itemselected", shown->getModel().message("itemselected")->s_name);
+    EXPECT_STREQ("results_itemsubmenucount",
+                 shown->getModel().message("itemsubmenucount")->s_name);
+    // A box made with another prefix names all its messages by it.
+    t_object *tabs = box("results", "@controllername zt_results_ctl @prefix filtertab");
+    ASSERT_NE(nullptr, list(tabs));
+    EXPECT_STREQ("filtertab_count", list(tabs)->getModel().message("count")->s_name);
+    EXPECT_STREQ("filtertab_itemsubmenupopup",
+                 list(tabs)->getModel().message("itemsubmenupopup")->s_name);
 }
 
 TEST_F(ResultsList, SelectedIsTheListsSelectionBothWays)
