@@ -297,6 +297,41 @@ TEST_F(PhotoGrid, ThumbnailsFitOrFillFromTheMiddle)
     EXPECT_EQ(200, wide->getSourceHeight());
 }
 
+TEST_F(PhotoGrid, SnippetTilesShowTheImageTheirSnippetHolds)
+{
+    juce::Image red(juce::Image::ARGB, 16, 16, false);
+    red.clear(red.getBounds(), juce::Colours::red);
+    juce::MemoryOutputStream png;
+    juce::PNGImageFormat().writeImageToStream(red, png);
+    const std::string base64 = juce::Base64::toBase64(png.getData(), png.getDataSize()).toStdString();
+    auto snippet = [this](const char *name, const std::string &image) {
+        write_file(folder.path() + "/" + name,
+                   "{\"patcher\": {\"snippetinfo\": {\"image\": \"" + image + "\"}}}");
+    };
+    snippet("red.zolsnip", base64);
+    snippet("noimage.zolsnip", "");
+    write_file(folder.path() + "/notjson.zolsnip", "{\"patcher\": [1, 2");
+    t_object *b = grid("@kind snippetfile");
+    int16_t id = 0;
+    path_frompathname(folder.path().c_str(), &id, nullptr);
+    struct Case {
+        const char *file;
+        bool renders;
+    } cases[] = {{"red.zolsnip", true}, {"noimage.zolsnip", false}, {"notjson.zolsnip", false},
+                 {"none.zolsnip", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        Photo2Component *tile = content(b).addTile(c.file, id);
+        EXPECT_EQ(c.renders, tile->renderThumbnail(40, 40));
+        if (c.renders) {
+            double rgba[4] = {};
+            jgraphics_image_surface_get_pixel(tile->getThumbnail(), 20, 20, rgba);
+            EXPECT_EQ(1.0, rgba[0]);
+            EXPECT_EQ(0.0, rgba[1]);
+        }
+    }
+}
+
 TEST_F(PhotoGrid, AFileThatCannotBeReadShowsTheNoPictureAndNoDivisionByZero)
 {
     t_object *b = grid("@kind imagefile @bgcolor 0. 0. 0. 1.");

@@ -45,6 +45,8 @@ struct Controller {
     t_object *drags[8];                // the drag object of each row, or null
     t_rect popupRect;                  // the rectangle of the last submenu popup
     std::vector<t_dictionary *> *results;  // "getnthresult" answers
+    char previews;                     // each row component gets a preview component
+    char nullText;                     // rows answer no text at all
 };
 
 inline void note(Controller *x, const std::string &text)
@@ -64,7 +66,9 @@ inline void *ctl_getitem(Controller *x, t_ptr_int row, t_ptr_int, char **text, c
 {
     static char kept[64];
     std::snprintf(kept, sizeof kept, "row %d", int(row));
-    if (x->allocate) {
+    if (x->nullText) {
+        *text = nullptr;
+    } else if (x->allocate) {
         *text = reinterpret_cast<char *>(sysmem_newptr(64));
         std::snprintf(*text, 64, "row %d", int(row));
         if (mustFree) *mustFree = 1;
@@ -132,6 +136,23 @@ inline void *ctl_contextmenu(Controller *x, t_ptr_int row, t_ptr_int choice) noe
     return nullptr;
 }
 
+inline void *ctl_previewcomponent(Controller *x, t_ptr_int row,
+                                  juce::Component **out) noexcept
+{
+    note(x, "previewcomponent " + std::to_string(row));
+    if (x->previews && out) *out = new juce::Component();  // the row owns it
+    return nullptr;
+}
+
+inline void *ctl_rowfilename(Controller *x, t_ptr_int row, const char **out) noexcept
+{
+    static std::string name;
+    note(x, "rowfilename " + std::to_string(row));
+    name = "file" + std::to_string(row) + ".wav";
+    if (out) *out = name.c_str();
+    return nullptr;
+}
+
 inline void *ctl_getnthresult(Controller *x, t_ptr_int index) noexcept
 {
     note(x, "getnthresult " + std::to_string(index));
@@ -160,6 +181,8 @@ inline void add_protocol(t_class *c, const std::string &prefix)
     class_addcodemethod(c, as_method(ctl_getdrag), name("getdrag").c_str());
     class_addcodemethod(c, as_method(ctl_getcontextmenu), name("getcontextmenu").c_str());
     class_addcodemethod(c, as_method(ctl_contextmenu), name("contextmenu").c_str());
+    class_addcodemethod(c, as_method(ctl_previewcomponent), name("previewcomponent").c_str());
+    class_addcodemethod(c, as_method(ctl_rowfilename), name("rowfilename").c_str());
     class_addcodemethod(c, as_method(ctl_getnthresult), "getnthresult");
     class_addcodemethod(c, as_method(ctl_enableclickscreen), "enableclickscreen");
 }

@@ -220,6 +220,42 @@ TEST_F(ResultsList, TextsAreFreedOnlyWhenTheControllerSaysSo)
     EXPECT_EQ(0u, console.count("sysmem_freeptr")) << console.joined();
 }
 
+TEST_F(ResultsList, ARowShowsItsPreviewAtItsLeftEdgeNamedByItsFile)
+{
+    controller->count = 3;
+    controller->previews = 1;
+    t_object *b = box("results", "@controllername zt_results_ctl");
+    ResultsComponent *shown = list(b);
+    ASSERT_NE(nullptr, shown);
+    ResultsRowComponent *second = row(shown, 1);
+    ASSERT_NE(nullptr, second);
+    juce::Component *preview = second->getPreview();
+    ASSERT_NE(nullptr, preview);
+    EXPECT_EQ(juce::Rectangle<int>(1, 1, 20, 20), preview->getBounds());
+    EXPECT_EQ("file1.wav", preview->getComponentID());
+    EXPECT_EQ(1u, heardCount("previewcomponent 1"));
+    // Bound again to another row: the same preview, renamed, asked for no new one.
+    heard.clear();
+    shown->getModel().refreshComponentForRow(2, false, second);
+    EXPECT_EQ(preview, second->getPreview());
+    EXPECT_EQ("file2.wav", preview->getComponentID());
+    EXPECT_EQ((std::vector<std::string>{"rowfilename 2"}), heard);
+    shown->getModel().refreshComponentForRow(1, false, second);  // back as the list had it
+}
+
+TEST_F(ResultsList, ARowWithoutTextPaintsItsColoursOnly)
+{
+    controller->count = 1;
+    controller->nullText = 1;
+    t_object *b = box("results", "@controllername zt_results_ctl");
+    ResultsComponent *shown = list(b);
+    ASSERT_NE(nullptr, shown);
+    juce::Image image(juce::Image::ARGB, 200, 22, true);
+    juce::Graphics g(image);
+    shown->getModel().paintRow(g, 0, 200, 22, false, 0);
+    for (int x = 0; x < 200; x += 7) EXPECT_EQ(juce::Colours::white, image.getPixelAt(x, 11));
+}
+
 TEST_F(ResultsList, AClickInTheSubmenuZoneShowsTheSubmenuAndReportsNoSelection)
 {
     controller->count = 3;
