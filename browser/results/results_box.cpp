@@ -10,6 +10,7 @@
 
 #include "browser/results/ResultsComponent.h"
 #include "browser/results/results.h"
+#include "browser/results/results_protocol.h"
 #include "kernel/object/classes/method_cast.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
@@ -52,8 +53,7 @@ void *results_new(t_symbol *, int32_t ac, t_atom *av) noexcept
         return nullptr;
     }
     attr_dictionary_process(x, d);
-    if (x->controllername && x->controllername->s_name[0])
-        x->controller = x->controllername->s_thing;
+    x->controller = results_controllerof(x->controllername);
     jbox_ready(&x->box);
     return x;
 }
@@ -74,15 +74,10 @@ void *results_notify(t_results_box *x, t_symbol *s, t_symbol *msg, void *sender,
 void *results_newpatcherview(t_results_box *x, t_object *view) noexcept
 {
     if (!view || !x->component) return nullptr;
-    juce::Component *viewComponent = nullptr;
-    if (zgetfn(view, gensym("getcomponent")))
-        object_method(view, gensym("getcomponent"), &viewComponent);
     try {
         auto made = std::make_unique<ResultsComponent>(x->controller, &x->box.b_ob);
-        made->setVisible(true);
-        // The view owns what it takes; an answer other than 0 leaves it ours, and it goes.
-        if (object_method(view, gensym("setcontainedcomponent"), x, made.get()) == nullptr)
-            *x->component = made.release();
+        ResultsComponent *list = made.get();
+        if (results_handtoview(view, &x->box.b_ob, std::move(made))) *x->component = list;
     } catch (...) {
     }
     return nullptr;

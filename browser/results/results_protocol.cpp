@@ -83,3 +83,21 @@ juce::SparseSet<int> results_selection_of(int32_t ac, const t_atom *av, int coun
     }
     return wanted;
 }
+
+t_object *results_controllerof(t_symbol *name)
+{
+    return name && name->s_name && name->s_name[0] ? name->s_thing : nullptr;
+}
+
+juce::Component *results_handtoview(t_object *view, t_object *box,
+                                    std::unique_ptr<juce::Component> made)
+{
+    if (!view || !made) return nullptr;
+    juce::Component *viewComponent = nullptr;
+    if (zgetfn(view, gensym("getcomponent")))
+        object_method(view, gensym("getcomponent"), &viewComponent);
+    made->setVisible(true);
+    if (object_method(view, gensym("setcontainedcomponent"), box, made.get()) != nullptr)
+        return nullptr;
+    return made.release();
+}

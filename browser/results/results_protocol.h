@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +23,14 @@ public:
 private:
     std::unordered_map<t_symbol *, t_symbol *> names;  // suffix -> full name
 };
+
+/* The controller a box named: the object bound to name, or null for none or the empty name. */
+ZOL_INTERNAL t_object *results_controllerof(t_symbol *name);
+/* Hands made, visible, to view as box's component ("setcontainedcomponent", after asking the
+   view for its own with "getcomponent"): the view owns it then and it is answered; a view that
+   refuses it leaves it to go, and null is answered. */
+ZOL_INTERNAL juce::Component *results_handtoview(t_object *view, t_object *box,
+                                                 std::unique_ptr<juce::Component> made);
 
 /* A "selected" attribute read from a selection: one integer atom per index in increasing
    order, into the caller's atoms when it passes enough, else into new ones (sysmem). */

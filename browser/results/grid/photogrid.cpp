@@ -73,8 +73,7 @@ void *grid_new(t_symbol *, int32_t ac, t_atom *av) noexcept
         return nullptr;
     }
     attr_dictionary_process(x, d);
-    if (x->controllername && x->controllername->s_name[0])
-        x->controller = x->controllername->s_thing;
+    x->controller = results_controllerof(x->controllername);
     if (x->controller) object_attach_byptr_register(x, x->controller, gensym("nobox"));
     jbox_ready(&x->box);
     x->loader = qelem_new(x, as_method(loader_task));
@@ -107,15 +106,11 @@ void *grid_notify(t_photogrid_box *x, t_symbol *s, t_symbol *msg, void *sender,
 void *grid_newpatcherview(t_photogrid_box *x, t_object *view) noexcept
 {
     if (!view || !x->component) return nullptr;
-    juce::Component *viewComponent = nullptr;
-    if (zgetfn(view, gensym("getcomponent")))
-        object_method(view, gensym("getcomponent"), &viewComponent);
     try {
         auto made = std::make_unique<PhotoGrid2Component>(&x->box.b_ob, view);
-        made->setVisible(true);
         made->getContent().setMultipleSelection(x->multiselect != 0);
-        if (object_method(view, gensym("setcontainedcomponent"), x, made.get()) == nullptr)
-            *x->component = made.release();
+        PhotoGrid2Component *grid = made.get();
+        if (results_handtoview(view, &x->box.b_ob, std::move(made))) *x->component = grid;
     } catch (...) {
     }
     return nullptr;
