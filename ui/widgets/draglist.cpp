@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "kernel/object/classes/method_cast.h"
-#include "ui/widgets/PhotoGridComponent.h"
+#include "browser/results/grid/PhotoGridComponent.h"
 #include "ui/widgets/PlaylistComponent.h"
 #include "zol_jbox.h"
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/results/results.h"
 #include "browser/search/owners/categoryowner_internal.h"
 #include "browser/search/searchterm_internal.h"
 #include "kernel/object/classes/method_cast.h"
@@ -262,6 +263,8 @@ void browsermodel_initclass(void) noexcept
     class_addcodemethod(c, as_method(bm_basequery), "basequery");
     if (class_register(gensym("nobox"), c) != ZOL_ERR_NONE) return;
     bm_class = c;
+    results_initclass();
+    objectsearch_initclass();
     categoryowner_definefactoryprefs();
     objects_categoryowner_initclass();
 }

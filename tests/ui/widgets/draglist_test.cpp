@@ -21,7 +21,7 @@
 #include "support/gui/open_menu.h"
 #include "support/gui/wait_for.h"
 #include "support/gui/window_manager_names.h"
-#include "ui/widgets/PhotoGridComponent.h"
+#include "browser/results/grid/PhotoGridComponent.h"
 #include "ui/widgets/PlaylistComponent.h"
 #include "ui/widgets/draglist.h"
 #include "zol_atom.h"
