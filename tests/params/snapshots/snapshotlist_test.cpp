@@ -9,7 +9,7 @@
 
 #include "kernel/object/objects/liveobject.h"
 #include "kernel/object/classes/method_cast.h"
-#include "params/snapshotlist_internal.h"
+#include "params/snapshots/snapshotlist_internal.h"
 #include "support/patcher_new.h"
 #include "support/test_class.h"
 #include "zol_atom.h"

@@ -5,8 +5,8 @@
    origin of its embedded snapshots when the patcher is saved under a new name. Writing
    snapshots to files and reading them back is snapshotlist_files.cpp's. Taking and recalling
    snapshots comes with the parameter objects. Main thread. */
-#include "params/snapshotlist_internal.h"
-#include "params/snapshotlist_record.h"
+#include "params/snapshots/snapshotlist_internal.h"
+#include "params/snapshots/snapshotlist_record.h"
 
 #include <cstdio>
 #include <cstring>

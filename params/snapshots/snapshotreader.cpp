@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "kernel/object/classes/method_cast.h"
-#include "params/snapshot_format_internal.h"
+#include "params/snapshots/snapshot_format_internal.h"
 #include "zol_atomarray.h"
 #include "zol_path.h"
 

@@ -9,8 +9,8 @@
 #include <cstdio>
 
 #include "kernel/object/classes/method_cast.h"
-#include "params/snapshot_format_internal.h"
-#include "params/snapshotlist_record.h"
+#include "params/snapshots/snapshot_format_internal.h"
+#include "params/snapshots/snapshotlist_record.h"
 #include "zol_atom.h"
 #include "zol_atomarray.h"
 #include "zol_path.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "params/snapshot_format_internal.h"
+#include "params/snapshots/snapshot_format_internal.h"
 #include "zol_compression.h"
 #include "zol_path.h"
 #include "zol_sysmem.h"

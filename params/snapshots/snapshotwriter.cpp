@@ -9,7 +9,7 @@
 #include <initializer_list>
 
 #include "kernel/object/classes/method_cast.h"
-#include "params/snapshot_format_internal.h"
+#include "params/snapshots/snapshot_format_internal.h"
 #include "zol_path.h"
 
 struct snapshotwriter {
