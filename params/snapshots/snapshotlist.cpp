@@ -1,25 +1,40 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* A patcher's snapshot list, in the least form the patcher document needs: it keeps the
-   snapshot state a document was saved with ("autosave" and the "snapshot" dictionary) and
-   writes it back unchanged, forgets the snapshots when told to delete them all, and renames the
-   origin of its embedded snapshots when the patcher is saved under a new name. Writing
-   snapshots to files and reading them back is snapshotlist_files.cpp's. Taking and recalling
-   snapshots comes with the parameter objects. Main thread. */
+/* The snapshot list of an object: its entries in order with the current one, the file identity
+   of each, the state a document gave it and writes back, the class messages the edit
+   controller's snapshot steps run, and the questions the snapshot panel and menus ask. Captures,
+   restores and the edits routed through the edit controller are snapshotlist_edits.cpp's; the
+   file steps snapshotlist_files.cpp's. Main thread. */
 #include "params/snapshots/snapshotlist_internal.h"
 #include "params/snapshots/snapshotlist_record.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_services.h"
 #include "zol_atom.h"
+#include "zol_attr.h"
 #include "zol_dictionary.h"
+#include "zol_eventcontext.h"
 #include "zol_linklist.h"
+#include "zol_patcheraccess.h"
+#include "zol_sched.h"
+#include "zol_systhread.h"
 
 namespace {
 
 t_class *list_class = nullptr;
+
+void *answer(t_zol_err err)
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(err));
+}
+
+void *as_word(t_atom_long v)
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(v));
+}
 
 void list_clear(t_snapshotlist *x)
 {
@@ -32,49 +47,9 @@ void list_free(t_snapshotlist *x) noexcept
     list_clear(x);
     if (x->containers) object_free(x->containers);
     x->containers = nullptr;
+    if (x->fileids) hashtab_chuck(x->fileids);
+    x->fileids = nullptr;
 }
-
-void *answer(t_zol_err err)
-{
-    return reinterpret_cast<void *>(static_cast<t_ptr_int>(err));
-}
-
-void *list_restorefromdictionary(t_snapshotlist *x, t_dictionary *p) noexcept
-{
-    if (!p) return answer(ZOL_ERR_INVALID_PTR);
-    x->restored = 1;
-    dictionary_getlong(p, gensym("autosave"), &x->autosave);
-    t_object *saved = nullptr;
-    if (dictionary_getdictionary(p, gensym("snapshot"), &saved) == ZOL_ERR_NONE && saved) {
-        t_dictionary *copy = dictionary_clone(reinterpret_cast<t_dictionary *>(saved));
-        if (!copy) return answer(ZOL_ERR_OUT_OF_MEMORY);
-        list_clear(x);
-        x->snapshot = copy;
-    }
-    return answer(ZOL_ERR_NONE);
-}
-
-void *list_appendtodictionary(t_snapshotlist *x, t_dictionary *p) noexcept
-{
-    if (!p) return answer(ZOL_ERR_INVALID_PTR);
-    // Every patcher has a list: one that was never given any state leaves the document alone.
-    if (!x->restored && !x->autosave && !x->snapshot) return answer(ZOL_ERR_NONE);
-    dictionary_appendlong(p, gensym("autosave"), x->autosave);
-    if (!x->snapshot) return answer(ZOL_ERR_NONE);
-    t_dictionary *copy = dictionary_clone(x->snapshot);
-    if (!copy) return answer(ZOL_ERR_OUT_OF_MEMORY);
-    dictionary_appenddictionary(p, gensym("snapshot"), reinterpret_cast<t_object *>(copy));
-    return answer(ZOL_ERR_NONE);
-}
-
-void *list_deleteallsnapshots(t_snapshotlist *x) noexcept
-{
-    list_clear(x);
-    return nullptr;
-}
-
-/* The snapshots themselves, in the least form the edit controller needs: dictionaries kept in
-   order, each named by an id the list gives it. */
 
 t_linklist *containers_of(t_snapshotlist *x)
 {
@@ -109,19 +84,75 @@ void *list_getcontainerid(t_snapshotlist *x, t_dictionary *d) noexcept
 
 void *list_getcontainerbyid(t_snapshotlist *x, t_symbol *id) noexcept
 {
-    t_atom_long i = index_of(x, id);
-    return i < 0 ? nullptr : linklist_getindex(x->containers, i);
+    return snapshotlist_at(x, index_of(x, id));
 }
 
 void *list_getcontainerposition(t_snapshotlist *x, t_symbol *id) noexcept
 {
-    return reinterpret_cast<void *>(static_cast<t_ptr_int>(index_of(x, id)));
+    return as_word(index_of(x, id));
 }
 
 void *list_getcontainercount(t_snapshotlist *x) noexcept
 {
-    return reinterpret_cast<void *>(
-        static_cast<t_ptr_int>(x->containers ? linklist_getsize(x->containers) : 0));
+    return as_word(snapshotlist_count(x));
+}
+
+// A document's "snapshot": a list snapshot that fits the owner becomes the entries; anything
+// else is kept as it came and written back, so a document the list cannot read loses nothing.
+void *list_restorefromdictionary(t_snapshotlist *x, t_dictionary *p) noexcept
+{
+    if (!p) return answer(ZOL_ERR_INVALID_PTR);
+    x->restored = 1;
+    if (dictionary_getlong(p, gensym("autosave"), &x->autosave) != ZOL_ERR_NONE) x->autosave = 0;
+    t_object *saved = nullptr;
+    if (dictionary_getdictionary(p, gensym("snapshot"), &saved) != ZOL_ERR_NONE || !saved)
+        return answer(ZOL_ERR_NONE);
+    auto *d = reinterpret_cast<t_dictionary *>(saved);
+    list_clear(x);
+    t_snapshotreader *reader = snapshotreader_from_dictionary(d);
+    t_atom_long loaded = -1;
+    if (reader && snapshotreader_haslist(reader) &&
+        snapshotreader_fitstype(reader, x->kindcount, x->kinds, 1))
+        loaded = snapshotlist_loadreader(x, reader, -1, nullptr);
+    if (reader) object_free(reader);
+    if (loaded >= 0 || snapshotlist_count(x) > 0) {
+        x->current = loaded;
+        return answer(ZOL_ERR_NONE);
+    }
+    x->snapshot = dictionary_clone(d);
+    return answer(x->snapshot ? ZOL_ERR_NONE : ZOL_ERR_OUT_OF_MEMORY);
+}
+
+void *list_appendtodictionary(t_snapshotlist *x, t_dictionary *p) noexcept
+{
+    if (!p) return answer(ZOL_ERR_INVALID_PTR);
+    // Every patcher has a list: one that was never given any state leaves the document alone.
+    if (!x->restored && !x->autosave && !x->snapshot && snapshotlist_count(x) == 0)
+        return answer(ZOL_ERR_NONE);
+    dictionary_appendlong(p, gensym("autosave"), x->autosave);
+    t_dictionary *copy = nullptr;
+    if (snapshotlist_count(x) > 0) {
+        if (t_snapshotwriter *writer = snapshotlist_tosnapshot(&x->ob)) {
+            snapshotwriter_getdictionary(writer, &copy);
+            object_free(writer);
+        }
+    } else if (x->snapshot) {
+        copy = dictionary_clone(x->snapshot);
+    }
+    if (copy) dictionary_appenddictionary(p, gensym("snapshot"), reinterpret_cast<t_object *>(copy));
+    return answer(ZOL_ERR_NONE);
+}
+
+// A never-saved document's snapshots go with it, their files too.
+void *list_deleteallsnapshots(t_snapshotlist *x) noexcept
+{
+    list_clear(x);
+    while (t_dictionary *first = snapshotlist_at(x, 0)) {
+        snapshot_deletefile(first);
+        snapshotlist_removeentry(x, 0);
+    }
+    x->current = -1;
+    return nullptr;
 }
 
 void *list_insertcontainer(t_snapshotlist *x, t_dictionary *d, t_ptr_int position,
@@ -134,8 +165,25 @@ void *list_insertcontainer(t_snapshotlist *x, t_dictionary *d, t_ptr_int positio
         return answer(ZOL_ERR_GENERIC);
     }
     if (!id_in(copy)) list_getcontainerid(x, copy);
+    snapshotlist_recordfileid(x, copy);
     if (position < 0 || position >= linklist_getsize(list)) linklist_append(list, copy);
     else linklist_insertindex(list, copy, position);
+    snapshotlist_changed(x);
+    return answer(ZOL_ERR_NONE);
+}
+
+void *list_appendcontainer(t_snapshotlist *x, t_dictionary *d, t_ptr_int announce) noexcept
+{
+    t_linklist *list = containers_of(x);
+    t_dictionary *copy = d ? dictionary_clone(d) : nullptr;
+    if (!list || !copy) {
+        if (copy) object_free(copy);
+        return answer(ZOL_ERR_GENERIC);
+    }
+    if (!id_in(copy)) list_getcontainerid(x, copy);
+    snapshotlist_recordfileid(x, copy);
+    linklist_append(list, copy);
+    if (announce) snapshotlist_changed(x);
     return answer(ZOL_ERR_NONE);
 }
 
@@ -146,30 +194,33 @@ void *list_replacecontainer(t_snapshotlist *x, t_symbol *id, t_dictionary *d) no
     if (!copy) return answer(ZOL_ERR_GENERIC);
     dictionary_deleteentry(copy, gensym("id"));
     dictionary_appendsym(copy, gensym("id"), id);
+    snapshotlist_recordfileid(x, copy);
     linklist_deleteindex(x->containers, i);
     linklist_insertindex(x->containers, copy, i);
+    snapshotlist_changed(x);
     return answer(ZOL_ERR_NONE);
 }
 
-// No snapshot files are written yet: deleting one forgets it.
 void *list_deletecontainerandfile(t_snapshotlist *x, t_symbol *id) noexcept
 {
     t_atom_long i = index_of(x, id);
     if (i < 0) return answer(ZOL_ERR_GENERIC);
-    linklist_deleteindex(x->containers, i);
+    snapshot_deletefile(snapshotlist_at(x, i));
+    snapshotlist_removeentry(x, i);
     return answer(ZOL_ERR_NONE);
 }
 
 void *list_movecontainer(t_snapshotlist *x, t_symbol *id, t_ptr_int position) noexcept
 {
     t_atom_long i = index_of(x, id);
-    if (i < 0) return answer(ZOL_ERR_GENERIC);
+    if (i < 0 || position < 0 || position > snapshotlist_count(x)) return answer(ZOL_ERR_GENERIC);
+    void *current = snapshotlist_at(x, x->current);
     void *d = linklist_getindex(x->containers, i);
     linklist_chuckindex(x->containers, i);
-    if (position < 0 || position >= linklist_getsize(x->containers))
-        linklist_append(x->containers, d);
-    else
-        linklist_insertindex(x->containers, d, position);
+    if (position >= linklist_getsize(x->containers)) linklist_append(x->containers, d);
+    else linklist_insertindex(x->containers, d, position);
+    if (current) x->current = linklist_objptr2index(x->containers, current);
+    snapshotlist_changed(x);
     return answer(ZOL_ERR_NONE);
 }
 
@@ -177,165 +228,177 @@ void *list_namecontainer(t_snapshotlist *x, t_symbol *id, t_symbol *name) noexce
 {
     auto *d = static_cast<t_dictionary *>(list_getcontainerbyid(x, id));
     if (!d || !name) return answer(ZOL_ERR_GENERIC);
-    dictionary_deleteentry(d, gensym("name"));
-    dictionary_appendsym(d, gensym("name"), name);
+    snapshot_setname(d, name);
+    snapshotlist_changed(x);
     return answer(ZOL_ERR_NONE);
 }
 
-bool embedded(t_dictionary *d)
-{
-    t_atom_long embed = 0;
-    return dictionary_getlong(d, gensym("embed"), &embed) == ZOL_ERR_NONE && embed != 0;
-}
-
-// After the owner was saved under a new name, its embedded snapshots come from that name. A
-// snapshot of a named document no longer points at the old document's snapshot file; one of
-// an untitled document keeps it. The entry is a new snapshot, so it gets a new id in place.
+// After the owner was saved under a new name, its snapshots come from that name. A snapshot of
+// a named document no longer points at the old document's snapshot file; one of an untitled
+// document keeps it (its identity recomputed). The entry is a new snapshot, so it gets a new id
+// in place.
 void *list_rewriteorigin(t_snapshotlist *x, t_symbol *name) noexcept
 {
     if (!name || !x->containers) return answer(ZOL_ERR_GENERIC);
-    for (t_atom_long i = 0; i < linklist_getsize(x->containers); ++i) {
-        auto *d = static_cast<t_dictionary *>(linklist_getindex(x->containers, i));
-        t_symbol *origin = nullptr;
-        if (!d || dictionary_getsym(d, gensym("origin"), &origin) != ZOL_ERR_NONE) origin = nullptr;
-        if (origin == name || !embedded(d)) continue;  // snapshot files are not read yet
-        bool untitled = origin && std::strncmp(origin->s_name, "Untitled", 8) == 0;
-        dictionary_deleteentry(d, gensym("origin"));
-        dictionary_appendsym(d, gensym("origin"), name);
-        if (!untitled) dictionary_deleteentry(d, gensym("fileref"));
-        dictionary_deleteentry(d, gensym("id"));
-        list_getcontainerid(x, d);
+    bool any = false;
+    for (t_atom_long i = 0; i < snapshotlist_count(x); ++i) {
+        t_dictionary *d = snapshotlist_at(x, i);
+        t_symbol *origin = snapshot_getorigin(d);
+        if (origin == name) continue;
+        if (!snapshot_getembed(d) && !snapshot_hasfile(d)) continue;
+        const bool untitled = std::strncmp(origin->s_name, "Untitled", 8) == 0;
+        t_snapshotwriter *writer = snapshotwriter_fromsnapshot(d);
+        if (!writer) continue;
+        snapshotwriter_setorigin(writer, name);
+        if (!untitled) snapshotwriter_setfile(writer, gensym(""), gensym(""), -1);
+        t_dictionary *fresh = nullptr;
+        snapshotwriter_getdictionary(writer, &fresh);
+        object_free(writer);
+        if (!fresh) continue;
+        list_getcontainerid(x, fresh);
+        linklist_deleteindex(x->containers, i);
+        linklist_insertindex(x->containers, fresh, i);
+        snapshotlist_recordfileid(x, fresh);
+        any = true;
     }
+    if (any) snapshotlist_changed(x);
     return answer(ZOL_ERR_NONE);
 }
 
-/* What the snapshot panel and menus read and edit: counts, names, the current snapshot and the
-   embed flags. Taking and recalling the state itself comes with the parameter objects; here
-   adding makes a named, empty snapshot and restoring makes it current. Every change tells the
-   list's clients "snapshotlistchanged". */
+/* What the snapshot panel and menus read: counts, names, the current snapshot and the embed
+   flags. The questions that list the snapshots refresh the file snapshots first. */
 
-t_atom_long count_of(t_snapshotlist *x)
+void refresh(t_snapshotlist *x)
 {
-    return x->containers ? linklist_getsize(x->containers) : 0;
-}
-
-t_dictionary *at(t_snapshotlist *x, t_atom_long i)
-{
-    return i >= 0 && i < count_of(x) ? static_cast<t_dictionary *>(linklist_getindex(x->containers, i))
-                                     : nullptr;
-}
-
-void changed(t_snapshotlist *x)
-{
-    snapshotlist_changed(x);
-}
-
-t_atom_long index_arg(int32_t ac, t_atom *av)
-{
-    return ac > 0 && (atom_gettype(av) == atomtype_long || atom_gettype(av) == atomtype_float)
-               ? atom_getlong(av)
-               : -1;
+    if (!x->filescurrent) object_method(x, gensym("updatefilesnapshots"));
 }
 
 void *list_getnumsnapshots(t_snapshotlist *x) noexcept
 {
-    return reinterpret_cast<void *>(static_cast<t_ptr_int>(count_of(x)));
+    refresh(x);
+    return as_word(snapshotlist_count(x));
 }
 
 void *list_getcurrentsnapshot(t_snapshotlist *x) noexcept
 {
-    return reinterpret_cast<void *>(static_cast<t_ptr_int>(x->current));
+    refresh(x);
+    return as_word(x->current);
 }
 
 void *list_setcurrentsnapshot(t_snapshotlist *x, t_ptr_int i) noexcept
 {
-    if (!at(x, i)) return nullptr;
     x->current = i;
-    changed(x);
-    return nullptr;
+    snapshotlist_changed(x);
+    return x;
+}
+
+bool filled(t_dictionary *d)
+{
+    return d && dictionary_getentrycount(d) > 0;
+}
+
+void *list_restoreenabled(t_snapshotlist *x) noexcept
+{
+    refresh(x);
+    return as_word(filled(snapshotlist_at(x, x->current)) ? 1 : 0);
 }
 
 void *list_getsnapshotname(t_snapshotlist *x, t_ptr_int i) noexcept
 {
-    t_symbol *name = nullptr;
-    t_dictionary *d = at(x, i);
-    if (!d || dictionary_getsym(d, gensym("name"), &name) != ZOL_ERR_NONE) return gensym("");
-    return name;
+    refresh(x);
+    return snapshot_getname(snapshotlist_at(x, i));
 }
 
 bool named(t_snapshotlist *x, t_symbol *name)
 {
-    for (t_atom_long i = 0; i < count_of(x); ++i)
-        if (list_getsnapshotname(x, i) == name) return true;
+    for (t_atom_long i = 0; i < snapshotlist_count(x); ++i)
+        if (snapshot_getname(snapshotlist_at(x, i)) == name) return true;
     return false;
 }
 
-// "Snapshot n", n the first from the count up that no snapshot is named yet.
-void *list_proposename(t_snapshotlist *x, t_ptr_int) noexcept
+// A name no entry has: the base (an entry's name, else the owner's) counted on in brackets,
+// from the number a base ending in "[n]" carries, else from 1.
+void *list_proposename(t_snapshotlist *x, t_ptr_int index) noexcept
 {
-    char name[64];
-    for (t_atom_long n = count_of(x) + 1;; ++n) {
-        std::snprintf(name, sizeof name, "Snapshot %lld", static_cast<long long>(n));
+    t_symbol *base = nullptr;
+    if (index >= 0) {
+        base = snapshot_getname(snapshotlist_at(x, index));
+        if (!*base->s_name) return base;
+    } else {
+        base = zgetfn(x->owner, gensym("snapshotname"))
+                   ? static_cast<t_symbol *>(object_method(x->owner, gensym("snapshotname")))
+                   : nullptr;
+        if (!base) base = gensym("");
+        if (!named(x, base)) return base;
+    }
+    char stem[512];
+    std::snprintf(stem, sizeof stem, "%s", base->s_name);
+    long long n = 1;
+    const size_t length = std::strlen(stem);
+    // "[" and a digit, anything, and "]" at the end: the leftmost such "[" starts the match.
+    for (size_t i = 0; length > 0 && stem[length - 1] == ']' && i + 2 < length; ++i) {
+        if (stem[i] != '[' || stem[i + 1] < '0' || stem[i + 1] > '9') continue;
+        bool digits = true;
+        for (size_t k = i + 1; k + 1 < length; ++k) digits = digits && stem[k] >= '0' && stem[k] <= '9';
+        if (digits && length - i - 2 < 18) {
+            n = std::atoll(stem + i + 1);
+            stem[i] = '\0';
+        }
+        break;
+    }
+    char name[600];
+    for (;; ++n) {
+        std::snprintf(name, sizeof name, "%s[%lld]", stem, n);
         if (!named(x, gensym(name))) return gensym(name);
     }
 }
 
-void list_addsnapshot(t_snapshotlist *x, t_symbol *, int32_t ac, t_atom *av) noexcept
-{
-    t_atom_long position = index_arg(ac, av);
-    t_symbol *name = ac > 1 && atom_gettype(&av[1]) == atomtype_sym ? atom_getsym(&av[1]) : nullptr;
-    if (!name || !*name->s_name) name = static_cast<t_symbol *>(list_proposename(x, position));
-    t_dictionary *d = dictionary_new();
-    if (!d) return;
-    dictionary_appendsym(d, gensym("name"), name);
-    const t_atom_long before = count_of(x);
-    list_insertcontainer(x, d, position, 0);
-    object_free(d);
-    if (count_of(x) == before) return;
-    x->current = position < 0 || position >= before ? before : position;
-    changed(x);
-}
-
-void list_restore(t_snapshotlist *x, t_symbol *, int32_t ac, t_atom *av) noexcept
-{
-    list_setcurrentsnapshot(x, index_arg(ac, av));
-}
-
-void list_snapshot(t_snapshotlist *x, t_symbol *, int32_t ac, t_atom *av) noexcept
-{
-    list_setcurrentsnapshot(x, index_arg(ac, av));
-}
-
-void list_deletesnapshot(t_snapshotlist *x, t_symbol *, int32_t ac, t_atom *av) noexcept
-{
-    const t_atom_long i = index_arg(ac, av);
-    if (!at(x, i)) return;
-    linklist_deleteindex(x->containers, i);
-    if (x->current == i) x->current = -1;
-    else if (x->current > i) --x->current;
-    changed(x);
-}
-
 void *list_getembedsnapshot(t_snapshotlist *x, t_ptr_int i) noexcept
 {
-    t_dictionary *d = at(x, i);
-    return reinterpret_cast<void *>(static_cast<t_ptr_int>(d && embedded(d) ? 1 : 0));
+    return as_word(snapshot_getembed(snapshotlist_at(x, i)));
 }
 
+// Embedding keeps the snapshot inside the document; taking it out writes it to a file of the
+// Snapshots folder first, so that it is never left with neither.
 void *list_setembedsnapshot(t_snapshotlist *x, t_ptr_int i, t_ptr_int on) noexcept
 {
-    t_dictionary *d = at(x, i);
+    t_dictionary *d = snapshotlist_at(x, i);
     if (!d) return nullptr;
+    if (!on && !snapshot_hasfile(d)) {
+        t_snapshotwriter *writer = snapshotwriter_fromsnapshot(d);
+        if (!writer) return nullptr;
+        snapshotwriter_setfile(writer, gensym(""), gensym(""), -1);
+        snapshotwriter_setembed(writer, 0);
+        t_dictionary *fresh = nullptr;
+        if (snapshotwriter_writefile(writer) == 0) snapshotwriter_getdictionary(writer, &fresh);
+        object_free(writer);
+        if (!fresh) return nullptr;
+        dictionary_appendsym(fresh, gensym("id"), id_in(d));
+        snapshotlist_recordfileid(x, fresh);
+        linklist_deleteindex(x->containers, i);
+        linklist_insertindex(x->containers, fresh, i);
+        d = fresh;
+    }
     dictionary_deleteentry(d, gensym("embed"));
     dictionary_appendlong(d, gensym("embed"), on ? 1 : 0);
-    changed(x);
+    snapshotlist_changed(x);
     return nullptr;
 }
 
-// No snapshot files are kept yet: nothing to refresh.
-void *list_updatefilesnapshots(t_snapshotlist *) noexcept
+void *list_getfileinfo(t_snapshotlist *x, t_ptr_int i, t_symbol **name, int16_t *path) noexcept
 {
+    return as_word(snapshot_locatefile(snapshotlist_at(x, i), name, path) == 0 ? 0 : -1);
+}
+
+void *list_devalidatesnapshot(t_snapshotlist *x) noexcept
+{
+    snapshotlist_devalidate_snapshot(&x->ob);
     return nullptr;
+}
+
+void *list_self(t_snapshotlist *x) noexcept
+{
+    return x;
 }
 
 t_class *list_class_get()
@@ -352,6 +415,7 @@ t_class *list_class_get()
     class_addcodemethod(c, as_method(list_getcontainerposition), "getcontainerposition");
     class_addcodemethod(c, as_method(list_getcontainercount), "getcontainercount");
     class_addcodemethod(c, as_method(list_insertcontainer), "insertcontainer");
+    class_addcodemethod(c, as_method(list_appendcontainer), "appendcontainer");
     class_addcodemethod(c, as_method(list_replacecontainer), "replacecontainer");
     class_addcodemethod(c, as_method(list_deletecontainerandfile), "deletecontainerandfile");
     class_addcodemethod(c, as_method(list_movecontainer), "movecontainer");
@@ -360,15 +424,15 @@ t_class *list_class_get()
     class_addcodemethod(c, as_method(list_getnumsnapshots), "getnumsnapshots");
     class_addcodemethod(c, as_method(list_getcurrentsnapshot), "getcurrentsnapshot");
     class_addcodemethod(c, as_method(list_setcurrentsnapshot), "setcurrentsnapshot");
+    class_addcodemethod(c, as_method(list_restoreenabled), "restoreenabled");
     class_addcodemethod(c, as_method(list_getsnapshotname), "getsnapshotname");
     class_addcodemethod(c, as_method(list_proposename), "proposename");
     class_addcodemethod(c, as_method(list_getembedsnapshot), "getembedsnapshot");
     class_addcodemethod(c, as_method(list_setembedsnapshot), "setembedsnapshot");
-    class_addcodemethod(c, as_method(list_updatefilesnapshots), "updatefilesnapshots");
-    class_addmethod(c, as_method(list_addsnapshot), "addsnapshot", ZOL_ARG_GIMME, 0);
-    class_addmethod(c, as_method(list_restore), "restore", ZOL_ARG_GIMME, 0);
-    class_addmethod(c, as_method(list_snapshot), "snapshot", ZOL_ARG_GIMME, 0);
-    class_addmethod(c, as_method(list_deletesnapshot), "deletesnapshot", ZOL_ARG_GIMME, 0);
+    class_addcodemethod(c, as_method(list_getfileinfo), "getfileinfo");
+    class_addcodemethod(c, as_method(list_devalidatesnapshot), "devalidatesnapshot");
+    class_addcodemethod(c, as_method(list_self), "snapshotlist");
+    snapshotlist_addcapturemessages(c);
     snapshotlist_addfilemessages(c);
     class_register(gensym("nobox"), c);
     list_class = c;
@@ -379,7 +443,7 @@ t_class *list_class_get()
 
 void snapshotlist_changed(t_snapshotlist *x) noexcept
 {
-    object_notify(x, gensym("snapshotlistchanged"), nullptr);
+    if (!x->busy) object_notify(x, gensym("snapshotlistchanged"), nullptr);
 }
 
 t_linklist *snapshotlist_entries(t_snapshotlist *x) noexcept
@@ -387,11 +451,77 @@ t_linklist *snapshotlist_entries(t_snapshotlist *x) noexcept
     return containers_of(x);
 }
 
+t_atom_long snapshotlist_count(t_snapshotlist *x) noexcept
+{
+    return x && x->containers ? linklist_getsize(x->containers) : 0;
+}
+
+t_dictionary *snapshotlist_at(t_snapshotlist *x, t_atom_long i) noexcept
+{
+    return i >= 0 && i < snapshotlist_count(x)
+               ? static_cast<t_dictionary *>(linklist_getindex(x->containers, i))
+               : nullptr;
+}
+
 void snapshotlist_newid(t_snapshotlist *x, t_dictionary *d) noexcept
 {
     if (!d) return;
     dictionary_deleteentry(d, gensym("id"));
     list_getcontainerid(x, d);
+}
+
+void snapshotlist_recordfileid(t_snapshotlist *x, t_dictionary *d) noexcept
+{
+    t_symbol *id = snapshot_getfileid(d);
+    if (!*id->s_name) return;
+    if (!x->fileids) x->fileids = hashtab_new(0);
+    if (x->fileids) hashtab_storesym(x->fileids, id, gensym(""));
+}
+
+void snapshotlist_removeentry(t_snapshotlist *x, t_atom_long i) noexcept
+{
+    t_dictionary *d = snapshotlist_at(x, i);
+    if (!d) return;
+    t_symbol *id = snapshot_getfileid(d);
+    if (x->fileids && *id->s_name) hashtab_chuckkey(x->fileids, id);
+    void *current = i == x->current ? nullptr : snapshotlist_at(x, x->current);
+    linklist_deleteindex(x->containers, i);
+    const t_atom_long count = snapshotlist_count(x);
+    const t_atom_long kept = current ? linklist_objptr2index(x->containers, current) : -1;
+    x->current = kept >= 0 ? kept : count > 0 ? 0 : -1;
+    snapshotlist_changed(x);
+}
+
+int32_t snapshotlist_fromui(t_snapshotlist *x) noexcept
+{
+    for (t_eventcontext *c = eventcontext_get(); c; c = c->parent)
+        if (c->kind == ZOL_EVENT_UI && c->variant == 772 && c->data == x->owner) return 1;
+    return 0;
+}
+
+void snapshotlist_setvalid(t_snapshotlist *x, int32_t valid) noexcept
+{
+    x->valid = valid ? 1 : 0;
+    if (x->owner && object_attr_get(x->owner, gensym("snapshotvalid")))
+        object_attr_setlong(x->owner, gensym("snapshotvalid"), x->valid);
+}
+
+int32_t snapshotlist_deferred(t_snapshotlist *x, method m, t_symbol *s, int32_t ac,
+                              t_atom *av) noexcept
+{
+    if (systhread_ismainthread()) return 0;
+    defer_low(x, m, s, static_cast<int16_t>(ac), av);
+    return 1;
+}
+
+void snapshotlist_devalidate_snapshot(t_object *list) noexcept
+{
+    auto *x = reinterpret_cast<t_snapshotlist *>(list);
+    if (!x || object_classname(list) != gensym("snapshotlist")) return;
+    if (x->valid) {
+        if (filled(snapshotlist_at(x, x->current))) snapshotlist_setvalid(x, 0);
+        else x->valid = 0;
+    }
 }
 
 t_object *snapshotlist_setup(t_object *, t_symbol *attrname, t_symbol *classname, int32_t count,
@@ -404,8 +534,10 @@ t_object *snapshotlist_setup(t_object *, t_symbol *attrname, t_symbol *classname
     x->owner = owner;
     x->attrname = attrname;
     x->classname = classname;
-    for (int32_t i = 0; i < count && i < 4; ++i) x->kinds[i] = names[i];
+    for (int32_t i = 0; i < count && x->kindcount < 4; ++i)
+        if (names[i] && names[i] != gensym("list")) x->kinds[x->kindcount++] = names[i];
     x->current = -1;
+    x->valid = 1;
     return &x->ob;
 }
 

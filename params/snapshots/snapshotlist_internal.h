@@ -19,4 +19,12 @@ ZOL_INTERNAL t_object *snapshotlist_setup(t_object *object, t_symbol *attrname,
                                           t_symbol *classname, int32_t count, t_symbol **names,
                                           t_object *owner, int32_t flags) ZOL_NOEXCEPT;
 
+/* The list as one snapshot of type "list": every entry, the current index, and the current
+   entry's payload when it fits the owner. A new writer (the caller frees it), or null for an
+   empty list. */
+ZOL_INTERNAL struct snapshotwriter *snapshotlist_tosnapshot(t_object *list) ZOL_NOEXCEPT;
+/* The owner no longer matches its current snapshot: its "snapshotvalid" turns 0. A null list
+   does nothing. */
+ZOL_INTERNAL void snapshotlist_devalidate_snapshot(t_object *list) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

@@ -11,6 +11,7 @@
 #include "params/snapshots/snapshot_format_internal.h"
 #include "zol_atomarray.h"
 #include "zol_path.h"
+#include "zol_post.h"
 
 struct snapshotreader {
     t_object ob;
@@ -134,13 +135,20 @@ t_snapshotreader *reader_over(t_dictionary *d)
     return x;
 }
 
+// A reference may name only a file of the Snapshots folders.
 t_snapshotreader *reader_openfileref(t_snapshotreader *x)
 {
     if (!x->filepath || !*x->filepath->s_name || !x->filename || !*x->filename->s_name)
         return nullptr;
     const int16_t path = snapshot_folderpath(x->filepath);
-    return path ? snapshotreader_fromfile(x->filename->s_name, path) : nullptr;
+    if (!path || !snapshot_fileallowed(x->filename->s_name, path)) return nullptr;
+    return snapshotreader_fromfile(x->filename->s_name, path);
 }
+
+// How many file references a part is followed through: a file naming itself, or files naming
+// each other, would otherwise be read without end.
+constexpr int kSnapshotFileRefDepth = 8;
+thread_local int snapshotreader_refdepth = 0;
 
 // A copy of the part, else the same part of the referenced file.
 void copy_part(t_snapshotreader *x, t_dictionary *part, void (*ask)(t_snapshotreader *, t_dictionary **),
@@ -153,8 +161,15 @@ void copy_part(t_snapshotreader *x, t_dictionary *part, void (*ask)(t_snapshotre
         *out = dictionary_clone(part);
         return;
     }
+    if (snapshotreader_refdepth >= kSnapshotFileRefDepth) {
+        if (snapshotreader_refdepth++ == kSnapshotFileRefDepth)
+            error("snapshot file %s refers to itself: not followed", x->filename->s_name);
+        return;
+    }
     if (t_snapshotreader *file = reader_openfileref(x)) {
+        const int depth = snapshotreader_refdepth++;
         ask(file, out);
+        snapshotreader_refdepth = depth;
         object_free(file);
     }
 }

@@ -6,6 +6,7 @@
    memory, never into the file. Main thread. */
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <initializer_list>
 
 #include "kernel/object/classes/method_cast.h"
@@ -196,12 +197,51 @@ t_zol_err snapshotwriter_writetopath(t_snapshotwriter *x, const char *name, int1
     return dictionary_write(x->dictionary, name, path);
 }
 
+void snapshotwriter_setorigin(t_snapshotwriter *x, t_symbol *origin) noexcept
+{
+    if (x) x->origin = or_empty(origin);
+}
+
+t_symbol *snapshotwriter_proposefilename(t_snapshotwriter *x) noexcept
+{
+    if (!x) return gensym("");
+    const int16_t path = snapshot_folderpath(named(x->filepath) ? x->filepath : snapshot_folder());
+    if (!path) return gensym("");
+    char base[400];
+    std::snprintf(base, sizeof base, "%s", x->name->s_name);
+    for (char *c = base; *c; ++c)
+        if (*c == '/') *c = '_';  // a name is no folder
+    char name[512];
+    std::snprintf(name, sizeof name, "%s.zolsnap", base);
+    char date[40] = "";
+    for (t_atom_long retry = 0; path_exists(path, name) && retry < 100000; ++retry) {
+        if (retry == 0) {
+            const std::time_t now = std::time(nullptr);
+            std::tm local{};
+            localtime_r(&now, &local);
+            std::snprintf(date, sizeof date, "%d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
+                          local.tm_mday);
+            std::snprintf(name, sizeof name, "%s_%s.zolsnap", base, date);
+        } else {
+            std::snprintf(name, sizeof name, "%s_%s_%lld.zolsnap", base, date,
+                          static_cast<long long>(retry));
+        }
+    }
+    return gensym(name);
+}
+
 int32_t snapshotwriter_writefile(t_snapshotwriter *x) noexcept
 {
-    if (!x || !named(x->filename)) return -1;
+    if (!x) return -1;
+    if (!named(x->filename)) {
+        x->filename = snapshotwriter_proposefilename(x);
+        x->filepos = -1;
+    }
+    if (!named(x->filepath)) x->filepath = snapshot_folder();
+    if (!named(x->filename)) return -1;
     ensure_extension(x);
     const int16_t path = snapshot_folderpath(x->filepath);
     if (!path) return -1;
-    snapshotwriter_writetopath(x, x->filename->s_name, path);  // failures are not reported
-    return 0;
+    // A failed write is a failure: the entry would otherwise name a file that is not there.
+    return snapshotwriter_writetopath(x, x->filename->s_name, path) == ZOL_ERR_NONE ? 0 : -1;
 }

@@ -181,29 +181,53 @@ TEST(SnapshotFileFormat, AListFitsWhenEveryEntryFits)
     }
 }
 
-TEST(SnapshotFileFormat, APayloadComesFromTheSnapshotElseFromItsFileElseNowhere)
+// A snapshot whose payload only its file holds, that file written into folder.
+t_dictionary *payload_in_file(const std::string &folder, const char *file)
 {
-    TempFolder folder;
     t_snapshotwriter *w = snapshotwriter_new(gensym("f"), gensym("o"), "patcher", "Undefined", 0);
     t_dictionary *payload = parsed(R"({"valuedictionary":"from file"})");
     snapshotwriter_addpayload(w, payload);
     object_free(payload);
-    snapshotwriter_setfile(w, gensym("f.zolsnap"), gensym(folder.path().c_str()), -1);
-    ASSERT_EQ(0, snapshotwriter_writefile(w));
+    snapshotwriter_setfile(w, gensym(file), gensym(folder.c_str()), -1);
+    EXPECT_EQ(0, snapshotwriter_writefile(w));
     t_dictionary *d = nullptr;
     snapshotwriter_getdictionary(w, &d);
     object_free(w);
     dictionary_deleteentry(d, gensym("snapshot"));  // only the file holds it now
+    return d;
+}
 
+// References come from documents and files: they are followed only into the Snapshots folders,
+// and only so far.
+TEST(SnapshotFileFormat, APayloadComesFromTheSnapshotElseFromItsFileElseNowhere)
+{
+    TempFolder elsewhere;
+    const std::string snapshots = snapshot_folder()->s_name;
+    ASSERT_FALSE(snapshots.empty());
+    // A file without payload that names itself.
+    t_dictionary *self = patcher_snapshot("self");
+    dictionary_deleteentry(self, gensym("snapshot"));
+    snapshot_appendfileref(self, gensym("self"), gensym("self.zolsnap"), gensym(snapshots.c_str()),
+                           gensym("here"), -1);
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_write(self, (snapshots + "/self.zolsnap").c_str(), 0));
     struct Case {
         const char *name;
+        t_dictionary *d;
         bool fileref;
         std::string want;
-    } const cases[] = {{"by its file", true, "from file"}, {"no file", false, "<none>"}};
+        size_t posted;
+    } const cases[] = {
+        {"by its file", payload_in_file(snapshots, "f.zolsnap"), true, "from file", 0},
+        {"no file", payload_in_file(snapshots, "g.zolsnap"), false, "<none>", 0},
+        {"a file outside the Snapshots folders", payload_in_file(elsewhere.path(), "f.zolsnap"), true,
+         "<none>", 0},
+        {"a file naming itself", self, true, "<none>", 1},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (!c.fileref) dictionary_deleteentry(d, gensym("fileref"));
-        t_snapshotreader *r = snapshotreader_from_dictionary(d);
+        ConsoleCapture console;
+        if (!c.fileref) dictionary_deleteentry(c.d, gensym("fileref"));
+        t_snapshotreader *r = snapshotreader_from_dictionary(c.d);
         ASSERT_NE(nullptr, r);
         EXPECT_FALSE(snapshotreader_haspayload(r));
         t_dictionary *got = nullptr;
@@ -211,10 +235,13 @@ TEST(SnapshotFileFormat, APayloadComesFromTheSnapshotElseFromItsFileElseNowhere)
         t_symbol *s = nullptr;
         if (got) dictionary_getsym(got, gensym("valuedictionary"), &s);
         EXPECT_EQ(c.want, s ? s->s_name : "<none>");
+        EXPECT_EQ(c.posted, console.count("snapshot file self.zolsnap refers to itself: not followed"))
+            << console.joined();
         if (got) object_free(got);
         object_free(r);
+        object_free(c.d);
     }
-    object_free(d);
+    for (const char *f : {"/f.zolsnap", "/g.zolsnap", "/self.zolsnap"}) std::filesystem::remove(snapshots + f);
 }
 
 TEST(SnapshotFileFormat, ANameIsTriedAsGivenThenWithTheExtensionUnlessItHasADot)
