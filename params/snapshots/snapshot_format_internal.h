@@ -10,6 +10,7 @@
 #include "zol_dictionary.h"
 #include "zol_fileformat.h"
 #include "zol_object.h"
+#include "zol_sysmem.h"
 
 ZOL_EXTERN_C_BEGIN
 
@@ -64,6 +65,9 @@ ZOL_INTERNAL void snapshotwriter_getdictionary(t_snapshotwriter *x,
 ZOL_INTERNAL void snapshotwriter_setfile(t_snapshotwriter *x, t_symbol *filename,
                                          t_symbol *folder, t_atom_long position) ZOL_NOEXCEPT;
 ZOL_INTERNAL void snapshotwriter_setembed(t_snapshotwriter *x, int32_t embed) ZOL_NOEXCEPT;
+/* The snapshot (without "fileref") as JSON text in a new handle (*out, the caller's). 0 or the
+   error code. */
+ZOL_INTERNAL t_zol_err snapshotwriter_totext(t_snapshotwriter *x, t_handle *out) ZOL_NOEXCEPT;
 /* Writes the snapshot (without "fileref") as JSON text to the file name in folder path. 0 or
    the error code. */
 ZOL_INTERNAL t_zol_err snapshotwriter_writetopath(t_snapshotwriter *x, const char *name,

@@ -17,6 +17,7 @@
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_eventcontext.h"
+#include "zol_fileusage.h"
 #include "zol_linklist.h"
 #include "zol_patcheraccess.h"
 #include "zol_sched.h"
@@ -45,6 +46,8 @@ void list_clear(t_snapshotlist *x)
 void list_free(t_snapshotlist *x) noexcept
 {
     list_clear(x);
+    if (x->momentary) object_free(x->momentary);
+    x->momentary = nullptr;
     if (x->containers) object_free(x->containers);
     x->containers = nullptr;
     if (x->fileids) hashtab_chuck(x->fileids);
@@ -143,15 +146,15 @@ void *list_appendtodictionary(t_snapshotlist *x, t_dictionary *p) noexcept
     return answer(ZOL_ERR_NONE);
 }
 
-// A never-saved document's snapshots go with it, their files too.
 void *list_deleteallsnapshots(t_snapshotlist *x) noexcept
 {
-    list_clear(x);
-    while (t_dictionary *first = snapshotlist_at(x, 0)) {
-        snapshot_deletefile(first);
-        snapshotlist_removeentry(x, 0);
-    }
-    x->current = -1;
+    snapshotlist_deleteall(&x->ob);
+    return nullptr;
+}
+
+void *list_fileusage(t_snapshotlist *x, t_binbuf *w) noexcept
+{
+    snapshotlist_fileusage(&x->ob, w);
     return nullptr;
 }
 
@@ -432,6 +435,7 @@ t_class *list_class_get()
     class_addcodemethod(c, as_method(list_getfileinfo), "getfileinfo");
     class_addcodemethod(c, as_method(list_devalidatesnapshot), "devalidatesnapshot");
     class_addcodemethod(c, as_method(list_self), "snapshotlist");
+    class_addcodemethod(c, as_method(list_fileusage), "fileusage");
     snapshotlist_addcapturemessages(c);
     snapshotlist_addfilemessages(c);
     class_register(gensym("nobox"), c);
@@ -522,6 +526,112 @@ void snapshotlist_devalidate_snapshot(t_object *list) noexcept
         if (filled(snapshotlist_at(x, x->current))) snapshotlist_setvalid(x, 0);
         else x->valid = 0;
     }
+    x->momentaryvalid = 0;
+}
+
+void snapshotlist_deleteall(t_object *list) noexcept
+{
+    auto *x = reinterpret_cast<t_snapshotlist *>(list);
+    if (!x) return;
+    list_clear(x);
+    while (t_dictionary *first = snapshotlist_at(x, 0)) {
+        snapshot_deletefile(first);
+        snapshotlist_removeentry(x, 0);
+    }
+    x->current = -1;
+}
+
+void snapshotlist_appendtodictionary(t_object *list, t_dictionary *d) noexcept
+{
+    if (list) list_appendtodictionary(reinterpret_cast<t_snapshotlist *>(list), d);
+}
+
+void snapshotlist_fileusage(t_object *list, t_binbuf *w) noexcept
+{
+    auto *x = reinterpret_cast<t_snapshotlist *>(list);
+    if (!x || !w) return;
+    for (t_atom_long i = 0; i < snapshotlist_count(x); ++i) {
+        t_symbol *name = nullptr;
+        int16_t path = 0;
+        if (snapshot_locatefile(snapshotlist_at(x, i), &name, &path) == 0)
+            fileusage_addfile(w, 0, name->s_name, path);
+    }
+}
+
+int32_t snapshotlist_will_restore(t_object *list) noexcept
+{
+    auto *x = reinterpret_cast<t_snapshotlist *>(list);
+    if (!x) return 0;
+    refresh(x);
+    return x->current >= 0 && filled(snapshotlist_at(x, x->current));
+}
+
+int32_t snapshotlist_initial_restore(t_object *list) noexcept
+{
+    auto *x = reinterpret_cast<t_snapshotlist *>(list);
+    if (!x) return 0;
+    const int32_t restoring = snapshotlist_will_restore(list);
+    if (restoring) object_method_typed(list, gensym("restore"), 0, nullptr, nullptr);
+    x->filescurrent = 0;
+    return restoring;
+}
+
+t_zol_err snapshotlist_momentary_snapshot(t_object *list, t_dictionary **out) noexcept
+{
+    auto *x = reinterpret_cast<t_snapshotlist *>(list);
+    if (!out) return ZOL_ERR_INVALID_PTR;
+    *out = nullptr;
+    if (!x) return ZOL_ERR_INVALID_PTR;
+    if (x->momentaryvalid && x->momentary) {
+        *out = dictionary_clone(x->momentary);
+        return *out ? ZOL_ERR_NONE : ZOL_ERR_OUT_OF_MEMORY;
+    }
+    t_object *owner = x->owner;
+    if (!owner || !zgetfn(owner, gensym("cansnapshot")) || !object_method(owner, gensym("cansnapshot")) ||
+        !zgetfn(owner, gensym("createsnapshotpayload")))
+        return ZOL_ERR_GENERIC;
+    t_symbol *name = zgetfn(owner, gensym("snapshotname"))
+                         ? static_cast<t_symbol *>(object_method(owner, gensym("snapshotname")))
+                         : nullptr;
+    t_symbol *type = nullptr, *subtype = nullptr, *origin = nullptr;
+    t_dictionary *payload = nullptr;
+    object_method(owner, gensym("createsnapshotpayload"), &type, &subtype, &origin, &payload);
+    t_snapshotwriter *writer = snapshotwriter_new(name, origin, type ? type->s_name : nullptr,
+                                                  subtype ? subtype->s_name : nullptr, 1);
+    if (writer && payload) snapshotwriter_addpayload(writer, payload);
+    if (payload) object_free(payload);
+    if (!writer) return ZOL_ERR_GENERIC;
+    t_dictionary *d = nullptr;
+    snapshotwriter_getdictionary(writer, &d);
+    object_free(writer);
+    if (!d) return ZOL_ERR_OUT_OF_MEMORY;
+    if (x->momentary) object_free(x->momentary);
+    x->momentary = d;
+    x->momentaryvalid = 1;
+    *out = dictionary_clone(d);
+    return *out ? ZOL_ERR_NONE : ZOL_ERR_OUT_OF_MEMORY;
+}
+
+void snapshotlist_getvalueof(t_object *list, int32_t *ac, t_atom **av) noexcept
+{
+    if (!ac || !av) return;
+    t_dictionary *d = nullptr;
+    if (snapshotlist_momentary_snapshot(list, &d) != ZOL_ERR_NONE || !d) return;
+    char alloc = 0;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) {
+        object_free(d);
+        return;
+    }
+    atom_setobj(*av, d);  // the caller's
+    *ac = 1;
+}
+
+void snapshotlist_setvalueof(t_object *list, int32_t ac, t_atom *av) noexcept
+{
+    auto *x = reinterpret_cast<t_snapshotlist *>(list);
+    if (!x || ac < 1 || !av || atom_gettype(av) != atomtype_obj) return;
+    auto *d = static_cast<t_object *>(atom_getobj(av));
+    if (d && object_classname(d) == gensym("dictionary")) object_method(list, gensym("applysnapshot"), d);
 }
 
 t_object *snapshotlist_setup(t_object *, t_symbol *attrname, t_symbol *classname, int32_t count,

@@ -117,12 +117,13 @@ bool owner_answers(t_snapshotlist *x, const char *message)
     return x->owner && zgetfn(x->owner, gensym(message));
 }
 
-// Captures the owner: appended (negative index), in place of entry index (replace), or
-// inserted there; with a file path, written to that file as a new entry. The index used, or
-// -1 when the owner cannot be captured.
-t_atom_long capture(t_snapshotlist *x, t_atom_long index, t_symbol *name, bool replace,
-                    t_symbol *filepath)
+}  // namespace snapshotlist_edits_local
+}  // namespace
+
+t_atom_long snapshotlist_capture(t_snapshotlist *x, t_atom_long index, t_symbol *name,
+                                 int32_t replace, t_symbol *filepath) noexcept
 {
+    using namespace snapshotlist_edits_local;
     char folder[ZOL_PATH_MAX] = "", file[ZOL_PATH_MAX] = "";
     const bool tofile = symbol_or_null(filepath) != nullptr;
     if (tofile) path_splitnames(filepath->s_name, folder, file);
@@ -189,6 +190,9 @@ t_atom_long capture(t_snapshotlist *x, t_atom_long index, t_symbol *name, bool r
     return index;
 }
 
+namespace {
+namespace snapshotlist_edits_local {
+
 // [symbol file] [integer index] [symbol name]
 void parse_capture(int32_t ac, t_atom *av, t_symbol **file, bool *indexed, t_atom_long *index,
                    t_symbol **name)
@@ -214,7 +218,7 @@ void list_snapshot(t_snapshotlist *x, t_symbol *s, int32_t ac, t_atom *av) noexc
     parse_capture(ac, av, &file, &indexed, &index, &name);
     if (!indexed) index = x->current;
     const bool replace = index >= 0 && index < snapshotlist_count(x);
-    capture(x, replace ? index : -1, name, replace, file);
+    snapshotlist_capture(x, replace ? index : -1, name, replace, file);
     snapshotlist_changed(x);
 }
 
@@ -227,7 +231,7 @@ void list_addsnapshot(t_snapshotlist *x, t_symbol *s, int32_t ac, t_atom *av) no
     parse_capture(ac, av, &file, &indexed, &index, &name);
     const t_atom_long count = snapshotlist_count(x);
     if (!indexed || index > count || index < 0) index = count;
-    capture(x, index, name, false, file);
+    snapshotlist_capture(x, index, name, 0, file);
     snapshotlist_changed(x);
 }
 
@@ -400,6 +404,7 @@ void list_refreshfiles(t_snapshotlist *x, t_symbol *, int32_t, t_atom *) noexcep
     prune(x);
     x->busy = 0;
     x->filescurrent = 1;
+    x->momentaryvalid = 0;
 }
 
 void *list_updatefilesnapshots(t_snapshotlist *x) noexcept

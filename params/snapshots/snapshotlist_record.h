@@ -31,6 +31,8 @@ typedef struct snapshotlist {
     char restoring;          /* a restore runs */
     char busy;               /* a refresh of the file snapshots runs: changes go unannounced */
     char filescurrent;       /* the file snapshots were refreshed since the last change */
+    char momentaryvalid;     /* momentary is up to date */
+    t_dictionary *momentary; /* the owner's state as last asked for (a snapshot); owned or null */
 } t_snapshotlist;
 
 /* Tells the list's clients "snapshotlistchanged", unless a refresh runs. */
@@ -67,6 +69,11 @@ ZOL_INTERNAL void snapshotlist_forceupdatefilesnapshots(t_snapshotlist *x) ZOL_N
 /* On another thread the message is queued to the main thread instead: true when it was. */
 ZOL_INTERNAL int32_t snapshotlist_deferred(t_snapshotlist *x, method m, t_symbol *s, int32_t ac,
                                            t_atom *av) ZOL_NOEXCEPT;
+/* Captures the owner: appended (negative index), in place of entry index (replace), or inserted
+   there; with a file path, written to that file as a new entry. The index used, or -1 when the
+   owner cannot be captured. */
+ZOL_INTERNAL t_atom_long snapshotlist_capture(t_snapshotlist *x, t_atom_long index, t_symbol *name,
+                                              int32_t replace, t_symbol *filepath) ZOL_NOEXCEPT;
 /* Adds "exportsnapshot", "exportallsnapshots", "importsnapshot" and "importsnapshots". */
 ZOL_INTERNAL void snapshotlist_addfilemessages(t_class *c) ZOL_NOEXCEPT;
 /* Adds "snapshot", "addsnapshot", "restore", "applysnapshot" and "updatefilesnapshots". */

@@ -41,7 +41,7 @@ void writer_free(t_snapshotwriter *x) noexcept
     }
 }
 
-t_class *writer_class_get()
+t_class *snapshotwriter_initclass()
 {
     if (writer_class) return writer_class;
     t_class *c = class_new("snapshotwriter", nullptr, as_method(writer_free),
@@ -76,7 +76,7 @@ void append_copy(t_dictionary *out, const char *key, t_dictionary *d)
 }
 
 // Rebuilds the output in the fixed key order.
-void todictionary(t_snapshotwriter *x, bool fileref)
+void snapshotwriter_todictionary(t_snapshotwriter *x, bool fileref)
 {
     if (!x->dictionary) x->dictionary = dictionary_new();
     t_dictionary *d = x->dictionary;
@@ -97,7 +97,7 @@ void todictionary(t_snapshotwriter *x, bool fileref)
         snapshot_appendfileref(d, x->name, x->filename, x->filepath, x->origin, x->filepos);
 }
 
-void ensure_extension(t_snapshotwriter *x)
+void snapshotwriter_ensureextension(t_snapshotwriter *x)
 {
     if (!named(x->filename) || std::strchr(x->filename->s_name, '.')) return;
     char name[512];
@@ -111,7 +111,7 @@ t_snapshotwriter *snapshotwriter_new(t_symbol *name, t_symbol *origin, const cha
                                      const char *subtype, int32_t embed) noexcept
 {
     if (!type || !subtype) return nullptr;
-    t_class *c = writer_class_get();
+    t_class *c = snapshotwriter_initclass();
     auto *x = c ? static_cast<t_snapshotwriter *>(object_alloc(c)) : nullptr;
     if (!x) return nullptr;
     x->name = or_empty(name);
@@ -169,7 +169,7 @@ void snapshotwriter_getdictionary(t_snapshotwriter *x, t_dictionary **out) noexc
     if (!out) return;
     *out = nullptr;
     if (!x) return;
-    todictionary(x, true);
+    snapshotwriter_todictionary(x, true);
     if (x->dictionary) *out = dictionary_clone(x->dictionary);
 }
 
@@ -180,7 +180,7 @@ void snapshotwriter_setfile(t_snapshotwriter *x, t_symbol *filename, t_symbol *f
     x->filename = or_empty(filename);
     x->filepath = or_empty(folder);
     x->filepos = position;
-    ensure_extension(x);
+    snapshotwriter_ensureextension(x);
 }
 
 void snapshotwriter_setembed(t_snapshotwriter *x, int32_t embed) noexcept
@@ -188,10 +188,21 @@ void snapshotwriter_setembed(t_snapshotwriter *x, int32_t embed) noexcept
     if (x) x->embed = embed ? 1 : 0;
 }
 
+t_zol_err snapshotwriter_totext(t_snapshotwriter *x, t_handle *out) noexcept
+{
+    if (!out) return ZOL_ERR_INVALID_PTR;
+    *out = nullptr;
+    if (!x) return ZOL_ERR_INVALID_PTR;
+    snapshotwriter_todictionary(x, false);
+    if (!x->dictionary) return ZOL_ERR_OUT_OF_MEMORY;
+    object_method(x->dictionary, gensym("serializeblob"), out);
+    return *out ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
+}
+
 t_zol_err snapshotwriter_writetopath(t_snapshotwriter *x, const char *name, int16_t path) noexcept
 {
     if (!x || !name || !*name) return ZOL_ERR_INVALID_PTR;
-    todictionary(x, false);
+    snapshotwriter_todictionary(x, false);
     if (!x->dictionary) return ZOL_ERR_OUT_OF_MEMORY;
     // Written beside the target and renamed over it, so a failed write keeps the old file.
     return dictionary_write(x->dictionary, name, path);
@@ -239,7 +250,7 @@ int32_t snapshotwriter_writefile(t_snapshotwriter *x) noexcept
     }
     if (!named(x->filepath)) x->filepath = snapshot_folder();
     if (!named(x->filename)) return -1;
-    ensure_extension(x);
+    snapshotwriter_ensureextension(x);
     const int16_t path = snapshot_folderpath(x->filepath);
     if (!path) return -1;
     // A failed write is a failure: the entry would otherwise name a file that is not there.

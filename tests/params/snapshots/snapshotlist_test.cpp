@@ -7,14 +7,17 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kernel/object/objects/liveobject.h"
+#include "kernel/sched/queue_internal.h"
 #include "params/snapshots/snapshot_owner.h"
 #include "support/console_capture.h"
 #include "support/owned_object.h"
 #include "support/patcher_new.h"
 #include "zol_atomarray.h"
+#include "zol_binbuf.h"
 #include "zol_path.h"
 #include "zol_sysmem.h"
 
@@ -432,6 +435,97 @@ TEST_F(SnapshotList, EntriesNamingOneFileArePrunedUnlessEmbedded)
     object_free(away);
     object_free(d);
     std::filesystem::remove(folder + "/pruned.zolsnap");
+}
+
+TEST_F(SnapshotList, TheMomentarySnapshotIsKeptUntilTheOwnerChanges)
+{
+    owner->value = 1;
+    t_dictionary *d = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, snapshotlist_momentary_snapshot(list, &d));
+    auto value_in = [](t_dictionary *snapshot) {
+        t_object *payload = nullptr;
+        double v = -1;
+        if (dictionary_getdictionary(snapshot, gensym("snapshot"), &payload) == ZOL_ERR_NONE)
+            dictionary_getfloat(reinterpret_cast<t_dictionary *>(payload), gensym("value"), &v);
+        return v;
+    };
+    EXPECT_EQ(1.0, value_in(d));
+    EXPECT_EQ(1, snapshot_getembed(d));
+    object_free(d);
+    owner->value = 2;
+    ASSERT_EQ(ZOL_ERR_NONE, snapshotlist_momentary_snapshot(list, &d));
+    EXPECT_EQ(1.0, value_in(d));  // the owner did not say it changed
+    object_free(d);
+    snapshotlist_devalidate_snapshot(list);
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    snapshotlist_getvalueof(list, &ac, &av);
+    ASSERT_EQ(1, ac);
+    auto *given = static_cast<t_dictionary *>(atom_getobj(av));
+    EXPECT_EQ(2.0, value_in(given));
+    // Set back as a value, the snapshot is applied to the owner.
+    owner->value = 5;
+    snapshotlist_setvalueof(list, ac, av);
+    EXPECT_EQ(2.0, owner->value);
+    object_free(given);
+    sysmem_freeptr(av);
+    owner->can = 0;
+    snapshotlist_devalidate_snapshot(list);
+    EXPECT_NE(ZOL_ERR_NONE, snapshotlist_momentary_snapshot(list, &d));
+    EXPECT_EQ(nullptr, d);
+}
+
+TEST_F(SnapshotList, AnInitialRestoreRestoresTheCurrentEntryWhenThereIsOne)
+{
+    EXPECT_FALSE(snapshotlist_will_restore(list));
+    EXPECT_FALSE(snapshotlist_initial_restore(list));
+    EXPECT_FALSE(snapshotlist_will_restore(nullptr));
+    take(3, "addsnapshot", {});
+    owner->value = 0;
+    EXPECT_TRUE(snapshotlist_will_restore(list));
+    EXPECT_TRUE(snapshotlist_initial_restore(list));
+    EXPECT_EQ(3.0, owner->value);
+    EXPECT_EQ(0, x->filescurrent);
+}
+
+TEST_F(SnapshotList, DeletingAllTakesTheFilesAlongAndUsageNamesThem)
+{
+    const std::string folder = snapshot_folder()->s_name;
+    const std::string file = folder + "/all.zolsnap";
+    take(1, "addsnapshot", {});
+    take(2, "addsnapshot", {word(file)});
+    ASSERT_TRUE(std::filesystem::exists(file));
+    t_binbuf *usage = binbuf_new();
+    snapshotlist_fileusage(list, usage);
+    t_handle text = sysmem_newhandle(0);
+    t_ptr_size size = 0;
+    binbuf_totext(usage, text, &size);
+    const std::string reported(*text, size);
+    EXPECT_NE(std::string::npos, reported.find("all.zolsnap")) << reported;
+    sysmem_freehandle(text);
+    object_free(usage);
+    snapshotlist_deleteall(list);
+    EXPECT_EQ(0, snapshotlist_count(x));
+    EXPECT_EQ(-1, x->current);
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(SnapshotList, EditsSentFromAnotherThreadRunOnTheMainThread)
+{
+    take(1, "addsnapshot", {});
+    owner->value = 2;
+    std::thread worker([&] {
+        send("addsnapshot", {});
+        send("snapshot", {number(0)});
+        send("restore", {number(1)});
+        send("deletesnapshot", {number(5)});
+    });
+    worker.join();
+    EXPECT_EQ(1, snapshotlist_count(x));
+    for (int pass = 0; pass < 10 && owner->applied->empty(); ++pass) sched_dequeue();
+    EXPECT_EQ((std::vector<double>{2, 2}), values());
+    EXPECT_EQ((std::vector<double>{2}), *owner->applied);
+    EXPECT_EQ(1, x->current);
 }
 
 // A patcher has its list from the moment it is made, in its table, the same one every asker
