@@ -7,6 +7,7 @@
    directly. The owner is asked with "cansnapshot", "snapshotname", "createsnapshotpayload",
    "applysnapshotpayload" and "getsearchdata". Main thread: the steps that change the list are
    queued there when sent from another thread. */
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "params/snapshots/snapshotlist_internal.h"
 #include "params/snapshots/snapshotlist_record.h"
 #include "patcher/document/jpatcher_services.h"
+#include "zol_app.h"
 #include "zol_atom.h"
 #include "zol_patcheraccess.h"
 #include "zol_path.h"
@@ -313,12 +315,29 @@ void *list_applysnapshot(t_snapshotlist *x, t_dictionary *d) noexcept
     return nullptr;
 }
 
+// A file goes with its entry only when the person says so; kept, the entry no longer names it
+// and holds its snapshot itself.
+void keep_file_unless_told(t_dictionary *d)
+{
+    t_symbol *file = nullptr;
+    if (snapshot_locatefile(d, &file, nullptr) != 0) return;
+    char message[700];
+    std::snprintf(message, sizeof message, "Delete the snapshot file \"%s\" too?", file->s_name);
+    if (advise_explain(message, "The snapshot leaves the list either way.", "Delete File", "Keep File",
+                       nullptr) == 1)
+        return;
+    dictionary_deleteentry(d, gensym("fileref"));
+    dictionary_deleteentry(d, gensym("embed"));
+    dictionary_appendlong(d, gensym("embed"), 1);
+}
+
 void list_deletesnapshot(t_snapshotlist *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
     if (snapshotlist_deferred(x, as_method(list_deletesnapshot), s, ac, av)) return;
     const t_atom_long i = is_long(ac, av, 0) ? atom_getlong(av) : -1;
     t_dictionary *d = snapshotlist_at(x, i);
     if (!d) return;
+    keep_file_unless_told(d);
     t_symbol *id = entry_id(x, d);
     if (!snapshotlist_fromui(x) ||
         !through_controller(x, "deletesnapshot", {sym_atom(id), long_atom(i)}))

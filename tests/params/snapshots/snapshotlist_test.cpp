@@ -14,6 +14,7 @@
 #include "kernel/sched/queue_internal.h"
 #include "params/snapshots/snapshot_owner.h"
 #include "support/console_capture.h"
+#include "support/dialog_standin.h"
 #include "support/owned_object.h"
 #include "support/patcher_new.h"
 #include "zol_atomarray.h"
@@ -508,6 +509,35 @@ TEST_F(SnapshotList, DeletingAllTakesTheFilesAlongAndUsageNamesThem)
     EXPECT_EQ(0, snapshotlist_count(x));
     EXPECT_EQ(-1, x->current);
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(SnapshotList, DeletingAnEntryAsksBeforeItsFileGoes)
+{
+    const std::string folder = snapshot_folder()->s_name;
+    const std::string file = folder + "/asked.zolsnap";
+    struct Case {
+        const char *name;
+        int32_t answer;
+        bool gone;
+    } const cases[] = {{"delete the file", 1, true}, {"keep the file", 2, false}, {"closed", 3, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        take(1, "addsnapshot", {word(file)});
+        ASSERT_TRUE(std::filesystem::exists(file));
+        DialogStandIn dialogs;
+        dialogs.button = c.answer;
+        send("deletesnapshot", {number(0)});
+        ASSERT_EQ(1u, dialogs.asked.size());
+        EXPECT_EQ("Delete the snapshot file \"asked.zolsnap\" too?", dialogs.asked[0].message);
+        EXPECT_EQ(0, snapshotlist_count(x));
+        EXPECT_EQ(c.gone, !std::filesystem::exists(file));
+        std::filesystem::remove(file);
+    }
+    // An entry without a file asks nothing.
+    take(1, "addsnapshot", {});
+    DialogStandIn dialogs;
+    send("deletesnapshot", {number(0)});
+    EXPECT_TRUE(dialogs.asked.empty());
 }
 
 TEST_F(SnapshotList, EditsSentFromAnotherThreadRunOnTheMainThread)
