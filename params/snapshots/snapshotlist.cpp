@@ -158,34 +158,33 @@ void *list_fileusage(t_snapshotlist *x, t_binbuf *w) noexcept
     return nullptr;
 }
 
+// A copy of d as an entry of the list: its id, its file identity recorded. Null when memory is
+// short.
+t_dictionary *entry_copy(t_snapshotlist *x, t_dictionary *d)
+{
+    t_dictionary *copy = d && containers_of(x) ? dictionary_clone(d) : nullptr;
+    if (!copy) return nullptr;
+    if (!id_in(copy)) list_getcontainerid(x, copy);
+    snapshotlist_recordfileid(x, copy);
+    return copy;
+}
+
 void *list_insertcontainer(t_snapshotlist *x, t_dictionary *d, t_ptr_int position,
                            t_ptr_int) noexcept
 {
-    t_linklist *list = containers_of(x);
-    t_dictionary *copy = d ? dictionary_clone(d) : nullptr;
-    if (!list || !copy) {
-        if (copy) object_free(copy);
-        return answer(ZOL_ERR_GENERIC);
-    }
-    if (!id_in(copy)) list_getcontainerid(x, copy);
-    snapshotlist_recordfileid(x, copy);
-    if (position < 0 || position >= linklist_getsize(list)) linklist_append(list, copy);
-    else linklist_insertindex(list, copy, position);
+    t_dictionary *copy = entry_copy(x, d);
+    if (!copy) return answer(ZOL_ERR_GENERIC);
+    if (position < 0 || position >= linklist_getsize(x->containers)) linklist_append(x->containers, copy);
+    else linklist_insertindex(x->containers, copy, position);
     snapshotlist_changed(x);
     return answer(ZOL_ERR_NONE);
 }
 
 void *list_appendcontainer(t_snapshotlist *x, t_dictionary *d, t_ptr_int announce) noexcept
 {
-    t_linklist *list = containers_of(x);
-    t_dictionary *copy = d ? dictionary_clone(d) : nullptr;
-    if (!list || !copy) {
-        if (copy) object_free(copy);
-        return answer(ZOL_ERR_GENERIC);
-    }
-    if (!id_in(copy)) list_getcontainerid(x, copy);
-    snapshotlist_recordfileid(x, copy);
-    linklist_append(list, copy);
+    t_dictionary *copy = entry_copy(x, d);
+    if (!copy) return answer(ZOL_ERR_GENERIC);
+    linklist_append(x->containers, copy);
     if (announce) snapshotlist_changed(x);
     return answer(ZOL_ERR_NONE);
 }
