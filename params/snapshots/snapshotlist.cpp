@@ -21,6 +21,7 @@
 #include "zol_linklist.h"
 #include "zol_patcheraccess.h"
 #include "zol_sched.h"
+#include "zol_sysmem.h"
 #include "zol_systhread.h"
 
 namespace {
@@ -398,6 +399,17 @@ void *list_devalidatesnapshot(t_snapshotlist *x) noexcept
     return nullptr;
 }
 
+// The kind of file a snapshot list reads and writes, in a new array (the caller's).
+void *list_filetype(t_snapshotlist *, int32_t *count, t_fourcc **types, char *allocated) noexcept
+{
+    if (!count || !types) return nullptr;
+    *types = reinterpret_cast<t_fourcc *>(sysmem_newptr(sizeof(t_fourcc)));
+    *count = *types ? 1 : 0;
+    if (*types) (*types)[0] = ZOL_SNAPSHOT_FILETYPE;
+    if (allocated) *allocated = *types ? 1 : 0;
+    return nullptr;
+}
+
 void *list_self(t_snapshotlist *x) noexcept
 {
     return x;
@@ -435,6 +447,7 @@ t_class *list_class_get()
     class_addcodemethod(c, as_method(list_devalidatesnapshot), "devalidatesnapshot");
     class_addcodemethod(c, as_method(list_self), "snapshotlist");
     class_addcodemethod(c, as_method(list_fileusage), "fileusage");
+    class_addcodemethod(c, as_method(list_filetype), "filetype");
     snapshotlist_addcapturemessages(c);
     snapshotlist_addfilemessages(c);
     class_register(gensym("nobox"), c);
@@ -633,21 +646,27 @@ void snapshotlist_setvalueof(t_object *list, int32_t ac, t_atom *av) noexcept
     if (d && object_classname(d) == gensym("dictionary")) object_method(list, gensym("applysnapshot"), d);
 }
 
-t_object *snapshotlist_setup(t_object *, t_symbol *attrname, t_symbol *classname, int32_t count,
-                             t_symbol **names, t_object *owner, int32_t) noexcept
+t_object *snapshotlist_new(t_object *owner, t_symbol *name, t_symbol *origin, int32_t count,
+                           t_symbol **types) noexcept
 {
-    if (!attrname || !classname || count < 0 || (count > 0 && !names)) return nullptr;
+    if (!name || !origin || count < 0 || (count > 0 && !types)) return nullptr;
     t_class *c = list_class_get();
     auto *x = c ? static_cast<t_snapshotlist *>(object_alloc(c)) : nullptr;
     if (!x) return nullptr;
     x->owner = owner;
-    x->attrname = attrname;
-    x->classname = classname;
+    x->attrname = name;
+    x->classname = origin;
     for (int32_t i = 0; i < count && x->kindcount < 4; ++i)
-        if (names[i] && names[i] != gensym("list")) x->kinds[x->kindcount++] = names[i];
+        if (types[i] && types[i] != gensym("list")) x->kinds[x->kindcount++] = types[i];
     x->current = -1;
     x->valid = 1;
     return &x->ob;
+}
+
+t_object *snapshotlist_setup(t_object *, t_symbol *attrname, t_symbol *classname, int32_t count,
+                             t_symbol **names, t_object *owner, int32_t) noexcept
+{
+    return snapshotlist_new(owner, attrname, classname, count, names);
 }
 
 t_object *snapshotlist_get(t_object *patcher, int32_t create) noexcept

@@ -13,6 +13,11 @@ ZOL_EXTERN_C_BEGIN
 /* The snapshot list of patcher; made and stored there (jpatcher_makesnapshotlist) when absent
    and create is set; else null. */
 ZOL_INTERNAL t_object *snapshotlist_get(t_object *patcher, int32_t create) ZOL_NOEXCEPT;
+/* A new list of owner's snapshots (not bound to the owner's table): name is the name of its
+   list snapshot, origin the owner's class; at most 4 types kept, "list" dropped. Null for a
+   missing name or origin. */
+ZOL_INTERNAL t_object *snapshotlist_new(t_object *owner, t_symbol *name, t_symbol *origin,
+                                        int32_t count, t_symbol **types) ZOL_NOEXCEPT;
 /* A new snapshot list, which the caller keeps: its snapshots go by attribute name attrname
    (the name its written snapshots carry), come from objects of class classname, are of the
    count kinds named (at most 4 kept), and belong to owner (not owned). flags: 0. Null for a

@@ -274,6 +274,18 @@ TEST_F(SnapshotList, ApplyingTakesSnapshotsOfTheOwnersKindOnly)
     EXPECT_EQ(1u, snapshotlist_count(x));
 }
 
+TEST_F(SnapshotList, ItsFilesAreSnapshotFiles)
+{
+    int32_t count = 0;
+    t_fourcc *types = nullptr;
+    char allocated = 0;
+    object_method(list, gensym("filetype"), &count, &types, &allocated);
+    ASSERT_EQ(1, count);
+    EXPECT_EQ(ZOL_SNAPSHOT_FILETYPE, types[0]);
+    EXPECT_EQ(1, allocated);
+    sysmem_freeptr(types);
+}
+
 TEST_F(SnapshotList, ProposedNamesCountOnInBrackets)
 {
     struct Case {
