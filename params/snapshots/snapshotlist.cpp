@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "kernel/object/classes/method_cast.h"
+#include "params/param_identity.h"
 #include "patcher/document/jpatcher_services.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
@@ -538,7 +539,22 @@ void snapshotlist_devalidate_snapshot(t_object *list) noexcept
         if (filled(snapshotlist_at(x, x->current))) snapshotlist_setvalid(x, 0);
         else x->valid = 0;
     }
+    snapshotlist_devalidate_upward(x);
     x->momentaryvalid = 0;
+}
+
+// An owner that is a parameter changes its patcher's state too: the snapshots of the patcher
+// holding the hub no longer match either.
+void snapshotlist_devalidate_upward(t_snapshotlist *x) noexcept
+{
+    if (x->restoring || !x->owner || !object_parameter_is_parameter(x->owner)) return;
+    t_object *patcher = nullptr;
+    if (object_obex_lookup(x->owner, gensym("#P"), &patcher) != ZOL_ERR_NONE || !patcher ||
+        patcher == x->owner)
+        return;
+    t_object *holder = jpatcher_get_hubholder(patcher);
+    if (holder && zgetfn(holder, gensym("devalidatesnapshot")))
+        object_method(holder, gensym("devalidatesnapshot"));
 }
 
 void snapshotlist_deleteall(t_object *list) noexcept

@@ -281,6 +281,7 @@ void list_restore(t_snapshotlist *x, t_symbol *s, int32_t ac, t_atom *av) noexce
         snapshotlist_changed(x);
     }
     x->restoring = 0;
+    snapshotlist_devalidate_upward(x);
 }
 
 void *list_applysnapshot(t_snapshotlist *x, t_dictionary *d) noexcept

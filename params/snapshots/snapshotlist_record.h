@@ -51,6 +51,9 @@ ZOL_INTERNAL void snapshotlist_recordfileid(t_snapshotlist *x, t_dictionary *d) 
 ZOL_INTERNAL void snapshotlist_removeentry(t_snapshotlist *x, t_atom_long i) ZOL_NOEXCEPT;
 /* Whether the calling thread runs an action of the snapshot panel or menu on the owner. */
 ZOL_INTERNAL int32_t snapshotlist_fromui(t_snapshotlist *x) ZOL_NOEXCEPT;
+/* Unless a restore runs, tells the patcher holding the hub that its snapshots no longer match,
+   when the owner is a parameter in a patcher. */
+ZOL_INTERNAL void snapshotlist_devalidate_upward(t_snapshotlist *x) ZOL_NOEXCEPT;
 /* The owner's "snapshotvalid", the list's byte and the owner's attribute when it has one. */
 ZOL_INTERNAL void snapshotlist_setvalid(t_snapshotlist *x, int32_t valid) ZOL_NOEXCEPT;
 /* Loads what a reader holds: a list replaces the entries (the answer is its current index,

@@ -122,6 +122,25 @@ TEST_F(PatcherSnapshots, ARestoreBringsTheParameterValuesBack)
     EXPECT_DOUBLE_EQ(0.75, owner->value);
 }
 
+// A parameter's own snapshots changing its state: the patcher holding the hub no longer
+// matches its current snapshot either.
+TEST_F(PatcherSnapshots, AParametersChangeReachesThePatchersSnapshots)
+{
+    set_value(0.5);
+    send("addsnapshot", {});
+    ASSERT_EQ(1, x->valid);
+    t_object *own = snapshotlist_new(&owner->ob, gensym("snapshotlist"), gensym("zpfakeparamowner"), 0, nullptr);
+    ASSERT_NE(nullptr, own);
+    object_obex_storeflags(&owner->ob, gensym("_parameter"), &record->ob, ZOL_OBJ_FLAG_REF);
+    owner->parameter_enable = 0;
+    snapshotlist_devalidate_snapshot(own);
+    EXPECT_EQ(1, x->valid);  // not a parameter now
+    owner->parameter_enable = 1;
+    snapshotlist_devalidate_snapshot(own);
+    EXPECT_EQ(0, x->valid);
+    object_free(own);
+}
+
 TEST_F(PatcherSnapshots, EditsFromThePanelAreUndoneAndRedone)
 {
     ASSERT_NE(nullptr, controller);
