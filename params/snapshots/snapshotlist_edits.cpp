@@ -29,9 +29,10 @@ t_symbol *symbol_or_null(t_symbol *s)
     return s && *s->s_name ? s : nullptr;
 }
 
+// Indices are integers: a float (NaN among them) names no entry.
 bool is_long(int32_t ac, t_atom *av, int32_t i)
 {
-    return i < ac && (atom_gettype(&av[i]) == atomtype_long || atom_gettype(&av[i]) == atomtype_float);
+    return i < ac && atom_gettype(&av[i]) == atomtype_long;
 }
 
 bool is_symbol(int32_t ac, t_atom *av, int32_t i)

@@ -5,6 +5,7 @@
    every patcher gets. */
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -32,6 +33,13 @@ t_atom number(t_atom_long v)
 {
     t_atom a;
     atom_setlong(&a, v);
+    return a;
+}
+
+t_atom fraction(double v)
+{
+    t_atom a;
+    atom_setfloat(&a, v);
     return a;
 }
 
@@ -180,6 +188,8 @@ TEST_F(SnapshotList, RemovingKeepsTheCurrentEntryCurrent)
         {"bounded by the last", 0, {number(0), number(9)}, {"b", "c", "d"}, 2},
         {"out of range", 1, {number(4)}, {"a", "b", "c", "d"}, 1},
         {"negative", 1, {number(-1)}, {"a", "b", "c", "d"}, 1},
+        {"not a number", 1, {fraction(std::nan(""))}, {"a", "b", "c", "d"}, 1},
+        {"a float", 1, {fraction(0.0)}, {"a", "b", "c", "d"}, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,6 +352,14 @@ TEST_F(SnapshotList, TheListGoesIntoTheDocumentAndComesBack)
 
     Owned<Owner> other{snapshot_owner::owner_new()};
     object_method(other->list, gensym("restorefromdictionary"), saved);
+    // A saved current index past the entries names none of them: the first is current.
+    t_object *inner = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getdictionary(s, gensym("snapshotlist"), &inner));
+    dictionary_deleteentry(reinterpret_cast<t_dictionary *>(inner), gensym("current_snapshot"));
+    dictionary_appendlong(reinterpret_cast<t_dictionary *>(inner), gensym("current_snapshot"), 99);
+    Owned<Owner> third{snapshot_owner::owner_new()};
+    object_method(third->list, gensym("restorefromdictionary"), saved);
+    EXPECT_EQ(0, snapshot_owner::record_of(third.get())->current);
     object_free(saved);
     t_snapshotlist *y = snapshot_owner::record_of(other.get());
     ASSERT_EQ(2, snapshotlist_count(y));
