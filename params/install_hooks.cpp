@@ -15,7 +15,7 @@
 #include "params/parameter_defaults_internal.h"
 #include "params/parametersettings_internal.h"
 #include "params/proto_internal.h"
-#include "params/snapshotlist_internal.h"
+#include "params/snapshots/snapshotlist_internal.h"
 #include "patcher/document/jpatcher_services.h"
 
 namespace {

@@ -74,11 +74,18 @@ t_object *snapshot_list(t_object *box)
     return jpatcher_is(object) ? jpatcher_snapshotlist(object, 1) : nullptr;
 }
 
-// The snapshot list of the box the first atom names, when the message has at least least atoms.
+// The snapshot list of the box the first atom names, when the message has at least least atoms;
+// a patcher named by the first atom (itself or its reference) answers its own list.
 t_object *target_list(t_object *x, int32_t ac, t_atom *av, int32_t least, t_object **box)
 {
     *box = ac >= least ? resolve(x, &av[0]) : nullptr;
-    return *box ? snapshot_list(*box) : nullptr;
+    if (*box) return snapshot_list(*box);
+    if (ac < least || atom_gettype(&av[0]) != atomtype_obj) return nullptr;
+    t_object *patcher =
+        jpatcher_reference_fromdictionary(patcher_of(x), static_cast<t_object *>(atom_getobj(&av[0])));
+    if (!jpatcher_is(patcher)) return nullptr;
+    *box = patcher;
+    return jpatcher_snapshotlist(patcher, 1);
 }
 
 // Opens the step of a snapshot edit: its do and undo sends recorded, the category set.

@@ -37,12 +37,63 @@ void *patcher_snapshotname(t_jpatcher *x) noexcept
     return name_of(x);
 }
 
-void *patcher_getsearchdata(t_jpatcher *x, t_symbol **classname, t_symbol **name) noexcept
+// The patcher's snapshot files come from a patcher of its name.
+void *patcher_getsearchdata(t_jpatcher *x, t_symbol **name, t_symbol **origin, t_symbol **type,
+                            t_symbol **subtype) noexcept
 {
-    if (classname) *classname = gensym("patcher");
-    if (name) *name = name_of(x);
+    if (name) *name = nullptr;
+    if (origin) *origin = name_of(x);
+    if (type) *type = gensym("patcher");
+    if (subtype) *subtype = nullptr;
     return nullptr;
 }
+
+/* The snapshot messages the panel, the menu and other senders address to the patcher go on to
+   its snapshot list. */
+
+t_object *list_of(t_jpatcher *x)
+{
+    return jpatcher_snapshotlist(&x->ob, 1);
+}
+
+void patcher_tolist_typed(t_jpatcher *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
+{
+    if (t_object *list = list_of(x)) object_method_typed(list, s, ac, av, nullptr);
+}
+
+void patcher_setsnapshotname(t_jpatcher *x, t_atom_long index, t_symbol *name) noexcept
+{
+    if (t_object *list = list_of(x))
+        object_method(list, gensym("setsnapshotname"), reinterpret_cast<void *>(static_cast<t_ptr_int>(index)), name);
+}
+
+void patcher_movesnapshot(t_jpatcher *x, t_atom_long from, t_atom_long to) noexcept
+{
+    if (t_object *list = list_of(x))
+        object_method(list, gensym("movesnapshot"), reinterpret_cast<void *>(static_cast<t_ptr_int>(from)),
+                      reinterpret_cast<void *>(static_cast<t_ptr_int>(to)));
+}
+
+#define PATCHER_TOLIST(fn, message)                                                   \
+    void *fn(t_jpatcher *x, void *a, void *b, void *c) noexcept                       \
+    {                                                                                 \
+        t_object *list = list_of(x);                                                  \
+        return list ? object_method(list, gensym(message), a, b, c) : nullptr;        \
+    }
+PATCHER_TOLIST(patcher_getnumsnapshots, "getnumsnapshots")
+PATCHER_TOLIST(patcher_getcurrentsnapshot, "getcurrentsnapshot")
+PATCHER_TOLIST(patcher_setcurrentsnapshot, "setcurrentsnapshot")
+PATCHER_TOLIST(patcher_restoreenabled, "restoreenabled")
+PATCHER_TOLIST(patcher_getsnapshotname, "getsnapshotname")
+PATCHER_TOLIST(patcher_getembedsnapshot, "getembedsnapshot")
+PATCHER_TOLIST(patcher_setembedsnapshot, "setembedsnapshot")
+PATCHER_TOLIST(patcher_proposename, "proposename")
+PATCHER_TOLIST(patcher_applysnapshot, "applysnapshot")
+PATCHER_TOLIST(patcher_snapshotlist, "snapshotlist")
+PATCHER_TOLIST(patcher_updatefilesnapshots, "updatefilesnapshots")
+PATCHER_TOLIST(patcher_devalidatesnapshot, "devalidatesnapshot")
+PATCHER_TOLIST(patcher_getfileinfo, "getfileinfo")
+#undef PATCHER_TOLIST
 
 void *patcher_getsnapshotlist(t_jpatcher *x) noexcept
 {
@@ -158,4 +209,28 @@ void jpatcher_snapshots_addmethods(t_class *c) noexcept
     class_addcodemethod(c, as_method(patcher_applysnapshotpayload), "applysnapshotpayload");
     class_addcodemethod(c, as_method(patcher_getsearchdata), "getsearchdata");
     class_addcodemethod(c, as_method(patcher_getsnapshotlist), "getsnapshotlist");
+    for (const char *message : {"snapshot", "addsnapshot", "restore", "deletesnapshot", "exportsnapshot",
+                                "importsnapshot", "exportallsnapshots", "importsnapshots"})
+        class_addmethod(c, as_method(patcher_tolist_typed), message, ZOL_ARG_GIMME, 0);
+    class_addmethod(c, as_method(patcher_setsnapshotname), "setsnapshotname", ZOL_ARG_LONG, ZOL_ARG_SYM, 0);
+    class_addmethod(c, as_method(patcher_movesnapshot), "movesnapshot", ZOL_ARG_LONG, ZOL_ARG_LONG, 0);
+    const struct {
+        const char *message;
+        method m;
+    } forwarded[] = {
+        {"getnumsnapshots", as_method(patcher_getnumsnapshots)},
+        {"getcurrentsnapshot", as_method(patcher_getcurrentsnapshot)},
+        {"setcurrentsnapshot", as_method(patcher_setcurrentsnapshot)},
+        {"restoreenabled", as_method(patcher_restoreenabled)},
+        {"getsnapshotname", as_method(patcher_getsnapshotname)},
+        {"getembedsnapshot", as_method(patcher_getembedsnapshot)},
+        {"setembedsnapshot", as_method(patcher_setembedsnapshot)},
+        {"proposename", as_method(patcher_proposename)},
+        {"applysnapshot", as_method(patcher_applysnapshot)},
+        {"snapshotlist", as_method(patcher_snapshotlist)},
+        {"updatefilesnapshots", as_method(patcher_updatefilesnapshots)},
+        {"devalidatesnapshot", as_method(patcher_devalidatesnapshot)},
+        {"getfileinfo", as_method(patcher_getfileinfo)},
+    };
+    for (const auto &f : forwarded) class_addcodemethod(c, f.m, f.message);
 }

@@ -179,10 +179,13 @@ TEST_F(PatcherSnapshots, ThePayloadHoldsTheHubsValues)
     EXPECT_EQ(ZOL_ERR_NONE, dictionary_getlong(inner(payload, "valuedictionary"), gensym("gain"),
                                                &gain));
     EXPECT_EQ(7, gain);
-    t_symbol *searchclass = nullptr, *searchname = nullptr;
-    object_method(p, gensym("getsearchdata"), &searchclass, &searchname);
-    EXPECT_EQ(gensym("patcher"), searchclass);
-    EXPECT_EQ(gensym("synth"), searchname);
+    // The patcher's snapshot files come from a patcher of its name.
+    t_symbol *searchname = gensym("?"), *origin = nullptr, *searchtype = nullptr, *subtype = gensym("?");
+    object_method(p, gensym("getsearchdata"), &searchname, &origin, &searchtype, &subtype);
+    EXPECT_EQ(nullptr, searchname);
+    EXPECT_EQ(gensym("synth"), origin);
+    EXPECT_EQ(gensym("patcher"), searchtype);
+    EXPECT_EQ(nullptr, subtype);
 }
 
 TEST_F(PatcherSnapshots, ARestoreRunsChildrenClientsBoxesThenMarksItValid)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -16,8 +17,8 @@
 #include "params/fake_owner.h"
 #include "params/param_hub_internal.h"
 #include "params/param_object_internal.h"
-#include "params/snapshot_format_internal.h"
-#include "params/snapshotlist_internal.h"
+#include "params/snapshots/snapshot_format_internal.h"
+#include "params/snapshots/snapshotlist_internal.h"
 #include "support/console_capture.h"
 #include "support/filedialog_standin.h"
 #include "support/owned_object.h"
@@ -181,29 +182,53 @@ TEST(SnapshotFileFormat, AListFitsWhenEveryEntryFits)
     }
 }
 
-TEST(SnapshotFileFormat, APayloadComesFromTheSnapshotElseFromItsFileElseNowhere)
+// A snapshot whose payload only its file holds, that file written into folder.
+t_dictionary *payload_in_file(const std::string &folder, const char *file)
 {
-    TempFolder folder;
     t_snapshotwriter *w = snapshotwriter_new(gensym("f"), gensym("o"), "patcher", "Undefined", 0);
     t_dictionary *payload = parsed(R"({"valuedictionary":"from file"})");
     snapshotwriter_addpayload(w, payload);
     object_free(payload);
-    snapshotwriter_setfile(w, gensym("f.zolsnap"), gensym(folder.path().c_str()), -1);
-    ASSERT_EQ(0, snapshotwriter_writefile(w));
+    snapshotwriter_setfile(w, gensym(file), gensym(folder.c_str()), -1);
+    EXPECT_EQ(0, snapshotwriter_writefile(w));
     t_dictionary *d = nullptr;
     snapshotwriter_getdictionary(w, &d);
     object_free(w);
     dictionary_deleteentry(d, gensym("snapshot"));  // only the file holds it now
+    return d;
+}
 
+// References come from documents and files: they are followed only into the Snapshots folders,
+// and only so far.
+TEST(SnapshotFileFormat, APayloadComesFromTheSnapshotElseFromItsFileElseNowhere)
+{
+    TempFolder elsewhere;
+    const std::string snapshots = snapshot_folder()->s_name;
+    ASSERT_FALSE(snapshots.empty());
+    // A file without payload that names itself.
+    t_dictionary *self = patcher_snapshot("self");
+    dictionary_deleteentry(self, gensym("snapshot"));
+    snapshot_appendfileref(self, gensym("self"), gensym("self.zolsnap"), gensym(snapshots.c_str()),
+                           gensym("here"), -1);
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_write(self, (snapshots + "/self.zolsnap").c_str(), 0));
     struct Case {
         const char *name;
+        t_dictionary *d;
         bool fileref;
         std::string want;
-    } const cases[] = {{"by its file", true, "from file"}, {"no file", false, "<none>"}};
+        size_t posted;
+    } const cases[] = {
+        {"by its file", payload_in_file(snapshots, "f.zolsnap"), true, "from file", 0},
+        {"no file", payload_in_file(snapshots, "g.zolsnap"), false, "<none>", 0},
+        {"a file outside the Snapshots folders", payload_in_file(elsewhere.path(), "f.zolsnap"), true,
+         "<none>", 0},
+        {"a file naming itself", self, true, "<none>", 1},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (!c.fileref) dictionary_deleteentry(d, gensym("fileref"));
-        t_snapshotreader *r = snapshotreader_from_dictionary(d);
+        ConsoleCapture console;
+        if (!c.fileref) dictionary_deleteentry(c.d, gensym("fileref"));
+        t_snapshotreader *r = snapshotreader_from_dictionary(c.d);
         ASSERT_NE(nullptr, r);
         EXPECT_FALSE(snapshotreader_haspayload(r));
         t_dictionary *got = nullptr;
@@ -211,10 +236,13 @@ TEST(SnapshotFileFormat, APayloadComesFromTheSnapshotElseFromItsFileElseNowhere)
         t_symbol *s = nullptr;
         if (got) dictionary_getsym(got, gensym("valuedictionary"), &s);
         EXPECT_EQ(c.want, s ? s->s_name : "<none>");
+        EXPECT_EQ(c.posted, console.count("snapshot file self.zolsnap refers to itself: not followed"))
+            << console.joined();
         if (got) object_free(got);
         object_free(r);
+        object_free(c.d);
     }
-    object_free(d);
+    for (const char *f : {"/f.zolsnap", "/g.zolsnap", "/self.zolsnap"}) std::filesystem::remove(snapshots + f);
 }
 
 TEST(SnapshotFileFormat, ANameIsTriedAsGivenThenWithTheExtensionUnlessItHasADot)
@@ -455,6 +483,134 @@ TEST(SnapshotHub, APatcherCanSnapshotWhenItsOwnHubHoldsParameters)
         record->parameter_bogus = 0;
     }
     object_free(patcher);
+}
+
+TEST(SnapshotFileFormat, AZippedFlagReadIsNotWrittenAgain)
+{
+    t_dictionary *d = parsed(R"({"filetype":"Q58Snapshot","version":2,"name":"z","type":"patcher",
+                                 "snapshot_is_zipped":1,"snapshot":{"valuedictionary":{}}})");
+    ASSERT_NE(nullptr, d);
+    t_snapshotwriter *w = snapshotwriter_fromsnapshot(d);
+    ASSERT_NE(nullptr, w);
+    t_dictionary *again = nullptr;
+    snapshotwriter_getdictionary(w, &again);
+    ASSERT_NE(nullptr, again);
+    EXPECT_FALSE(dictionary_hasentry(again, gensym("snapshot_is_zipped")));
+    EXPECT_TRUE(dictionary_hasentry(again, gensym("snapshot")));
+    object_free(again);
+    object_free(w);
+    object_free(d);
+}
+
+// The identity is the MD5 of the file's full name, the origin and the position.
+TEST(SnapshotFileFormat, TheIdentityIsTheDigestOfNameOriginAndPosition)
+{
+    int16_t root = 0;
+    ASSERT_EQ(0, path_frompathname("/", &root, nullptr));
+    EXPECT_STREQ("1f3c95a7f36ef76bbeaa6bbb9fdbfa6a", snapshot_makefileid("a", root, gensym("o"), -1)->s_name);
+    EXPECT_STREQ("b2bc8c5680a48835b09529f1d54d82c3", snapshot_makefileid("a", root, gensym("p"), 3)->s_name);
+}
+
+// The date part of a proposed name, as the writer makes it today.
+std::string today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char date[40];
+    std::snprintf(date, sizeof date, "%d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    return date;
+}
+
+TEST(SnapshotFileFormat, AProposedFileNameIsOneNoFileHasYet)
+{
+    TempFolder folder;
+    const std::string d = today();
+    struct Case {
+        std::vector<std::string> present;
+        std::string proposed;
+    } const cases[] = {
+        {{}, "Snap.zolsnap"},
+        {{"Snap.zolsnap"}, "Snap_" + d + ".zolsnap"},
+        {{"Snap.zolsnap", "Snap_" + d + ".zolsnap"}, "Snap_" + d + "_1.zolsnap"},
+        {{"Snap.zolsnap", "Snap_" + d + ".zolsnap", "Snap_" + d + "_1.zolsnap"}, "Snap_" + d + "_2.zolsnap"},
+    };
+    t_snapshotwriter *w = snapshotwriter_new(gensym("Snap"), gensym("o"), "patcher", "Undefined", 1);
+    snapshotwriter_setfile(w, gensym(""), gensym(folder.path().c_str()), -1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.proposed);
+        for (const std::string &f : c.present) folder.addFile(f, "{}");
+        EXPECT_EQ(c.proposed, snapshotwriter_proposefilename(w)->s_name);
+    }
+    // Without a file name the writer takes the proposed one.
+    ASSERT_EQ(0, snapshotwriter_writefile(w));
+    EXPECT_TRUE(std::filesystem::exists(folder.at("Snap_" + d + "_2.zolsnap")));
+    // A folder that does not resolve proposes nothing.
+    snapshotwriter_setfile(w, gensym(""), gensym("/nonexistent/folder"), -1);
+    EXPECT_STREQ("", snapshotwriter_proposefilename(w)->s_name);
+    EXPECT_EQ(-1, snapshotwriter_writefile(w));
+    object_free(w);
+}
+
+TEST(SnapshotFileFormat, AWriteThatFailsIsReportedAsAFailure)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(folder.at("taken.zolsnap"));  // a folder where the file would go
+    t_snapshotwriter *w = snapshotwriter_new(gensym("t"), gensym("o"), "patcher", "Undefined", 1);
+    snapshotwriter_setfile(w, gensym("taken.zolsnap"), gensym(folder.path().c_str()), -1);
+    EXPECT_EQ(-1, snapshotwriter_writefile(w));
+    snapshotwriter_setfile(w, gensym("free.zolsnap"), gensym(folder.path().c_str()), -1);
+    EXPECT_EQ(0, snapshotwriter_writefile(w));
+    object_free(w);
+}
+
+TEST(SnapshotFileFormat, ReferencesNameOnlyPlainFilesOfTheSnapshotsFolders)
+{
+    const std::string snapshots = snapshot_folder()->s_name;
+    int16_t inside = 0, outside = 0;
+    ASSERT_EQ(0, path_frompathname(snapshots.c_str(), &inside, nullptr));
+    TempFolder elsewhere;
+    ASSERT_EQ(0, path_frompathname(elsewhere.path().c_str(), &outside, nullptr));
+    std::filesystem::create_directory(snapshots + "/sub");
+    int16_t sub = 0;
+    ASSERT_EQ(0, path_frompathname((snapshots + "/sub").c_str(), &sub, nullptr));
+    struct Case {
+        const char *name;
+        std::string file;
+        int16_t path;
+        bool allowed;
+    } const cases[] = {
+        {"a file of the folder", "a.zolsnap", inside, true},
+        {"a file of a folder inside it", "a.zolsnap", sub, true},
+        {"a file elsewhere", "a.zolsnap", outside, false},
+        {"up and out", "../a.zolsnap", inside, false},
+        {"a folder in the name", "sub/a.zolsnap", inside, false},
+        {"a name too long", std::string(512, 'n'), inside, false},
+        {"the longest name", std::string(511, 'n'), inside, true},
+        {"no name", "", inside, false},
+        {"no folder", "a.zolsnap", 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.allowed, snapshot_fileallowed(c.file.c_str(), c.path) != 0);
+    }
+    std::filesystem::remove(snapshots + "/sub");
+}
+
+TEST(SnapshotFileFormat, WithoutAUserSnapshotsFolderTheDesktopServes)
+{
+    const std::string snapshots = snapshot_folder()->s_name;
+    const std::string home = snapshots.substr(0, snapshots.rfind('/'));
+    const std::string moved = home + "/Snapshots.kept";
+    std::filesystem::rename(snapshots, moved);
+    { std::FILE *f = std::fopen(snapshots.c_str(), "w"); if (f) std::fclose(f); }  // a file in its place
+    ConsoleCapture console;
+    const std::string fallback = snapshot_folder()->s_name;
+    EXPECT_EQ(1u, console.count("could not create 'Snapshots' folder in the Zol folder (-1)")) << console.joined();
+    EXPECT_NE(snapshots, fallback);
+    EXPECT_NE(std::string::npos, fallback.find("Desktop")) << fallback;
+    std::filesystem::remove(snapshots);
+    std::filesystem::rename(moved, snapshots);
 }
 
 }  // namespace w12file

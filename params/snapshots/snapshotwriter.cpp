@@ -6,10 +6,11 @@
    memory, never into the file. Main thread. */
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <initializer_list>
 
 #include "kernel/object/classes/method_cast.h"
-#include "params/snapshot_format_internal.h"
+#include "params/snapshots/snapshot_format_internal.h"
 #include "zol_path.h"
 
 struct snapshotwriter {
@@ -40,7 +41,7 @@ void writer_free(t_snapshotwriter *x) noexcept
     }
 }
 
-t_class *writer_class_get()
+t_class *snapshotwriter_initclass()
 {
     if (writer_class) return writer_class;
     t_class *c = class_new("snapshotwriter", nullptr, as_method(writer_free),
@@ -75,7 +76,7 @@ void append_copy(t_dictionary *out, const char *key, t_dictionary *d)
 }
 
 // Rebuilds the output in the fixed key order.
-void todictionary(t_snapshotwriter *x, bool fileref)
+void snapshotwriter_todictionary(t_snapshotwriter *x, bool fileref)
 {
     if (!x->dictionary) x->dictionary = dictionary_new();
     t_dictionary *d = x->dictionary;
@@ -96,7 +97,7 @@ void todictionary(t_snapshotwriter *x, bool fileref)
         snapshot_appendfileref(d, x->name, x->filename, x->filepath, x->origin, x->filepos);
 }
 
-void ensure_extension(t_snapshotwriter *x)
+void snapshotwriter_ensureextension(t_snapshotwriter *x)
 {
     if (!named(x->filename) || std::strchr(x->filename->s_name, '.')) return;
     char name[512];
@@ -110,7 +111,7 @@ t_snapshotwriter *snapshotwriter_new(t_symbol *name, t_symbol *origin, const cha
                                      const char *subtype, int32_t embed) noexcept
 {
     if (!type || !subtype) return nullptr;
-    t_class *c = writer_class_get();
+    t_class *c = snapshotwriter_initclass();
     auto *x = c ? static_cast<t_snapshotwriter *>(object_alloc(c)) : nullptr;
     if (!x) return nullptr;
     x->name = or_empty(name);
@@ -168,7 +169,7 @@ void snapshotwriter_getdictionary(t_snapshotwriter *x, t_dictionary **out) noexc
     if (!out) return;
     *out = nullptr;
     if (!x) return;
-    todictionary(x, true);
+    snapshotwriter_todictionary(x, true);
     if (x->dictionary) *out = dictionary_clone(x->dictionary);
 }
 
@@ -179,7 +180,7 @@ void snapshotwriter_setfile(t_snapshotwriter *x, t_symbol *filename, t_symbol *f
     x->filename = or_empty(filename);
     x->filepath = or_empty(folder);
     x->filepos = position;
-    ensure_extension(x);
+    snapshotwriter_ensureextension(x);
 }
 
 void snapshotwriter_setembed(t_snapshotwriter *x, int32_t embed) noexcept
@@ -187,21 +188,71 @@ void snapshotwriter_setembed(t_snapshotwriter *x, int32_t embed) noexcept
     if (x) x->embed = embed ? 1 : 0;
 }
 
+t_zol_err snapshotwriter_totext(t_snapshotwriter *x, t_handle *out) noexcept
+{
+    if (!out) return ZOL_ERR_INVALID_PTR;
+    *out = nullptr;
+    if (!x) return ZOL_ERR_INVALID_PTR;
+    snapshotwriter_todictionary(x, false);
+    if (!x->dictionary) return ZOL_ERR_OUT_OF_MEMORY;
+    object_method(x->dictionary, gensym("serializeblob"), out);
+    return *out ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
+}
+
 t_zol_err snapshotwriter_writetopath(t_snapshotwriter *x, const char *name, int16_t path) noexcept
 {
     if (!x || !name || !*name) return ZOL_ERR_INVALID_PTR;
-    todictionary(x, false);
+    snapshotwriter_todictionary(x, false);
     if (!x->dictionary) return ZOL_ERR_OUT_OF_MEMORY;
     // Written beside the target and renamed over it, so a failed write keeps the old file.
     return dictionary_write(x->dictionary, name, path);
 }
 
+void snapshotwriter_setorigin(t_snapshotwriter *x, t_symbol *origin) noexcept
+{
+    if (x) x->origin = or_empty(origin);
+}
+
+t_symbol *snapshotwriter_proposefilename(t_snapshotwriter *x) noexcept
+{
+    if (!x) return gensym("");
+    const int16_t path = snapshot_folderpath(named(x->filepath) ? x->filepath : snapshot_folder());
+    if (!path) return gensym("");
+    char base[400];
+    std::snprintf(base, sizeof base, "%s", x->name->s_name);
+    for (char *c = base; *c; ++c)
+        if (*c == '/') *c = '_';  // a name is no folder
+    char name[512];
+    std::snprintf(name, sizeof name, "%s.zolsnap", base);
+    char date[40] = "";
+    for (t_atom_long retry = 0; path_exists(path, name) && retry < 100000; ++retry) {
+        if (retry == 0) {
+            const std::time_t now = std::time(nullptr);
+            std::tm local{};
+            localtime_r(&now, &local);
+            std::snprintf(date, sizeof date, "%d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
+                          local.tm_mday);
+            std::snprintf(name, sizeof name, "%s_%s.zolsnap", base, date);
+        } else {
+            std::snprintf(name, sizeof name, "%s_%s_%lld.zolsnap", base, date,
+                          static_cast<long long>(retry));
+        }
+    }
+    return gensym(name);
+}
+
 int32_t snapshotwriter_writefile(t_snapshotwriter *x) noexcept
 {
-    if (!x || !named(x->filename)) return -1;
-    ensure_extension(x);
+    if (!x) return -1;
+    if (!named(x->filename)) {
+        x->filename = snapshotwriter_proposefilename(x);
+        x->filepos = -1;
+    }
+    if (!named(x->filepath)) x->filepath = snapshot_folder();
+    if (!named(x->filename)) return -1;
+    snapshotwriter_ensureextension(x);
     const int16_t path = snapshot_folderpath(x->filepath);
     if (!path) return -1;
-    snapshotwriter_writetopath(x, x->filename->s_name, path);  // failures are not reported
-    return 0;
+    // A failed write is a failure: the entry would otherwise name a file that is not there.
+    return snapshotwriter_writetopath(x, x->filename->s_name, path) == ZOL_ERR_NONE ? 0 : -1;
 }

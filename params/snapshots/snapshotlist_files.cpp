@@ -9,8 +9,9 @@
 #include <cstdio>
 
 #include "kernel/object/classes/method_cast.h"
-#include "params/snapshot_format_internal.h"
-#include "params/snapshotlist_record.h"
+#include "params/snapshots/snapshot_format_internal.h"
+#include "params/snapshots/snapshotlist_internal.h"
+#include "params/snapshots/snapshotlist_record.h"
 #include "zol_atom.h"
 #include "zol_atomarray.h"
 #include "zol_path.h"
@@ -20,24 +21,14 @@
 
 namespace {
 
-// A patcher's list takes patcher snapshots (and lists of them).
-t_symbol *owner_types[1];
-
-t_symbol **types()
-{
-    owner_types[0] = gensym("patcher");
-    return owner_types;
-}
-
 t_atom_long count_of(t_snapshotlist *x)
 {
-    return x->containers ? linklist_getsize(x->containers) : 0;
+    return snapshotlist_count(x);
 }
 
 t_dictionary *entry_at(t_snapshotlist *x, t_atom_long i)
 {
-    return i >= 0 && i < count_of(x) ? static_cast<t_dictionary *>(linklist_getindex(x->containers, i))
-                                     : nullptr;
+    return snapshotlist_at(x, i);
 }
 
 t_symbol *symbol_arg(int32_t ac, t_atom *av, int32_t i)
@@ -45,12 +36,9 @@ t_symbol *symbol_arg(int32_t ac, t_atom *av, int32_t i)
     return i < ac && atom_gettype(&av[i]) == atomtype_sym ? atom_getsym(&av[i]) : nullptr;
 }
 
-// On another thread the message is queued to the main thread instead: true when it was.
 bool deferred(t_snapshotlist *x, method m, t_symbol *s, int32_t ac, t_atom *av)
 {
-    if (systhread_ismainthread()) return false;
-    defer_low(x, m, s, static_cast<int16_t>(ac), av);
-    return true;
+    return snapshotlist_deferred(x, m, s, ac, av) != 0;
 }
 
 // Points the writer at the chosen file and writes it there.
@@ -81,8 +69,9 @@ void list_exportsnapshot(t_snapshotlist *x, t_symbol *s, int32_t ac, t_atom *av)
 }
 
 // The list as one snapshot: every entry, the current index, and the current entry's payload.
-t_snapshotwriter *list_snapshot(t_snapshotlist *x)
+t_snapshotwriter *list_tosnapshot(t_snapshotlist *x)
 {
+    if (count_of(x) == 0) return nullptr;
     t_snapshotwriter *writer =
         snapshotwriter_new(x->attrname, x->classname, "list", "Undefined", 1);
     t_dictionary *list = dictionary_new();
@@ -108,7 +97,7 @@ t_snapshotwriter *list_snapshot(t_snapshotlist *x)
     object_free(list);
     if (t_snapshotreader *current = snapshotreader_from_dictionary(entry_at(x, x->current))) {
         t_dictionary *payload = nullptr;
-        if (snapshotreader_fitstype(current, 1, types(), 0))
+        if (snapshotreader_fitstype(current, x->kindcount, x->kinds, 0))
             snapshotreader_getpayload(current, &payload);
         if (payload) {
             snapshotwriter_addpayload(writer, payload);
@@ -123,7 +112,7 @@ void list_exportall(t_snapshotlist *x, t_symbol *s, int32_t ac, t_atom *av) noex
 {
     if (deferred(x, as_method(list_exportall), s, ac, av)) return;
     if (count_of(x) == 0) return;  // an empty list makes no list snapshot
-    if (t_snapshotwriter *writer = list_snapshot(x)) {
+    if (t_snapshotwriter *writer = list_tosnapshot(x)) {
         write_to(writer, symbol_arg(ac, av, 0), gensym("snapshotlist"));
         object_free(writer);
     }
@@ -137,16 +126,18 @@ void append_entry(t_snapshotlist *x, t_dictionary *d)
         return;
     }
     snapshotlist_newid(x, d);
+    snapshotlist_recordfileid(x, d);
     linklist_append(entries, d);
 }
 
 // The list's entries become those of a list snapshot.
-t_atom_long load_list(t_snapshotlist *x, t_snapshotreader *reader)
+t_atom_long load_list(t_snapshotlist *x, t_snapshotreader *reader, t_dictionary **momentary)
 {
     t_dictionary *list = nullptr;
     snapshotreader_getlist(reader, &list);
     if (!list) return -1;
     if (x->containers) linklist_clear(x->containers);
+    if (x->fileids) hashtab_clear(x->fileids);
     t_object *array = nullptr;
     if (dictionary_getatomarray(list, gensym("entries"), &array) == ZOL_ERR_NONE && array) {
         t_atom_long n = 0;
@@ -162,17 +153,55 @@ t_atom_long load_list(t_snapshotlist *x, t_snapshotreader *reader)
     }
     t_atom_long current = 0;
     if (dictionary_getlong(list, gensym("current_snapshot"), &current) != ZOL_ERR_NONE) current = 0;
+    if (momentary) {
+        t_object *m = nullptr;
+        *momentary = dictionary_getdictionary(list, gensym("momentary_snapshot"), &m) == ZOL_ERR_NONE && m
+                         ? dictionary_clone(reinterpret_cast<t_dictionary *>(m))
+                         : nullptr;
+    }
     object_free(list);
+    // A saved index past the entries names none of them.
+    if (current < -1 || current >= count_of(x)) current = count_of(x) > 0 ? 0 : -1;
     x->current = current;
     snapshotlist_changed(x);
     return current;
 }
 
+t_atom_long index_of_file(t_snapshotlist *x, t_symbol *id)
+{
+    for (t_atom_long i = 0; id && *id->s_name && i < count_of(x); ++i)
+        if (snapshot_getfileid(entry_at(x, i)) == id) return i;
+    return -1;
+}
+
+void list_importsnapshot(t_snapshotlist *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
+{
+    if (deferred(x, as_method(list_importsnapshot), s, ac, av)) return;
+    const bool indexed = ac > 0 && atom_gettype(av) == atomtype_long;
+    snapshotlist_import(x, indexed, indexed ? atom_getlong(av) : -1,
+                        symbol_arg(ac, av, indexed ? 1 : 0));
+}
+
+void list_importsnapshots(t_snapshotlist *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
+{
+    if (deferred(x, as_method(list_importsnapshots), s, ac, av)) return;
+    snapshotlist_import(x, false, -1, symbol_arg(ac, av, 0));
+}
+
+}  // namespace
+
+t_snapshotwriter *snapshotlist_tosnapshot(t_object *list) noexcept
+{
+    return list ? list_tosnapshot(reinterpret_cast<t_snapshotlist *>(list)) : nullptr;
+}
+
 // One snapshot goes in at index: appended when the index is outside the list, else in place of
 // the entry there. Answers the index it took, -1 when nothing could be loaded.
-t_atom_long load_reader(t_snapshotlist *x, t_snapshotreader *reader, t_atom_long index)
+t_atom_long snapshotlist_loadreader(t_snapshotlist *x, t_snapshotreader *reader, t_atom_long index,
+                                    t_dictionary **momentary) noexcept
 {
-    if (snapshotreader_haslist(reader)) return load_list(x, reader);
+    if (momentary) *momentary = nullptr;
+    if (snapshotreader_haslist(reader)) return load_list(x, reader, momentary);
     if (!snapshotreader_haspayload(reader)) return -1;
     t_dictionary *d = nullptr;
     snapshotreader_getdictionary(reader, &d);
@@ -184,47 +213,28 @@ t_atom_long load_reader(t_snapshotlist *x, t_snapshotreader *reader, t_atom_long
         return count_of(x) - 1;
     }
     snapshotlist_newid(x, d);
+    snapshotlist_recordfileid(x, d);
     linklist_deleteindex(x->containers, index);
     linklist_insertindex(x->containers, d, index);
     snapshotlist_changed(x);
     return index;
 }
 
-t_atom_long index_of_file(t_snapshotlist *x, t_symbol *id)
-{
-    for (t_atom_long i = 0; id && *id->s_name && i < count_of(x); ++i)
-        if (snapshot_getfileid(entry_at(x, i)) == id) return i;
-    return -1;
-}
-
-void import(t_snapshotlist *x, bool indexed, t_atom_long index, t_symbol *file)
+t_atom_long snapshotlist_import(t_snapshotlist *x, int32_t indexed, t_atom_long index,
+                                t_symbol *file) noexcept
 {
     t_snapshotreader *reader = snapshotreader_from_userpath(file);
     t_atom_long loaded = -1;
-    if (reader && snapshotreader_fitstype(reader, 1, types(), 1)) {
+    if (reader && snapshotreader_fitstype(reader, x->kindcount, x->kinds, 1)) {
         if (!indexed) index = index_of_file(x, snapshotreader_getfileid(reader));
-        loaded = load_reader(x, reader, index);
+        loaded = snapshotlist_loadreader(x, reader, index, nullptr);
     }
     if (reader) object_free(reader);
-    if (loaded >= 0) return;
+    if (loaded >= 0) return loaded;
     if (file && *file->s_name) object_error(x->owner, "could not read snapshot: %s", file->s_name);
     else object_error(x->owner, "could not read snapshot");
+    return -1;
 }
-
-void list_importsnapshot(t_snapshotlist *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
-{
-    if (deferred(x, as_method(list_importsnapshot), s, ac, av)) return;
-    const bool indexed = ac > 0 && atom_gettype(av) == atomtype_long;
-    import(x, indexed, indexed ? atom_getlong(av) : -1, symbol_arg(ac, av, indexed ? 1 : 0));
-}
-
-void list_importsnapshots(t_snapshotlist *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
-{
-    if (deferred(x, as_method(list_importsnapshots), s, ac, av)) return;
-    import(x, false, -1, symbol_arg(ac, av, 0));
-}
-
-}  // namespace
 
 void snapshotlist_addfilemessages(t_class *c) noexcept
 {

@@ -8,9 +8,10 @@
 #include <cstring>
 
 #include "kernel/object/classes/method_cast.h"
-#include "params/snapshot_format_internal.h"
+#include "params/snapshots/snapshot_format_internal.h"
 #include "zol_atomarray.h"
 #include "zol_path.h"
+#include "zol_post.h"
 
 struct snapshotreader {
     t_object ob;
@@ -40,7 +41,7 @@ void reader_free(t_snapshotreader *x) noexcept
     x->dictionary = nullptr;
 }
 
-t_class *reader_class_get()
+t_class *snapshotreader_initclass()
 {
     if (reader_class) return reader_class;
     t_class *c = class_new("snapshotreader", nullptr, as_method(reader_free),
@@ -51,9 +52,9 @@ t_class *reader_class_get()
     return c;
 }
 
-t_snapshotreader *reader_new()
+t_snapshotreader *snapshotreader_new()
 {
-    t_class *c = reader_class_get();
+    t_class *c = snapshotreader_initclass();
     auto *x = c ? static_cast<t_snapshotreader *>(object_alloc(c)) : nullptr;
     if (!x) return nullptr;
     x->filetype = x->type = x->subtype = x->name = x->origin = gensym("");
@@ -94,7 +95,7 @@ void read_fileref(t_snapshotreader *x, t_dictionary *ref)
 }
 
 // The reading rules, in order; the first that fails ends the reading.
-int32_t reader_parse(t_snapshotreader *x, t_dictionary *d)
+int32_t snapshotreader_parse(t_snapshotreader *x, t_dictionary *d)
 {
     if (!required_symbol(d, "filetype", &x->filetype)) return -1;
     if (!required_symbol(d, "type", &x->type)) return -1;
@@ -121,26 +122,33 @@ int32_t reader_parse(t_snapshotreader *x, t_dictionary *d)
 t_snapshotreader *reader_over(t_dictionary *d)
 {
     if (!d) return nullptr;
-    t_snapshotreader *x = reader_new();
+    t_snapshotreader *x = snapshotreader_new();
     if (!x) {
         object_free(d);
         return nullptr;
     }
     x->dictionary = d;
-    if (reader_parse(x, d) != 0) {
+    if (snapshotreader_parse(x, d) != 0) {
         object_free(x);
         return nullptr;
     }
     return x;
 }
 
-t_snapshotreader *reader_openfileref(t_snapshotreader *x)
+// A reference may name only a file of the Snapshots folders.
+t_snapshotreader *snapshotreader_openfileref(t_snapshotreader *x)
 {
     if (!x->filepath || !*x->filepath->s_name || !x->filename || !*x->filename->s_name)
         return nullptr;
     const int16_t path = snapshot_folderpath(x->filepath);
-    return path ? snapshotreader_fromfile(x->filename->s_name, path) : nullptr;
+    if (!path || !snapshot_fileallowed(x->filename->s_name, path)) return nullptr;
+    return snapshotreader_fromfile(x->filename->s_name, path);
 }
+
+// How many file references a part is followed through: a file naming itself, or files naming
+// each other, would otherwise be read without end.
+constexpr int kSnapshotFileRefDepth = 8;
+thread_local int snapshotreader_refdepth = 0;
 
 // A copy of the part, else the same part of the referenced file.
 void copy_part(t_snapshotreader *x, t_dictionary *part, void (*ask)(t_snapshotreader *, t_dictionary **),
@@ -153,8 +161,15 @@ void copy_part(t_snapshotreader *x, t_dictionary *part, void (*ask)(t_snapshotre
         *out = dictionary_clone(part);
         return;
     }
-    if (t_snapshotreader *file = reader_openfileref(x)) {
+    if (snapshotreader_refdepth >= kSnapshotFileRefDepth) {
+        if (snapshotreader_refdepth++ == kSnapshotFileRefDepth)
+            error("snapshot file %s refers to itself: not followed", x->filename->s_name);
+        return;
+    }
+    if (t_snapshotreader *file = snapshotreader_openfileref(x)) {
+        const int depth = snapshotreader_refdepth++;
         ask(file, out);
+        snapshotreader_refdepth = depth;
         object_free(file);
     }
 }

@@ -10,6 +10,7 @@
 #include "zol_dictionary.h"
 #include "zol_fileformat.h"
 #include "zol_object.h"
+#include "zol_sysmem.h"
 
 ZOL_EXTERN_C_BEGIN
 
@@ -64,14 +65,42 @@ ZOL_INTERNAL void snapshotwriter_getdictionary(t_snapshotwriter *x,
 ZOL_INTERNAL void snapshotwriter_setfile(t_snapshotwriter *x, t_symbol *filename,
                                          t_symbol *folder, t_atom_long position) ZOL_NOEXCEPT;
 ZOL_INTERNAL void snapshotwriter_setembed(t_snapshotwriter *x, int32_t embed) ZOL_NOEXCEPT;
+/* The snapshot (without "fileref") as JSON text in a new handle (*out, the caller's). 0 or the
+   error code. */
+ZOL_INTERNAL t_zol_err snapshotwriter_totext(t_snapshotwriter *x, t_handle *out) ZOL_NOEXCEPT;
 /* Writes the snapshot (without "fileref") as JSON text to the file name in folder path. 0 or
    the error code. */
 ZOL_INTERNAL t_zol_err snapshotwriter_writetopath(t_snapshotwriter *x, const char *name,
                                                   int16_t path) ZOL_NOEXCEPT;
 
-/* Writes the snapshot to its file (setfile). 0 once the folder resolved, whatever the writing
-   gave; -1 without file name or folder. */
+/* Writes the snapshot to its file (setfile): without a file name to a free one
+   (proposefilename), without a folder into the Snapshots folder. 0 once written; -1 when the
+   folder does not resolve or the file could not be written. */
 ZOL_INTERNAL int32_t snapshotwriter_writefile(t_snapshotwriter *x) ZOL_NOEXCEPT;
+/* A free file name for the snapshot in its folder (else the Snapshots folder): its name with
+   ".zolsnap", then with "_" and the date, then with "_1", "_2"... The empty symbol when the
+   folder does not resolve. */
+ZOL_INTERNAL t_symbol *snapshotwriter_proposefilename(t_snapshotwriter *x) ZOL_NOEXCEPT;
+ZOL_INTERNAL void snapshotwriter_setorigin(t_snapshotwriter *x, t_symbol *origin) ZOL_NOEXCEPT;
+
+/* The Snapshots folder's full name: the project's folder for snapshots, else "Snapshots" in
+   the user's folder (made when missing), else the Desktop; the empty symbol without any. */
+ZOL_INTERNAL t_symbol *snapshot_folder(void) ZOL_NOEXCEPT;
+/* Whether a file reference may name file filename of folder path: a plain name of at most 511
+   bytes inside the project's or the user's Snapshots folder. File references come from
+   documents and files, and are read and deleted. */
+ZOL_INTERNAL int32_t snapshot_fileallowed(const char *filename, int16_t path) ZOL_NOEXCEPT;
+/* "filename" and "filepath" of d's "fileref" (the empty symbols when absent). */
+ZOL_INTERNAL void snapshot_getfileref(t_dictionary *d, t_symbol **filename,
+                                      t_symbol **filepath) ZOL_NOEXCEPT;
+ZOL_INTERNAL void snapshot_setname(t_dictionary *d, t_symbol *name) ZOL_NOEXCEPT;
+/* The file d's "fileref" names, in its folder or along the search path, when a reference may
+   name it: 0 with *name and *path (each may be null), else -1. */
+ZOL_INTERNAL int32_t snapshot_locatefile(t_dictionary *d, t_symbol **name,
+                                         int16_t *path) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t snapshot_hasfile(t_dictionary *d) ZOL_NOEXCEPT;
+/* Deletes the file locatefile finds: 0, or -1 when there is none or it stays. */
+ZOL_INTERNAL int32_t snapshot_deletefile(t_dictionary *d) ZOL_NOEXCEPT;
 
 /* The symbol of d's key, the empty symbol when missing or no symbol. */
 ZOL_INTERNAL t_symbol *snapshot_getname(t_dictionary *d) ZOL_NOEXCEPT;
