@@ -8,8 +8,41 @@
 
 #include "support/sure_tick.h"
 #include "zol_binbuf.h"
+#include "zol_sysmem.h"
 
 namespace interface_box_fixture {
+
+// A client attached to a box's object that records the names of its notifications.
+struct NoticeClient {
+    t_object ob;
+    lines *heard; /* the fixture's; deleted with the client */
+};
+
+namespace {
+
+void *notice_client_notify(NoticeClient *x, t_symbol *, t_symbol *message,
+                           void *, void *) noexcept
+{
+    if (x->heard && message) x->heard->push_back(message->s_name);
+    return nullptr;
+}
+
+void notice_client_free(NoticeClient *x) noexcept
+{
+    delete x->heard;
+    x->heard = nullptr;
+}
+
+t_class *notice_client_class()
+{
+    static t_class *c = test_class_new("zol_interface_notice_client",
+                                       sizeof(NoticeClient), [](t_class *m) {
+        class_addmethod(m, as_method(notice_client_notify), "notify", ZOL_ARG_CANT, 0);
+    });
+    return c;
+}
+
+}  // namespace
 
 juce::Colour colour_of(const t_jrgba &c)
 {
@@ -51,6 +84,11 @@ void InterfaceBoxTest::TearDown()
 {
     SignalViewTest::TearDown();  // the boxes go before the listeners on their outlets
     listeners.clear();
+    for (auto &[box, client] : noticeClients) {
+        notice_client_free(client);
+        object_free(client);
+    }
+    noticeClients.clear();
     if (!IsSkipped()) time.finish();
 }
 
@@ -88,6 +126,23 @@ t_object *InterfaceBoxTest::uiBox(const char *zolclass, double width, double hei
     return b;
 }
 
+double InterfaceBoxTest::valueOf(t_object *box)
+{
+    t_atom *av = nullptr;
+    int32_t ac = 0;
+    object_method(jbox_get_object(box), gensym("getvalueof"), &ac, &av);
+    const double v = ac >= 1 ? atom_getfloat(av) : -1;
+    sysmem_freeptr(av);
+    return v;
+}
+
+std::string InterfaceBoxTest::assist(t_object *box, t_atom_long io, t_atom_long n)
+{
+    char text[512] = {};
+    object_method(jbox_get_object(box), gensym("assist"), nullptr, io, n, text);
+    return text;
+}
+
 Listener &InterfaceBoxTest::heard(t_object *box)
 {
     std::unique_ptr<Listener> &held = listeners[box];
@@ -96,6 +151,21 @@ Listener &InterfaceBoxTest::heard(t_object *box)
         held->listen(jbox_get_object(box));
     }
     return *held;
+}
+
+lines InterfaceBoxTest::notices(t_object *box)
+{
+    NoticeClient *&client = noticeClients[box];
+    if (!client) {
+        client = static_cast<NoticeClient *>(object_alloc(notice_client_class()));
+        if (!client) return {};
+        client->heard = new lines;
+        object_attach_byptr_register(client, jbox_get_object(box), gensym("box"));
+        return {};
+    }
+    lines out;
+    out.swap(*client->heard);
+    return out;
 }
 
 void InterfaceBoxTest::runTo(double t)

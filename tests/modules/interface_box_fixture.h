@@ -12,7 +12,8 @@
      point of the box, polar() for points on a circle around the box's centre), saved as PNG
      with save_png() for a look;
    - the mouse through the box component's own handlers (press(), drag(), release(), click());
-   - a preset slot stored and recalled (presetStore(), presetRecall()).
+   - a preset slot stored and recalled (presetStore(), presetRecall());
+   - the notifications the box's object sends its clients (notices(b): "modified", ...).
    Sketch:
      class DialBox : public interface_box_fixture::InterfaceBoxTest {};
      TEST_F(DialBox, Sends) {
@@ -45,6 +46,8 @@ juce::Point<double> polar(double cx, double cy, double radius, double angle);
 // Writes the image as a PNG file; false when it could not.
 bool save_png(const juce::Image &image, const std::string &path);
 
+struct NoticeClient;  // records a box's notifications (notices())
+
 class InterfaceBoxTest : public signal_view_fixture::SignalViewTest {
 protected:
     void SetUp() override;
@@ -60,8 +63,15 @@ protected:
     static t_object *object(t_object *box) { return jbox_get_object(box); }
     // Messages as text to the box's object ("int 5", "setminmax 10 2;bang").
     static void tell(t_object *box, const std::string &text);
+    // The first atom "getvalueof" gives, as a number (-1 when none).
+    static double valueOf(t_object *box);
+    // The box's "assist" text of inlet or outlet (ZOL_ASSIST_INLET or ZOL_ASSIST_OUTLET) n.
+    static std::string assist(t_object *box, t_atom_long io, t_atom_long n = 0);
     // Everything that came out of the box's outlets since the last take, made on first use.
     Listener &heard(t_object *box);
+    // The names of the notifications the box's object sent its clients since the last call
+    // (the first call attaches a client and gives nothing).
+    lines notices(t_object *box);
     // Logical time from here on counts from 0.
     void restart() { zero = now; }
     double elapsed() const { return now - zero; }
@@ -79,6 +89,7 @@ protected:
 private:
     void runTo(double t);
     std::map<t_object *, std::unique_ptr<Listener>> listeners;
+    std::map<t_object *, struct NoticeClient *> noticeClients;
 };
 
 }  // namespace interface_box_fixture

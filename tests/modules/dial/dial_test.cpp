@@ -29,15 +29,6 @@ protected:
     {
         return object_attr_getfloat(object(b), gensym(name));
     }
-    static double value(t_object *b)
-    {
-        t_atom *av = nullptr;
-        int32_t ac = 0;
-        object_method(object(b), gensym("getvalueof"), &ac, &av);
-        const double v = ac == 1 ? atom_getfloat(av) : -1;
-        sysmem_freeptr(av);
-        return v;
-    }
     static void setvalueof(t_object *b, std::vector<t_atom> atoms)
     {
         object_method(object(b), gensym("setvalueof"), int32_t(atoms.size()), atoms.data());
@@ -81,7 +72,7 @@ TEST_F(DialBox, NumbersAreClampedThenSentThroughTheOutputRule)
         heard(b).take();
         tell(b, c.input);
         EXPECT_EQ(c.out, heard(b).take());
-        EXPECT_DOUBLE_EQ(c.stored, value(b));
+        EXPECT_DOUBLE_EQ(c.stored, valueOf(b));
     }
 }
 
@@ -175,7 +166,7 @@ TEST_F(DialBox, ValueofSendsWithoutChangingWhatItCannotRead)
     atom_setfloat(a, 4.5);
     setvalueof(b, {a[0]});
     EXPECT_EQ(lines{"0: float 4.5"}, heard(b).take());
-    EXPECT_DOUBLE_EQ(4.5, value(b));
+    EXPECT_DOUBLE_EQ(4.5, valueOf(b));
     atom_setsym(a, gensym("x"));
     setvalueof(b, {a[0]});  // not a number: kept, sent again
     EXPECT_EQ(lines{"0: float 4.5"}, heard(b).take());
@@ -185,7 +176,37 @@ TEST_F(DialBox, ValueofSendsWithoutChangingWhatItCannotRead)
     setvalueof(b, {a[0]});
     EXPECT_EQ(lines{"0: float 4.5"}, heard(b).take());
     tell(b, "floatoutput 0");
-    EXPECT_EQ(4, value(b));  // an integer of the position
+    EXPECT_EQ(4, valueOf(b));  // an integer of the position
+}
+
+// Numbers and "set" tell the dial's clients it changed; "setvalueof" came from one of them.
+TEST_F(DialBox, OnlyValueofChangesWithoutNotifying)
+{
+    struct Case {
+        const char *input;
+        lines notices;
+    };
+    const Case cases[] = {{"int 3", {"modified"}},
+                          {"float 2.5", {"modified"}},
+                          {"set 4", {"modified"}},
+                          {"bang", {}},
+                          {"setminmax 0 10", {}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.input);
+        t_object *b = dial();
+        ASSERT_NE(nullptr, b);
+        notices(b);
+        tell(b, c.input);
+        EXPECT_EQ(c.notices, notices(b));
+    }
+    t_object *b = dial();
+    ASSERT_NE(nullptr, b);
+    notices(b);
+    t_atom a;
+    atom_setlong(&a, 7);
+    setvalueof(b, {a});
+    EXPECT_EQ(lines{"0: int 7"}, heard(b).take());
+    EXPECT_EQ(lines{}, notices(b));
 }
 
 TEST_F(DialBox, ParameterRangeFollowsSizeAndSetsIt)
@@ -250,7 +271,7 @@ TEST_F(DialBox, AttributeFiltersAndNotANumberKeepValuesInRange)
     atom_setfloat(&a, nan);
     typedmess(object(b), gensym("float"), 1, &a);
     EXPECT_EQ(lines{}, heard(b).take());  // no position: nothing
-    EXPECT_EQ(0, value(b));
+    EXPECT_EQ(0, valueOf(b));
     object_attr_setvalueof(object(b), gensym("size"), 0, nullptr);
     EXPECT_DOUBLE_EQ(128, number(b, "size"));
 }
@@ -269,11 +290,8 @@ TEST_F(DialBox, WithoutADictionaryNoBoxIsMadeAndAssistNamesBothEnds)
     t_object *b = dial();
     ASSERT_NE(nullptr, b);  // the class is loaded
     EXPECT_EQ(nullptr, object_new(gensym("box"), gensym("dial")));
-    char text[512] = {};
-    object_method(object(b), gensym("assist"), nullptr, ZOL_ASSIST_INLET, 0, text);
-    EXPECT_STREQ("Dial Displays Value Received", text);
-    object_method(object(b), gensym("assist"), nullptr, ZOL_ASSIST_OUTLET, 0, text);
-    EXPECT_STREQ("Outputs Value Received or Entered", text);
+    EXPECT_EQ("Dial Displays Value Received", assist(b, ZOL_ASSIST_INLET));
+    EXPECT_EQ("Outputs Value Received or Entered", assist(b, ZOL_ASSIST_OUTLET));
 }
 
 // "stdargs" with lists of every length; each list is exactly as long as said, so a read past

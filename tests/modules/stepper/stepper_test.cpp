@@ -26,15 +26,6 @@ protected:
         t_object *b = uiBox("stepper", 20, 24, messages);
         return b && object_classname(object(b)) == gensym("stepper") ? b : nullptr;
     }
-    static double value(t_object *b)
-    {
-        t_atom *av = nullptr;
-        int32_t ac = 0;
-        object_method(object(b), gensym("getvalueof"), &ac, &av);
-        const double v = ac == 1 ? atom_getfloat(av) : -1;
-        sysmem_freeptr(av);
-        return v;
-    }
 };
 
 TEST_F(StepperBox, MessagesSetSilentlyOrStep)
@@ -59,7 +50,7 @@ TEST_F(StepperBox, MessagesSetSilentlyOrStep)
         heard(b).take();
         for (const std::string &input : c.inputs) tell(b, input);
         EXPECT_EQ(c.out, heard(b).take());
-        EXPECT_DOUBLE_EQ(c.stored, value(b));
+        EXPECT_DOUBLE_EQ(c.stored, valueOf(b));
     }
 }
 
@@ -84,12 +75,14 @@ TEST_F(StepperBox, HoldingRepeatsSoonerAndSoonerUntilReleased)
 {
     t_object *b = stepper();
     ASSERT_NE(nullptr, b);
+    notices(b);
     restart();
     press(b, 10, 4);
-    // The Part's sequence: intervals 600, 540, 486, 437 (truncated), 393.
+    // The sequence: intervals 600, 540, 486, 437 (truncated), 393.
     EXPECT_EQ((lines{"0 0: float 1.0", "600 0: float 2.0", "1140 0: float 3.0",
                      "1626 0: float 4.0", "2063 0: float 5.0"}),
               ticks(b, 2400));
+    EXPECT_EQ(lines(5, "modified"), notices(b));  // the press and each repeat
     dragTo = pressedAt;
     release(b);
     EXPECT_EQ(lines{}, ticks(b, 4000));
@@ -161,7 +154,7 @@ TEST_F(StepperBox, PresetRecallSetsWithoutSending)
     tell(b, "float 9");
     presetRecall(slot);
     EXPECT_EQ(lines{}, heard(b).take());
-    EXPECT_DOUBLE_EQ(3, value(b));
+    EXPECT_DOUBLE_EQ(3, valueOf(b));
 }
 
 TEST_F(StepperBox, BadInputChangesNothing)
@@ -169,26 +162,23 @@ TEST_F(StepperBox, BadInputChangesNothing)
     t_object *b = stepper("float 2");
     ASSERT_NE(nullptr, b);
     object_method(object(b), gensym("setvalueof"), 0, nullptr);
-    EXPECT_DOUBLE_EQ(2, value(b));
+    EXPECT_DOUBLE_EQ(2, valueOf(b));
     t_atom a;
     atom_setfloat(&a, std::nan(""));
     object_method(object(b), gensym("setvalueof"), 1, &a);
     typedmess(object(b), gensym("float"), 1, &a);
     object_attr_setfloat(object(b), gensym("increment"), std::nan(""));
-    EXPECT_DOUBLE_EQ(2, value(b));
+    EXPECT_DOUBLE_EQ(2, valueOf(b));
     EXPECT_DOUBLE_EQ(1, object_attr_getfloat(object(b), gensym("increment")));
     EXPECT_EQ(ZOL_ERR_INVALID_PTR,
               reinterpret_cast<t_atom_long>(object_method(object(b), gensym("getvalueof"),
                                                           nullptr, nullptr)));
     atom_setsym(&a, gensym("x"));
     object_method(object(b), gensym("setvalueof"), 1, &a);  // a word reads as 0
-    EXPECT_DOUBLE_EQ(0, value(b));
+    EXPECT_DOUBLE_EQ(0, valueOf(b));
     EXPECT_EQ(nullptr, object_new(gensym("box"), gensym("stepper")));  // no dictionary
-    char text[512] = {};
-    object_method(object(b), gensym("assist"), nullptr, ZOL_ASSIST_INLET, 0, text);
-    EXPECT_STREQ("Number to Inc/Dec", text);
-    object_method(object(b), gensym("assist"), nullptr, ZOL_ASSIST_OUTLET, 0, text);
-    EXPECT_STREQ("Changed Number", text);
+    EXPECT_EQ("Number to Inc/Dec", assist(b, ZOL_ASSIST_INLET));
+    EXPECT_EQ("Changed Number", assist(b, ZOL_ASSIST_OUTLET));
 }
 
 // Steps taken on another thread (as the repeat clock takes them on the scheduler's) while this
@@ -210,7 +200,7 @@ TEST_F(StepperBox, StepsFromAnotherThreadWhileTheMainThreadPaintsAreAllKept)
         release(b);
     }
     other.join();
-    EXPECT_DOUBLE_EQ(3000, value(b));  // twenty up, twenty down
+    EXPECT_DOUBLE_EQ(3000, valueOf(b));  // twenty up, twenty down
 }
 
 }  // namespace stepper_test
