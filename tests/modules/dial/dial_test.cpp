@@ -276,6 +276,25 @@ TEST_F(DialBox, AttributeFiltersAndNotANumberKeepValuesInRange)
     EXPECT_DOUBLE_EQ(128, number(b, "size"));
 }
 
+// The old colour names take bytes and set the colours they stand for.
+TEST_F(DialBox, OldColourNamesTakeBytes)
+{
+    struct Case {
+        const char *input, *colour;
+        juce::Colour want;
+    };
+    const Case cases[] = {{"brgb 255 0 0", "bgcolor", juce::Colours::red},
+                          {"rgb3 0 255 0", "outlinecolor", juce::Colour(0, 255, 0)},
+                          {"rgb4 0 0 255", "needlecolor", juce::Colours::blue}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.input);
+        t_object *b = dial();
+        ASSERT_NE(nullptr, b);
+        tell(b, c.input);
+        EXPECT_EQ(c.want, interface_box_fixture::attribute_colour(b, c.colour));
+    }
+}
+
 TEST_F(DialBox, ModePieDisablesThickness)
 {
     t_object *b = dial("mode 2");

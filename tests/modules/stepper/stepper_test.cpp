@@ -11,6 +11,7 @@
 
 #include "tests/modules/interface_box_fixture.h"
 #include "zol_attr.h"
+#include "zol_dictionary.h"
 
 namespace stepper_test {
 
@@ -179,6 +180,39 @@ TEST_F(StepperBox, BadInputChangesNothing)
     EXPECT_EQ(nullptr, object_new(gensym("box"), gensym("stepper")));  // no dictionary
     EXPECT_EQ("Number to Inc/Dec", assist(b, ZOL_ASSIST_INLET));
     EXPECT_EQ("Changed Number", assist(b, ZOL_ASSIST_OUTLET));
+}
+
+// "stdargs": the rectangle's corners of an old list of four atoms or more; nothing else.
+TEST_F(StepperBox, OldArgumentsGiveOnlyTheRectangle)
+{
+    t_object *b = stepper();
+    ASSERT_NE(nullptr, b);
+    auto stdargs = reinterpret_cast<t_atom_long (*)(t_dictionary *, t_symbol *, t_atom_long,
+                                                    t_atom *)>(
+        object_getmethod(object(b), gensym("stdargs")));
+    ASSERT_NE(nullptr, stdargs);
+    for (int count : {3, 4, 9}) {
+        SCOPED_TRACE(count);
+        std::vector<t_atom> atoms(static_cast<size_t>(count));  // exactly as long: the sanitizer watches
+        for (int i = 0; i < count; ++i) atom_setlong(&atoms[size_t(i)], 10 * (i + 1));
+        t_dictionary *d = dictionary_new();
+        stdargs(d, gensym("stepper"), count, atoms.data());
+        t_symbol **keys = nullptr;
+        int32_t n = 0;
+        dictionary_getkeys(d, &n, &keys);
+        EXPECT_EQ(count < 4 ? 0 : 1, n);
+        dictionary_freekeys(d, n, keys);
+        if (count >= 4) {
+            int32_t ac = 0;
+            t_atom *av = nullptr;
+            dictionary_getatoms(d, gensym("patching_rect"), &ac, &av);
+            ASSERT_EQ(4, ac);
+            EXPECT_EQ(10, atom_getfloat(av));
+            EXPECT_EQ(20, atom_getfloat(av + 2));  // 30 - 10
+        }
+        object_free(d);
+    }
+    stdargs(nullptr, gensym("stepper"), 4, nullptr);
 }
 
 // Steps taken on another thread (as the repeat clock takes them on the scheduler's) while this
