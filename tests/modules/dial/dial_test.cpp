@@ -274,6 +274,7 @@ TEST_F(DialBox, AttributeFiltersAndNotANumberKeepValuesInRange)
     EXPECT_EQ(0, valueOf(b));
     object_attr_setvalueof(object(b), gensym("size"), 0, nullptr);
     EXPECT_DOUBLE_EQ(128, number(b, "size"));
+    EXPECT_TRUE(console.lines().empty()) << console.joined();  // quietly kept
 }
 
 // The old colour names take bytes and set the colours they stand for.

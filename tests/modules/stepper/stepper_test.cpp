@@ -180,6 +180,9 @@ TEST_F(StepperBox, BadInputChangesNothing)
     EXPECT_EQ(nullptr, object_new(gensym("box"), gensym("stepper")));  // no dictionary
     EXPECT_EQ("Number to Inc/Dec", assist(b, ZOL_ASSIST_INLET));
     EXPECT_EQ("Changed Number", assist(b, ZOL_ASSIST_OUTLET));
+    // Only the word was told of: the kernel's reading of it as a number.
+    EXPECT_EQ(1u, console.lines().size()) << console.joined();
+    EXPECT_EQ(1u, console.count("x: bad number")) << console.joined();
 }
 
 // "stdargs": the rectangle's corners of an old list of four atoms or more; nothing else.
