@@ -5,6 +5,7 @@
 
 #include "zol_atom.h"
 #include "zol_attr.h"
+#include "zol_hashtab.h"
 #include "zol_jgraphics.h"
 
 void module_attr_setsymbol(t_class *c, const char *attribute, const char *key,
@@ -15,10 +16,10 @@ void module_attr_setsymbol(t_class *c, const char *attribute, const char *key,
     class_attr_addattr_atoms(c, attribute, key, gensym("symbol"), 0, 1, &a);
 }
 
-void module_attr_addcolour(t_class *c, const char *name, size_t offset,
-                           const char *label) noexcept
+void module_attr_addcolour(t_class *c, const char *name, size_t offset, const char *label,
+                           method setter) noexcept
 {
-    class_addattr(c, attr_offset_array_new(name, gensym("float64"), 4, 0, nullptr, nullptr, 0,
+    class_addattr(c, attr_offset_array_new(name, gensym("float64"), 4, 0, nullptr, setter, 0,
                                            static_cast<int32_t>(offset)));
     class_attr_addattr_parse(c, name, "style", gensym("symbol"), 0, "rgba");
     class_attr_addattr_parse(c, name, "category", gensym("symbol"), 0, "Color");
@@ -37,6 +38,29 @@ void module_attr_addrgbalias(t_class *c, const char *alias, const char *target,
     class_attr_addattr_parse(c, alias, "paint", gensym("long"), 0, "1");
     class_attr_addattr_parse(c, alias, "alias", gensym("symbol"), 0, target);
     class_attr_addattr_parse(c, alias, "stylealias", gensym("symbol"), 0, target);
+}
+
+void module_attr_legacydefault(t_class *c, const char *name, const char *value) noexcept
+{
+    class_attr_addattr_parse(c, name, "legacydefault", gensym("atom"), 0, value);
+    auto *legacy = static_cast<t_hashtab *>(class_extra_lookup(c, gensym("legacydefaults")));
+    if (!legacy) {
+        legacy = hashtab_new(0);
+        if (!legacy) return;
+        hashtab_flags(legacy, 2);
+        class_extra_store(c, gensym("legacydefaults"), reinterpret_cast<t_object *>(legacy));
+    }
+    hashtab_storesym(legacy, gensym(name), gensym(name));
+}
+
+void module_attr_addobsolete(t_class *c, const char *name) noexcept
+{
+    if (class_attr_get(c, gensym(name))) return;
+    class_addattr(c, attribute_new(name, gensym("atom"), 0,
+                                   module_method(object_attr_obsolete_getter),
+                                   module_method(object_attr_obsolete_setter)));
+    class_attr_addattr_parse(c, name, "obsolete", gensym("long"), 0, "1");
+    class_attr_addattr_parse(c, name, "invisible", gensym("long"), 0, "1");
 }
 
 void module_stdargs_rect(t_dictionary *d, const t_atom *av) noexcept

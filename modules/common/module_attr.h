@@ -15,16 +15,26 @@ void module_attr_setsymbol(t_class *c, const char *attribute, const char *key,
                            t_symbol *value) noexcept;
 
 /* Adds the saved, repainting colour attribute name (four float64 at offset in the object),
-   styled "rgba", in the category "Color", labelled label. Main thread, while the module builds
-   its class. */
-void module_attr_addcolour(t_class *c, const char *name, size_t offset,
-                           const char *label) noexcept;
+   styled "rgba", in the category "Color", labelled label, set through setter when one is given.
+   Main thread, while the module builds its class. */
+void module_attr_addcolour(t_class *c, const char *name, size_t offset, const char *label,
+                           method setter = nullptr) noexcept;
 
 /* Adds alias, an old name of the colour attribute target (at offset in the object) that takes
    red, green and blue from 0 to 255: hidden, repainting, and styled as target. Main thread,
    while the module builds its class. */
 void module_attr_addrgbalias(t_class *c, const char *alias, const char *target,
                              size_t offset) noexcept;
+
+/* Gives the class attribute name the old default value (parsed from text) and enters name in
+   the class's "legacydefaults" table, so jbox_processlegacydefaults applies it to boxes of
+   files from before the modern look. Main thread, while the module builds its class. */
+void module_attr_legacydefault(t_class *c, const char *name, const char *value) noexcept;
+
+/* Adds name, read and written as nothing (an attribute of older boxes), obsolete and hidden,
+   unless the class has an attribute of that name already. Main thread, while the module builds
+   its class. */
+void module_attr_addobsolete(t_class *c, const char *name) noexcept;
 
 /* The first four numbers of an old argument list, a rectangle's corners, into d as the box's
    "patching_rect" (corner, width, height). av holds at least four atoms. */

@@ -627,30 +627,15 @@ void add_colour(t_class *c, const char *name, size_t offset, const char *label,
 // Files from before the modern look relied on these colours without writing them.
 void add_legacy_defaults(t_class *c)
 {
-    class_attr_addattr_parse(c, "bgcolor", "legacydefault", gensym("atom"), 0, "0.97 0.97 0.97 1.");
-    class_attr_addattr_parse(c, "textcolor", "legacydefault", gensym("atom"), 0, "0. 0. 0. 1.");
-    auto *legacy = static_cast<t_hashtab *>(class_extra_lookup(c, gensym("legacydefaults")));
-    if (!legacy) {
-        legacy = hashtab_new(0);
-        if (!legacy) return;
-        hashtab_flags(legacy, 2);
-        class_extra_store(c, gensym("legacydefaults"), reinterpret_cast<t_object *>(legacy));
-    }
-    hashtab_storesym(legacy, gensym("bgcolor"), gensym("bgcolor"));
-    hashtab_storesym(legacy, gensym("textcolor"), gensym("textcolor"));
+    module_attr_legacydefault(c, "bgcolor", "0.97 0.97 0.97 1.");
+    module_attr_legacydefault(c, "textcolor", "0. 0. 0. 1.");
 }
 
 // Colours of older boxes, read and written as nothing.
 void add_obsolete(t_class *c)
 {
-    for (const char *name : {"bgcolor2", "bordercolor", "hbgcolor", "htextcolor"}) {
-        if (class_attr_get(c, gensym(name))) continue;
-        class_addattr(c, attribute_new(name, gensym("atom"), 0,
-                                       module_method(object_attr_obsolete_getter),
-                                       module_method(object_attr_obsolete_setter)));
-        class_attr_addattr_parse(c, name, "obsolete", gensym("long"), 0, "1");
-        class_attr_addattr_parse(c, name, "invisible", gensym("long"), 0, "1");
-    }
+    for (const char *name : {"bgcolor2", "bordercolor", "hbgcolor", "htextcolor"})
+        module_attr_addobsolete(c, name);
 }
 
 void add_attributes(t_class *c, bool multi)

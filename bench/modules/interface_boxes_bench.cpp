@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The interface modules' boxes in a patcher view: one step of the stepper's auto-repeat (its
+   clock on a scheduler of the benchmark's own, run by hand at the 20 ms the interval ends at)
+   allocates no block (the "blocks" counter must stay 0; "steps" counts the steps taken), and a 40 x 40 dial repaints in at
+   most 50 us in each drawing style, the box component's own frame included. */
+#include <benchmark/benchmark.h>
+
+#include "bench/support/bench_onebox.h"
+#include "bench/support/bench_target.h"
+#include "bench/support/counting_malloc.h"
+#include "ui/patcherview/box/BoxComponent.h"
+#include "zol_clock.h"
+#include "zol_dictionary.h"
+#include "zol_patcher.h"
+#include "zol_jbox.h"
+#include "zol_patcheraccess.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+using mouse_method = void *(*)(t_object *, t_object *, t_pt, long);
+
+double value_of(t_object *x)
+{
+    t_atom *av = nullptr;
+    int32_t ac = 0;
+    object_method(x, gensym("getvalueof"), &ac, &av);
+    const double v = ac > 0 ? atom_getfloat(av) : 0;
+    sysmem_freeptr(av);
+    return v;
+}
+
+// A stepper of the patcher's, whose scheduler is the benchmark's own (clocks take their
+// scheduler from their object's patcher when they are made).
+t_object *own_stepper(t_object *patcher, t_scheduler *own)
+{
+    object_obex_storeflags(patcher, gensym("#S"), reinterpret_cast<t_object *>(own), 0);
+    t_dictionary *d = dictionary_new();
+    dictionary_appendsym(d, gensym("zolclass"), gensym("stepper"));
+    t_atom rect[4];
+    const double r[4] = {20, 60, 20, 24};
+    for (int i = 0; i < 4; ++i) atom_setfloat(&rect[i], r[i]);
+    dictionary_appendatoms(d, gensym("patching_rect"), 4, rect);
+    t_object *box = newobject_fromdictionary(patcher, d);
+    object_free(d);
+    return box ? jbox_get_object(box) : nullptr;
+}
+
+void BM_StepperRepeatStep(benchmark::State &state)
+{
+    t_scheduler *own = scheduler_new();
+    double now = 0;
+    scheduler_settime(own, now);
+    {
+        OneBox f("stepper", 20, 24);  // the view
+        t_object *x = f.patcher ? own_stepper(f.patcher, own) : nullptr;
+        auto down = x ? reinterpret_cast<mouse_method>(zgetfn(x, gensym("mousedown"))) : nullptr;
+        auto up = x ? reinterpret_cast<mouse_method>(zgetfn(x, gensym("mouseup"))) : nullptr;
+        if (!down || !up) {
+            state.SkipWithError("no stepper: the module did not load");
+        } else {
+            down(x, f.view, {10, 4}, 0);
+            // Held long enough for the interval to reach its floor.
+            for (int i = 0; i < 60; ++i) scheduler_run(own, now += 600);
+            const double first = value_of(x);
+            long blocks = 0;
+            for (auto _ : state) {
+                const long before = allocations.load(std::memory_order_relaxed);
+                now += 20;
+                scheduler_run(own, now);
+                blocks += allocations.load(std::memory_order_relaxed) - before;
+            }
+            state.counters["blocks"] = static_cast<double>(blocks);
+            // One step an iteration, or the clock was not on the benchmark's scheduler.
+            state.counters["steps"] = value_of(x) - first;
+            up(x, f.view, {10, 4}, 0);
+        }
+    }
+    object_free(own);
+}
+BENCHMARK(BM_StepperRepeatStep);
+ZOL_BENCH_TARGET(BM_StepperRepeatStep, "blocks 0");
+
+void BM_DialPaint(benchmark::State &state)
+{
+    const auto mode = static_cast<t_atom_long>(state.range(0));
+    OneBox f("dial", 40, 40, [mode](t_dictionary *d) {
+        dictionary_appendlong(d, gensym("mode"), mode);
+    });
+    if (!f.component) {
+        state.SkipWithError("no dial: the module did not load");
+        return;
+    }
+    t_atom a;
+    atom_setfloat(&a, 40);
+    typedmess(jbox_get_object(f.box), gensym("set"), 1, &a);
+    const juce::Rectangle<int> area = f.component->getLocalBounds();
+    for (auto _ : state) {
+        juce::Image shot = f.component->createComponentSnapshot(area);
+        benchmark::DoNotOptimize(shot);
+    }
+}
+BENCHMARK(BM_DialPaint)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+ZOL_BENCH_TARGET(BM_DialPaint, "at most 50 us per 40 x 40 dial (argument: drawing style)");
+
+}  // namespace
