@@ -9,8 +9,9 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export ZOL_HOME=$home TMPDIR=$home  # what it writes goes with the folder
 # The benchmarks need no display: without one their start leaves alone the X server that the
-# GUI tests beside it use.
-unset DISPLAY
+# GUI tests beside it use. A name no server answers to, since with none at all the toolkit
+# tries display :0, which on a shared machine may be someone else's.
+export DISPLAY=:none
 run() {
     "$@" >"$home/out" 2>&1 || {
         status=$?
