@@ -89,6 +89,25 @@ void bank_renumber_from(t_linklist *list, t_atom_long position, int32_t delta)
         if (auto *b = static_cast<t_param_bank *>(linklist_getindex(list, i))) b->index += delta;
 }
 
+// The parameter of the current automation array with that long name, found through the list's
+// name index rather than a walk of the array; null when none.
+t_param_object *bank_automatable(t_param_hub *x, t_symbol *name)
+{
+    ParamHubLock lock(x);
+    ParamCollection *c = x->state->current;
+    if (!c) return nullptr;
+    auto at = c->list.find(name);
+    t_param_object *p = at != c->list.items.end() ? *at : nullptr;
+    const auto index = p && param_hub_live(p) ? p->parameter_index : -1;
+    if (index >= 0 && static_cast<size_t>(index) < c->automation.size() &&
+        c->automation[static_cast<size_t>(index)] == p)
+        return p;
+    // A name listed twice keeps its first record in the index: fall back to the array.
+    for (t_param_object *q : c->automation)
+        if (param_hub_live(q) && q->parameter_longname == name) return q;
+    return nullptr;
+}
+
 t_param_bank *bank_newplaceholder(int32_t index)
 {
     t_param_bank *b = bank_alloc();
@@ -165,8 +184,7 @@ bool param_bank_validate(t_param_hub *x, t_object *poster, t_param_bank *b) noex
             slot = bank_dash();
             continue;
         }
-        t_param_object *p = nullptr;
-        object_method(x, gensym("getnamedparameter"), slot, &p);
+        t_param_object *p = bank_automatable(x, slot);
         if (p && p->parameter_type < PARAM_TYPE_BLOB) continue;
         if (p) object_post(poster, "parameter '%s' cannot be automated (nor in a bank)", slot->s_name);
         else object_post(poster, "parameter '%s' not found", slot->s_name);
@@ -180,6 +198,10 @@ bool param_bank_validate(t_param_hub *x, t_object *poster, t_param_bank *b) noex
    placeholder leaves the gap (the list stays sorted). */
 void param_banks_insert(t_linklist *list, t_param_bank *b) noexcept
 {
+    if (b->index == bank_count(list) && linklist_getsize(list) == b->index) {
+        linklist_append(list, b);  // the next number: nothing to sort or fill
+        return;
+    }
     linklist_append(list, b);
     linklist_sort(list, bank_before);
     if (linklist_getsize(list) == bank_count(list)) return;
