@@ -6,6 +6,7 @@
    texts. */
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -460,4 +461,235 @@ TEST_F(DeviceHub, TheDeviceHearsOneBanksChangedPerPass)
 }
 
 }  // namespace param_banks_test
+}  // namespace
+
+namespace {
+namespace param_banks_window_test {
+
+using hub_fixture::as_int;
+using hub_fixture::word;
+using owned_object::Owned;
+using param_banks_test::DeviceHub;
+
+/* A stand-in of the banks window's controlling object, recording what the hub tells it; the
+   hub makes it by class name on "showbankswindow". */
+struct Window {
+    t_object ob;
+    t_object *hub;
+    int32_t shown;
+};
+
+std::vector<std::string> &told()
+{
+    static std::vector<std::string> v;
+    return v;
+}
+
+Window *&made()
+{
+    static Window *w = nullptr;
+    return w;
+}
+
+void *window_new(t_symbol *, int32_t ac, t_atom *av) noexcept;
+void window_free(Window *x) noexcept
+{
+    told().push_back("freed");
+    if (made() == x) made() = nullptr;
+    if (x->hub) object_detach_byptr(x, x->hub);
+}
+
+void *window_addsomerows(Window *, t_linklist *list) noexcept
+{
+    told().push_back("addsomerows " + std::to_string(linklist_getsize(list)));
+    return nullptr;
+}
+
+void *window_clear(Window *) noexcept
+{
+    told().push_back("clear");
+    return nullptr;
+}
+
+void *window_row(Window *, t_symbol *s, t_ptr_int index, t_param_bank *b) noexcept
+{
+    told().push_back(std::string(s->s_name) + " " + std::to_string(index) +
+                     (b ? std::string(" ") + b->name->s_name : std::string()));
+    return nullptr;
+}
+
+void *window_newbank(Window *x, t_ptr_int index, t_param_bank *b) noexcept
+{
+    return window_row(x, gensym("newbank"), index, b);
+}
+void *window_editbank(Window *x, t_ptr_int index, t_param_bank *b) noexcept
+{
+    return window_row(x, gensym("editbank"), index, b);
+}
+void *window_deletebank(Window *x, t_ptr_int index) noexcept
+{
+    return window_row(x, gensym("deletebank"), index, nullptr);
+}
+void *window_getpatcherview(Window *x) noexcept
+{
+    ++x->shown;
+    return nullptr;
+}
+
+t_class *window_class()
+{
+    static t_class *c = [] {
+        t_class *k = class_new("param_banks_window", as_method(window_new),
+                               as_method(window_free), sizeof(Window), nullptr, ZOL_ARG_GIMME, 0);
+        class_addcodemethod(k, as_method(window_addsomerows), "addsomerows");
+        class_addcodemethod(k, as_method(window_clear), "clear");
+        class_addcodemethod(k, as_method(window_newbank), "newbank");
+        class_addcodemethod(k, as_method(window_editbank), "editbank");
+        class_addcodemethod(k, as_method(window_deletebank), "deletebank");
+        class_addcodemethod(k, as_method(window_getpatcherview), "getpatcherview");
+        class_register(gensym("nobox"), k);
+        return k;
+    }();
+    return c;
+}
+
+void *window_new(t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    auto *x = static_cast<Window *>(object_alloc(window_class()));
+    if (!x) return nullptr;
+    x->hub = ac >= 1 ? static_cast<t_object *>(atom_getobj(av)) : nullptr;
+    if (x->hub) object_attach_byptr_register(x, x->hub, gensym("nobox"));
+    made() = x;
+    return x;
+}
+
+class BanksWindow : public DeviceHub {
+protected:
+    void SetUp() override
+    {
+        DeviceHub::SetUp();
+        window_class();
+        told().clear();
+        parameters({{"a", 1}, {"b", 2}});
+        ASSERT_EQ(0, add(-1, "one"));
+        queue_fixture::drain();
+        object_method(hub(), gensym("showbankswindow"));
+        ASSERT_NE(nullptr, made());
+    }
+    void TearDown() override
+    {
+        told().clear();
+        DeviceHub::TearDown();
+    }
+    t_ptr_int tx(const char *message, t_ptr_int index, const char *bankname = nullptr,
+                 std::vector<t_atom> atoms = {})
+    {
+        if (std::string(message) == "parameterbanks_deletebank")
+            return as_int(object_method(hub(), gensym(message), nullptr, word(index)));
+        return add(index, bankname, std::move(atoms), message);
+    }
+};
+
+// Opening shows every bank; a second "showbankswindow" brings the same window forward.
+TEST_F(BanksWindow, OpeningShowsTheBanksAndASecondAskBringsItForward)
+{
+    EXPECT_EQ(std::vector<std::string>{"addsomerows 2"}, told());
+    told().clear();
+    Window *first = made();
+    object_method(hub(), gensym("showbankswindow"));
+    EXPECT_TRUE(told().empty()) << "no second window";
+    EXPECT_EQ(first, made());
+    EXPECT_EQ(1, first->shown);
+}
+
+// The undoable edits tell the window row by row; the plain messages refresh it all later; a
+// deleted bank's row goes before its record is freed.
+TEST_F(BanksWindow, UndoableEditsAreShownRowByRowAndPlainOnesLater)
+{
+    struct Case {
+        const char *what;
+        std::function<t_ptr_int()> run;
+        std::vector<std::string> now, later;
+    } cases[] = {
+        {"transaction add", [&] { return tx("parameterbanks_newbank", 1, "new"); }, {"newbank 1 new"}, {}},
+        {"transaction edit", [&] { return tx("parameterbanks_editbank", 1, "renamed"); }, {"editbank 1 renamed"}, {}},
+        {"transaction delete", [&] { return tx("parameterbanks_deletebank", 1); }, {"deletebank 1"}, {}},
+        {"transaction add past the end", [&] { return tx("parameterbanks_newbank", 4, "far"); }, {"addsomerows 5"}, {}},
+        {"transaction edit of a missing bank", [&] { return tx("parameterbanks_editbank", 9, "x") + 10; }, {}, {}},
+        {"plain delete", [&] { return remove(4); }, {"deletebank 4"}, {"addsomerows 4"}},
+        {"plain add", [&] { return add(-1, "end"); }, {}, {"addsomerows 5"}},
+    };
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        told().clear();
+        const t_ptr_int answer = c.run();
+        EXPECT_TRUE(answer == 0 || answer == 9) << answer;
+        EXPECT_EQ(c.now, told());
+        told().clear();
+        queue_fixture::drain();
+        EXPECT_EQ(c.later, told());
+    }
+}
+
+// A rebuild from a dictionary empties the window first.
+TEST_F(BanksWindow, ARebuildClearsTheRowsFirst)
+{
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_getvalueof(hub(), gensym("parameterbanks_state"), &ac, &av));
+    Owned<t_dictionary> state{static_cast<t_dictionary *>(atom_getobj(av))};
+    sysmem_freeptr(av);
+    told().clear();
+    t_atom in;
+    atom_setobj(&in, state.get());
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(hub(), gensym("parameterbanks_state"), 1, &in));
+    EXPECT_EQ(std::vector<std::string>{"clear"}, told());
+    queue_fixture::drain();
+    EXPECT_EQ((std::vector<std::string>{"clear", "addsomerows 2"}), told());
+}
+
+// A cell edit reaches the hub as "bankschanged" with the edited copy from its window only:
+// stored (validated) and shown again on the next pass.
+TEST_F(BanksWindow, EditsFromTheWindowAreStoredAndShownAgain)
+{
+    t_param_bank edited{};
+    edited.index = 1;
+    edited.name = gensym("from window");
+    for (t_symbol *&slot : edited.parameters) slot = gensym("-");
+    edited.parameters[0] = gensym("b");
+    edited.parameters[1] = gensym("ghost");
+    object_method(hub(), gensym("notify"), gensym("nobox"), gensym("bankschanged"), &device->ob,
+                  &edited);
+    EXPECT_EQ("one", name(1)) << "a stranger's edit is not taken";
+    told().clear();
+    object_method(hub(), gensym("notify"), gensym("nobox"), gensym("bankschanged"), &made()->ob,
+                  &edited);
+    EXPECT_EQ("from window", name(1));
+    EXPECT_EQ((std::vector<std::string>{"b", "-", "-", "-", "-", "-", "-", "-"}), slots(1));
+    EXPECT_EQ(1u, console.count("parameter 'ghost' not found")) << console.joined();
+    queue_fixture::drain();
+    EXPECT_EQ(std::vector<std::string>{"addsomerows 2"}, told());
+}
+
+// Closing the window makes the hub forget it (the next ask makes a new one); freeing the hub
+// closes it.
+TEST_F(BanksWindow, TheWindowLivesNoLongerThanTheHub)
+{
+    object_free(&made()->ob);
+    EXPECT_EQ(nullptr, made());
+    told().clear();
+    ASSERT_EQ(0, add(-1, "two"));
+    queue_fixture::drain();
+    EXPECT_TRUE(told().empty()) << "a closed window is told nothing";
+    object_method(hub(), gensym("showbankswindow"));
+    ASSERT_NE(nullptr, made());
+    EXPECT_EQ(std::vector<std::string>{"addsomerows 3"}, told());
+    told().clear();
+    h.clear();
+    h.holder.reset();  // the hub goes with its holder
+    EXPECT_EQ(nullptr, made());
+    EXPECT_EQ(std::vector<std::string>{"freed"}, told());
+}
+
+}  // namespace param_banks_window_test
 }  // namespace
