@@ -108,7 +108,7 @@ t_param_object *bank_automatable(t_param_hub *x, t_symbol *name)
     return nullptr;
 }
 
-t_param_bank *bank_newplaceholder(int32_t index)
+t_param_bank *param_bank_newplaceholder(int32_t index)
 {
     t_param_bank *b = bank_alloc();
     if (!b) return nullptr;
@@ -210,7 +210,7 @@ void param_banks_insert(t_linklist *list, t_param_bank *b) noexcept
         auto *at = static_cast<t_param_bank *>(linklist_getindex(list, i));
         if (!at) break;
         if (at->index > n) {
-            t_param_bank *gap = bank_newplaceholder(n);
+            t_param_bank *gap = param_bank_newplaceholder(n);
             if (!gap) return;
             linklist_insertindex(list, gap, i);
         }
@@ -577,7 +577,7 @@ void *hub_showbankswindow(t_param_hub *x) noexcept
     x->banks_window = static_cast<t_object *>(
         object_new_typed(gensym("nobox"), gensym("param_banks_window"), 1, &hub));
     if (!x->banks_window) return nullptr;
-    object_attach_byptr(x, x->banks_window);
+    object_attach_byptr_register(x, x->banks_window, gensym("nobox"));
     object_method(x->banks_window, gensym("addsomerows"), list);
     return nullptr;
 }
@@ -674,8 +674,10 @@ void param_banks_free(t_param_hub *x) noexcept
 {
     if (t_object *w = x->banks_window) {
         x->banks_window = nullptr;
-        object_detach_byptr(x, w);
-        if (param_hub_live(w)) object_free(w);
+        if (param_hub_live(w)) {
+            object_detach_byptr(x, w);
+            object_free(w);
+        }
     }
     if (x->banks) object_free(x->banks);
     x->banks = nullptr;
