@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "params/banks/param_bank.h"
 #include "params/host_doubles.h"
 #include "params/hub_fixture.h"
+#include "support/class_standin.h"
 #include "support/console_capture.h"
 #include "support/queue_fixture.h"
 #include "zol_dictionary.h"
@@ -536,21 +538,25 @@ void *window_getpatcherview(Window *x) noexcept
     return nullptr;
 }
 
-t_class *window_class()
+t_class *&window_class()
 {
-    static t_class *c = [] {
-        t_class *k = class_new("param_banks_window", as_method(window_new),
-                               as_method(window_free), sizeof(Window), nullptr, ZOL_ARG_GIMME, 0);
-        class_addcodemethod(k, as_method(window_addsomerows), "addsomerows");
-        class_addcodemethod(k, as_method(window_clear), "clear");
-        class_addcodemethod(k, as_method(window_newbank), "newbank");
-        class_addcodemethod(k, as_method(window_editbank), "editbank");
-        class_addcodemethod(k, as_method(window_deletebank), "deletebank");
-        class_addcodemethod(k, as_method(window_getpatcherview), "getpatcherview");
-        class_register(gensym("nobox"), k);
-        return k;
-    }();
+    static t_class *c = nullptr;
     return c;
+}
+
+// A new stand-in class, filed in place of the real window's for one test.
+t_class *make_window_class()
+{
+    t_class *k = class_new("param_banks_window", as_method(window_new), as_method(window_free),
+                           sizeof(Window), nullptr, ZOL_ARG_GIMME, 0);
+    class_addcodemethod(k, as_method(window_addsomerows), "addsomerows");
+    class_addcodemethod(k, as_method(window_clear), "clear");
+    class_addcodemethod(k, as_method(window_newbank), "newbank");
+    class_addcodemethod(k, as_method(window_editbank), "editbank");
+    class_addcodemethod(k, as_method(window_deletebank), "deletebank");
+    class_addcodemethod(k, as_method(window_getpatcherview), "getpatcherview");
+    window_class() = k;
+    return k;
 }
 
 void *window_new(t_symbol *, int32_t ac, t_atom *av) noexcept
@@ -568,7 +574,7 @@ protected:
     void SetUp() override
     {
         DeviceHub::SetUp();
-        window_class();
+        standin = std::make_unique<ClassStandIn>("nobox", make_window_class());
         told().clear();
         parameters({{"a", 1}, {"b", 2}});
         ASSERT_EQ(0, add(-1, "one"));
@@ -578,9 +584,12 @@ protected:
     }
     void TearDown() override
     {
-        told().clear();
+        if (made()) object_free(&made()->ob);  // before its class goes
         DeviceHub::TearDown();
+        standin.reset();
+        told().clear();
     }
+    std::unique_ptr<ClassStandIn> standin;
     t_ptr_int tx(const char *message, t_ptr_int index, const char *bankname = nullptr,
                  std::vector<t_atom> atoms = {})
     {
