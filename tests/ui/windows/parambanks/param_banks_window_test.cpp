@@ -16,11 +16,16 @@
 #include "params/host_doubles.h"
 #include "params/param_hub_record.h"
 #include "patcher/document/jpatcher_internal.h"
+#include "support/gui/mouse_events.h"
 #include "support/gui/wait_for.h"
 #include "support/gui/window_manager_names.h"
 #include "support/owned_object.h"
 #include "support/patcher_new.h"
 #include "support/queue_fixture.h"
+#include "tests/ui/windows/program_toolbar.h"
+#include "ui/windows/frames/PatcherFrameComponent.h"
+#include "ui/windows/toolbars/PatcherToolbarComponent.h"
+#include "ui/windows/toolbars/PatcherToolbarItemComponent.h"
 #include "ui/dataview/DataViewComponent.h"
 #include "ui/dataview/jdataview.h"
 #include "ui/windows/frames/jwind_internal.h"
@@ -260,6 +265,60 @@ TEST_F(BanksWindowTest, ReopensWhereItClosedAndGoesWithItsHub)
     object_free(patcher);
     patcher = nullptr;
     EXPECT_TRUE(waitFor([] { return juce::Desktop::getInstance().getNumComponents() == 0; }));
+}
+
+// The window's toolbar is the one the program's interface definition names for it: its two
+// buttons add after the selected bank and remove the selected ones, "removebank" greyed
+// without a selection.
+TEST_F(BanksWindowTest, TheToolbarButtonsAddAndRemoveBanks)
+{
+    program_toolbar::use_program_toolbar(gensym("parameterbankswindow"));
+    add(-1, "one");
+    show();
+    PatcherFrameComponent *f = nullptr;
+    for (juce::Component *c = tableView(); c && !f; c = c->getParentComponent())
+        f = dynamic_cast<PatcherFrameComponent *>(c);
+    ASSERT_NE(nullptr, f);
+    f->getTopLevelComponent()->toFront(true);  // buttons of a window in the back are disabled
+    PatcherToolbarComponent *bar = f->getToolbar(0);
+    ASSERT_NE(nullptr, bar);
+    PatcherToolbarItemComponent *addButton = bar->findItem(gensym("addbank"));
+    PatcherToolbarItemComponent *removeButton = bar->findItem(gensym("removebank"));
+    ASSERT_NE(nullptr, addButton);
+    ASSERT_NE(nullptr, removeButton);
+    ASSERT_TRUE(waitFor([&] {
+        bar->updateItemStates();
+        return addButton->isEnabled() && !removeButton->isEnabled();
+    }));
+    jdataview_selectrow(table(), row(0), 0);
+    ASSERT_TRUE(waitFor([&] {
+        bar->updateItemStates();
+        return removeButton->isEnabled();
+    }));
+    const auto click = [](juce::Component &c) {
+        const juce::Point<float> at = c.getLocalBounds().getCentre().toFloat();
+        const juce::Time now = juce::Time::getCurrentTime();
+        c.mouseDown(gui_events::still_event(&c, at, juce::ModifierKeys::leftButtonModifier, 1.0f,
+                                            now, 1));
+        c.mouseUp(gui_events::still_event(&c, at, {}, 1.0f, now, 1));
+    };
+    click(*addButton);
+    queue_fixture::drain();
+    ASSERT_EQ(3, count());
+    EXPECT_EQ("", name(1));
+    EXPECT_EQ("one", name(2));
+    jdataview_selectrow(table(), row(2), 0);
+    click(*removeButton);
+    queue_fixture::drain();
+    EXPECT_EQ(2, count());
+    EXPECT_EQ("", name(1));
+    if (const char *dir = std::getenv("ZOL_BANKS_SCREENSHOT_DIR")) {
+        const juce::Image shot = f->createComponentSnapshot(f->getLocalBounds());
+        juce::File out(juce::String(dir) + "/banks_window_toolbar.png");
+        out.deleteFile();
+        juce::FileOutputStream stream(out);
+        if (stream.openedOk()) juce::PNGImageFormat().writeImageToStream(shot, stream);
+    }
 }
 
 }  // namespace param_banks_window_test
