@@ -44,6 +44,11 @@ namespace {
         h.color_get = param_global_color_get;
         h.contextmenu_items = param_object_contextmenu_items;
         h.contextmenu_action = param_object_contextmenu_action;
+        h.box_paramobject = param_box_getparamobject;
+        h.box_longname = param_box_getlongname;
+        h.box_ismappable = param_box_ismappable;
+        h.map_hasmapping = parameter_map_hasmapping;
+        h.map_setlearntarget = parameter_map_setlearntarget;
         return h;
     }();
     jpatcher_setparamhooks(&patcher_hooks);

@@ -3,7 +3,7 @@
    Records register themselves in the holder's name table; the hub hears each entry come and go,
    keeps the records in hub order (order, then long name byte by byte), and at "gather" builds
    the other collection from the name table, which "swap" makes current and indexes for the
-   host. It also keeps its least banks; the restore cycle is in param_hub_restore.cpp, the
+   host. Its banks are in banks/; the restore cycle is in param_hub_restore.cpp, the
    patcher file's "parameters" entry in param_hub_persist.cpp. Main
    thread, except the host side's calls (param_hub_host.cpp). */
 #include "params/param_hub_internal.h"
@@ -16,6 +16,7 @@
 
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/object/objects/liveobject_check.h"
+#include "params/banks/param_banks_internal.h"
 #include "params/param_hub_record.h"
 #include "params/mapping/parameter_map_internal.h"
 #include "patcher/document/jpatcher_services.h"
@@ -638,66 +639,6 @@ t_param_object *param_hub_slot(t_param_hub *x, t_atom_long index) noexcept
 
 namespace {
 
-/* Parameter banks, in the least form the edit controller needs: each a name and 8 parameter
-   names, kept in order. A bank's atoms come and go as 9 atoms. */
-
-void *bank_answer(t_zol_err err)
-{
-    return reinterpret_cast<void *>(static_cast<t_ptr_int>(err));
-}
-
-void *hub_bankcount(t_param_hub *x) noexcept
-{
-    return reinterpret_cast<void *>(
-        static_cast<t_ptr_int>(x->banks ? linklist_getsize(x->banks) : 0));
-}
-
-void *hub_getbank(t_param_hub *x, t_ptr_int index, t_atom *out) noexcept
-{
-    auto *bank = x->banks && out ? static_cast<t_atomarray *>(linklist_getindex(x->banks, index))
-                                 : nullptr;
-    if (!bank) return bank_answer(ZOL_ERR_GENERIC);
-    t_atom_long n = 0;
-    t_atom *av = nullptr;
-    atomarray_getatoms(bank, &n, &av);
-    for (t_atom_long i = 0; i < 9; ++i) {
-        if (i < n) out[i] = av[i];
-        else atom_setsym(&out[i], gensym(""));
-    }
-    return bank_answer(ZOL_ERR_NONE);
-}
-
-// index -1 appends; a bank's missing parameter names are empty.
-void *hub_newbank(t_param_hub *x, t_ptr_int index, t_ptr_int ac, t_atom *av) noexcept
-{
-    if (!x->banks) x->banks = linklist_new();
-    if (!x->banks || ac < 1 || !av) return bank_answer(ZOL_ERR_GENERIC);
-    t_atom nine[9];
-    for (int i = 0; i < 9; ++i) {
-        if (i < ac && atom_gettype(&av[i]) == atomtype_sym) nine[i] = av[i];
-        else atom_setsym(&nine[i], gensym(""));
-    }
-    t_atomarray *bank = atomarray_new(9, nine);
-    if (!bank) return bank_answer(ZOL_ERR_OUT_OF_MEMORY);
-    if (index < 0 || index >= linklist_getsize(x->banks)) linklist_append(x->banks, bank);
-    else linklist_insertindex(x->banks, bank, index);
-    return bank_answer(ZOL_ERR_NONE);
-}
-
-void *hub_deletebank(t_param_hub *x, t_ptr_int index) noexcept
-{
-    if (!x->banks || index < 0 || index >= linklist_getsize(x->banks))
-        return bank_answer(ZOL_ERR_GENERIC);
-    linklist_deleteindex(x->banks, index);
-    return bank_answer(ZOL_ERR_NONE);
-}
-
-void *hub_editbank(t_param_hub *x, t_ptr_int index, t_ptr_int ac, t_atom *av) noexcept
-{
-    if (hub_deletebank(x, index)) return bank_answer(ZOL_ERR_GENERIC);
-    return hub_newbank(x, index, ac, av);
-}
-
 // ---- messages of the registry ----
 
 void *hub_gather(t_param_hub *x, t_ptr_int flag) noexcept
@@ -1133,6 +1074,7 @@ void remote_freed(t_param_hub *x, t_object *remote)
 void *hub_notify(t_param_hub *x, t_symbol *, t_symbol *message, t_object *sender,
                  void *data) noexcept
 {
+    if (param_banks_notify_hub(x, message, sender, data)) return nullptr;
     if (message == sym("hashtab_entry_new")) {
         if (t_param_object *p = entry_record(x, static_cast<t_symbol *>(data))) {
             param_hub_add_parameter(x, p);
@@ -1255,8 +1197,7 @@ void hub_free(t_param_hub *x) noexcept
     x->saved = nullptr;
     if (x->cache) object_free(x->cache);
     x->cache = nullptr;
-    if (x->banks) object_free(x->banks);
-    x->banks = nullptr;
+    param_banks_free(x);
     {
         ParamHubLock lock(x);
         buffer_free(x->buffer_one);
@@ -1299,17 +1240,13 @@ t_class *hub_class_make()
         {as_method(hub_wantsfocus), "wantsfocus"},
         {as_method(hub_unselectdevice), "unselectdevice"},
         {as_method(hub_boxclicked), "boxclicked"},
-        {as_method(hub_bankcount), "bankcount"},
-        {as_method(hub_getbank), "getbank"},
-        {as_method(hub_newbank), "newbank"},
-        {as_method(hub_deletebank), "deletebank"},
-        {as_method(hub_editbank), "editbank"},
     };
     for (const auto &m : messages) class_addcodemethod(c, m.fn, m.name);
     param_hub_addpatchermethods(c);
     param_hub_addhostmethods(c);
     param_hub_addrestoremethods(c);
     param_hub_addpersistmethods(c);
+    param_banks_addmethods(c);
     class_register(gensym("nobox"), c);
     hub_class = c;
     return c;

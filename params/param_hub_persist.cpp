@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kernel/object/classes/method_cast.h"
+#include "params/banks/param_banks_internal.h"
 #include "params/param_hub_internal.h"
 #include "params/param_hub_record.h"
 #include "patcher/document/jpatcher_services.h"
@@ -51,30 +52,9 @@ t_dictionary *persist_sortedclone(t_dictionary *d)
    written back as they were. */
 t_dictionary *persist_banks(t_param_hub *x)
 {
-    if (!x->banks) return x->saved ? dictionary_clone(x->saved) : dictionary_new();
-    t_dictionary *all = dictionary_new();
-    if (!all) return nullptr;
-    const t_atom_long count = linklist_getsize(x->banks);
-    for (t_atom_long i = 0; i < count; ++i) {
-        auto *bank = static_cast<t_atomarray *>(linklist_getindex(x->banks, i));
-        t_atom_long n = 0;
-        t_atom *av = nullptr;
-        if (bank) atomarray_getatoms(bank, &n, &av);
-        t_dictionary *one = dictionary_new();
-        if (!one) break;
-        dictionary_appendlong(one, gensym("index"), i);
-        dictionary_appendsym(one, gensym("name"), n > 0 ? atom_getsym(av) : gensym(""));
-        t_atom slots[8];
-        for (t_atom_long k = 0; k < 8; ++k) {
-            t_symbol *name = k + 1 < n ? atom_getsym(av + k + 1) : gensym("");
-            atom_setsym(&slots[k], name && *name->s_name ? name : gensym("-"));
-        }
-        dictionary_appendatoms(one, gensym("parameters"), 8, slots);
-        char key[32];
-        std::snprintf(key, sizeof key, "%lld", static_cast<long long>(i));
-        dictionary_appenddictionary(all, gensym(key), reinterpret_cast<t_object *>(one));
-    }
-    return all;
+    if (t_linklist *list = param_banks_get(x)) return param_banks_todictionary(list);
+    // Not a device hub: what it was loaded with goes back out unchanged.
+    return x->saved ? dictionary_clone(x->saved) : dictionary_new();
 }
 
 void *hub_appendtodictionary(t_param_hub *x, t_dictionary *d) noexcept

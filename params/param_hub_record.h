@@ -81,7 +81,9 @@ typedef struct param_hub {
     t_dictionary *saved;   /* the banks the patcher was loaded with; owned, null when none */
     t_dictionary *cache;   /* the restored "parameters", whose entries registering records take */
     char gathered;         /* 1 once set up */
-    t_linklist *banks;     /* parameter banks: atom arrays of a name and 8 parameter names */
+    t_linklist *banks;     /* parameter banks (params/banks/); null until first asked for */
+    t_object *banks_window; /* the open banks window; attached */
+    char banks_pending;    /* a "bankschanged" report is queued */
     ParamHubState *state;  /* owned */
     t_hashtab *names;      /* the holder's name table, once found; not owned */
     t_object *plug_interface;

@@ -318,8 +318,12 @@ void parameter_map_setfocusparameter(t_object *patcher, t_symbol *name) noexcept
 
 t_zol_err parameter_map_setlearntarget(t_object *patcher, t_symbol *type, t_symbol *name) noexcept
 {
+    if (!name) {  // no target: the learning focus goes
+        parameter_map_focus(parameter_map_get(patcher, 0), nullptr);
+        return ZOL_ERR_NONE;
+    }
     t_object *store = parameter_map_get(patcher, 1);
-    if (!store || !name || !param_api_verify_paramname(parameter_map_patcher(store), name))
+    if (!store || !param_api_verify_paramname(parameter_map_patcher(store), name))
         return ZOL_ERR_GENERIC;
     t_symbol *now = nullptr;
     if (!parameter_map_learning(store, &now) || now != type)

@@ -106,7 +106,8 @@ ZOL_INTERNAL t_zol_err parameter_map_removebox(t_object *patcher, t_symbol *type
                                                t_object *box) ZOL_NOEXCEPT;
 ZOL_INTERNAL void parameter_map_setfocusparameter(t_object *patcher,
                                                   t_symbol *name) ZOL_NOEXCEPT;
-/* Moves the learning focus to name's box and makes sure learn mode is on for type. */
+/* Moves the learning focus to name's box and makes sure learn mode is on for type; a null
+   name takes the focus away. */
 ZOL_INTERNAL t_zol_err parameter_map_setlearntarget(t_object *patcher, t_symbol *type,
                                                     t_symbol *name) ZOL_NOEXCEPT;
 ZOL_INTERNAL void parameter_map_parameterchanged(t_object *patcher, t_symbol *name) ZOL_NOEXCEPT;

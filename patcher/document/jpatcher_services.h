@@ -92,6 +92,15 @@ typedef struct jpatcher_paramhooks {
     t_object *(*snapshotlist_setup)(t_object *object, t_symbol *attrname, t_symbol *classname,
                                     int32_t count, t_symbol **names, t_object *owner,
                                     int32_t flags);
+    /* What the mapping overlay asks of a box: its mappable parameter record and that record's
+       long name (null when none), and whether it may be mapped (with include_unenabled, also
+       while its parameter mode is off). Then whether the named parameter has a mapping of
+       type, and the learn target of the mapping being learnt (null name: none). */
+    t_object *(*box_paramobject)(t_object *context, t_object *box);
+    t_symbol *(*box_longname)(t_object *context, t_object *box);
+    int32_t (*box_ismappable)(t_object *context, t_object *box, int32_t include_unenabled);
+    int32_t (*map_hasmapping)(t_object *patcher, t_symbol *type, t_symbol *name);
+    t_zol_err (*map_setlearntarget)(t_object *patcher, t_symbol *type, t_symbol *name);
 } t_jpatcher_paramhooks;
 ZOL_INTERNAL void jpatcher_setparamhooks(const t_jpatcher_paramhooks *hooks) ZOL_NOEXCEPT;
 /* Makes patcher's snapshot list through the hook and keeps it in its table under

@@ -14,6 +14,7 @@
 #include "ui/windows/toolwindows/filepreferences.h"
 #include "ui/windows/frames/jwind_internal.h"
 #include "ui/windows/toolwindows/snapshotwindow.h"
+#include "ui/windows/parambanks/param_banks_window_internal.h"
 #include "ui/windows/frames/StageDeviceComponent.h"
 #include "ui/windows/toolwindows/TourHolderComponent.h"
 #include "ui/windows/tours/tourguide_internal.h"
@@ -38,6 +39,7 @@ void windows_initclasses(void) noexcept
     toolbarsnapshotmenu_initclass();
     toolbarautosavesnapshot_initclass();
     snapshotwindow_initclass();
+    param_banks_window_initclass();
     filepreferences_initclass();
     jpatcherholder_initclass();
     stagewind_initclass();

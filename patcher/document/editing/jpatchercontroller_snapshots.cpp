@@ -52,9 +52,9 @@ t_dictionary *dictionary_arg(t_atom *a)
 }
 
 void *call(t_object *o, const char *message, void *a = nullptr, void *b = nullptr,
-           void *c = nullptr)
+           void *c = nullptr, void *d = nullptr, void *e = nullptr)
 {
-    return object_method(o, gensym(message), a, b, c);
+    return object_method(o, gensym(message), a, b, c, d, e);
 }
 
 void *as_ptr(t_atom_long v)
@@ -220,52 +220,66 @@ t_object *hub_of(t_object *x)
     return jpatcher_paramhub(jpatcher_get_toppatcher(patcher_of(x)), 0);
 }
 
-// A bank as 9 atoms: its name and its 8 parameter names.
+// A bank as 9 atoms: its name and its 8 slots; false when there is no such bank.
 bool read_bank(t_object *hub, t_atom_long index, t_atom nine[9])
 {
-    return call(hub, "getbank", as_ptr(index), nine) == nullptr;
+    if (index < 0 || index >= reinterpret_cast<t_ptr_int>(call(hub, "getbankcount"))) return false;
+    atom_setsym(&nine[0], static_cast<t_symbol *>(call(hub, "getbankname", as_ptr(index))));
+    call(hub, "getbankparamnames", as_ptr(index), as_ptr(8), nine + 1);
+    return true;
 }
 
+/* Bank edits as undoable steps: the atoms are the box reference, the bank index and, to add or
+   edit, the name and the slots. */
 t_zol_err bank_edit(t_object *x, int32_t ac, t_atom *av, t_atom *rv, const char *message)
 {
     t_object *hub = hub_of(x);
-    if (!hub || ac < 2 || !av) return answer(rv, ZOL_ERR_GENERIC);
+    const std::string name = message;
+    const bool deleting = name == "parameterbanks_deletebank";
+    if (!hub || ac < (deleting ? 2 : 3) || !av) return answer(rv, ZOL_ERR_GENERIC);
     const bool replaying = jpatchercontroller_isreplaying(x) != 0;
     const t_atom_long index = atom_getlong(&av[1]);
-    const std::string name = message;
+    t_symbol *bankname = deleting ? nullptr : atom_getsym(&av[2]);
+    t_atom old[9];
+    const bool had = read_bank(hub, index, old);
+    if (!deleting && name == "parameterbanks_editbank" && !had) return answer(rv, ZOL_ERR_GENERIC);
     const char *key =
         name == "parameterbanks_editbank" ? "parameterbanks_editbank" : "parameterbanks_newbank";
     if (!replaying) {
         jpatchercontroller_begintransaction_key(x, key);
         std::vector<t_atom> undo{reference_atom(x, jpatcher_resolveboxatom(patcher_of(x), &av[0]))};
         if (name == "parameterbanks_newbank") {
-            const auto count = reinterpret_cast<t_ptr_int>(call(hub, "bankcount"));
+            const auto count = reinterpret_cast<t_ptr_int>(call(hub, "getbankcount"));
             undo.push_back(atom_fromlong(index < 0 ? count : index));
         } else {
-            t_atom nine[9];
-            if (!read_bank(hub, index, nine)) {
+            if (!had) {
                 free_objects(undo);
                 jpatchercontroller_canceltransaction(x, 0);
                 return answer(rv, ZOL_ERR_GENERIC);
             }
             undo.push_back(atom_fromlong(index));
-            undo.insert(undo.end(), nine, nine + 9);
+            undo.insert(undo.end(), old, old + 9);
         }
         record(x, 1,
-               name == "parameterbanks_newbank"      ? "parameterbanks_deletebank"
-               : name == "parameterbanks_deletebank" ? "parameterbanks_newbank"
-                                                     : "parameterbanks_editbank",
+               name == "parameterbanks_newbank" ? "parameterbanks_deletebank"
+               : deleting                       ? "parameterbanks_newbank"
+                                                : "parameterbanks_editbank",
                std::move(undo));
     }
+    t_object *poster = patcher_of(x);
     void *err = nullptr;
-    if (name == "parameterbanks_deletebank") {
-        err = call(hub, "deletebank", as_ptr(index));
+    if (deleting) {
+        err = call(hub, message, poster, as_ptr(index));
     } else {
-        std::vector<t_atom> bank(av + 2, av + ac);
-        err = call(hub, name == "parameterbanks_newbank" ? "newbank" : "editbank", as_ptr(index),
-                   as_ptr(static_cast<t_atom_long>(bank.size())), bank.data());
+        std::vector<t_atom> slots(av + 3, av + ac);
+        err = call(hub, message, poster, as_ptr(index), bankname,
+                   as_ptr(static_cast<t_atom_long>(slots.size())), slots.data());
     }
     if (!replaying) {
+        if (err) {
+            jpatchercontroller_canceltransaction(x, 0);
+            return answer(rv, ZOL_ERR_GENERIC);
+        }
         std::vector<t_atom> again{
             reference_atom(x, jpatcher_resolveboxatom(patcher_of(x), &av[0]))};
         for (int32_t i = 1; i < ac; ++i)

@@ -386,6 +386,9 @@ public:
     // Parameter mapping: on, the first mappable selected box becomes the mapping box and both
     // selections clear; off, the mapping box goes. Reveal sends the view "reveal" with the box.
     void setMappingMode(bool on);
+    // Shows or hides the mapping overlay in the kind the view maps in ("key" for its key byte,
+    // else "midi") and that kind's named parameter colour.
+    void showMappingOverlay(bool on);
     void setMappingBox(BoxComponent *box, bool reveal);
     // The box the view's parameter learning follows, repainted as it changes; null lets it go.
     void setLearningFocusBox(BoxComponent *box);

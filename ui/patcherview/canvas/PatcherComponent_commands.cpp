@@ -8,6 +8,7 @@
 
 #include "kernel/object/objects/liveobject_check.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
+#include "patcher/document/jpatcher_services.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/canvas/PatcherContentComponent.h"
 #include "ui/patcherview/canvas/PatcherViewport.h"
@@ -186,10 +187,25 @@ void PatcherComponent::revealSelection(bool animate)
     scrollRectToVisible(selectedBoxesBounds().expanded(reveal_margin), animate);
 }
 
+void PatcherComponent::showMappingOverlay(bool on)
+{
+    ParameterMappingOverlay *overlay = viewport ? viewport->getOverlay() : nullptr;
+    if (!overlay) return;
+    const bool keys = view && object_attr_getlong(view, gensym("ismappingenabled")) == 2;
+    juce::Colour c = overlay->getColour();
+    t_jrgba named{};
+    const t_jpatcher_paramhooks *hooks = jpatcher_getparamhooks();
+    if (on && hooks->color_get &&
+        hooks->color_get(patcher, gensym(keys ? "key_assignment" : "midi_assignment"), &named) ==
+            ZOL_ERR_NONE)
+        c = juce::Colour::fromFloatRGBA(float(named.red), float(named.green), float(named.blue), 1.0f);
+    overlay->setmappingmode(on, gensym(keys ? "key" : "midi"), c.getFloatRed(), c.getFloatGreen(),
+                            c.getFloatBlue());
+}
+
 void PatcherComponent::setMappingMode(bool on)
 {
-    if (ParameterMappingOverlay *overlay = viewport ? viewport->getOverlay() : nullptr)
-        overlay->setVisible(on);
+    showMappingOverlay(on);
     if (!on) {
         setMappingBox(nullptr, false);
         return;
@@ -220,6 +236,8 @@ void PatcherComponent::setLearningFocusBox(BoxComponent *box)
     mouseEdit.mappingBox = box;
     if (old) old->repaint();
     if (box) box->repaint();
+    if (ParameterMappingOverlay *overlay = viewport ? viewport->getOverlay() : nullptr)
+        overlay->repaint();  // its frame follows the focus
 }
 
 void PatcherComponent::setMappingBox(BoxComponent *box, bool reveal)

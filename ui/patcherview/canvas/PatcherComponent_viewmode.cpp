@@ -131,7 +131,7 @@ void PatcherComponent::applyViewMode(bool animate)
         if (pressedComponent) releasePress();
         content->setMouseCursor(juce::MouseCursor::NormalCursor);
     }
-    viewport->getOverlay()->setVisible(mode().mappingEnabled);
+    showMappingOverlay(mode().mappingEnabled);
 
     updateCanvasSize(true);
     scrollToPoint(keep, false);

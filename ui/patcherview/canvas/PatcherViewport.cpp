@@ -29,19 +29,12 @@ juce::Colour patcher_colour(t_object *patcher, const char *name)
 
 }  // namespace
 
-ParameterMappingOverlay::ParameterMappingOverlay(PatcherComponent *c) : canvas(c)
-{
-    setInterceptsMouseClicks(false, false);
-    (void)canvas;
-}
-
 PatcherViewport::PatcherViewport(PatcherComponent *c) : juce::Viewport(juce::String()), canvas(c)
 {
     setWantsKeyboardFocus(false);
     setRepaintsOnMouseActivity(true);
     overlay = std::make_unique<ParameterMappingOverlay>(c);
-    addAndMakeVisible(overlay.get());
-    overlay->toBack();
+    addChildComponent(overlay.get());  // hidden until mapping mode shows it
 }
 
 PatcherViewport::~PatcherViewport()

@@ -10,17 +10,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "platform/internal_api.h"
+#include "ui/patcherview/overlays/ParameterMappingOverlay.h"
 
 class PatcherComponent;
-
-// Covers the viewport while the view maps parameters; it draws nothing until mapping exists.
-class ZOL_INTERNAL ParameterMappingOverlay : public juce::Component {
-public:
-    explicit ParameterMappingOverlay(PatcherComponent *canvas);
-
-private:
-    PatcherComponent *canvas;
-};
 
 class ZOL_INTERNAL PatcherViewport : public juce::Viewport, private juce::Timer {
 public:

@@ -6,12 +6,14 @@
 
 #include <string>
 
+#include "params/host_doubles.h"
 #include "params/mapping/parameter_map_internal.h"
 #include "patcher/document/controller_fixture.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
 #include "patcher/document/attributes/given_attribute.h"
 #include "support/false_restrict.h"
+#include "support/owned_object.h"
 
 namespace {
 namespace jpatchercontroller_snapshots_test {
@@ -179,35 +181,60 @@ TEST_F(SnapshotEdits, SnapshotEditsOnABoxWithoutAListDoNothing)
     EXPECT_EQ(0, undos());
 }
 
-TEST_F(SnapshotEdits, UndoOfBankDeletionRestoresNameAndEightParametersAtTheIndex)
+// Bank edits are undoable steps on the top patcher's device hub: undoing a deletion brings the
+// name and the slots back at the index, undoing an edit the old name; a refused edit leaves no
+// step.
+TEST_F(SnapshotEdits, BankEditsUndoToTheNameAndSlotsTheyHad)
 {
     std::vector<t_atom> first{sym_atom("obj-s"), long_atom(-1), sym_atom("bank one")};
     std::vector<t_atom> second{sym_atom("obj-s"), long_atom(-1), sym_atom("bank two")};
-    for (int i = 1; i <= 8; ++i) {
-        ZOL_FALSE_RESTRICT_BEGIN
-        first.push_back(sym_atom(("p" + std::to_string(i)).c_str()));
-        second.push_back(sym_atom(("q" + std::to_string(i)).c_str()));
-        ZOL_FALSE_RESTRICT_END
-    }
     EXPECT_EQ(-1, call("parameterbanks_newbank", first));  // no hub yet
     EXPECT_EQ(0, undos());
+    owned_object::Owned<host_doubles::Interface> plug{
+        static_cast<host_doubles::Interface *>(object_alloc(host_doubles::interface_class()))};
+    owned_object::Owned<host_doubles::Host> device{
+        static_cast<host_doubles::Host *>(object_alloc(host_doubles::stage_class()))};
+    plug->plugcontext = 1;
+    object_obex_storeflags(p, gensym("##pluginterface##"), &plug->ob, ZOL_OBJ_FLAG_REF);
+    object_obex_storeflags(p, gensym("##plugdevice##"), &device->ob, ZOL_OBJ_FLAG_REF);
     t_object *hub = jpatcher_paramhub(p, 1);
     ASSERT_NE(nullptr, hub);
+    const auto bank_count = [&] {
+        return reinterpret_cast<t_ptr_int>(object_method(hub, gensym("getbankcount")));
+    };
+    const auto bank_name = [&](t_ptr_int i) {
+        return std::string(
+            static_cast<t_symbol *>(object_method(hub, gensym("getbankname"), reinterpret_cast<void *>(i)))->s_name);
+    };
+    ASSERT_EQ(1, bank_count());  // the first bank, from the automapping
     EXPECT_EQ(0, call("parameterbanks_newbank", first));
     advance(1000);
     EXPECT_EQ(0, call("parameterbanks_newbank", second));
     advance(1000);
-    EXPECT_EQ(0, call("parameterbanks_deletebank", {sym_atom("obj-s"), long_atom(0)}));
-    EXPECT_EQ(1, reinterpret_cast<t_ptr_int>(object_method(hub, gensym("bankcount"))));
+    EXPECT_EQ(0, call("parameterbanks_deletebank", {sym_atom("obj-s"), long_atom(1)}));
+    ASSERT_EQ(2, bank_count());
+    EXPECT_EQ("bank two", bank_name(1));
     ask("undo");
-    ASSERT_EQ(2, reinterpret_cast<t_ptr_int>(object_method(hub, gensym("bankcount"))));
-    t_atom nine[9];
-    ASSERT_EQ(nullptr, object_method(hub, gensym("getbank"), reinterpret_cast<void *>(0), nine));
-    EXPECT_STREQ("bank one", atom_getsym(&nine[0])->s_name);
-    ZOL_FALSE_RESTRICT_BEGIN
-    for (int i = 1; i <= 8; ++i) EXPECT_EQ("p" + std::to_string(i), atom_getsym(&nine[i])->s_name);
-    ZOL_FALSE_RESTRICT_END
+    ASSERT_EQ(3, bank_count());
+    EXPECT_EQ("bank one", bank_name(1));
+    EXPECT_EQ("bank two", bank_name(2));
+    t_atom eight[8];
+    object_method(hub, gensym("getbankparamnames"), reinterpret_cast<void *>(1), reinterpret_cast<void *>(8), eight);
+    for (const t_atom &a : eight) EXPECT_EQ(gensym("-"), atom_getsym(&a));
+    advance(1000);
+    EXPECT_EQ(0, call("parameterbanks_editbank",
+                      {sym_atom("obj-s"), long_atom(2), sym_atom("renamed")}));
+    EXPECT_EQ("renamed", bank_name(2));
+    ask("undo");
+    EXPECT_EQ("bank two", bank_name(2));
+    ask("redo");
+    EXPECT_EQ("renamed", bank_name(2));
+    const t_atom_long steps = undos();
+    EXPECT_EQ(-1, call("parameterbanks_editbank", {sym_atom("obj-s"), long_atom(7), sym_atom("x")}));
+    EXPECT_EQ(steps, undos());
     EXPECT_EQ(-1, call("parameterbanks_deletebank", {}));
+    object_obex_storeflags(p, gensym("##pluginterface##"), nullptr, ZOL_OBJ_FLAG_REF);
+    object_obex_storeflags(p, gensym("##plugdevice##"), nullptr, ZOL_OBJ_FLAG_REF);
 }
 
 TEST_F(SnapshotEdits, GroupEditsNeedEnoughBoxesAndARefusedCreateLeavesNoStep)

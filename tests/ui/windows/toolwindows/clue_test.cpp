@@ -32,6 +32,7 @@
 #include "zol_patcher.h"
 #include "zol_jcolor.h"
 #include "zol_prefs.h"
+#include "zol_patcheraccess.h"
 #include "zol_windows.h"
 
 namespace {

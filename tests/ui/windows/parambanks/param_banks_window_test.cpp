@@ -1,0 +1,325 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The banks window of a device patcher's hub, on the display: one window per hub, its table of
+   the banks (an unnamed bank shows "Bank N", placeholders in the disabled text colour), cell
+   edits stored through the hub ("--" empties a slot), the "addbank" and "removebank" commands
+   with the selection, the window's rectangle kept for the next one, and the window closed with
+   its hub. */
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "params/banks/param_bank.h"
+#include "params/host_doubles.h"
+#include "params/param_hub_record.h"
+#include "patcher/document/jpatcher_internal.h"
+#include "support/gui/mouse_events.h"
+#include "support/gui/wait_for.h"
+#include "support/gui/window_manager_names.h"
+#include "support/owned_object.h"
+#include "support/patcher_new.h"
+#include "support/queue_fixture.h"
+#include "tests/ui/windows/program_toolbar.h"
+#include "ui/windows/frames/PatcherFrameComponent.h"
+#include "ui/windows/toolbars/PatcherToolbarComponent.h"
+#include "ui/windows/toolbars/PatcherToolbarItemComponent.h"
+#include "ui/dataview/DataViewComponent.h"
+#include "ui/dataview/jdataview.h"
+#include "ui/windows/frames/jwind_internal.h"
+#include "ui/windows/parambanks/param_banks_window_internal.h"
+#include "zol_atom.h"
+#include "zol_attr.h"
+#include "zol_geometry.h"
+#include "zol_jcolor.h"
+
+namespace {
+namespace param_banks_window_test {
+
+using gui_wait::waitFor;
+using owned_object::Owned;
+
+void *word(t_ptr_int v)
+{
+    return reinterpret_cast<void *>(v);
+}
+
+class BanksWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
+        jwind_initclass();
+        param_banks_window_initclass();
+        plug->plugcontext = 1;
+        patcher = patcher_new_empty();
+        ASSERT_NE(nullptr, patcher);
+        object_obex_storeflags(patcher, gensym("##pluginterface##"), &plug->ob, ZOL_OBJ_FLAG_REF);
+        object_obex_storeflags(patcher, gensym("##plugdevice##"), &device->ob, ZOL_OBJ_FLAG_REF);
+        hub = jpatcher_paramhub(patcher, 1);
+        ASSERT_NE(nullptr, hub);
+    }
+    void TearDown() override
+    {
+        if (patcher) {
+            object_obex_storeflags(patcher, gensym("##plugdevice##"), nullptr, ZOL_OBJ_FLAG_REF);
+            object_free(patcher);  // the hub, and its window, go with it
+        }
+        if (toolkit) {
+            EXPECT_TRUE(waitFor([] { return juce::Desktop::getInstance().getNumComponents() == 0; }));
+            queue_fixture::drain();
+        }
+        toolkit.reset();
+    }
+    t_ptr_int count() { return reinterpret_cast<t_ptr_int>(object_method(hub, gensym("getbankcount"))); }
+    std::string name(t_ptr_int i)
+    {
+        return static_cast<t_symbol *>(object_method(hub, gensym("getbankname"), word(i)))->s_name;
+    }
+    void add(t_ptr_int index, const char *bankname)
+    {
+        ASSERT_EQ(nullptr, object_method(hub, gensym("newbank"), nullptr, word(index),
+                                         gensym(bankname), word(0), nullptr));
+    }
+    // Opens the window and waits until its table shows the hub's banks.
+    void show()
+    {
+        object_method(hub, gensym("showbankswindow"));
+        queue_fixture::drain();
+        ASSERT_TRUE(waitFor([this] { return tableView() != nullptr; }));
+    }
+    t_param_banks_window *window()
+    {
+        return reinterpret_cast<t_param_banks_window *>(reinterpret_cast<t_param_hub *>(hub)->banks_window);
+    }
+    t_param_banks_windata *windata()
+    {
+        return window() ? reinterpret_cast<t_param_banks_windata *>(window()->windata) : nullptr;
+    }
+    t_object *table() { return windata() ? windata()->dv : nullptr; }
+    DataViewComponent *tableView()
+    {
+        t_object *t = table();
+        auto &desktop = juce::Desktop::getInstance();
+        for (int i = 0; t && i < desktop.getNumComponents(); ++i)
+            if (DataViewComponent *c = find(*desktop.getComponent(i), t)) return c;
+        return nullptr;
+    }
+    static DataViewComponent *find(juce::Component &parent, t_object *table)
+    {
+        if (auto *c = dynamic_cast<DataViewComponent *>(&parent); c && c->getTable() == table)
+            return c;
+        for (int i = 0; i < parent.getNumChildComponents(); ++i)
+            if (DataViewComponent *c = find(*parent.getChildComponent(i), table)) return c;
+        return nullptr;
+    }
+    t_rowref row(t_ptr_int i) { return jdataview_getnthrow(table(), int32_t(i)); }
+    void command(const char *name)
+    {
+        t_atom a;
+        atom_setsym(&a, gensym(name));
+        object_method_typed(window()->view, gensym("command"), 1, &a, nullptr);
+    }
+
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
+    Owned<host_doubles::Interface> plug{
+        static_cast<host_doubles::Interface *>(object_alloc(host_doubles::interface_class()))};
+    Owned<host_doubles::Host> device{
+        static_cast<host_doubles::Host *>(object_alloc(host_doubles::stage_class()))};
+    t_object *patcher = nullptr;
+    t_object *hub = nullptr;
+};
+
+// The name cell: a bank's name, or "Bank N" for an unnamed one whose edit field starts empty;
+// placeholders are drawn in the disabled text colour.
+TEST_F(BanksWindowTest, UnnamedBanksShowTheirNumberAndPlaceholdersAreDimmed)
+{
+    add(-1, "lead");
+    add(3, "");  // bank 2 a placeholder
+    ASSERT_EQ(4, count());
+    show();
+    DataViewComponent *view = tableView();
+    ASSERT_NE(nullptr, view);
+    ASSERT_EQ(4, jdataview_getnumrows(table()));
+    EXPECT_EQ(juce::String("lead"), view->cellText(gensym("bankname"), row(1)));
+    EXPECT_EQ(juce::String("Bank 3"), view->cellText(gensym("bankname"), row(2)));
+    EXPECT_EQ(juce::String("-"), view->cellText(gensym("param4"), row(2)));
+    t_atom value;
+    atom_setlong(&value, 0);
+    t_atom_long handled = 0;
+    object_method(windata(), gensym("getcellvalue"), gensym("bankname"), row(2), &handled, &value);
+    EXPECT_EQ(1, handled);
+    EXPECT_EQ(gensym(""), atom_getsym(&value));
+    double disabled[4] = {};
+    if (jcolor_getcolor(gensym("inspector_disabled_text"), disabled, nullptr) != ZOL_ERR_NONE) {
+        const double grey[4] = {0.55, 0.56, 0.57, 1.0};  // the theme is not read here
+        jcolor_define(gensym("inspector_disabled_text"), grey, nullptr, 0, nullptr, nullptr);
+    }
+    ASSERT_EQ(ZOL_ERR_NONE, jcolor_getcolor(gensym("inspector_disabled_text"), disabled, nullptr));
+    t_jrgba colour = {0, 0, 0, 1};
+    object_method(windata(), gensym("getcelltextcolor"), gensym("bankname"), row(2), &colour);
+    EXPECT_DOUBLE_EQ(disabled[0], colour.red);
+    EXPECT_DOUBLE_EQ(disabled[2], colour.blue);
+    t_jrgba plain = {0.1, 0.2, 0.3, 1};
+    object_method(windata(), gensym("getcelltextcolor"), gensym("bankname"), row(1), &plain);
+    EXPECT_DOUBLE_EQ(0.2, plain.green) << "an ordinary bank keeps the colour";
+    if (const char *dir = std::getenv("ZOL_BANKS_SCREENSHOT_DIR")) {
+        juce::Component *w = view->getTopLevelComponent();
+        const juce::Image shot = w->createComponentSnapshot(w->getLocalBounds());
+        juce::File out(juce::String(dir) + "/banks_window.png");
+        out.deleteFile();
+        juce::FileOutputStream stream(out);
+        if (stream.openedOk()) juce::PNGImageFormat().writeImageToStream(shot, stream);
+    }
+}
+
+// Cell edits go to the hub as the edited bank: a name, and "--" in a slot's menu, stored "-".
+TEST_F(BanksWindowTest, CellEditsAreStoredThroughTheHub)
+{
+    show();
+    ASSERT_EQ(1, jdataview_getnumrows(table()));
+    struct Case {
+        const char *column;
+        const char *value;
+        std::string name, slot0;
+    } cases[] = {{"bankname", "drums", "drums", "-"}, {"param1", "--", "drums", "-"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.column);
+        t_atom a;
+        atom_setsym(&a, gensym(c.value));
+        object_method(windata(), gensym("banks_setvalue"), gensym(c.column), row(0), word(1), &a);
+        queue_fixture::drain();
+        EXPECT_EQ(c.name, name(0));
+        t_atom slots[8];
+        object_method(hub, gensym("getbankparamnames"), word(0), word(8), slots);
+        EXPECT_EQ(c.slot0, atom_getsym(&slots[0])->s_name);
+        EXPECT_EQ(juce::String(c.slot0), tableView()->cellText(gensym("param1"), row(0)));
+    }
+    t_atom_long n = 0;
+    t_atom items[8];
+    n = 8;
+    object_method(windata(), gensym("getcellmenu"), gensym("param1"), row(0), &n, items, nullptr, nullptr);
+    ASSERT_LE(1, n);
+    EXPECT_EQ(gensym("--"), atom_getsym(&items[0]));
+    n = 8;
+    object_method(windata(), gensym("getcellmenu"), gensym("bankname"), row(0), &n, items, nullptr, nullptr);
+    EXPECT_EQ(0, n) << "no menu for the name";
+}
+
+// "addbank" goes after the first selected bank, or at the end; "removebank" deletes every
+// selected one.
+TEST_F(BanksWindowTest, AddAndRemoveFollowTheSelection)
+{
+    add(-1, "one");
+    add(-1, "two");
+    show();
+    ASSERT_EQ(3, jdataview_getnumrows(table()));
+    jdataview_selectrow(table(), row(1), 0);
+    command("addbank");
+    queue_fixture::drain();
+    EXPECT_EQ(4, count());
+    EXPECT_EQ("", name(2));
+    EXPECT_EQ("two", name(3));
+    jdataview_selectrow(table(), nullptr, 0);
+    jdataview_selectrow(table(), row(1), 0);
+    jdataview_selectrow(table(), row(2), 1);
+    ASSERT_EQ(2, jdataview_selectedrowcount(table()));
+    command("removebank");
+    queue_fixture::drain();
+    ASSERT_EQ(2, count());
+    EXPECT_EQ("two", name(1));
+    EXPECT_EQ(2, jdataview_getnumrows(table()));
+    while (jdataview_selectedrowcount(table()) > 0)
+        jdataview_selectrow(table(), nullptr, 0);
+    command("addbank");
+    queue_fixture::drain();
+    EXPECT_EQ(3, count());
+    EXPECT_EQ("", name(2));
+}
+
+// Closing the window keeps its rectangle for the next one; freeing the hub closes it.
+TEST_F(BanksWindowTest, ReopensWhereItClosedAndGoesWithItsHub)
+{
+    show();
+    t_atom moved[4];
+    const double where[4] = {120, 140, 700, 260};
+    for (int i = 0; i < 4; ++i) atom_setfloat(&moved[i], where[i]);
+    object_attr_setvalueof(window()->view, gensym("rect"), 4, moved);
+    t_rect r{};
+    object_attr_get_rect(window()->view, gensym("rect"), &r);
+    object_free(window()->patcher);  // as the user closes it
+    EXPECT_EQ(nullptr, window());
+    double next[4];
+    param_banks_window_rect(next);
+    EXPECT_EQ((std::vector<double>{r.x, r.y, r.width, r.height}),
+              (std::vector<double>{next[0], next[1], next[2], next[3]}));
+    show();
+    ASSERT_NE(nullptr, window());
+    t_rect defrect{};
+    object_attr_get_rect(window()->patcher, gensym("defrect"), &defrect);
+    EXPECT_EQ(r.width, defrect.width);
+    EXPECT_EQ(r.x, defrect.x);
+    object_obex_storeflags(patcher, gensym("##plugdevice##"), nullptr, ZOL_OBJ_FLAG_REF);
+    object_free(patcher);
+    patcher = nullptr;
+    EXPECT_TRUE(waitFor([] { return juce::Desktop::getInstance().getNumComponents() == 0; }));
+}
+
+// The window's toolbar is the one the program's interface definition names for it: its two
+// buttons add after the selected bank and remove the selected ones, "removebank" greyed
+// without a selection.
+TEST_F(BanksWindowTest, TheToolbarButtonsAddAndRemoveBanks)
+{
+    program_toolbar::use_program_toolbar(gensym("parameterbankswindow"));
+    add(-1, "one");
+    show();
+    PatcherFrameComponent *f = nullptr;
+    for (juce::Component *c = tableView(); c && !f; c = c->getParentComponent())
+        f = dynamic_cast<PatcherFrameComponent *>(c);
+    ASSERT_NE(nullptr, f);
+    f->getTopLevelComponent()->toFront(true);  // buttons of a window in the back are disabled
+    PatcherToolbarComponent *bar = f->getToolbar(0);
+    ASSERT_NE(nullptr, bar);
+    PatcherToolbarItemComponent *addButton = bar->findItem(gensym("addbank"));
+    PatcherToolbarItemComponent *removeButton = bar->findItem(gensym("removebank"));
+    ASSERT_NE(nullptr, addButton);
+    ASSERT_NE(nullptr, removeButton);
+    ASSERT_TRUE(waitFor([&] {
+        bar->updateItemStates();
+        return addButton->isEnabled() && !removeButton->isEnabled();
+    }));
+    jdataview_selectrow(table(), row(0), 0);
+    ASSERT_TRUE(waitFor([&] {
+        bar->updateItemStates();
+        return removeButton->isEnabled();
+    }));
+    const auto click = [](juce::Component &c) {
+        const juce::Point<float> at = c.getLocalBounds().getCentre().toFloat();
+        const juce::Time now = juce::Time::getCurrentTime();
+        c.mouseDown(gui_events::still_event(&c, at, juce::ModifierKeys::leftButtonModifier, 1.0f,
+                                            now, 1));
+        c.mouseUp(gui_events::still_event(&c, at, {}, 1.0f, now, 1));
+    };
+    click(*addButton);
+    queue_fixture::drain();
+    ASSERT_EQ(3, count());
+    EXPECT_EQ("", name(1));
+    EXPECT_EQ("one", name(2));
+    jdataview_selectrow(table(), row(2), 0);
+    click(*removeButton);
+    queue_fixture::drain();
+    EXPECT_EQ(2, count());
+    EXPECT_EQ("", name(1));
+    if (const char *dir = std::getenv("ZOL_BANKS_SCREENSHOT_DIR")) {
+        const juce::Image shot = f->createComponentSnapshot(f->getLocalBounds());
+        juce::File out(juce::String(dir) + "/banks_window_toolbar.png");
+        out.deleteFile();
+        juce::FileOutputStream stream(out);
+        if (stream.openedOk()) juce::PNGImageFormat().writeImageToStream(shot, stream);
+    }
+}
+
+}  // namespace param_banks_window_test
+}  // namespace
