@@ -264,4 +264,11 @@ void browsermodel_initclass(void) noexcept
     bm_class = c;
     categoryowner_definefactoryprefs();
     objects_categoryowner_initclass();
+    image_categoryowner_initclass();
+    snippet_categoryowner_initclass();
+    clipping_categoryowners_initclass();  // fennix, then lorq
+    collections_categoryowner_initclass();
+    plugin_categoryowner_initclass();
+    qub_categoryowners_initclass();
+    qubop_categoryowners_initclass();
 }
