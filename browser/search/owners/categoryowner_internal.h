@@ -186,6 +186,8 @@ ZOL_INTERNAL void qub_categoryowners_initclass(void) noexcept;
 ZOL_INTERNAL void qubop_categoryowners_initclass(void) noexcept;
 ZOL_INTERNAL void plugin_categoryowner_initclass(void) noexcept;
 ZOL_INTERNAL void image_categoryowner_initclass(void) noexcept;
+/* The option box state of an image owner, or null for another object. */
+ZOL_INTERNAL t_categoryowner_option *image_categoryowner_option(t_object *x) noexcept;
 ZOL_INTERNAL void collections_categoryowner_initclass(void) noexcept;
 
 /* The objects owner ("browser_objects"). */

@@ -252,6 +252,13 @@ t_object *im_new(t_symbol *, t_symbol *) noexcept
 
 }  // namespace
 
+t_categoryowner_option *image_categoryowner_option(t_object *x) noexcept
+{
+    return x && im_class && object_class(x) == im_class
+               ? &reinterpret_cast<t_image_categoryowner *>(x)->option
+               : nullptr;
+}
+
 void image_categoryowner_initclass(void) noexcept
 {
     if (im_class) return;
