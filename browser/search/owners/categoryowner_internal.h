@@ -179,6 +179,11 @@ ZOL_INTERNAL void categoryowner_imagedetails(std::string &out, t_dictionary *res
 /* Text escaped for the details markup: "&", "<", ">" as "&#0038;", "&#0060;", "&#0062;". */
 ZOL_INTERNAL std::string categoryowner_markup(const char *text);
 
+/* The audio owner's duration steps: milliseconds of step index (clamped to 0..128), and the
+   text of a slider label at that step ("600 samples", "275 ms", "1.1 seconds"). */
+ZOL_INTERNAL double audio_duration(t_atom_long index) noexcept;
+ZOL_INTERNAL void audio_durationlabel(t_atom_long index, char *out, size_t size) noexcept;
+
 /* The remaining owners. */
 ZOL_INTERNAL void snippet_categoryowner_initclass(void) noexcept;
 ZOL_INTERNAL void clipping_categoryowners_initclass(void) noexcept;
@@ -186,6 +191,11 @@ ZOL_INTERNAL void qub_categoryowners_initclass(void) noexcept;
 ZOL_INTERNAL void qubop_categoryowners_initclass(void) noexcept;
 ZOL_INTERNAL void plugin_categoryowner_initclass(void) noexcept;
 ZOL_INTERNAL void image_categoryowner_initclass(void) noexcept;
+ZOL_INTERNAL void audio_categoryowner_initclass(void) noexcept;
+/* The option box state of an audio owner and the place of its duration slider; null for
+   another object. */
+ZOL_INTERNAL t_categoryowner_option *audio_categoryowner_option(t_object *x) noexcept;
+ZOL_INTERNAL t_object **audio_categoryowner_slider(t_object *x) noexcept;
 /* The option box state of an image owner, or null for another object. */
 ZOL_INTERNAL t_categoryowner_option *image_categoryowner_option(t_object *x) noexcept;
 ZOL_INTERNAL void collections_categoryowner_initclass(void) noexcept;
