@@ -11,12 +11,17 @@
 #include <vector>
 
 #include "browser/search/owners/categoryowner_internal.h"
+#include "browser/widgets/preview/PlayCircleComponent.h"
 #include "kernel/object/classes/method_cast.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictobj.h"
 #include "zol_jcolor.h"
+#include "zol_jbox.h"
+#include "zol_path.h"
 #include "zol_patcher.h"
+#include "zol_sched.h"
+#include "zol_sndfile.h"
 #include "zol_strutil.h"
 #include "zol_sysmem.h"
 #include "zol_translation.h"
@@ -30,9 +35,24 @@ struct AuState {
     std::string display;
     std::string details;
     std::vector<t_object *> labels;  // the duration labels, the client patcher's
+    // The preview: a hidden patcher player -> output, player -> snapshot -> position box,
+    // player's end -> end box; made by the first "createpreviewcomponent".
+    t_object *patcher = nullptr;  // owned
+    t_object *player = nullptr;
+    t_object *output = nullptr;
+    t_object *positionbox = nullptr;
+    t_object *endbox = nullptr;
+    t_symbol *current = nullptr;  // the file playing, the empty symbol when none
+    double position = 0;          // milliseconds played
+    double duration = 0;          // of the current file
+    juce::Component::SafePointer<PlayCircleComponent> component;  // that started it
+    t_qelem *progress = nullptr;  // owned
+    bool switching = false;       // a new file is being started
     ~AuState()
     {
         for (auto &entry : base) object_free(entry.second);
+        if (progress) qelem_free(progress);
+        if (patcher) object_free(patcher);
     }
 };
 
@@ -291,8 +311,189 @@ bool au_sliderends(t_object *slider, t_atom_long *low, t_atom_long *high)
     return numbers;
 }
 
+
+// The object of a box made in the preview patcher, or the box itself when it holds none.
+t_object *au_boxobject(t_object *box)
+{
+    if (!box) return nullptr;
+    t_object *held = jbox_get_object(box);
+    return held ? held : box;
+}
+
+void au_connect(t_object *patcher, t_object *from, t_atom_long outlet, t_object *to,
+                t_atom_long inlet)
+{
+    if (!from || !to) return;
+    t_atom av[4];
+    atom_setobj(av, from);
+    atom_setlong(av + 1, outlet);
+    atom_setobj(av + 2, to);
+    atom_setlong(av + 3, inlet);
+    object_method_typed(patcher, gensym("connect"), 4, av, nullptr);
+}
+
+void au_makepreview(t_audio_categoryowner *x)
+{
+    AuState &s = *x->state;
+    if (s.patcher) return;
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    if (atom_setparse(&ac, &av, "@defrect 0 0 100 100 @title preview @isolateaudio 1") != 0)
+        return;
+    if (t_dictionary *d = dictionary_new()) {
+        attr_args_dictionary(d, static_cast<int16_t>(ac), av);
+        t_atom a;
+        atom_setobj(&a, d);
+        s.patcher = static_cast<t_object *>(
+            object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a));
+        object_free(d);
+    }
+    sysmem_freeptr(av);
+    if (!s.patcher) return;
+    t_object *player = newobject_strformat(
+        s.patcher, "@zolclass newobj @patching_rect 0 0 100 15 @text \"sfplay~ 2 120000 1\"");
+    t_object *output =
+        newobject_strformat(s.patcher, "@zolclass newobj @patching_rect 0 20 100 15 @text soundout~");
+    t_object *snapshot = newobject_strformat(
+        s.patcher, "@zolclass newobj @patching_rect 0 40 100 15 @text \"snapshot~ 200\"");
+    t_object *position = newobject_strformat(s.patcher, "@zolclass flonum @patching_rect 0 60 100 15");
+    t_object *end =
+        newobject_strformat(s.patcher, "@zolclass newobj @patching_rect 0 80 100 15 @text bbbang");
+    au_connect(s.patcher, player, 0, output, 0);
+    au_connect(s.patcher, player, 1, output, 1);
+    au_connect(s.patcher, player, 2, snapshot, 0);
+    au_connect(s.patcher, snapshot, 0, position, 0);
+    au_connect(s.patcher, player, 3, end, 0);
+    s.player = au_boxobject(player);
+    s.output = au_boxobject(output);
+    s.positionbox = au_boxobject(position);
+    s.endbox = au_boxobject(end);
+    if (s.positionbox) object_attach_byptr(&x->ob, s.positionbox);
+    if (s.endbox) object_attach_byptr_register(&x->ob, s.endbox, gensym("box"));
+    s.current = gensym("");
+    s.position = 0;
+}
+
+void *au_createpreview(t_audio_categoryowner *x, t_object *, void **component) noexcept
+{
+    if (!component) return nullptr;
+    *component = nullptr;
+    au_makepreview(x);
+    try {
+        *component = new PlayCircleComponent(&x->ob);  // the caller's
+    } catch (...) {
+    }
+    return nullptr;
+}
+
+// Sends one long; a missing object gets the kernel's warning.
+void au_sendlong(t_object *to, const char *message, t_atom_long value)
+{
+    t_atom a;
+    atom_setlong(&a, value);
+    object_method_typed(to, gensym(message), 1, &a, nullptr);
+}
+
+// Frames over the engine's sample rate (44100 when "dsp" answers nothing); kept when the file
+// cannot be found or read.
+void au_readduration(t_audio_categoryowner *x, t_symbol *file)
+{
+    char name[ZOL_PATH_MAX] = {};
+    snprintf_zero(name, sizeof name, "%s", file->s_name);
+    int16_t path = 0;
+    t_fourcc type = 0;
+    if (locatefile_extended(name, &path, &type, nullptr, 0) != 0) return;
+    t_sndinfo info{};
+    if (sndfile_info(name, path, 0, &info) != 0) return;
+    if (info.instrument) sysmem_freeptr(info.instrument);
+    if (info.markers) sysmem_freeptr(info.markers);
+    double rate = 0;
+    if (t_object *dsp = gensym("dsp")->s_thing)
+        if (!object_isnogood(dsp)) object_method(dsp, gensym("getsr"), &rate);
+    if (!(rate > 0) || !std::isfinite(rate)) rate = 44100;
+    x->state->duration = static_cast<double>(info.frames) * 1000.0 / rate;
+}
+
+void *au_resume(t_audio_categoryowner *x, t_symbol *file, PlayCircleComponent *component) noexcept
+{
+    AuState &s = *x->state;
+    s.switching = false;
+    if (!file) return nullptr;
+    if (file == s.current) {
+        if (s.position != 0) object_method_typed(s.player, gensym("resume"), 0, nullptr, nullptr);
+        else au_sendlong(s.player, "int", 1);
+        return nullptr;
+    }
+    au_sendlong(s.output, "int", 1);
+    if (s.current && s.current->s_name[0]) s.switching = true;
+    s.current = file;
+    t_atom a;
+    atom_setsym(&a, file);
+    object_method_typed(s.player, gensym("open"), 1, &a, nullptr);
+    au_sendlong(s.player, "int", 1);
+    s.position = 0;
+    au_readduration(x, file);
+    if (s.component && s.component.getComponent() != component) s.component->reset();
+    s.component = component;
+    return nullptr;
+}
+
+void *au_pause(t_audio_categoryowner *x) noexcept
+{
+    object_method_typed(x->state->player, gensym("pause"), 0, nullptr, nullptr);
+    return nullptr;
+}
+
+// Main thread: the component follows the position, and stops once nothing plays.
+void au_progress(t_audio_categoryowner *x) noexcept
+{
+    AuState &s = *x->state;
+    PlayCircleComponent *component = s.component.getComponent();
+    if (!component) return;
+    s.switching = false;
+    const double at = s.duration > 0 ? s.position / s.duration : 0;
+    if (at != component->getProgress()) component->setProgress(at);
+    if (!s.current || !s.current->s_name[0]) component->resetAll();
+}
+
+void au_setprogress(t_audio_categoryowner *x)
+{
+    AuState &s = *x->state;
+    if (!s.progress) s.progress = qelem_new(x, as_method(au_progress));
+    if (s.progress) qelem_set(s.progress);
+}
+
+// The position box's value after its "modified".
+bool au_position(t_object *box, double *value)
+{
+    t_atom room;
+    t_atom *av = &room;
+    int32_t ac = 1;
+    if (atom_setobjval(&ac, &av, box) != 0 || ac < 1 || !av) return false;
+    const bool number = atom_gettype(av) == atomtype_float || atom_gettype(av) == atomtype_long;
+    if (number) *value = atom_getfloat(av);
+    if (av != &room) sysmem_freeptr(av);
+    return number;
+}
+
 void *au_notify(t_audio_categoryowner *x, t_symbol *, t_symbol *msg, void *sender, void *) noexcept
 {
+    AuState &s = *x->state;
+    if (s.positionbox && sender == s.positionbox && msg == gensym("modified")) {
+        double value = 0;
+        if (au_position(s.positionbox, &value) && value != s.position) {
+            s.position = value;
+            au_setprogress(x);
+        }
+        return nullptr;
+    }
+    if (s.endbox && sender == s.endbox) {
+        // The end of the file that played before a switch leaves the new one current.
+        if (!s.switching) s.current = gensym("");
+        s.switching = false;
+        au_setprogress(x);
+        return nullptr;
+    }
     if (x->slider && sender == x->slider && msg == gensym("modified")) {
         t_atom_long low = 0, high = 0;
         if (!au_sliderends(x->slider, &low, &high)) return nullptr;
@@ -309,12 +510,6 @@ void *au_notify(t_audio_categoryowner *x, t_symbol *, t_symbol *msg, void *sende
     return nullptr;
 }
 
-void *au_createpreview(t_audio_categoryowner *, t_object *, void **component) noexcept
-{
-    if (component) *component = nullptr;
-    return nullptr;
-}
-
 void au_freeslider(t_audio_categoryowner *x)
 {
     // The client's patcher may have gone first, taking its boxes with it.
@@ -328,6 +523,12 @@ void au_freeslider(t_audio_categoryowner *x)
 
 void *au_close(t_audio_categoryowner *x) noexcept
 {
+    AuState &s = *x->state;
+    object_method_typed(s.player, gensym("pause"), 0, nullptr, nullptr);
+    au_sendlong(s.output, "int", 0);
+    s.component = nullptr;
+    s.position = 0;
+    s.current = gensym("");
     au_freeslider(x);
     categoryowner_optionfree(&x->option, &x->ob);
     return nullptr;
@@ -382,6 +583,14 @@ t_object **audio_categoryowner_slider(t_object *x) noexcept
                : nullptr;
 }
 
+void audio_categoryowner_previewboxes(t_object *x, t_object **position, t_object **end) noexcept
+{
+    const bool mine = x && au_class && object_class(x) == au_class;
+    AuState *s = mine ? reinterpret_cast<t_audio_categoryowner *>(x)->state : nullptr;
+    if (position) *position = s ? s->positionbox : nullptr;
+    if (end) *end = s ? s->endbox : nullptr;
+}
+
 void audio_categoryowner_initclass(void) noexcept
 {
     if (au_class) return;
@@ -401,6 +610,8 @@ void audio_categoryowner_initclass(void) noexcept
     class_addcodemethod(c, as_method(au_notify), "notify");
     class_addcodemethod(c, as_method(au_createpreview), "createpreviewcomponent");
     class_addcodemethod(c, as_method(au_close), "close");
+    class_addcodemethod(c, as_method(au_resume), "resume");
+    class_addcodemethod(c, as_method(au_pause), "pause");
     const t_categoryowner_attribute fields[] = {
         {"rowheight", "long", offsetof(t_audio_categoryowner, rowheight)},
         {"label", "symbol", offsetof(t_audio_categoryowner, label)},

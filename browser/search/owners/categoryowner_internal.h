@@ -196,6 +196,10 @@ ZOL_INTERNAL void audio_categoryowner_initclass(void) noexcept;
    another object. */
 ZOL_INTERNAL t_categoryowner_option *audio_categoryowner_option(t_object *x) noexcept;
 ZOL_INTERNAL t_object **audio_categoryowner_slider(t_object *x) noexcept;
+/* The preview patcher's position box and end box objects (null before the first preview
+   component or for another object). */
+ZOL_INTERNAL void audio_categoryowner_previewboxes(t_object *x, t_object **position,
+                                                   t_object **end) noexcept;
 /* The option box state of an image owner, or null for another object. */
 ZOL_INTERNAL t_categoryowner_option *image_categoryowner_option(t_object *x) noexcept;
 ZOL_INTERNAL void collections_categoryowner_initclass(void) noexcept;
