@@ -265,6 +265,7 @@ void browsermodel_initclass(void) noexcept
     categoryowner_definefactoryprefs();
     objects_categoryowner_initclass();
     audio_categoryowner_initclass();
+    video_categoryowner_initclass();
     image_categoryowner_initclass();
     snippet_categoryowner_initclass();
     clipping_categoryowners_initclass();  // fennix, then lorq

@@ -192,6 +192,7 @@ ZOL_INTERNAL void qubop_categoryowners_initclass(void) noexcept;
 ZOL_INTERNAL void plugin_categoryowner_initclass(void) noexcept;
 ZOL_INTERNAL void image_categoryowner_initclass(void) noexcept;
 ZOL_INTERNAL void audio_categoryowner_initclass(void) noexcept;
+ZOL_INTERNAL void video_categoryowner_initclass(void) noexcept;
 /* The option box state of an audio owner and the place of its duration slider; null for
    another object. */
 ZOL_INTERNAL t_categoryowner_option *audio_categoryowner_option(t_object *x) noexcept;

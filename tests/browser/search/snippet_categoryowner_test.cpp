@@ -32,7 +32,7 @@ void snippet_collections(const char *json)
 // A results view stand-in with the attributes the owner sets.
 struct SnippetView {
     t_object ob;
-    t_atom_long itemsize, centeringmode, scalingmode;
+    int32_t itemsize, centeringmode, scalingmode;  // "long" attributes are 32 bits
     double imagebgcolor[4];
 };
 t_class *snippet_view_class()
