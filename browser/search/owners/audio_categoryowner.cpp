@@ -502,11 +502,7 @@ void *au_notify(t_audio_categoryowner *x, t_symbol *, t_symbol *msg, void *sende
         if (x->option.client) object_method(x->option.client, gensym("initquery"));
         return nullptr;
     }
-    char value = 0;
-    if (!categoryowner_optionvalue(&x->option, msg, sender, &value)) return nullptr;
-    x->builtin = value;
-    categoryowner_setfactoryflag(au_preference, value);
-    if (x->option.client) object_method(x->option.client, gensym("sendquery"));
+    categoryowner_optionchanged(&x->option, msg, sender, au_preference, &x->builtin, false);
     return nullptr;
 }
 

@@ -482,3 +482,40 @@ std::string categoryowner_markup(const char *text)
     }
     return out;
 }
+
+void *categoryowner_nopreview(t_object *, t_object *, void **component) noexcept
+{
+    if (component) *component = nullptr;
+    return nullptr;
+}
+
+void *categoryowner_nobasequery(t_object *, t_atom_long, const char **, t_ownervalues *) noexcept
+{
+    return nullptr;
+}
+
+void *categoryowner_nobaseresult(t_object *, t_atom_long, void *, void *, char **) noexcept
+{
+    return nullptr;
+}
+
+t_dictionary *categoryowner_freshmetadata(t_dictionary *&slot) noexcept
+{
+    if (slot) object_free(slot);
+    slot = dictionary_new();
+    return slot;
+}
+
+bool categoryowner_optionchanged(t_categoryowner_option *option, t_symbol *msg, void *sender,
+                                 const char *preference, char *flag, bool tabs) noexcept
+{
+    char value = 0;
+    if (!categoryowner_optionvalue(option, msg, sender, &value)) return false;
+    if (flag) *flag = value;
+    categoryowner_setfactoryflag(preference, value);
+    if (option->client) {
+        if (tabs) object_method(option->client, gensym("updatefiltertabs"));
+        object_method(option->client, gensym("sendquery"));
+    }
+    return true;
+}

@@ -184,6 +184,24 @@ ZOL_INTERNAL std::string categoryowner_markup(const char *text);
 ZOL_INTERNAL double audio_duration(t_atom_long index) noexcept;
 ZOL_INTERNAL void audio_durationlabel(t_atom_long index, char *out, size_t size) noexcept;
 
+/* The answers of an owner without the message's work: "createpreviewcomponent" gives no
+   component; "basequery" no statement; "baseresult" takes nothing. */
+ZOL_INTERNAL void *categoryowner_nopreview(t_object *x, t_object *browser,
+                                           void **component) noexcept;
+ZOL_INTERNAL void *categoryowner_nobasequery(t_object *x, t_atom_long n, const char **sql,
+                                             t_ownervalues *values) noexcept;
+ZOL_INTERNAL void *categoryowner_nobaseresult(t_object *x, t_atom_long n, void *, void *,
+                                              char **row) noexcept;
+/* A new metadata dictionary in slot for the next filtered row, the slot's last one freed
+   (a result holds its own copy); null when memory is short. */
+ZOL_INTERNAL t_dictionary *categoryowner_freshmetadata(t_dictionary *&slot) noexcept;
+/* The include-built-in-content box's "modified": the flag and the preference take its value
+   and the client is sent "updatefiltertabs" (when tabs) and "sendquery"; false for any other
+   notification. */
+ZOL_INTERNAL bool categoryowner_optionchanged(t_categoryowner_option *option, t_symbol *msg,
+                                              void *sender, const char *preference, char *flag,
+                                              bool tabs) noexcept;
+
 /* The remaining owners. */
 ZOL_INTERNAL void snippet_categoryowner_initclass(void) noexcept;
 ZOL_INTERNAL void clipping_categoryowners_initclass(void) noexcept;

@@ -170,8 +170,7 @@ void *cp_filter(t_clipping_categoryowner *x, t_atom_long, t_atom_long fields, ch
         s.display = shown;
         if (display) *display = s.display.c_str();
         if (kind) *kind = gensym("clipping");
-        if (s.metadata) object_free(s.metadata);
-        s.metadata = dictionary_new();
+        categoryowner_freshmetadata(s.metadata);
         std::string description;
         if (s.metadata && fields > 1 && categoryowner_description(row[1], description))
             dictionary_appendstring(s.metadata, gensym("description"), description.c_str());
@@ -204,12 +203,6 @@ void *cp_makedetails(t_clipping_categoryowner *x, t_dictionary *result, const ch
         if (text) *text = s.details.c_str();
     } catch (...) {
     }
-    return nullptr;
-}
-
-void *cp_createpreview(t_clipping_categoryowner *, t_object *, void **component) noexcept
-{
-    if (component) *component = nullptr;
     return nullptr;
 }
 
@@ -271,7 +264,7 @@ void clipping_categoryowners_initclass(void) noexcept
         class_addcodemethod(c, as_method(cp_query), "query");
         class_addcodemethod(c, as_method(cp_filter), "filter");
         class_addcodemethod(c, as_method(cp_makedetails), "makedetails");
-        class_addcodemethod(c, as_method(cp_createpreview), "createpreviewcomponent");
+        class_addcodemethod(c, as_method(categoryowner_nopreview), "createpreviewcomponent");
         const t_categoryowner_attribute fields[] = {
             {"rowheight", "long", offsetof(t_clipping_categoryowner, rowheight)},
             {"detailsheight", "long", offsetof(t_clipping_categoryowner, detailsheight)},

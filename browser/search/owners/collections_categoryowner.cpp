@@ -63,17 +63,6 @@ void cc_reset(void *owner)
     static_cast<t_collections_categoryowner *>(owner)->state->clearCollections();
 }
 
-void *cc_basequery(t_collections_categoryowner *, t_atom_long, const char **,
-                   t_ownervalues *) noexcept
-{
-    return nullptr;
-}
-
-void *cc_baseresult(t_collections_categoryowner *, t_atom_long, void *, void *, char **) noexcept
-{
-    return nullptr;
-}
-
 // A name atom's text: a symbol's, or a string's.
 const char *cc_atomtext(t_atom *a)
 {
@@ -244,8 +233,7 @@ void *cc_filter(t_collections_categoryowner *x, t_atom_long i, t_atom_long, char
     }
     if (display) *display = row[0];
     if (kind) *kind = s.kinds[static_cast<size_t>(i)];
-    if (s.metadata) object_free(s.metadata);
-    s.metadata = dictionary_new();
+    categoryowner_freshmetadata(s.metadata);
     if (s.metadata) dictionary_appendsym(s.metadata, gensym("path"), gensym(row[1] ? row[1] : ""));
     if (metadata) *metadata = s.metadata;
     return nullptr;
@@ -296,12 +284,6 @@ void *cc_close(t_collections_categoryowner *x) noexcept
     return nullptr;
 }
 
-void *cc_createpreview(t_collections_categoryowner *, t_object *, void **component) noexcept
-{
-    if (component) *component = nullptr;
-    return nullptr;
-}
-
 void cc_free(t_collections_categoryowner *x) noexcept
 {
     std::unique_ptr<CcState> gone(x->state);
@@ -336,8 +318,8 @@ void collections_categoryowner_initclass(void) noexcept
     t_class *c = class_new("collections_categoryowner", nullptr, as_method(cc_free),
                            sizeof(t_collections_categoryowner), nullptr, 0);
     if (!c) return;
-    class_addcodemethod(c, as_method(cc_basequery), "basequery");
-    class_addcodemethod(c, as_method(cc_baseresult), "baseresult");
+    class_addcodemethod(c, as_method(categoryowner_nobasequery), "basequery");
+    class_addcodemethod(c, as_method(categoryowner_nobaseresult), "baseresult");
     class_addcodemethod(c, as_method(cc_finalize), "finalize");
     class_addcodemethod(c, as_method(cc_filtertab), "filtertab");
     class_addcodemethod(c, as_method(cc_oucdictionary), "ouc_dictionary");
@@ -349,7 +331,7 @@ void collections_categoryowner_initclass(void) noexcept
     class_addcodemethod(c, as_method(cc_getname), "getname");
     class_addcodemethod(c, as_method(cc_notify), "notify");
     class_addcodemethod(c, as_method(cc_close), "close");
-    class_addcodemethod(c, as_method(cc_createpreview), "createpreviewcomponent");
+    class_addcodemethod(c, as_method(categoryowner_nopreview), "createpreviewcomponent");
     const t_categoryowner_attribute fields[] = {
         {"rowheight", "long", offsetof(t_collections_categoryowner, rowheight)},
         {"detailsheight", "long", offsetof(t_collections_categoryowner, detailsheight)},

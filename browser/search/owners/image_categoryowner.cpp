@@ -135,8 +135,7 @@ void *im_filter(t_image_categoryowner *x, t_atom_long, t_atom_long fields, char 
         s.display = categoryowner_basename(row[0]);
         if (display) *display = s.display.c_str();
         if (kind) *kind = gensym("imagefile");
-        if (s.metadata) object_free(s.metadata);
-        s.metadata = dictionary_new();
+        categoryowner_freshmetadata(s.metadata);
         if (s.metadata)
             dictionary_appendsym(s.metadata, gensym("path"), gensym(row[1] ? row[1] : ""));
         if (metadata) *metadata = s.metadata;
@@ -186,14 +185,7 @@ void *im_notify(t_image_categoryowner *x, t_symbol *s, t_symbol *msg, void *send
         categoryowner_collectionchanged(&x->scan, im_reset, x);
         return nullptr;
     }
-    char value = 0;
-    if (!categoryowner_optionvalue(&x->option, msg, sender, &value)) return nullptr;
-    x->builtin = value;
-    categoryowner_setfactoryflag(im_preference, value);
-    if (x->option.client) {
-        object_method(x->option.client, gensym("updatefiltertabs"));
-        object_method(x->option.client, gensym("sendquery"));
-    }
+    categoryowner_optionchanged(&x->option, msg, sender, im_preference, &x->builtin, true);
     return nullptr;
 }
 
@@ -209,12 +201,6 @@ void *im_close(t_image_categoryowner *x) noexcept
     categoryowner_closed(&x->scan, im_reset, x);
     categoryowner_saveviewchoice(im_viewkey, x->results_classname);
     categoryowner_optionfree(&x->option, &x->ob);
-    return nullptr;
-}
-
-void *im_createpreview(t_image_categoryowner *, t_object *, void **component) noexcept
-{
-    if (component) *component = nullptr;
     return nullptr;
 }
 
@@ -277,7 +263,7 @@ void image_categoryowner_initclass(void) noexcept
     class_addcodemethod(c, as_method(im_notify), "notify");
     class_addcodemethod(c, as_method(im_viewcontrol), "viewcontrol");
     class_addcodemethod(c, as_method(im_close), "close");
-    class_addcodemethod(c, as_method(im_createpreview), "createpreviewcomponent");
+    class_addcodemethod(c, as_method(categoryowner_nopreview), "createpreviewcomponent");
     const t_categoryowner_attribute fields[] = {
         {"rowheight", "long", offsetof(t_image_categoryowner, rowheight)},
         {"detailsheight", "long", offsetof(t_image_categoryowner, detailsheight)},

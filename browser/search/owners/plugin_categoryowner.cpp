@@ -153,8 +153,7 @@ void *pg_filter(t_plugin_categoryowner *x, t_atom_long, t_atom_long fields, char
         s.display = name;
         if (display) *display = s.display.c_str();
         if (kind) *kind = gensym(row[2] ? row[2] : "");
-        if (s.metadata) object_free(s.metadata);
-        s.metadata = dictionary_new();
+        categoryowner_freshmetadata(s.metadata);
         if (s.metadata)
             dictionary_appendsym(s.metadata, gensym("category"), gensym(row[3] ? row[3] : ""));
         if (metadata) *metadata = s.metadata;
@@ -176,12 +175,6 @@ void *pg_makedetails(t_plugin_categoryowner *x, t_dictionary *result, const char
         if (text) *text = x->state->details.c_str();
     } catch (...) {
     }
-    return nullptr;
-}
-
-void *pg_createpreview(t_plugin_categoryowner *, t_object *, void **component) noexcept
-{
-    if (component) *component = nullptr;
     return nullptr;
 }
 
@@ -227,7 +220,7 @@ void plugin_categoryowner_initclass(void) noexcept
     class_addcodemethod(c, as_method(pg_query), "query");
     class_addcodemethod(c, as_method(pg_filter), "filter");
     class_addcodemethod(c, as_method(pg_makedetails), "makedetails");
-    class_addcodemethod(c, as_method(pg_createpreview), "createpreviewcomponent");
+    class_addcodemethod(c, as_method(categoryowner_nopreview), "createpreviewcomponent");
     const t_categoryowner_attribute fields[] = {
         {"rowheight", "long", offsetof(t_plugin_categoryowner, rowheight)},
         {"detailsheight", "long", offsetof(t_plugin_categoryowner, detailsheight)},

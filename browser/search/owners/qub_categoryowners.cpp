@@ -54,16 +54,6 @@ typedef struct qub_categoryowner {
 
 t_class *qf_classes[2] = {};
 
-void *qf_basequery(t_qub_categoryowner *, t_atom_long, const char **, t_ownervalues *) noexcept
-{
-    return nullptr;
-}
-
-void *qf_baseresult(t_qub_categoryowner *, t_atom_long, void *, void *, char **) noexcept
-{
-    return nullptr;
-}
-
 void *qf_finalize(t_qub_categoryowner *x) noexcept
 {
     x->done = 1;
@@ -136,12 +126,6 @@ void *qf_makedetails(t_qub_categoryowner *x, t_dictionary *result, const char **
     return nullptr;
 }
 
-void *qf_createpreview(t_qub_categoryowner *, t_object *, void **component) noexcept
-{
-    if (component) *component = nullptr;
-    return nullptr;
-}
-
 void qf_free(t_qub_categoryowner *x) noexcept
 {
     std::unique_ptr<QfState> gone(x->state);
@@ -191,15 +175,15 @@ void qub_categoryowners_initclass(void) noexcept
         t_class *c = class_new(qf_kinds[which].classname, nullptr, as_method(qf_free),
                                sizeof(t_qub_categoryowner), nullptr, 0);
         if (!c) continue;
-        class_addcodemethod(c, as_method(qf_basequery), "basequery");
-        class_addcodemethod(c, as_method(qf_baseresult), "baseresult");
+        class_addcodemethod(c, as_method(categoryowner_nobasequery), "basequery");
+        class_addcodemethod(c, as_method(categoryowner_nobaseresult), "baseresult");
         class_addcodemethod(c, as_method(qf_finalize), "finalize");
         class_addcodemethod(c, as_method(qf_query), "query");
         class_addcodemethod(c, as_method(qf_filter), "filter");
         class_addcodemethod(c, as_method(qf_filtertab), "filtertab");
         class_addcodemethod(c, as_method(qf_oucdictionary), "ouc_dictionary");
         class_addcodemethod(c, as_method(qf_makedetails), "makedetails");
-        class_addcodemethod(c, as_method(qf_createpreview), "createpreviewcomponent");
+        class_addcodemethod(c, as_method(categoryowner_nopreview), "createpreviewcomponent");
         const t_categoryowner_attribute fields[] = {
             {"rowheight", "long", offsetof(t_qub_categoryowner, rowheight)},
             {"detailsheight", "long", offsetof(t_qub_categoryowner, detailsheight)},

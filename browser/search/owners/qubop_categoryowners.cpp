@@ -145,16 +145,6 @@ void *qo_filter(t_qubop_categoryowner *x, t_atom_long, t_atom_long, char **row, 
     return nullptr;
 }
 
-void *qo_basequery(t_qubop_categoryowner *, t_atom_long, const char **, t_ownervalues *) noexcept
-{
-    return nullptr;
-}
-
-void *qo_baseresult(t_qubop_categoryowner *, t_atom_long, void *, void *, char **) noexcept
-{
-    return nullptr;
-}
-
 void *qo_finalize(t_qubop_categoryowner *x) noexcept
 {
     if (x->done) return nullptr;
@@ -267,8 +257,8 @@ void qubop_categoryowners_initclass(void) noexcept
         class_addcodemethod(c, as_method(qo_results), "results");
         class_addcodemethod(c, as_method(qo_nthresult), "nthresult");
         class_addcodemethod(c, as_method(qo_filter), "filter");
-        class_addcodemethod(c, as_method(qo_basequery), "basequery");
-        class_addcodemethod(c, as_method(qo_baseresult), "baseresult");
+        class_addcodemethod(c, as_method(categoryowner_nobasequery), "basequery");
+        class_addcodemethod(c, as_method(categoryowner_nobaseresult), "baseresult");
         class_addcodemethod(c, as_method(qo_finalize), "finalize");
         class_addcodemethod(c, as_method(qo_filtertab), "filtertab");
         class_addcodemethod(c, as_method(qo_oucdictionary), "ouc_dictionary");

@@ -142,8 +142,7 @@ void *sc_filter(t_snippet_categoryowner *x, t_atom_long, t_atom_long fields, cha
         s.display = categoryowner_basename(row[0]);
         if (display) *display = s.display.c_str();
         if (kind) *kind = gensym("snippetfile");
-        if (s.metadata) object_free(s.metadata);
-        s.metadata = dictionary_new();
+        categoryowner_freshmetadata(s.metadata);
         if (s.metadata) {
             dictionary_appendsym(s.metadata, gensym("path"), gensym(row[1] ? row[1] : ""));
             dictionary_appendsym(s.metadata, gensym("description"), gensym(row[2] ? row[2] : ""));
@@ -296,12 +295,6 @@ void *sc_close(t_snippet_categoryowner *x) noexcept
     return nullptr;
 }
 
-void *sc_createpreview(t_snippet_categoryowner *, t_object *, void **component) noexcept
-{
-    if (component) *component = nullptr;
-    return nullptr;
-}
-
 void sc_free(t_snippet_categoryowner *x) noexcept
 {
     std::unique_ptr<ScState> gone(x->state);
@@ -359,7 +352,7 @@ void snippet_categoryowner_initclass(void) noexcept
     class_addcodemethod(c, as_method(sc_notify), "notify");
     class_addcodemethod(c, as_method(sc_viewcontrol), "viewcontrol");
     class_addcodemethod(c, as_method(sc_close), "close");
-    class_addcodemethod(c, as_method(sc_createpreview), "createpreviewcomponent");
+    class_addcodemethod(c, as_method(categoryowner_nopreview), "createpreviewcomponent");
     const t_categoryowner_attribute fields[] = {
         {"rowheight", "long", offsetof(t_snippet_categoryowner, rowheight)},
         {"detailsheight", "long", offsetof(t_snippet_categoryowner, detailsheight)},

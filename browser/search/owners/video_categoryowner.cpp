@@ -157,8 +157,7 @@ void *vi_filter(t_video_categoryowner *x, t_atom_long, t_atom_long fields, char 
         s.display = categoryowner_basename(row[0]);
         if (display) *display = s.display.c_str();
         if (kind) *kind = gensym("moviefile");
-        if (s.metadata) object_free(s.metadata);
-        s.metadata = dictionary_new();
+        categoryowner_freshmetadata(s.metadata);
         if (s.metadata) dictionary_appendsym(s.metadata, gensym("path"), gensym(row[1]));
         if (metadata) *metadata = s.metadata;
     } catch (...) {
@@ -430,14 +429,7 @@ void *vi_notify(t_video_categoryowner *x, t_symbol *s, t_symbol *msg, void *send
             x->asyncread = 0;
         return nullptr;
     }
-    char value = 0;
-    if (!categoryowner_optionvalue(&x->option, msg, sender, &value)) return nullptr;
-    x->builtin = value;
-    categoryowner_setfactoryflag(vi_preference, value);
-    if (x->option.client) {
-        object_method(x->option.client, gensym("updatefiltertabs"));
-        object_method(x->option.client, gensym("sendquery"));
-    }
+    categoryowner_optionchanged(&x->option, msg, sender, vi_preference, &x->builtin, true);
     return nullptr;
 }
 
@@ -462,12 +454,6 @@ void *vi_close(t_video_categoryowner *x) noexcept
     categoryowner_closed(&x->scan, vi_reset, x);
     categoryowner_saveviewchoice(vi_viewkey, x->results_classname);
     categoryowner_optionfree(&x->option, &x->ob);
-    return nullptr;
-}
-
-void *vi_createpreview(t_video_categoryowner *, t_object *, void **component) noexcept
-{
-    if (component) *component = nullptr;
     return nullptr;
 }
 
@@ -539,7 +525,7 @@ void video_categoryowner_initclass(void) noexcept
     class_addcodemethod(c, as_method(vi_supplyimage), "supplyimage");
     class_addcodemethod(c, as_method(vi_playpreview), "playpreview");
     class_addcodemethod(c, as_method(vi_close), "close");
-    class_addcodemethod(c, as_method(vi_createpreview), "createpreviewcomponent");
+    class_addcodemethod(c, as_method(categoryowner_nopreview), "createpreviewcomponent");
     const t_categoryowner_attribute fields[] = {
         {"rowheight", "long", offsetof(t_video_categoryowner, rowheight)},
         {"detailsheight", "long", offsetof(t_video_categoryowner, detailsheight)},
