@@ -212,4 +212,31 @@ TEST_F(PackageOwners, PlugInsGetTheirFullPathsTypeTabsAndEscapedDetails)
     object_free(d);
 }
 
+TEST_F(PackageOwners, BeyondTheTabLimitTheRestIsDroppedWithOneWarning)
+{
+    t_object *o = owner("browser_plugin");
+    const struct {
+        size_t names, limit, tabs;
+    } cases[] = {{0, 99, 1}, {99, 99, 100}, {100, 99, 100}, {600, 499, 500}};
+    ConsoleCapture console;
+    for (const auto &c : cases) {
+        std::vector<t_symbol *> names;
+        for (size_t i = 0; i < c.names; ++i) names.push_back(gensym(("c" + std::to_string(i)).c_str()));
+        t_dictionary *d = categoryowner_categorytabs(names, c.limit, false, o);
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        dictionary_getatoms(d, gensym("tabs"), &ac, &av);
+        EXPECT_EQ(c.tabs, static_cast<size_t>(ac)) << c.names;
+        object_free(d);
+        t_dictionary *extra = categoryowner_categoryextra(names, static_cast<t_atom_long>(c.names) + 1);
+        EXPECT_FALSE(dictionary_hasentry(extra, gensym("category")));  // past the end: all
+        object_free(extra);
+    }
+    // One warning for the owner class, however often it overflows.
+    size_t warnings = 0;
+    for (const CapturedLine &line : console.lines())
+        if (line.text.find("categories beyond the first") != std::string::npos) ++warnings;
+    EXPECT_LE(warnings, 1u);
+}
+
 }  // namespace

@@ -107,10 +107,13 @@ void movie_classes()
 struct VideoView {
     t_object ob;
     int32_t itemsize, playpreview, readpending;
+    int refreshes;
 };
 t_class *video_view_class()
 {
     static t_class *c = test_class_new("video_test_view", sizeof(VideoView), [](t_class *k) {
+        class_addmethod(k, reinterpret_cast<method>(+[](VideoView *x) { ++x->refreshes; }),
+                        "refreshpreview", 0);
         for (const auto &[name, offset] :
              {std::pair{"itemsize", offsetof(VideoView, itemsize)},
               std::pair{"playpreview", offsetof(VideoView, playpreview)},
@@ -136,8 +139,12 @@ protected:
         folder.addFile("other.mov");
         char name[ZOL_PATH_MAX] = {};
         ASSERT_EQ(0, path_frompathname(folder.at("clip.mov").c_str(), &path, name));
+        // The owner's refresh clock runs on this test's scheduler.
+        t_scheduler *was = scheduler_set(own);
         o = owner("browser_video");
+        scheduler_set(was);
         view = static_cast<VideoView *>(object_alloc(video_view_class()));
+        view->refreshes = 0;
         object_method(o, gensym("results_customize"), view);
         movie_calls().clear();
     }
@@ -264,6 +271,30 @@ TEST_F(VideoOwner, RowsLeaveOutLessonsBuiltInContentAndVanishedFolders)
     object_method(o, gensym("viewcontrol"), &first, &second);
     EXPECT_STREQ("View by Preview", first->s_name);
     EXPECT_STREQ("View by Name", second->s_name);
+}
+
+TEST_F(VideoOwner, APlayingPreviewRefreshesItsViewUntilItStops)
+{
+    play(0, "clip.mov", true);
+    // The clock fires at once and then every 33 ms; each firing refreshes the view once.
+    int before = view->refreshes;
+    for (int i = 0; i < 3; ++i) {
+        now += 33;
+        scheduler_run(own, now);
+        queue_fixture::drain();
+    }
+    EXPECT_GE(view->refreshes - before, 3);
+    play(0, "clip.mov", false);
+    now += 33;
+    scheduler_run(own, now);
+    queue_fixture::drain();
+    before = view->refreshes;
+    for (int i = 0; i < 3; ++i) {
+        now += 33;
+        scheduler_run(own, now);
+        queue_fixture::drain();
+    }
+    EXPECT_EQ(before, view->refreshes);
 }
 
 }  // namespace
