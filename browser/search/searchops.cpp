@@ -225,6 +225,11 @@ int32_t search_collectionquery(t_object *collection, std::string &condition,
 
 }  // namespace
 
+std::string search_collectiontext(t_object *collection)
+{
+    return so_querytext(collection);
+}
+
 int32_t search_collectioncondition(const std::string &text, std::string &condition,
                                    std::vector<std::string> &values, bool &scope,
                                    std::string &order, int32_t &limit, int32_t depth) noexcept

@@ -43,6 +43,9 @@ ZOL_INTERNAL t_dictionary *unibrowser_search_getsnippetdictionary(const char *na
    the same all day. -1. */
 ZOL_INTERNAL int32_t search_objectoftheday(t_dictionary *d) noexcept;
 
+/* The search text a saved-search collection holds: its contents as plain text. */
+ZOL_INTERNAL std::string search_collectiontext(t_object *collection);
+
 /* Appends the rows of result under "sqlresult", one dictionary of field name to text each. */
 ZOL_INTERNAL void search_resulttodictionaries(t_object *result, t_dictionary *d) noexcept;
 /* Calls each with the "_filename" of every row of d's "sqlresult". */

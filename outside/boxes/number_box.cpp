@@ -5,8 +5,8 @@
    "flonum") and sends each new value; a click also takes the keyboard, where digits, "-" and
    "." are typed into the box and Return sends the typed number (Escape or a new click drops
    it). The value is state, not a setting: it is not saved, but a preset box keeps it (its
-   "preset" answer brings it back as "int" or "float", so a recall also sends it). Main
-   thread. */
+   "preset" answer brings it back as "int" or "float", so a recall also sends it). A change
+   of value notifies attached clients "modified"; "getvalueof" answers it. Main thread. */
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -20,6 +20,7 @@
 #include "zol_geometry.h"
 #include "zol_inout.h"
 #include "zol_preset.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -60,7 +61,10 @@ void store(t_number_box *x, double value)
 {
     const double was = x->value;
     x->value = kept(x, value);
-    if (x->value != was) jbox_redraw(&x->box);
+    if (x->value == was) return;
+    jbox_redraw(&x->box);
+    // Attached clients (a preview following a player's position) read the value on "modified".
+    object_notify(x, gensym("modified"), nullptr);
 }
 
 void send(t_number_box *x)
@@ -138,6 +142,20 @@ void number_bang(t_number_box *x) noexcept
 void number_set(t_number_box *x, double f) noexcept
 {
     store(x, f);
+}
+
+// The value as one atom; a block is made when the caller gives none.
+t_zol_err number_getvalueof(t_number_box *x, int32_t *ac, t_atom **av) noexcept
+{
+    if (!ac || !av) return ZOL_ERR_INVALID_PTR;
+    if (!*ac || !*av) {
+        *av = static_cast<t_atom *>(static_cast<void *>(sysmem_newptr(sizeof(t_atom))));
+        if (!*av) return ZOL_ERR_OUT_OF_MEMORY;
+    }
+    *ac = 1;
+    if (x->isfloat) atom_setfloat(*av, x->value);
+    else atom_setlong(*av, static_cast<t_atom_long>(x->value));
+    return ZOL_ERR_NONE;
 }
 
 void number_preset(t_number_box *x) noexcept
@@ -250,6 +268,7 @@ t_class *make_class(const char *name, method constructor)
     class_addmethod(c, as_method(number_bang), "bang", 0);
     class_addmethod(c, as_method(number_set), "set", ZOL_ARG_FLOAT, 0);
     class_addmethod(c, as_method(number_preset), "preset", 0);
+    class_addmethod(c, as_method(number_getvalueof), "getvalueof", ZOL_ARG_CANT, 0);
     class_addcodemethod(c, as_method(number_mousedown), "mousedown");
     class_addcodemethod(c, as_method(number_mousedrag), "mousedrag");
     class_addcodemethod(c, as_method(number_key), "key");

@@ -267,4 +267,13 @@ void browsermodel_initclass(void) noexcept
     objectsearch_initclass();
     categoryowner_definefactoryprefs();
     objects_categoryowner_initclass();
+    audio_categoryowner_initclass();
+    video_categoryowner_initclass();
+    image_categoryowner_initclass();
+    snippet_categoryowner_initclass();
+    clipping_categoryowners_initclass();  // fennix, then lorq
+    collections_categoryowner_initclass();
+    plugin_categoryowner_initclass();
+    qub_categoryowners_initclass();
+    qubop_categoryowners_initclass();
 }

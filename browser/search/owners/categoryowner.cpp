@@ -3,6 +3,7 @@
    collection membership index, a clipping's description, the rescan on collection changes, the
    include-built-in-content preferences, the option check box and the filter-tab dictionaries.
    Main thread. */
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -13,6 +14,7 @@
 #include "browser/search/searchterm_internal.h"
 #include "zol_atom.h"
 #include "zol_atomarray.h"
+#include "zol_attr.h"
 #include "zol_jcolor.h"
 #include "zol_patcher.h"
 #include "zol_post.h"
@@ -318,4 +320,202 @@ t_dictionary *categoryowner_tabs(const std::vector<t_dictionary *> &tabs) noexce
     dictionary_appendatoms(d, gensym("tabs"), static_cast<int32_t>(atoms.size()), atoms.data());
     dictionary_appendlong(d, gensym("defaultvalue"), 0);
     return d;
+}
+
+void categoryowner_addattributes(t_class *c, const t_categoryowner_attribute *fields,
+                                 size_t count) noexcept
+{
+    for (size_t i = 0; c && fields && i < count; ++i)
+        class_addattr(c, attr_offset_new(fields[i].name, gensym(fields[i].type), 0, nullptr,
+                                         nullptr, static_cast<int32_t>(fields[i].offset)));
+}
+
+bool categoryowner_register(t_class *c, const char *key, t_categoryowner_maker maker) noexcept
+{
+    if (!c || class_register(gensym("nobox"), c) != ZOL_ERR_NONE) return false;
+    categoryowner_addfactory(gensym(key), maker);
+    return true;
+}
+
+t_dictionary *categoryowner_categorytabs(const std::vector<t_symbol *> &names, size_t limit,
+                                         bool without_all, t_object *owner) noexcept
+{
+    try {
+        std::vector<t_dictionary *> tabs;
+        if (!without_all) tabs.push_back(categoryowner_tab(gensym_tr("All")));
+        for (size_t i = 0; i < names.size() && i < limit; ++i)
+            tabs.push_back(categoryowner_tab(names[i]));
+        if (names.size() > limit && owner) {
+            static std::vector<t_symbol *> warned;  // owner classes told once
+            t_symbol *name = object_classname(owner);
+            if (std::find(warned.begin(), warned.end(), name) == warned.end()) {
+                warned.push_back(name);
+                object_warn(owner, "%zu categories beyond the first %zu are not shown",
+                            names.size() - limit, limit);
+            }
+        }
+        std::erase(tabs, nullptr);
+        return categoryowner_tabs(tabs);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+t_dictionary *categoryowner_categoryextra(const std::vector<t_symbol *> &names,
+                                          t_atom_long tab) noexcept
+{
+    t_dictionary *d = dictionary_new();
+    if (d && tab > 0 && static_cast<size_t>(tab) <= names.size())
+        dictionary_appendsym(d, gensym("category"), names[static_cast<size_t>(tab - 1)]);
+    return d;
+}
+
+t_symbol *categoryowner_extracategory(t_dictionary *extra) noexcept
+{
+    t_atom a;
+    if (!extra || dictionary_getatom(extra, gensym("category"), &a) != 0 ||
+        atom_gettype(&a) != atomtype_sym)
+        return nullptr;
+    t_symbol *s = atom_getsym(&a);
+    return s && s->s_name[0] ? s : nullptr;
+}
+
+void categoryowner_sortbytes(std::vector<t_symbol *> &names) noexcept
+{
+    std::sort(names.begin(), names.end(),
+              [](t_symbol *a, t_symbol *b) { return std::strcmp(a->s_name, b->s_name) < 0; });
+}
+
+t_symbol *categoryowner_viewchoice(const char *key) noexcept
+{
+    t_symbol *s = nullptr;
+    t_atom a;
+    if (t_dictionary *prefs = simpleprefs_dictionary())
+        if (dictionary_getatom(prefs, gensym(key), &a) == 0 && atom_gettype(&a) == atomtype_sym)
+            s = atom_getsym(&a);
+    return s && s->s_name[0] ? s : gensym("photogrid");
+}
+
+void categoryowner_saveviewchoice(const char *key, t_symbol *choice) noexcept
+{
+    if (t_dictionary *prefs = simpleprefs_dictionary())
+        if (choice) dictionary_appendsym(prefs, gensym(key), choice);
+}
+
+void categoryowner_attachcollections(t_object *owner) noexcept
+{
+    if (t_object *manager = gensym("##collectionmanager##")->s_thing)
+        object_attach_byptr(owner, manager);
+}
+
+const char *categoryowner_metatext(t_dictionary *d, const char *key) noexcept
+{
+    const char *text = nullptr;
+    t_atom a;
+    if (!d || dictionary_getatom(d, gensym(key), &a) != 0) return nullptr;
+    if (atom_gettype(&a) != atomtype_sym && !atomisstring(&a)) return nullptr;
+    return dictionary_getstring(d, gensym(key), &text) == 0 ? text : nullptr;
+}
+
+t_dictionary *categoryowner_metadata(t_dictionary *result) noexcept
+{
+    t_object *metadata = nullptr;
+    if (!result || dictionary_getdictionary(result, gensym("metadata"), &metadata) != 0)
+        return nullptr;
+    return reinterpret_cast<t_dictionary *>(metadata);
+}
+
+t_symbol *categoryowner_resultsymbol(t_dictionary *result, const char *key) noexcept
+{
+    t_atom a;
+    if (!result || dictionary_getatom(result, gensym(key), &a) != 0 ||
+        atom_gettype(&a) != atomtype_sym)
+        return gensym("");
+    return atom_getsym(&a);
+}
+
+bool categoryowner_namematches(const char *name, const char *text) noexcept
+{
+    if (!text || !text[0]) return true;
+    if (!name) return false;
+    const size_t n = std::strlen(text);
+    return std::strncmp(name, text, n) == 0 || (n > 2 && std::strstr(name, text));
+}
+
+std::string categoryowner_basename(const char *filename)
+{
+    std::string name = filename ? filename : "";
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+void categoryowner_imagedetails(std::string &out, t_dictionary *result)
+{
+    out = "<b>";
+    out += categoryowner_resultsymbol(result, "filename")->s_name;
+    out += "</b> ";
+    t_dictionary *metadata = categoryowner_metadata(result);
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    if (metadata && dictionary_getatoms(metadata, gensym("dimensions"), &ac, &av) == 0 &&
+        ac >= 2 && av) {
+        char size[64];
+        snprintf_zero(size, sizeof size, "(%lld x %lld)",
+                      static_cast<long long>(atom_getlong(av)),
+                      static_cast<long long>(atom_getlong(av + 1)));
+        out += size;
+    }
+    if (const char *path = categoryowner_metatext(metadata, "path")) {
+        out += "<br />";
+        out += path;
+    }
+}
+
+std::string categoryowner_markup(const char *text)
+{
+    std::string out;
+    for (const char *p = text ? text : ""; *p; ++p) {
+        if (*p == '&') out += "&#0038;";
+        else if (*p == '<') out += "&#0060;";
+        else if (*p == '>') out += "&#0062;";
+        else out += *p;
+    }
+    return out;
+}
+
+void *categoryowner_nopreview(t_object *, t_object *, void **component) noexcept
+{
+    if (component) *component = nullptr;
+    return nullptr;
+}
+
+void *categoryowner_nobasequery(t_object *, t_atom_long, const char **, t_ownervalues *) noexcept
+{
+    return nullptr;
+}
+
+void *categoryowner_nobaseresult(t_object *, t_atom_long, void *, void *, char **) noexcept
+{
+    return nullptr;
+}
+
+t_dictionary *categoryowner_freshmetadata(t_dictionary *&slot) noexcept
+{
+    if (slot) object_free(slot);
+    slot = dictionary_new();
+    return slot;
+}
+
+bool categoryowner_optionchanged(t_categoryowner_option *option, t_symbol *msg, void *sender,
+                                 const char *preference, char *flag, bool tabs) noexcept
+{
+    char value = 0;
+    if (!categoryowner_optionvalue(option, msg, sender, &value)) return false;
+    if (flag) *flag = value;
+    categoryowner_setfactoryflag(preference, value);
+    if (option->client) {
+        if (tabs) object_method(option->client, gensym("updatefiltertabs"));
+        object_method(option->client, gensym("sendquery"));
+    }
+    return true;
 }

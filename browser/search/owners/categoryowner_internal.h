@@ -130,6 +130,99 @@ ZOL_INTERNAL void categoryowner_optionfree(t_categoryowner_option *option,
 ZOL_INTERNAL t_dictionary *categoryowner_tab(t_symbol *label) noexcept;
 ZOL_INTERNAL t_dictionary *categoryowner_tabs(const std::vector<t_dictionary *> &tabs) noexcept;
 
+/* One attribute of an owner class: name, type ("long", "symbol", "char"), offset. */
+typedef struct categoryowner_attribute {
+    const char *name;
+    const char *type;
+    long offset;
+} t_categoryowner_attribute;
+ZOL_INTERNAL void categoryowner_addattributes(t_class *c, const t_categoryowner_attribute *fields,
+                                              size_t count) noexcept;
+/* Registers c in "nobox" and stores maker under key; false (c not registered) on failure. */
+ZOL_INTERNAL bool categoryowner_register(t_class *c, const char *key,
+                                         t_categoryowner_maker maker) noexcept;
+
+/* "filtertab" over category names: "All" (unless without_all) then a tab per name, at most
+   limit after "All"; the rest are dropped with one console warning per owner class. */
+ZOL_INTERNAL t_dictionary *categoryowner_categorytabs(const std::vector<t_symbol *> &names,
+                                                      size_t limit, bool without_all,
+                                                      t_object *owner) noexcept;
+#define CATEGORYOWNER_TABS_MAX 99
+/* "ouc_dictionary" of tab n over the names: an empty dictionary for tab 0 (or one past the
+   names), {"category": name n-1} otherwise. */
+ZOL_INTERNAL t_dictionary *categoryowner_categoryextra(const std::vector<t_symbol *> &names,
+                                                       t_atom_long tab) noexcept;
+/* The extra's "category" when it is a symbol other than the empty one, else null. */
+ZOL_INTERNAL t_symbol *categoryowner_extracategory(t_dictionary *extra) noexcept;
+/* Sorts names by their bytes, ascending. */
+ZOL_INTERNAL void categoryowner_sortbytes(std::vector<t_symbol *> &names) noexcept;
+/* The saved view choice under key ("photogrid" when none) and its saving. */
+ZOL_INTERNAL t_symbol *categoryowner_viewchoice(const char *key) noexcept;
+ZOL_INTERNAL void categoryowner_saveviewchoice(const char *key, t_symbol *choice) noexcept;
+/* Attaches the owner to the collection manager so collection changes reach its "notify". */
+ZOL_INTERNAL void categoryowner_attachcollections(t_object *owner) noexcept;
+/* A metadata text (symbol or string) under key, or null. */
+ZOL_INTERNAL const char *categoryowner_metatext(t_dictionary *d, const char *key) noexcept;
+/* The result's "metadata" dictionary, or null. */
+ZOL_INTERNAL t_dictionary *categoryowner_metadata(t_dictionary *result) noexcept;
+/* The result's symbol under key ("filename", "displayname"), or the empty symbol. */
+ZOL_INTERNAL t_symbol *categoryowner_resultsymbol(t_dictionary *result, const char *key) noexcept;
+/* The operator-style name match: an empty text, a prefix, or, longer than 2 characters,
+   anywhere in the name. */
+ZOL_INTERNAL bool categoryowner_namematches(const char *name, const char *text) noexcept;
+/* The file name cut at its last ".". */
+ZOL_INTERNAL std::string categoryowner_basename(const char *filename);
+
+/* Image and snippet details: "<b>filename</b> ", "(w x h)" from the metadata's two
+   "dimensions" numbers, then "<br />" and the metadata's "path". */
+ZOL_INTERNAL void categoryowner_imagedetails(std::string &out, t_dictionary *result);
+/* Text escaped for the details markup: "&", "<", ">" as "&#0038;", "&#0060;", "&#0062;". */
+ZOL_INTERNAL std::string categoryowner_markup(const char *text);
+
+/* The audio owner's duration steps: milliseconds of step index (clamped to 0..128), and the
+   text of a slider label at that step ("600 samples", "275 ms", "1.1 seconds"). */
+ZOL_INTERNAL double audio_duration(t_atom_long index) noexcept;
+ZOL_INTERNAL void audio_durationlabel(t_atom_long index, char *out, size_t size) noexcept;
+
+/* The answers of an owner without the message's work: "createpreviewcomponent" gives no
+   component; "basequery" no statement; "baseresult" takes nothing. */
+ZOL_INTERNAL void *categoryowner_nopreview(t_object *x, t_object *browser,
+                                           void **component) noexcept;
+ZOL_INTERNAL void *categoryowner_nobasequery(t_object *x, t_atom_long n, const char **sql,
+                                             t_ownervalues *values) noexcept;
+ZOL_INTERNAL void *categoryowner_nobaseresult(t_object *x, t_atom_long n, void *, void *,
+                                              char **row) noexcept;
+/* A new metadata dictionary in slot for the next filtered row, the slot's last one freed
+   (a result holds its own copy); null when memory is short. */
+ZOL_INTERNAL t_dictionary *categoryowner_freshmetadata(t_dictionary *&slot) noexcept;
+/* The include-built-in-content box's "modified": the flag and the preference take its value
+   and the client is sent "updatefiltertabs" (when tabs) and "sendquery"; false for any other
+   notification. */
+ZOL_INTERNAL bool categoryowner_optionchanged(t_categoryowner_option *option, t_symbol *msg,
+                                              void *sender, const char *preference, char *flag,
+                                              bool tabs) noexcept;
+
+/* The remaining owners. */
+ZOL_INTERNAL void snippet_categoryowner_initclass(void) noexcept;
+ZOL_INTERNAL void clipping_categoryowners_initclass(void) noexcept;
+ZOL_INTERNAL void qub_categoryowners_initclass(void) noexcept;
+ZOL_INTERNAL void qubop_categoryowners_initclass(void) noexcept;
+ZOL_INTERNAL void plugin_categoryowner_initclass(void) noexcept;
+ZOL_INTERNAL void image_categoryowner_initclass(void) noexcept;
+ZOL_INTERNAL void audio_categoryowner_initclass(void) noexcept;
+ZOL_INTERNAL void video_categoryowner_initclass(void) noexcept;
+/* The option box state of an audio owner and the place of its duration slider; null for
+   another object. */
+ZOL_INTERNAL t_categoryowner_option *audio_categoryowner_option(t_object *x) noexcept;
+ZOL_INTERNAL t_object **audio_categoryowner_slider(t_object *x) noexcept;
+/* The preview patcher's position box and end box objects (null before the first preview
+   component or for another object). */
+ZOL_INTERNAL void audio_categoryowner_previewboxes(t_object *x, t_object **position,
+                                                   t_object **end) noexcept;
+/* The option box state of an image owner, or null for another object. */
+ZOL_INTERNAL t_categoryowner_option *image_categoryowner_option(t_object *x) noexcept;
+ZOL_INTERNAL void collections_categoryowner_initclass(void) noexcept;
+
 /* The objects owner ("browser_objects"). */
 ZOL_INTERNAL void objects_categoryowner_initclass(void) noexcept;
 /* The option box state of an objects owner, or null for another object. */

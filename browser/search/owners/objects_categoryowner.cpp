@@ -350,12 +350,6 @@ void *oc_close(t_objects_categoryowner *x) noexcept
     return nullptr;
 }
 
-void *oc_createpreview(t_objects_categoryowner *, t_object *, void **component) noexcept
-{
-    if (component) *component = nullptr;
-    return nullptr;
-}
-
 void oc_free(t_objects_categoryowner *x) noexcept
 {
     cpost("objects_categoryowner_free\n");
@@ -418,7 +412,7 @@ void objects_categoryowner_initclass(void) noexcept
     class_addcodemethod(c, as_method(oc_optionlayout), "option_layout");
     class_addcodemethod(c, as_method(oc_notify), "notify");
     class_addcodemethod(c, as_method(oc_close), "close");
-    class_addcodemethod(c, as_method(oc_createpreview), "createpreviewcomponent");
+    class_addcodemethod(c, as_method(categoryowner_nopreview), "createpreviewcomponent");
     class_addmethod(c, as_method(oc_help), "help", 0);
     class_addmethod(c, as_method(oc_ref), "ref", 0);
     const struct {
