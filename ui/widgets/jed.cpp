@@ -184,7 +184,7 @@ public:
     JedCodeEditorComponent &getEditor() { return frame->getTextEditor().getEditor(); }
     void focusEditor()
     {
-        if (isShowing()) getEditor().grabKeyboardFocus();
+        if (getEditor().isShowing()) getEditor().grabKeyboardFocus();
     }
     void applyFont(const juce::Font &font) { getEditor().setFont(font); }
 
@@ -882,9 +882,8 @@ void *jed_dispatch(t_jed *x, t_symbol *command, int32_t ac, t_atom *av) noexcept
     if (x->owner && object_getmethod(x->owner, command)) {
         t_atom result;
         atom_setlong(&result, 0);
-        if (object_method_typed(x->owner, command, ac, av, &result) == ZOL_ERR_NONE &&
-            jed_answered(x, result))
-            return nullptr;
+        object_method_typed(x->owner, command, ac, av, &result);
+        if (jed_answered(x, result)) return nullptr;
     }
     object_handlecommand(x, command, reinterpret_cast<void *>(static_cast<t_ptr_int>(ac)), av,
                          nullptr);
@@ -913,6 +912,13 @@ void jed_vis(t_jed *x) noexcept
     x->window->setVisible(true);
     x->window->toFront(true);
     x->window->focusEditor();
+}
+
+// "getcomponent": the window's content, null without a window. The answer is the result, as
+// the window layer asks every owner for its content.
+void *jed_getcomponent(t_jed *x) noexcept
+{
+    return x->window ? &x->window->getFrame() : nullptr;
 }
 
 // "close": the place is kept under the title as the editor goes.
@@ -956,6 +962,7 @@ t_class *editor_class()
     class_addmethod(c, as_method(jed_updatecommand), "updatecommand", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(jed_fontinfochanged), "fontinfochanged", ZOL_ARG_NOTHING);
     class_addmethod(c, as_method(jed_vis), "vis", ZOL_ARG_NOTHING);
+    class_addmethod(c, as_method(jed_getcomponent), "getcomponent", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(jed_close), "close", ZOL_ARG_NOTHING);
     class_addmethod(c, as_method(jed_seterror), "seterror", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(jed_clearerrors), "clearerrors", ZOL_ARG_GIMME, 0);
