@@ -20,6 +20,8 @@
 #include "kernel/object/classes/method_cast.h"
 #include "ui/widgets/code/JedFrameComponent.h"
 #include "ui/windows/dialogs/modaldialogs_internal.h"
+#include "ui/windows/frames/nativeglue_internal.h"
+#include "ui/windows/keys/command_internal.h"
 #include "zol_attr.h"
 #include "zol_charset.h"
 #include "zol_compression.h"
@@ -139,7 +141,7 @@ juce::Colour editor_window_background()
     return jcolor_themecolour("texteditor_window_background", juce::Colours::white);
 }
 
-// Windows still open when the toolkit shuts down are deleted by it; their editors then stay.
+// Windows still open when the toolkit shuts down are deleted by it, and free their editors.
 // The content is the code editor frame, made for the editor's syntax and made anew when the
 // syntax changes.
 class EditorWindow : public juce::DocumentWindow, private juce::DeletedAtShutdown {
@@ -158,10 +160,14 @@ public:
         toFront(true);
         focusEditor();
     }
+    // Deleted by the toolkit at shutdown while still open, it takes its editor along.
     ~EditorWindow() override
     {
-        if (owner->window == this) owner->window = nullptr;
+        const bool shutdown = owner->window == this;
+        if (shutdown) owner->window = nullptr;
         clearContentComponent();
+        frame.reset();
+        if (shutdown) object_free(&owner->ob);
     }
 
     void insert(const char *text)
@@ -190,6 +196,15 @@ public:
 
     // The native window takes the keys when it becomes active; without a focused part they
     // would reach the window itself, not the text.
+    // A key the text leaves may be a menu shortcut; those of the application's commands (quit,
+    // new ...) run from here as from any window.
+    bool keyPressed(const juce::KeyPress &key) override
+    {
+        if (const int32_t id = nativeglue_accelerator(key))
+            if (jmenu_process(id, nullptr) == 0) return true;
+        return juce::DocumentWindow::keyPressed(key);
+    }
+
     // The native window gives the focus to the window itself when it is activated: the text
     // takes it on.
     void focusGained(FocusChangeType) override { focusEditor(); }
