@@ -413,19 +413,9 @@ size_t files_in(const std::string &folder)
 }
 
 // Without a window: the save dialog's defaults and what a save to the choice does.
-class JedSaveAs : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        path = path_folderid(folder.path().c_str(), 0);
-        ASSERT_NE(0, path);
-    }
-    TempFolder folder;
-    int16_t path = 0;
-};
-
-TEST_F(JedSaveAs, AnEditorWithoutAFileAsksWhereWithTheDefaultsOfItsOwnerOrPlainText)
+TEST(JedSaveAs, AnEditorWithoutAFileAsksWhereWithTheDefaultsOfItsOwnerOrPlainText)
 {
+    TempFolder folder;
     struct Case {
         bool owner;
         const char *title;
