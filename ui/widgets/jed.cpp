@@ -50,6 +50,7 @@ typedef struct jed {
     t_symbol *syntax;       // the syntax set, for an editor without a file name
     char dirty;             // unsaved changes
     char scratch;           // closes without asking to save
+    char visible;           // the window is shown
     double rect[4];         // x, y, width, height kept while there is no window
     t_symbol *fontname;     // the editor's font, from the preferences at creation
     double fontsize;
@@ -927,6 +928,56 @@ void jed_vis(t_jed *x) noexcept
     x->window->setVisible(true);
     x->window->toFront(true);
     x->window->focusEditor();
+    x->visible = 1;
+}
+
+void jed_invis(t_jed *x) noexcept
+{
+    if (!x->window || !x->visible) return;
+    x->window->setVisible(false);
+    x->visible = 0;
+}
+
+// "visible": nonzero shows the window, zero hides it.
+t_zol_err jed_setvisible(t_jed *x, void *, int32_t ac, t_atom *av) noexcept
+{
+    if (ac < 1 || !av) return ZOL_ERR_GENERIC;
+    if (atom_getlong(av)) jed_vis(x);
+    else jed_invis(x);
+    return ZOL_ERR_GENERIC;
+}
+
+// "gettext" (out pointer): the whole text in a new zeroed block the caller frees.
+t_atom_long jed_gettextmessage(t_jed *x, char **out) noexcept
+{
+    if (!out || !x->text) return -1;
+    const char *text = jed_gettext(&x->ob);
+    const size_t length = std::strlen(text);
+    *out = sysmem_newptrclear(static_cast<t_ptr_size>(length + 1));
+    if (!*out) return -1;
+    std::memcpy(*out, text, length);
+    return 0;
+}
+
+// "normalize": every CR LF and lone CR becomes LF.
+void jed_normalize(t_jed *x) noexcept
+{
+    try {
+        if (x->window) x->window->getFrame().getTextEditor().normaliseLineEndings();
+        else
+            *x->text = juce::String::fromUTF8(x->text->c_str())
+                           .replace("\r\n", "\n")
+                           .replace("\r", "\n")
+                           .toStdString();
+    } catch (...) {
+        // Out of memory: the breaks stay as they were.
+    }
+}
+
+// "errorstatuschanged": the status line shows the owner's new status.
+void jed_errorstatuschanged(t_jed *x) noexcept
+{
+    if (x->window) x->window->getFrame().getLineComponent().repaint();
 }
 
 // "getcomponent": the window's content, null without a window. The answer is the result, as
@@ -977,6 +1028,10 @@ t_class *editor_class()
     class_addmethod(c, as_method(jed_updatecommand), "updatecommand", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(jed_fontinfochanged), "fontinfochanged", ZOL_ARG_NOTHING);
     class_addmethod(c, as_method(jed_vis), "vis", ZOL_ARG_NOTHING);
+    class_addmethod(c, as_method(jed_invis), "invis", ZOL_ARG_NOTHING);
+    class_addmethod(c, as_method(jed_gettextmessage), "gettext", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(jed_normalize), "normalize", ZOL_ARG_NOTHING);
+    class_addmethod(c, as_method(jed_errorstatuschanged), "errorstatuschanged", ZOL_ARG_NOTHING);
     class_addmethod(c, as_method(jed_getcomponent), "getcomponent", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(jed_close), "close", ZOL_ARG_NOTHING);
     class_addmethod(c, as_method(jed_seterror), "seterror", ZOL_ARG_GIMME, 0);
@@ -1002,6 +1057,10 @@ t_class *editor_class()
                                      offsetof(t_jed, dirty)));
     class_addattr(c, attr_offset_new("scratch", gensym("char"), 0, nullptr, nullptr,
                                      offsetof(t_jed, scratch)));
+    class_addattr(c, attr_offset_new("visible", gensym("char"), 0, nullptr,
+                                     as_method(jed_setvisible), offsetof(t_jed, visible)));
+    class_addattr(c, attr_offset_new("listwindow", gensym("char"), 0, nullptr, nullptr,
+                                     offsetof(t_jed, visible)));
     class_addattr(c, attr_offset_array_new("rect", gensym("float64"), 4, 0,
                                            as_method(jed_rect_get<jed_getrectangle>),
                                            as_method(jed_rect_set<jed_setrectangle>), 0,
@@ -1040,8 +1099,12 @@ t_object *jed_new(t_object *owner, int32_t) noexcept
     x->fontsize = jed_fontsize_pref;
     try {
         x->text = new std::string;
-        if (can_show_window()) x->window = new EditorWindow(x);
-        else windowless().push_back(x);
+        if (can_show_window()) {
+            x->window = new EditorWindow(x);
+            x->visible = 1;
+        } else {
+            windowless().push_back(x);
+        }
     } catch (...) {
         object_free(&x->ob);
         return nullptr;

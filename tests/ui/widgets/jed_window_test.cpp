@@ -353,6 +353,39 @@ TEST_F(JedWindow, TheOwnerIsOfferedEachCommandFirst)
     }
 }
 
+TEST_F(JedWindow, TheWindowShowsAndHidesAndTheTextComesOutWhole)
+{
+    t_object *e = make();
+    ASSERT_NE(nullptr, e);
+    JedFrameComponent *frame = frameOf(e);
+    ASSERT_NE(nullptr, frame);
+    juce::Component *window = frame->getTopLevelComponent();
+    EXPECT_EQ(1, object_attr_getchar(e, gensym("visible")));
+    struct Case {
+        const char *how;
+        char visible;
+    };
+    for (const Case &c : {Case{"invis", 0}, Case{"invis", 0}, Case{"vis", 1}, Case{"visible 0", 0},
+                          Case{"visible 1", 1}}) {
+        SCOPED_TRACE(c.how);
+        if (std::string(c.how).rfind("visible", 0) == 0)
+            object_attr_setchar(e, gensym("visible"), c.visible);
+        else
+            command(e, c.how);
+        EXPECT_EQ(c.visible, object_attr_getchar(e, gensym("visible")));
+        EXPECT_EQ(c.visible, object_attr_getchar(e, gensym("listwindow")));
+        EXPECT_EQ(c.visible != 0, window->isVisible());
+    }
+    object_method(e, gensym("settext"), "one\r\ntwo\rthree\n", gensym("utf-8"));
+    command(e, "normalize");
+    char *text = nullptr;
+    EXPECT_EQ(0, reinterpret_cast<t_atom_long>(object_method(e, gensym("gettext"), &text)));
+    ASSERT_NE(nullptr, text);
+    EXPECT_STREQ("one\ntwo\nthree\n", text);
+    sysmem_freeptr(text);
+    EXPECT_EQ(-1, reinterpret_cast<t_atom_long>(object_method(e, gensym("gettext"), nullptr)));
+}
+
 TEST_F(JedWindow, SeterrorMarksALineAndClearerrorsTakesTheMarksAway)
 {
     t_object *e = make();
