@@ -34,6 +34,8 @@
 #include "zol_string.h"
 #include "zol_sysfile.h"
 #include "zol_sysmem.h"
+#include "zol_translation.h"
+#include "zol_app.h"
 
 namespace {
 
@@ -142,6 +144,8 @@ juce::Colour editor_window_background()
     return jcolor_themecolour("texteditor_window_background", juce::Colours::white);
 }
 
+bool jed_mayclose(t_jed *x) noexcept;
+
 // Windows still open when the toolkit shuts down are deleted by it, and free their editors.
 // The content is the code editor frame, made for the editor's syntax and made anew when the
 // syntax changes.
@@ -217,12 +221,13 @@ public:
         if (!focused || focused == this || !isParentOf(focused)) focusEditor();
     }
 
-    // Freeing the owner deletes this window, so it happens after the click is handled.
+    // Freeing the owner deletes this window, so it happens after the click is handled; unsaved
+    // text is asked about first.
     void closeButtonPressed() override
     {
         juce::Component::SafePointer<EditorWindow> self(this);
         juce::MessageManager::callAsync([self] {
-            if (self) object_free(&self->owner->ob);
+            if (self && jed_mayclose(self->owner) && self) object_free(&self->owner->ob);
         });
     }
 
@@ -628,6 +633,7 @@ t_atom_long jed_saveto(t_jed *x, const char *name, t_atom_long path) noexcept
     }
     sysmem_freehandle(h);
     if (!saved) return -1;
+    jed_storerect(x, gensym(name));
     jed_filename(x, name, path);
     object_attr_setchar(x, gensym("dirty"), 0);
     if (x->owner)
@@ -644,6 +650,26 @@ void jed_okclose(t_jed *x, const char *prompt, int16_t *answer) noexcept
     static t_symbol *const okclose = gensym("okclose");
     if (x->owner && object_getmethod(x->owner, okclose))
         object_method(x->owner, okclose, prompt, answer);
+}
+
+t_atom_long jed_windsave(t_jed *x) noexcept;
+
+// Whether the window may close: yes when clean; else its owner ("okclose": 2 or 3 close, 4
+// keeps it) or the person answers, and "Save" closes only once the text is saved. A question
+// nobody can answer keeps the text.
+bool jed_mayclose(t_jed *x) noexcept
+{
+    if (!x->dirty) return true;
+    t_symbol *name = x->title && *x->title->s_name ? x->title : gensym("Untitled");
+    char prompt[2048];
+    strnformat_tr(prompt, sizeof prompt, "Save changes to %s before closing?", name->s_name);
+    int16_t answer = 0;
+    jed_okclose(x, prompt, &answer);
+    if (answer == 2 || answer == 3) return true;
+    if (answer == 4) return false;
+    const int32_t pressed = wind_advise(nullptr, "%s", prompt);
+    if (pressed == 1) return jed_windsave(x) == 0;
+    return pressed == 2;
 }
 
 // "getdefext", "getdeftype", "gettypelist": what the save dialog offers, the owner's when it

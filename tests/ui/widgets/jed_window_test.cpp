@@ -16,7 +16,9 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include "kernel/object/classes/method_cast.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "support/console_capture.h"
+#include "support/dialog_standin.h"
 #include "support/editors_made.h"
 #include "support/filedialog_standin.h"
 #include "support/gui/wait_for.h"
@@ -384,6 +386,44 @@ TEST_F(JedWindow, TheWindowShowsAndHidesAndTheTextComesOutWhole)
     EXPECT_STREQ("one\ntwo\nthree\n", text);
     sysmem_freeptr(text);
     EXPECT_EQ(-1, reinterpret_cast<t_atom_long>(object_method(e, gensym("gettext"), nullptr)));
+}
+
+TEST_F(JedWindow, TheCloseButtonAsksAboutUnsavedTextFirst)
+{
+    struct Case {
+        char dirty;
+        char scratch;
+        int32_t button;  // the question's answer: 1 "Save", 2 "Don't Save", 3 "Cancel"
+        bool asked;
+        bool closes;
+    };
+    const Case cases[] = {
+        {0, 0, 3, false, true}, {1, 1, 3, false, true}, {1, 0, 3, true, false},
+        {1, 0, 2, true, true},  {1, 0, 1, true, false},  // "Save" with no file: the dialog is cancelled
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<int>{c.dirty, c.scratch, c.button}));
+        t_object *e = make();
+        ASSERT_NE(nullptr, e);
+        object_attr_setsym(e, gensym("title"), gensym("Closing"));
+        object_attr_setchar(e, gensym("scratch"), c.scratch);
+        object_attr_setchar(e, gensym("dirty"), c.dirty);
+        auto *window = dynamic_cast<juce::DocumentWindow *>(frameOf(e)->getTopLevelComponent());
+        ASSERT_NE(nullptr, window);
+        DialogStandIn questions;
+        questions.button = c.button;
+        FileDialogStandIn dialogs;
+        window->closeButtonPressed();
+        bool done = false;
+        juce::MessageManager::callAsync([&done] { done = true; });
+        ASSERT_TRUE(gui_wait::waitFor([&done] { return done; }));
+        ASSERT_EQ(c.asked ? 1u : 0u, questions.asked.size());
+        if (c.asked) {
+            EXPECT_EQ("Save changes to Closing before closing?", questions.asked[0].message);
+        }
+        EXPECT_EQ(!c.closes, liveobject_check(e) != 0);
+        if (c.closes) editors.erase(std::remove(editors.begin(), editors.end(), e), editors.end());
+    }
 }
 
 TEST_F(JedWindow, SeterrorMarksALineAndClearerrorsTakesTheMarksAway)
