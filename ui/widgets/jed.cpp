@@ -508,7 +508,12 @@ t_zol_err jed_getsyntax(t_jed *x, t_object *, int32_t *ac, t_atom **av) noexcept
     char alloc = 0;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
     *ac = 1;
-    t_symbol *syntax = x->filename ? syntax_of_filename(x->filename->s_name) : x->syntax;
+    // The owner may name the kind of text it keeps.
+    t_symbol *syntax = nullptr;
+    static t_symbol *const getsyntax = gensym("getsyntax");
+    if (x->owner && object_getmethod(x->owner, getsyntax))
+        object_method(x->owner, getsyntax, &syntax, x);
+    if (!syntax) syntax = x->filename ? syntax_of_filename(x->filename->s_name) : x->syntax;
     atom_setsym(*av, syntax ? syntax : gensym(""));
     return ZOL_ERR_NONE;
 }
@@ -1013,6 +1018,12 @@ void *jed_getcomponent(t_jed *x) noexcept
     return x->window ? &x->window->getFrame() : nullptr;
 }
 
+// "wclose": the window closes as its close button closes it, unsaved text asked about.
+void jed_wclose(t_jed *x) noexcept
+{
+    if (jed_mayclose(x)) object_free(&x->ob);
+}
+
 // "close": the place is kept under the title as the editor goes.
 void jed_close(t_jed *x) noexcept
 {
@@ -1060,6 +1071,7 @@ t_class *editor_class()
     class_addmethod(c, as_method(jed_errorstatuschanged), "errorstatuschanged", ZOL_ARG_NOTHING);
     class_addmethod(c, as_method(jed_getcomponent), "getcomponent", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(jed_close), "close", ZOL_ARG_NOTHING);
+    class_addmethod(c, as_method(jed_wclose), "wclose", ZOL_ARG_NOTHING);
     class_addmethod(c, as_method(jed_seterror), "seterror", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(jed_clearerrors), "clearerrors", ZOL_ARG_GIMME, 0);
     // Menus and keys send the commands with plain atoms, code with a result atom as well.

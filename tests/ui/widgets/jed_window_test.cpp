@@ -52,6 +52,7 @@ struct CommandOwner {
     int32_t handlesupdate;  // sets the handled flag of "updatecommand"
     t_ptr_int enabled;      // and answers this
     const char *defext;     // null: no answer
+    t_symbol *syntax;       // its "getsyntax" answer; null: none
 };
 
 void *commandowner_copy(CommandOwner *x, t_symbol *s, int32_t, t_atom *, t_atom *rv) noexcept
@@ -71,6 +72,12 @@ void *commandowner_updatecommand(CommandOwner *x, t_symbol *command, int32_t *ha
 void *commandowner_getdefext(CommandOwner *x, t_object *, char *extension) noexcept
 {
     if (x->defext) std::strcpy(extension, x->defext);
+    return nullptr;
+}
+
+void *commandowner_getsyntax(CommandOwner *x, t_symbol **syntax, t_object *) noexcept
+{
+    *syntax = x->syntax;
     return nullptr;
 }
 
@@ -96,6 +103,7 @@ t_class *commandowner_class()
         class_addmethod(k, as_method(commandowner_updatecommand), "updatecommand", ZOL_ARG_CANT, 0);
         class_addmethod(k, as_method(commandowner_getdefext), "getdefext", ZOL_ARG_CANT, 0);
         class_addmethod(k, as_method(commandowner_getdeftype), "getdeftype", ZOL_ARG_CANT, 0);
+        class_addmethod(k, as_method(commandowner_getsyntax), "getsyntax", ZOL_ARG_CANT, 0);
         class_addmethod(k, as_method(commandowner_gettypelist), "gettypelist", ZOL_ARG_CANT, 0);
     });
     return c;
@@ -110,6 +118,7 @@ CommandOwner *new_owner(std::vector<std::string> *heard)
     o->handlesupdate = 0;
     o->enabled = 0;
     o->defext = nullptr;
+    o->syntax = nullptr;
     return o;
 }
 
@@ -413,7 +422,9 @@ TEST_F(JedWindow, TheCloseButtonAsksAboutUnsavedTextFirst)
         DialogStandIn questions;
         questions.button = c.button;
         FileDialogStandIn dialogs;
-        window->closeButtonPressed();
+        // The close button's way; "wclose" goes the same way at once.
+        if (c.scratch) command(e, "wclose");
+        else window->closeButtonPressed();
         bool done = false;
         juce::MessageManager::callAsync([&done] { done = true; });
         ASSERT_TRUE(gui_wait::waitFor([&done] { return done; }));
@@ -559,6 +570,31 @@ TEST(JedDefaults, TheSaveDefaultsArePlainTextUnlessTheOwnerNamesOthers)
         EXPECT_EQ(owned ? 2 : 1, count);
         EXPECT_EQ(owned ? ZOL_FOURCC('J', 'S', ' ', ' ') : ZOL_FOURCC('T', 'E', 'X', 'T'), types[0]);
         sysmem_freeptr(types);
+        object_free(e);
+        if (owner) object_free(&owner->ob);
+    }
+}
+
+TEST(JedSyntax, TheOwnerNamesTheSyntaxWhenItAnswersElseTheFileNameDoes)
+{
+    struct Case {
+        const char *owned;  // null: no owner; "": an owner that names none
+        const char *file;
+        const char *syntax;
+    };
+    const Case cases[] = {
+        {nullptr, "a.js", ".js"}, {"", "a.js", ".js"}, {".lua", "a.js", ".lua"},
+        {".qubexpr", "notes.txt", ".qubexpr"}, {"", "notes.txt", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<std::string>{c.owned ? c.owned : "-", c.file}));
+        std::vector<std::string> heard;
+        CommandOwner *owner = c.owned ? new_owner(&heard) : nullptr;
+        if (owner && *c.owned) owner->syntax = gensym(c.owned);
+        t_object *e = jed_new(owner ? &owner->ob : nullptr, 0);
+        ASSERT_NE(nullptr, e);
+        object_method(e, gensym("filename"), c.file, reinterpret_cast<void *>(0));
+        EXPECT_EQ(gensym(c.syntax), object_attr_getsym(e, gensym("syntax")));
         object_free(e);
         if (owner) object_free(&owner->ob);
     }
