@@ -2,14 +2,18 @@
 /* Code editing: reading all the tokens of a megabyte of script under 100 ms, one script word
    looked up among 2000 added words under 1 us; on a megabyte of expression code: reading all
    its tokens under 50 ms, loading it into a code editor under 100 ms, and a code box's "updatecode" (the first view's text
-   copied into the box) under 20 ms. Needs a display (xvfb-run) for the editor and the view. */
+   copied into the box) under 20 ms; a 5 MB script file opened in a text editor window under
+   300 ms. Needs a display (xvfb-run) for the editors and the view. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <benchmark/benchmark.h>
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "bench/support/bench_target.h"
 #include "tests/support/gui/window_manager_connection.h"
@@ -19,10 +23,14 @@
 #include "ui/widgets/code/JedTextEditor.h"
 #include "ui/widgets/code/codebox.h"
 #include "ui/widgets/code/codetokenisers.h"
+#include "ui/widgets/jed_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
+#include "kernel/object/hooks/view_hooks.h"
 #include "zol_atom.h"
 #include "zol_dictionary.h"
 #include "zol_jbox.h"
 #include "zol_patcher.h"
+#include "zol_path.h"
 
 namespace {
 
@@ -158,5 +166,55 @@ void BM_UpdateCode1MB(benchmark::State &state)
 }
 ZOL_BENCH_TARGET(BM_UpdateCode1MB, "under 20 ms");
 BENCHMARK(BM_UpdateCode1MB)->Unit(benchmark::kMillisecond);
+
+juce::JUCEApplicationBase *bench_no_application()
+{
+    return nullptr;
+}
+
+t_object *bench_opened_editor = nullptr;
+decltype(view_hooks.jed_new) bench_jed_new = nullptr;
+
+t_object *bench_keep_editor(t_object *owner, int32_t flags)
+{
+    bench_opened_editor = bench_jed_new(owner, flags);
+    return bench_opened_editor;
+}
+
+// A 5 MB script read from its file into a new editor with its window (made, not yet painted).
+void BM_OpenTextFile5MB(benchmark::State &state)
+{
+    if (!have_display(state)) return;
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    // Editors get windows only inside the windowed application, which the bench stands in for.
+    juce::JUCEApplicationBase::createInstance = &bench_no_application;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("zol_open_bench_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream out(folder / "big.js", std::ios::binary);
+        const std::string script = megabyte_of_script().toStdString();
+        for (int i = 0; i < 5; ++i) out << script;
+    }
+    const int16_t path = path_folderid(folder.c_str(), 0);
+    bench_jed_new = view_hooks.jed_new;
+    view_hooks.jed_new = &bench_keep_editor;
+    for (auto _ : state) {
+        if (jed_openfile("big.js", path) != 0 || !bench_opened_editor) {
+            state.SkipWithError("not opened");
+            break;
+        }
+        state.PauseTiming();
+        if (!jed_haswindow(bench_opened_editor)) state.SkipWithError("no window");
+        object_free(bench_opened_editor);
+        bench_opened_editor = nullptr;
+        state.ResumeTiming();
+    }
+    view_hooks.jed_new = bench_jed_new;
+    juce::JUCEApplicationBase::createInstance = nullptr;
+    std::filesystem::remove_all(folder);
+}
+ZOL_BENCH_TARGET(BM_OpenTextFile5MB, "under 300 ms");
+BENCHMARK(BM_OpenTextFile5MB)->Unit(benchmark::kMillisecond);
 
 }  // namespace

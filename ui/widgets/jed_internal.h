@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/internal_api.h"
+#include "zol_binbuf.h"
 #include "zol_object.h"
 
 ZOL_EXTERN_C_BEGIN
@@ -23,6 +24,9 @@ ZOL_INTERNAL const char *jed_gettext(t_object *editor) ZOL_NOEXCEPT;
    text; the editor is titled by the file (a binary patcher without a text suffix: the next
    untitled name). 0, or -1 after saying why, with no editor made. */
 ZOL_INTERNAL int32_t jed_openfile(const char *name, int16_t path) ZOL_NOEXCEPT;
+/* Shows the message buffer's text in a new, untitled editor; 0, or -1 after saying why (no
+   editor made). */
+ZOL_INTERNAL int32_t jed_binbuf(t_binbuf *messages) ZOL_NOEXCEPT;
 /* Asks for a patcher, text, project, lesson or package file with the open dialog (its folder
    kept under the key "otxt") and opens the choice with jed_openfile. */
 ZOL_INTERNAL void jed_askopenfile(void) ZOL_NOEXCEPT;

@@ -40,6 +40,17 @@ int32_t read_text(const char *name, int16_t path, t_handle *text)
     return 0;
 }
 
+// The messages as text in a new handle, NUL-terminated; null without memory.
+t_handle text_of_messages(t_binbuf *messages)
+{
+    t_handle text = sysmem_newhandle(0);
+    t_ptr_size size = 0;
+    if (text && !binbuf_totext(messages, text, &size) && !sysmem_nullterminatehandle(text))
+        return text;
+    if (text) sysmem_freehandle(text);
+    return nullptr;
+}
+
 // A binary patcher's messages as text in *text (a new handle), NUL-terminated; 0 or -1.
 int32_t read_binary(const char *name, int16_t path, t_handle *text)
 {
@@ -51,16 +62,12 @@ int32_t read_binary(const char *name, int16_t path, t_handle *text)
         object_free(messages);
         return -1;
     }
-    *text = sysmem_newhandle(0);
-    t_ptr_size size = 0;
-    if (!*text || binbuf_totext(messages, *text, &size) || sysmem_nullterminatehandle(*text)) {
-        if (*text) sysmem_freehandle(*text);
-        *text = nullptr;
-        object_free(messages);
+    *text = text_of_messages(messages);
+    object_free(messages);
+    if (!*text) {
         error("jed_openfile: binbuf_totext ran out of memory!");
         return -1;
     }
-    object_free(messages);
     return 0;
 }
 
@@ -89,6 +96,23 @@ int32_t jed_openfile(const char *name, int16_t path) noexcept
     object_method(editor, gensym("settext"), *text, gensym(utf8 ? "utf-8" : "macroman"));
     sysmem_freehandle(text);
     return 0;
+}
+
+int32_t jed_binbuf(t_binbuf *messages) noexcept
+{
+    if (!messages) return -1;
+    t_handle text = text_of_messages(messages);
+    if (!text) {
+        error("jed_binbuf: binbuf_totext ran out of memory!");
+        return -1;
+    }
+    t_object *editor = view_hooks.jed_new(nullptr, 0);
+    if (editor) {
+        object_attr_setsym(editor, gensym("title"), jwind_nextuntitled());
+        object_method(editor, gensym("settext"), *text, gensym("utf-8"));
+    }
+    sysmem_freehandle(text);
+    return editor ? 0 : -1;
 }
 
 void jed_askopenfile(void) noexcept

@@ -252,7 +252,7 @@ TEST_F(JedOpen, SavingWritesTheFileOrLetsTheOwnerTakeItAndFollowsTheNewName)
         EXPECT_EQ(0, save_to(editor, c.name, path)) << console.joined();
         EXPECT_EQ(c.file_written, std::filesystem::exists(folder.at(c.name)));
         if (c.file_written) {
-            EXPECT_EQ("a = 1;\nb", file_contents(folder.at(c.name)));
+            EXPECT_EQ("a = 1;\r\nb", file_contents(folder.at(c.name))) << "text files break lines with CR LF";
         }
         EXPECT_EQ(0, object_attr_getchar(editor, gensym("dirty")));
         EXPECT_EQ(c.name, title_of(editor));

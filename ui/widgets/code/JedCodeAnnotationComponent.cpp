@@ -112,23 +112,32 @@ juce::Colour JedCodeAnnotation::getColour() const
                               juce::Colour());
 }
 
+// The message goes on the text row just below its line, the mark beside it in the gutter;
+// both hide while that line is scrolled away or lies past the text's end.
 void JedCodeAnnotation::place()
 {
-    const int row = line - 1 - editor.getFirstLineOnScreen();
+    const int first = editor.getFirstLineOnScreen();
+    const int last = std::min(first + editor.getNumLinesOnScreen() + 1,
+                              editor.getDocument().getNumLines());
+    const bool onScreen = first + 1 <= line && line <= last;
+    if (!onScreen) {
+        for (juce::Component *c : parts()) c->setVisible(false);
+        return;
+    }
     const int height = editor.getLineHeight();
-    const juce::CodeDocument::Position start(editor.getDocument(), std::max(0, line - 1), 0);
-    const int left = std::max(0, editor.getCharacterBounds(start).getX());
-    const int top = row * height;
-    const int width = std::max(0, editor.getWidth() - left - 14);
-    const bool onScreen = row >= 0 && top < editor.getHeight();
+    // Column 0's place, with the gutter and the sideways scroll taken in.
+    const juce::CodeDocument::Position start(editor.getDocument(), line - 1, 0);
+    const int left = editor.getCharacterBounds(start).getX();
+    const int top = height * (line - first);
+    const int width = std::max(0, editor.getWidth() - left);
     lineComponent.setBounds(left, top, width, height);
-    lineComponent.setVisible(onScreen && buttonComponent.showsLine());
-    const int side = std::max(0, std::min(height - 2, left - 4));
-    buttonComponent.setBounds(2, top + (height - side) / 2, side, side);
-    buttonComponent.setVisible(onScreen && side > 0);
+    lineComponent.setVisible(buttonComponent.showsLine());
+    buttonComponent.setBounds(4, top, height, height);
+    buttonComponent.setVisible(true);
     lineButtonComponent.setBounds(left + std::max(0, width - height), top, std::min(width, height),
                                   height);
     lineButtonComponent.setVisible(lineComponent.isVisible() && description.isNotEmpty());
+    for (juce::Component *c : parts()) c->repaint();
 }
 
 JedCodeAnnotationComponent::JedCodeAnnotationComponent(juce::CodeDocument &document,

@@ -3,6 +3,7 @@
 #include "ui/widgets/code/JedCodeEditorComponent.h"
 
 #include <algorithm>
+#include <string>
 
 #include "graphics/colors/themecolour.h"
 #include "kernel/object/objects/liveobject_check.h"
@@ -157,7 +158,7 @@ bool JedCodeEditorComponent::keyPressed(const juce::KeyPress &key)
     if (key == juce::KeyPress('s', juce::ModifierKeys::commandModifier, 0)) {
         t_object *o = getLiveOwner();
         if (o && zgetfn(o, gensym("windsave"))) {
-            object_method(o, gensym("windsave"));
+            object_method_typed(o, gensym("windsave"), 0, nullptr, nullptr);
             return true;
         }
     }
@@ -169,6 +170,23 @@ bool JedCodeEditorComponent::keyPressed(const juce::KeyPress &key)
     const bool used = juce::CodeEditorComponent::keyPressed(key);
     if (getCaretPos().getPosition() != before) sendChangeMessage();
     return used;
+}
+
+bool JedCodeEditorComponent::copyToClipboard()
+{
+    getDocument().newTransaction();
+    const juce::Range<int> range = getHighlightedRegion();
+    if (range.isEmpty()) return true;
+    const std::string text = getDocument().getTextBetween(
+        juce::CodeDocument::Position(getDocument(), range.getStart()),
+        juce::CodeDocument::Position(getDocument(), range.getEnd())).toStdString();
+    auto *clip = static_cast<t_object *>(
+        object_new_typed(gensym("nobox"), gensym("clipboard"), 0, nullptr));
+    if (!clip) return false;
+    object_method(clip, gensym("setdata"), reinterpret_cast<void *>(text.size()),
+                  reinterpret_cast<void *>(1), text.c_str());
+    object_free(clip);
+    return true;
 }
 
 void JedCodeEditorComponent::handleReturnKey()

@@ -43,6 +43,9 @@ public:
 
     void paint(juce::Graphics &g) override;
     bool keyPressed(const juce::KeyPress &key) override;
+    // The selection goes to the runtime's clipboard (the "clipboard" class), where the
+    // runtime's own pastes read it; cutting copies through this too.
+    bool copyToClipboard() override;
     // With a tokeniser, text typed at the end of a line (the return key's line break) is
     // followed by a tab for every tab the line starts with and every "{" on it.
     void handleReturnKey() override;

@@ -309,7 +309,8 @@ TEST_F(JedEditorTest, AMarksGutterButtonHidesItsBandAndADescriptionGetsItsOwnBut
     EXPECT_TRUE(tip.isOpaque());
     EXPECT_TRUE(button.isVisible());
     EXPECT_LT(button.getRight(), described.getLineComponent().getX()) << "in the gutter";
-    EXPECT_EQ(editor().getLineHeight(), described.getLineComponent().getY());
+    EXPECT_EQ(2 * editor().getLineHeight(), described.getLineComponent().getY())
+        << "on the row below line 2";
     EXPECT_TRUE(tip.isVisible());
     EXPECT_EQ("nope is not a function", tip.getTooltip());
     EXPECT_FALSE(marks.getAnnotation(1).getLineButtonComponent().isVisible())
@@ -400,6 +401,62 @@ TEST_F(JedEditorTest, ACharacterTypedAtALinesEndIsOnlyThatCharacter)
     editor().moveCaretTo(juce::CodeDocument::Position(editor().getDocument(), 0, 9), false);
     key(juce::KeyPress('y', {}, 'y'));
     EXPECT_EQ(juce::String("\tif (x) {y"), frame->getTextEditor().getText());
+}
+
+TEST_F(JedEditorTest, AMessageShowsOnTheRowBelowItsLineWhileThatLineIsOnScreen)
+{
+    make(".js");
+    juce::String text;
+    for (int i = 1; i <= 60; ++i) text << "var v" << i << " = " << i << ";\n";
+    frame->getTextEditor().setText(text, true);
+    JedCodeAnnotationComponent &marks = frame->getTextEditor().getAnnotationComponent();
+    const int lines = frame->getTextEditor().getDocument().getNumLines();
+    struct Case {
+        int line;
+        int firstOnScreen;
+        bool shown;
+    };
+    const Case cases[] = {
+        {1, 0, true},    {1, 1, false},          {2, 1, true},        {30, 0, false},
+        {lines, lines - 3, true}, {lines + 1, lines - 3, false}, {400, 0, false}, {0, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<int>{c.line, c.firstOnScreen}));
+        marks.clearErrors();
+        editor().scrollToLine(c.firstOnScreen);
+        ASSERT_EQ(c.firstOnScreen, editor().getFirstLineOnScreen());
+        t_dictionary *record = error_record(c.line, "broken here", nullptr);
+        marks.addError(record);
+        object_free(record);
+        JedCodeAnnotation &mark = marks.getAnnotation(0);
+        EXPECT_EQ(c.shown, mark.getLineComponent().isVisible());
+        EXPECT_EQ(c.shown, mark.getButtonComponent().isVisible());
+        if (!c.shown) continue;
+        const int h = editor().getLineHeight();
+        const juce::Rectangle<int> strip = mark.getLineComponent().getBounds();
+        EXPECT_EQ(h * (c.line - c.firstOnScreen), strip.getY()) << "the row below the line";
+        EXPECT_EQ(h, strip.getHeight());
+        EXPECT_EQ(editor().getWidth(), strip.getRight()) << "to the editor's right edge";
+        EXPECT_EQ(juce::Rectangle<int>(4, strip.getY(), h, h), mark.getButtonComponent().getBounds());
+    }
+    // Painted: line 1's strip colours the second text row, not the first.
+    HeldThemeColour error("jed_annotation_error");
+    error.set(juce::Colour(0xff00ff00u));
+    marks.clearErrors();
+    editor().scrollToLine(0);
+    t_dictionary *record = error_record(1, "broken here", nullptr);
+    marks.addError(record);
+    object_free(record);
+    settle();
+    const juce::Image shot = snapshot(editor());
+    const int h = editor().getLineHeight();
+    const int textLeft = marks.getAnnotation(0).getLineComponent().getX();
+    const juce::Rectangle<int> firstRow(textLeft, 0, editor().getWidth() - textLeft - 20, h);
+    EXPECT_GT(count(shot.getClippedImage(firstRow.translated(0, h)), juce::Colour(0xff00ff00u), 10),
+              firstRow.getWidth() / 2)
+        << "the strip's edge on the second row";
+    EXPECT_EQ(0, count(shot.getClippedImage(firstRow), juce::Colour(0xff00ff00u), 10))
+        << "nothing of it on the line itself";
 }
 
 TEST_F(JedEditorTest, AScriptShowsItsKeywordsNumbersAndAnErrorMark)

@@ -541,8 +541,9 @@ TEST_F(CodeBoxTest, PaintsItsFrameTextAndAnErrorMark)
     };
     const int top = CodeBoxComponent::barHeight;
     EXPECT_TRUE(rowHas(top, top + lineHeight, keyword, 30));
-    EXPECT_TRUE(rowHas(top + 2 * lineHeight - 2, top + 2 * lineHeight, mark, 10));
-    EXPECT_FALSE(rowHas(top, top + lineHeight - 1, mark, 10));
+    // The message of line 2 is on the row below it.
+    EXPECT_TRUE(rowHas(top + 3 * lineHeight - 2, top + 3 * lineHeight, mark, 10));
+    EXPECT_FALSE(rowHas(top, top + 2 * lineHeight - 1, mark, 10));
 }
 
 }  // namespace codebox_test

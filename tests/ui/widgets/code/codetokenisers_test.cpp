@@ -303,6 +303,8 @@ TEST(JSCodeTokeniser, AddedWordsAreColouredByTheirListCoreFirst)
     const std::string longWord = "abcdefghijklmnop" + n;  // 17 or more characters
     J tokeniser;
     EXPECT_EQ(J::tokenType_identifier, tokens(tokeniser, core)[0].second);
+    // Added before counting: a second run finds it there already.
+    syntax_addtoken(gensym(".js"), gensym("while"), 0);  // a reserved word stays one
     const int coreBefore = syntax_wordcount(gensym(".js"), 0);
     const int objectBefore = syntax_wordcount(gensym(".js"), 1);
     syntax_addtoken(gensym(".js"), gensym(core.c_str()), 0);
@@ -311,11 +313,10 @@ TEST(JSCodeTokeniser, AddedWordsAreColouredByTheirListCoreFirst)
     syntax_addtoken(gensym(".js"), gensym(both.c_str()), 1);
     syntax_addtoken(gensym(".js"), gensym(both.c_str()), 0);
     syntax_addtoken(gensym(".js"), gensym(longWord.c_str()), 0);
-    syntax_addtoken(gensym(".js"), gensym("while"), 0);  // a reserved word stays one
     syntax_addtoken(gensym(".lua"), gensym(lua.c_str()), 0);
     syntax_addtoken(gensym(".lua"), gensym(lua.c_str()), 0);
     syntax_addtoken(gensym(".JS"), gensym(("odd" + n).c_str()), 0);
-    EXPECT_EQ(coreBefore + 4, syntax_wordcount(gensym(".js"), 0));
+    EXPECT_EQ(coreBefore + 3, syntax_wordcount(gensym(".js"), 0));
     EXPECT_EQ(objectBefore + 2, syntax_wordcount(gensym(".js"), 1));
     const std::vector<Token> want = {
         {core, J::tokenType_coreFunction}, {object, J::tokenType_objectFunction},
