@@ -13,6 +13,7 @@
 #include "zol_attr.h"
 #include "zol_dictobj.h"
 #include "zol_fontinfo.h"
+#include "zol_jfont.h"
 #include "zol_post.h"
 #include "zol_string.h"
 #include "zol_sysmem.h"
@@ -33,10 +34,15 @@ juce::Colour box_colour(t_object *box, const char *name)
     return juce::Colour(channel(rgba[0]), channel(rgba[1]), channel(rgba[2]), channel(rgba[3]));
 }
 
-juce::Font regular_font()
+// The interface's default font in the family and style the toolkit draws it in; bold only
+// changes the style.
+juce::Font regular_font(bool bold = false)
 {
-    t_symbol *name = fontname_default();
-    return juce::Font(juce::String::fromUTF8(name ? name->s_name : ""), "Regular", font_height);
+    t_symbol *family = nullptr, *style = nullptr;
+    jfont_resolvefamily(fontname_default(), &family, &style);
+    const juce::String regular = style && *style->s_name ? style->s_name : "Regular";
+    return juce::Font(juce::String::fromUTF8(family ? family->s_name : ""),
+                      bold ? juce::String("Bold") : regular, font_height);
 }
 
 // 24 pixels for each ancestor below the hidden root.
@@ -288,7 +294,7 @@ void DictionaryLeafItem::paintItem(juce::Graphics &g, int rowWidth, int height)
     g.drawText(key, indent + 5, 0, rowWidth - indent - 5, height,
                juce::Justification::centredLeft, true);
     const int keyWidth = int(std::ceil(font.getStringWidthFloat(key)));
-    g.setFont(font.boldened());
+    g.setFont(dictview_rows::regular_font(true));
     g.drawText(getValueText(), indent + keyWidth + 5, 0,
                juce::jmax(0, rowWidth - keyWidth - indent - 5), height,
                juce::Justification::centredLeft, true);
@@ -330,6 +336,7 @@ void DictionaryViewComponent::rebuildFrom(t_dictionary *d)
     root->clearSubItems();
     if (d) dictview_rows::add_dictionary(*root, box, d, 0);
     tree->setRootItem(root.get());
+    ++rebuilds;
 }
 
 void DictionaryViewComponent::paint(juce::Graphics &g)

@@ -78,6 +78,8 @@ public:
     /* Also from a given dictionary (the copy the rebuild made). */
     void rebuildFrom(t_dictionary *d);
 
+    /* How many times the rows were built. */
+    int getRebuildCount() const { return rebuilds; }
     juce::TreeView &getTree() { return *tree; }
     DictionaryBranchItem &getRoot() { return *root; }
 
@@ -88,6 +90,7 @@ private:
     std::unique_ptr<DictionaryBranchItem> root;
     std::unique_ptr<juce::TreeView> tree;
     t_object *box;
+    int rebuilds = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DictionaryViewComponent)
 };

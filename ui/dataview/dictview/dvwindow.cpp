@@ -65,8 +65,9 @@ t_dictionary *sample()
     t_atom exciting[2];
     atom_setobj(&exciting[0], battleship);
     atom_setlong(&exciting[1], 38);
-    dictionary_appendatomarray(hockey, gensym("exciting"),
-                               reinterpret_cast<t_object *>(atomarray_new(2, exciting)));
+    t_atomarray *holder = atomarray_new(2, exciting);
+    atomarray_flags(holder, ZOL_ATOMARRAY_OWNS_OBJECTS);  // the inner dictionary goes with it
+    dictionary_appendatomarray(hockey, gensym("exciting"), reinterpret_cast<t_object *>(holder));
     return d;
 }
 
@@ -124,7 +125,7 @@ void open_window(t_dvwindow *x)
     object_attr_setlong(patcher, gensym("enablevscroll"), 0);
     x->patcher = patcher;
     object_attach_byptr_register(x, patcher, gensym("nobox"));
-    x->viewer = newobject_fromboxtext(patcher, "@zolclass dictionaryview @patching_rect 0 0 100 100");
+    x->viewer = newobject_strformat(patcher, "@zolclass dictionaryview @patching_rect 0 0 100 100");
     if (x->viewer) object_method(x->viewer, gensym("setdictionary"), x->shown);
     object_method(patcher, gensym("vis"));
     if (!x->patcher) return;  // the window went while it opened
