@@ -397,6 +397,20 @@ void *test_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 void test_free(t_jdatatreetest *x) noexcept
 {
     if (x->box.b_patcher) jpatcher_removeboxlistener(x->box.b_patcher, &x->box.b_ob);
+    // The view may keep the component a while: its items go now, while the box that frees
+    // their records is still here, and it calls nothing of the tree again.
+    if (DataTreeComponent *c = x->tree ? component_of(x->tree) : nullptr) {
+        detach_root(x->tree);
+        c->setRoot(nullptr);
+        c->opennessChanged = nullptr;
+        c->itemClicked = c->itemDoubleClicked = nullptr;
+        c->selectionChanged = nullptr;
+        c->itemText = nullptr;
+        c->itemFont = nullptr;
+        c->itemColour = nullptr;
+        c->customPaint = nullptr;
+        c->hasChildren = nullptr;
+    }
     if (x->tree) {
         x->tree->owner = nullptr;  // items freed later post nothing through it
         object_free(x->tree);
