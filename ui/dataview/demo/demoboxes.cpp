@@ -4,6 +4,7 @@
 #include "ui/dataview/demo/demoboxes.h"
 
 #include "ui/dataview/dictview/dictview.h"
+#include "zol_attr.h"
 
 void dataview_demos_initclasses() noexcept
 {
@@ -11,4 +12,10 @@ void dataview_demos_initclasses() noexcept
     fcb_initclass();
     jdatatest_initclass();
     jdatatree_initclasses();
+}
+
+void dataview_demos_darktext(t_object *dv) noexcept
+{
+    double black[4] = {0, 0, 0, 1};
+    if (dv) object_attr_setdouble_array(dv, gensym("headertextcolor"), 4, black);
 }

@@ -12,5 +12,8 @@ ZOL_INTERNAL void fcb_initclass() noexcept;
 ZOL_INTERNAL void jdatatest_initclass() noexcept;
 /* "jdatatree" and "jdatatreeitem" in "nobox", "jdatatreetest" in "box". */
 ZOL_INTERNAL void jdatatree_initclasses() noexcept;
+/* Dark cell and header text: the table draws cell text in its header text colour, which a new
+   table leaves unset, and these boxes' cells are light. */
+ZOL_INTERNAL void dataview_demos_darktext(t_object *dv) noexcept;
 /* All of the above and the dictionary viewer's classes; once. */
 ZOL_INTERNAL void dataview_demos_initclasses() noexcept;

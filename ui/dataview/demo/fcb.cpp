@@ -76,6 +76,8 @@ void add_column(t_fcb *x, int32_t c)
     jcolumn_sethideable(column, 0);
     jcolumn_setdraggable(column, 0);
     jcolumn_setvaluemsg(column, gensym("setcellvalue"), nullptr, nullptr);
+    // A text cell: the table edits only cells with a component, and a grid is typed into.
+    jcolumn_setrowcomponentmsg(column, gensym("fcb_rowcomponent"));
 }
 
 // New arrays of the new size, each cell copied when it lies inside the old grid, else 0.
@@ -116,6 +118,14 @@ void *fcb_getcelltext(t_fcb *x, t_symbol *column, t_rowref row, char *buffer,
     size_t at = 0;
     if (!buffer || size <= 0 || !cell_of(x, column, row, at)) return nullptr;
     std::snprintf(buffer, size_t(size), "%.2f", x->values[at]);
+    return nullptr;
+}
+
+void *fcb_rowcomponent(t_fcb *, t_symbol *, t_rowref, t_atom_long *kind,
+                       t_atom_long *options) noexcept
+{
+    if (kind) *kind = JCOLUMN_COMPONENT_TEXTEDITOR;
+    if (options) *options = 0;
     return nullptr;
 }
 
@@ -287,6 +297,7 @@ void *fcb_new(t_symbol *, int32_t ac, t_atom *av) noexcept
         jdataview_setclient(x->dv, &x->box.b_ob);
         jdataview_setcustomselectcolor(x->dv, 1);
         jdataview_setborderthickness(x->dv, 1);
+        dataview_demos_darktext(x->dv);
         for (int32_t c = 0; c < x->columns; ++c) add_column(x, c);
         for (int32_t r = 0; r < x->rows; ++r) jdataview_addrow(x->dv, rowref_of(r));
     }
@@ -313,6 +324,7 @@ void fcb_initclass() noexcept
     class_addcodemethod(c, as_method(fcb_notify), "notify");
     class_addcodemethod(c, as_method(fcb_getcelltext), "getcelltext");
     class_addcodemethod(c, as_method(fcb_getcellvalue), "getcellvalue");
+    class_addcodemethod(c, as_method(fcb_rowcomponent), "fcb_rowcomponent");
     class_addcodemethod(c, as_method(fcb_setcellvalue), "setcellvalue");
     class_addcodemethod(c, as_method(fcb_getcellcolor), "getcellcolor");
     class_addcodemethod(c, as_method(fcb_selected), "selected");

@@ -310,6 +310,7 @@ t_object *make_table(t_jdatatest *x)
     if (!dv) return nullptr;
     jdataview_setclient(dv, &x->box.b_ob);
     jdataview_setcolumnheaderheight(dv, 40);
+    dataview_demos_darktext(dv);
     t_jcolumn *one = jdataview_addcolumn(dv, gensym("one"), nullptr);
     jcolumn_setlabel(one, gensym("one"));
     t_jcolumn *two = jdataview_addcolumn(dv, gensym("two"), nullptr);
