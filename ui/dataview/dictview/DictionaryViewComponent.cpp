@@ -13,6 +13,7 @@
 #include "zol_attr.h"
 #include "zol_dictobj.h"
 #include "zol_fontinfo.h"
+#include "zol_jgraphics.h"
 #include "zol_jfont.h"
 #include "zol_post.h"
 #include "zol_string.h"
@@ -28,10 +29,9 @@ juce::Colour box_colour(t_object *box, const char *name)
 {
     double rgba[4] = {0, 0, 0, 1};
     if (box) object_attr_getdouble_array(box, gensym(name), 4, rgba);
-    auto channel = [](double v) {
-        return juce::uint8(std::lround(juce::jlimit(0.0, 1.0, std::isfinite(v) ? v : 0.0) * 255));
-    };
-    return juce::Colour(channel(rgba[0]), channel(rgba[1]), channel(rgba[2]), channel(rgba[3]));
+    for (double &v : rgba)
+        if (!std::isfinite(v)) v = 0;
+    return juce::Colour(jrgba_to_pixel(rgba[0], rgba[1], rgba[2], rgba[3]));
 }
 
 // The interface's default font in the family and style the toolkit draws it in; bold only
@@ -77,7 +77,7 @@ void add_too_deep(juce::TreeViewItem &parent, t_object *box, const juce::String 
 {
     t_atom ellipsis;
     atom_setsym(&ellipsis, gensym("\xE2\x80\xA6"));
-    parent.addSubItem(new DictionaryLeafItem(box, key, ellipsis));
+    parent.addSubItem(new LeafItem(box, key, ellipsis));
 }
 
 void add_array(juce::TreeViewItem &parent, t_object *box, t_atomarray *array,
@@ -100,14 +100,14 @@ void add_array(juce::TreeViewItem &parent, t_object *box, t_atomarray *array,
     if (!holdsObjects) {
         t_atom whole;
         atom_setobj(&whole, array);
-        parent.addSubItem(new DictionaryLeafItem(box, name, whole));
+        parent.addSubItem(new LeafItem(box, name, whole));
         return;
     }
     if (depth >= dictview_max_depth) {
         add_too_deep(parent, box, name);
         return;
     }
-    auto *branch = new DictionaryBranchItem(box, name, int(count));
+    auto *branch = new BranchItem(box, name, int(count));
     parent.addSubItem(branch);
     for (t_atom_long i = 0; i < count; ++i) {
         const t_atom &a = atoms[i];
@@ -116,7 +116,7 @@ void add_array(juce::TreeViewItem &parent, t_object *box, t_atomarray *array,
         case atomtype_long:
         case atomtype_float:
         case atomtype_sym:
-            branch->addSubItem(new DictionaryLeafItem(box, position, a));
+            branch->addSubItem(new LeafItem(box, position, a));
             break;
         case atomtype_obj: {
             auto *o = static_cast<t_object *>(atom_getobj(&a));
@@ -127,7 +127,7 @@ void add_array(juce::TreeViewItem &parent, t_object *box, t_atomarray *array,
                 if (depth + 1 >= dictview_max_depth) {
                     add_too_deep(*branch, box, position);
                 } else {
-                    auto *inner = new DictionaryBranchItem(box, position, 0);
+                    auto *inner = new BranchItem(box, position, 0);
                     branch->addSubItem(inner);
                     add_dictionary(*inner, box, reinterpret_cast<t_dictionary *>(o), depth + 2);
                 }
@@ -141,7 +141,7 @@ void add_array(juce::TreeViewItem &parent, t_object *box, t_atomarray *array,
             } else {
                 atom_setsym(&shown, gensym((std::string("<") + object_classname(o)->s_name + ">").c_str()));
             }
-            branch->addSubItem(new DictionaryLeafItem(box, position, shown));
+            branch->addSubItem(new LeafItem(box, position, shown));
             break;
         }
         default:
@@ -170,7 +170,7 @@ void add_dictionary(juce::TreeViewItem &parent, t_object *box, t_dictionary *d, 
         case atomtype_long:
         case atomtype_float:
         case atomtype_sym:
-            parent.addSubItem(new DictionaryLeafItem(box, key, value));
+            parent.addSubItem(new LeafItem(box, key, value));
             break;
         case atomtype_obj: {
             auto *o = static_cast<t_object *>(atom_getobj(&value));
@@ -179,7 +179,7 @@ void add_dictionary(juce::TreeViewItem &parent, t_object *box, t_dictionary *d, 
                     add_too_deep(parent, box, key);
                     break;
                 }
-                auto *branch = new DictionaryBranchItem(box, key, 0);
+                auto *branch = new BranchItem(box, key, 0);
                 parent.addSubItem(branch);
                 add_dictionary(*branch, box, reinterpret_cast<t_dictionary *>(o), depth + 1);
             } else if (is_class(o, "atomarray")) {
@@ -200,19 +200,19 @@ void add_dictionary(juce::TreeViewItem &parent, t_object *box, t_dictionary *d, 
 }  // namespace dictview_rows
 }  // namespace
 
-DictionaryBranchItem::DictionaryBranchItem(t_object *b, const juce::String &key, int count)
+BranchItem::BranchItem(t_object *b, const juce::String &key, int count)
     : box(b), label(count ? key + " (" + juce::String(count) + ")" : key)
 {
     setDrawsInLeftMargin(true);
     setLinesDrawnForSubItems(false);
 }
 
-int DictionaryBranchItem::getIndent() const
+int BranchItem::getIndent() const
 {
     return dictview_rows::indent_of(*this);
 }
 
-void DictionaryBranchItem::paintItem(juce::Graphics &g, int width, int height)
+void BranchItem::paintItem(juce::Graphics &g, int width, int height)
 {
     const int indent = getIndent();
     dictview_rows::paint_background(g, box, *this, indent, width, height);
@@ -222,7 +222,7 @@ void DictionaryBranchItem::paintItem(juce::Graphics &g, int width, int height)
                juce::Justification::centredLeft, true);
 }
 
-void DictionaryBranchItem::paintOpenCloseButton(juce::Graphics &g, const juce::Rectangle<float> &,
+void BranchItem::paintOpenCloseButton(juce::Graphics &g, const juce::Rectangle<float> &,
                                                 juce::Colour, bool)
 {
     const float indent = float(getIndent()), h = float(getItemHeight()) * 0.5f;
@@ -235,13 +235,13 @@ void DictionaryBranchItem::paintOpenCloseButton(juce::Graphics &g, const juce::R
     g.fillPath(triangle);
 }
 
-void DictionaryBranchItem::itemClicked(const juce::MouseEvent &e)
+void BranchItem::itemClicked(const juce::MouseEvent &e)
 {
     const int indent = getIndent();
     if (e.x > indent && e.x < indent + 20) setOpen(!isOpen());
 }
 
-DictionaryLeafItem::DictionaryLeafItem(t_object *b, const juce::String &key, const t_atom &v)
+LeafItem::LeafItem(t_object *b, const juce::String &key, const t_atom &v)
     : box(b), label(key), value(v)
 {
     setDrawsInLeftMargin(true);
@@ -258,13 +258,13 @@ DictionaryLeafItem::DictionaryLeafItem(t_object *b, const juce::String &key, con
     }
 }
 
-DictionaryLeafItem::~DictionaryLeafItem()
+LeafItem::~LeafItem()
 {
     if (atom_gettype(&value) == atomtype_obj)
         if (auto *o = static_cast<t_object *>(atom_getobj(&value))) object_free(o);
 }
 
-juce::String DictionaryLeafItem::getValueText() const
+juce::String LeafItem::getValueText() const
 {
     if (atom_gettype(&value) != atomtype_obj) return dictview_rows::atom_text(value);
     t_atom_long count = 0;
@@ -278,12 +278,12 @@ juce::String DictionaryLeafItem::getValueText() const
     return text;
 }
 
-int DictionaryLeafItem::getIndent() const
+int LeafItem::getIndent() const
 {
     return dictview_rows::indent_of(*this);
 }
 
-void DictionaryLeafItem::paintItem(juce::Graphics &g, int rowWidth, int height)
+void LeafItem::paintItem(juce::Graphics &g, int rowWidth, int height)
 {
     const int indent = getIndent();
     dictview_rows::paint_background(g, box, *this, indent, rowWidth, height);
@@ -302,7 +302,7 @@ void DictionaryLeafItem::paintItem(juce::Graphics &g, int rowWidth, int height)
 
 DictionaryViewComponent::DictionaryViewComponent(t_object *b) : box(b)
 {
-    root = std::make_unique<DictionaryBranchItem>(box, "root", 0);
+    root = std::make_unique<BranchItem>(box, "root", 0);
     tree = std::make_unique<juce::TreeView>(juce::String());
     tree->setIndentSize(0);
     tree->setDefaultOpenness(true);
@@ -322,8 +322,12 @@ DictionaryViewComponent::~DictionaryViewComponent()
 
 void DictionaryViewComponent::rebuild()
 {
+    // Looked up by name, not through the held pointer; the live dictionary's lock is held only
+    // while it is copied.
     t_symbol *name = box ? dictview_getname(box) : nullptr;
-    t_dictionary *copy = name ? dictobj_findregistered_clone(name) : nullptr;
+    t_dictionary *live = name ? dictobj_findregistered_retain(name) : nullptr;
+    t_dictionary *copy = live ? dictionary_clone(live) : nullptr;
+    if (live) dictobj_release(live);
     rebuildFrom(copy);
     if (copy) object_free(copy);
 }

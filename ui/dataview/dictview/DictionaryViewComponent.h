@@ -19,10 +19,10 @@
    the stack. */
 constexpr int dictview_max_depth = 64;
 
-class ZOL_INTERNAL DictionaryBranchItem : public juce::TreeViewItem {
+class ZOL_INTERNAL BranchItem : public juce::TreeViewItem {
 public:
     /* count 0: the label is the key; else "key (count)". */
-    DictionaryBranchItem(t_object *box, const juce::String &key, int count);
+    BranchItem(t_object *box, const juce::String &key, int count);
 
     const juce::String &getLabel() const { return label; }
     /* Pixels from the row's left edge to where this row's own drawing starts. */
@@ -38,14 +38,14 @@ private:
     t_object *box;  // the dict.view box; not owned
     juce::String label;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DictionaryBranchItem)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(BranchItem)
 };
 
-class ZOL_INTERNAL DictionaryLeafItem : public juce::TreeViewItem {
+class ZOL_INTERNAL LeafItem : public juce::TreeViewItem {
 public:
     /* An atom array value is copied: the leaf owns its copy. */
-    DictionaryLeafItem(t_object *box, const juce::String &key, const t_atom &value);
-    ~DictionaryLeafItem() override;
+    LeafItem(t_object *box, const juce::String &key, const t_atom &value);
+    ~LeafItem() override;
 
     const juce::String &getLabel() const { return label; }
     /* "key: " as drawn in the regular font, and the value as drawn in bold. */
@@ -64,7 +64,7 @@ private:
     t_atom value;            // an object atom holds this leaf's own atom array
     int32_t width = -1;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DictionaryLeafItem)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LeafItem)
 };
 
 class ZOL_INTERNAL DictionaryViewComponent : public juce::Component {
@@ -81,13 +81,13 @@ public:
     /* How many times the rows were built. */
     int getRebuildCount() const { return rebuilds; }
     juce::TreeView &getTree() { return *tree; }
-    DictionaryBranchItem &getRoot() { return *root; }
+    BranchItem &getRoot() { return *root; }
 
     void paint(juce::Graphics &g) override;
     void resized() override;
 
 private:
-    std::unique_ptr<DictionaryBranchItem> root;
+    std::unique_ptr<BranchItem> root;
     std::unique_ptr<juce::TreeView> tree;
     t_object *box;
     int rebuilds = 0;

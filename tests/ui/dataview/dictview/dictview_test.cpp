@@ -44,10 +44,10 @@ void collect(juce::TreeViewItem &item, int depth, std::vector<Row> &out)
 {
     for (int i = 0; i < item.getNumSubItems(); ++i) {
         juce::TreeViewItem *sub = item.getSubItem(i);
-        if (auto *b = dynamic_cast<DictionaryBranchItem *>(sub)) {
+        if (auto *b = dynamic_cast<BranchItem *>(sub)) {
             out.push_back({depth, b->getLabel().toStdString(), "", true});
             collect(*b, depth + 1, out);
-        } else if (auto *l = dynamic_cast<DictionaryLeafItem *>(sub)) {
+        } else if (auto *l = dynamic_cast<LeafItem *>(sub)) {
             out.push_back({depth, l->getLabel().toStdString(), l->getValueText().toStdString(),
                            false});
         }
@@ -177,7 +177,7 @@ TEST_F(DictView, ValuesAreBoldAndRowsAreStripedInTheBoxsColours)
     c.setSize(300, 100);
     c.rebuildFrom(d);
     ASSERT_EQ(2, c.getRoot().getNumSubItems());
-    auto *leaf = dynamic_cast<DictionaryLeafItem *>(c.getRoot().getSubItem(0));
+    auto *leaf = dynamic_cast<LeafItem *>(c.getRoot().getSubItem(0));
     ASSERT_NE(nullptr, leaf);
     const juce::Image shot = c.createComponentSnapshot(c.getLocalBounds(), true, 1.0f);
     if (const char *out = std::getenv("ZOL_DICTVIEW_SHOT")) {
@@ -304,14 +304,14 @@ TEST_F(DictView, ABranchTogglesOnlyForClicksInsideItsButtonZone)
     DictionaryViewComponent c(box);
     c.setSize(300, 200);
     c.rebuildFrom(d);
-    auto *top = dynamic_cast<DictionaryBranchItem *>(c.getRoot().getSubItem(0));
+    auto *top = dynamic_cast<BranchItem *>(c.getRoot().getSubItem(0));
     ASSERT_NE(nullptr, top);
-    auto *second = dynamic_cast<DictionaryBranchItem *>(top->getSubItem(0));
+    auto *second = dynamic_cast<BranchItem *>(top->getSubItem(0));
     ASSERT_NE(nullptr, second);
     EXPECT_EQ(0, top->getIndent());
     EXPECT_EQ(24, second->getIndent());
     struct Case {
-        DictionaryBranchItem *item;
+        BranchItem *item;
         int offset;
         bool toggles;
     };
