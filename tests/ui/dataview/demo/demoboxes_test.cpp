@@ -17,6 +17,7 @@
 #include "support/temp_folder.h"
 #include "tests/ui/patcherview/textedit/textfield_fixture.h"
 #include "ui/dataview/DataTreeComponent.h"
+#include "ui/dataview/DataViewComponent.h"
 #include "ui/dataview/demo/demoboxes.h"
 #include "zol_geometry.h"
 #include "zol_inout.h"
@@ -288,6 +289,91 @@ TEST_F(DemoBoxes, TheCustomSortFollowsTheRememberedDirection)
     EXPECT_EQ(0, before(1, 2));
     EXPECT_EQ(1, before(2, 1));
     object_method(test, gensym("sortdata"), gensym("two"), nullptr);
+}
+
+// The table a box shows, through the data view component in the test's view.
+t_object *shown_table(juce::Component *canvas)
+{
+    t_object *found = find_box_view(canvas, [](juce::Component *c) {
+        return dynamic_cast<DataViewComponent *>(c) != nullptr;
+    });
+    auto *view = found ? dynamic_cast<DataViewComponent *>(reinterpret_cast<juce::Component *>(found))
+                       : nullptr;
+    return view ? view->getTable() : nullptr;
+}
+
+TEST_F(DemoBoxes, TheTablesColumnMessagesChangeItsColumns)
+{
+    t_object *test = boxOf("jdatatest", "");
+    ASSERT_NE(nullptr, test);
+    t_object *table = shown_table(canvas);
+    ASSERT_NE(nullptr, table);
+    ASSERT_EQ(5, jdataview_getnumcolumns(table));
+    EXPECT_EQ(2, jdataview_numsections(table) - 1) << "two sections after the default one";
+    send(test, "addcolumn", {});
+    t_jcolumn *added = jdataview_getnamedcolumn(table, gensym("col 6"));
+    ASSERT_NE(nullptr, added);
+    EXPECT_EQ(gensym("col 6"), jcolumn_getlabel(added));
+    EXPECT_EQ(100, jcolumn_getwidth(added));
+    EXPECT_EQ(50, jcolumn_getminwidth(added));
+    EXPECT_EQ(200, jcolumn_getmaxwidth(added));
+    t_atom named[6];
+    const char *texts[] = {"extra", "Extra"};
+    for (int i = 0; i < 2; ++i) atom_setsym(&named[i], gensym(texts[i]));
+    atom_setlong(&named[2], 80);
+    atom_setlong(&named[3], 60);
+    atom_setlong(&named[4], 90);
+    atom_setsym(&named[5], gensym("one"));
+    object_method_typed(test, gensym("addcolumn"), 6, named, nullptr);
+    t_jcolumn *extra = jdataview_getnamedcolumn(table, gensym("extra"));
+    ASSERT_NE(nullptr, extra);
+    EXPECT_EQ(gensym("one"), jcolumn_getinsertbefore(extra));
+    EXPECT_EQ(80, jcolumn_getwidth(extra));
+    t_atom which[2];
+    atom_setsym(&which[0], gensym("extra"));
+    object_method_typed(test, gensym("deletecolumn"), 1, which, nullptr);
+    EXPECT_EQ(nullptr, jdataview_getnamedcolumn(table, gensym("extra")));
+    atom_setsym(&which[0], gensym("two"));
+    atom_setlong(&which[1], 0);
+    object_method_typed(test, gensym("setcolumnsortable"), 2, which, nullptr);
+    EXPECT_EQ(0, jcolumn_getsortable(jdataview_getnamedcolumn(table, gensym("two"))));
+    atom_setsym(&which[0], gensym("nosuchcolumn"));
+    object_method_typed(test, gensym("setcolumnwidth"), 2, which, nullptr);  // nothing
+    object_method_typed(test, gensym("colname"), 1, which, nullptr);
+    EXPECT_EQ(gensym("oof!"), jcolumn_getlabel(jdataview_getnamedcolumn(table, gensym("three"))));
+    const int32_t rows = jdataview_getnumrows(table);
+    object_method(test, gensym("addrow"));
+    EXPECT_EQ(rows + 1, jdataview_getnumrows(table));
+    t_jdataview_section *holding = nullptr;
+    EXPECT_LE(0, jdataview_row2id(table, row(5), &holding)) << "the next row id is 5";
+    EXPECT_NE(nullptr, holding);
+    ConsoleCapture console;
+    object_method(test, gensym("scrollstuff"));
+    const std::vector<CapturedLine> lines = console.lines();
+    ASSERT_EQ(2u, lines.size()) << console.joined();
+    EXPECT_EQ(0u, lines[0].text.rfind("horiz ", 0));
+    EXPECT_EQ(0u, lines[1].text.rfind("vert ", 0));
+}
+
+TEST_F(DemoBoxes, TheGridsScrollBarsAndNewColumnsAnswerAsTheyShould)
+{
+    t_object *fcb = boxOf("fcb", "");
+    ASSERT_NE(nullptr, fcb);
+    t_object *table = shown_table(canvas);
+    ASSERT_NE(nullptr, table);
+    ConsoleCapture console;
+    send(fcb, "setscroll", {num(0), num(1)});
+    EXPECT_EQ(1u, console.count("scroller call succeeded")) << console.joined();
+    int32_t vertical = -1, horizontal = -1;
+    jdataview_getscrollvisible(table, &vertical, &horizontal);
+    EXPECT_EQ(0, vertical);
+    EXPECT_EQ(1, horizontal);
+    object_method(fcb, gensym("addcolumn"));
+    t_jcolumn *added = jdataview_getnamedcolumn(table, gensym("c 10"));
+    ASSERT_NE(nullptr, added);
+    EXPECT_EQ(0, jcolumn_getsortable(added));
+    EXPECT_EQ(gensym("setcellvalue"), jcolumn_getvaluemsg(added));
+    EXPECT_EQ(11, jdataview_getnumcolumns(table));
 }
 
 // A folder of its own as the first search folder while a tree box is made.
