@@ -112,6 +112,9 @@ ZOL_API int16_t path_splitfullpath(const char *fullname, int16_t *out_path,
 ZOL_API int16_t path_inpath(int16_t a, int16_t b) ZOL_NOEXCEPT;
 /* The default path: the first folder of the default list, 0 when it is empty. */
 ZOL_API int16_t path_getdefault(void) ZOL_NOEXCEPT;
+/* The first folder locatefilelist looks in: the default path, else the search list's first
+   folder; 0 when both lists are empty. Main thread. */
+ZOL_API int16_t path_getfirstsearchpath(void) ZOL_NOEXCEPT;
 /* Makes folder path (and, when recursive, every folder inside it) the default list. Does
    nothing for a path that is not negative, while a project is current, or during start-up.
    Main thread. */

@@ -32,6 +32,7 @@
 #include "ui/patcherview/setup/view_setup.h"
 #include "ui/patcherview/setup/viewsingletons_internal.h"
 #include "ui/widgets/jed_internal.h"
+#include "ui/dataview/demo/demoboxes.h"
 #include "zol_style.h"
 #include "zol_popup.h"
 #include "ui/widgets/textfield_internal.h"
@@ -90,6 +91,7 @@ namespace {
     startup_hooks.style_loadall = style_loadall;
     startup_hooks.colortools_init = colortools_init;
     startup_hooks.inspector_initclasses = inspector_initclasses;
+    startup_hooks.dataview_demos_initclasses = dataview_demos_initclasses;
     style_hooks.receiver_colors_handler = colortools_receiver_handler;
     startup_hooks.wiretap_initclass = consolewindow_initclasses;  // the watchpoints and the console's classes
     startup_hooks.toolbarsearchbar_initclass = toolbarsearchbar_initclass;

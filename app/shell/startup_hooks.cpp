@@ -43,4 +43,5 @@ constinit t_startup_hooks startup_hooks = {
     .param_api_initclass = nothing,
     .parameter_map_initclasses = nothing,
     .openconsoleformenu = nothing,
+    .dataview_demos_initclasses = nothing,
 };

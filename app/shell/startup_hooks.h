@@ -76,6 +76,9 @@ typedef struct startup_hooks {
     /* After start-up, when no window of the runtime has a menu bar: opens the console window,
        which carries one, and records that it did (startup_showconsoleifnomenu). */
     void (*openconsoleformenu)(void);
+    /* The dictionary viewer and the table and tree demonstration boxes, registered with the
+       interface classes. */
+    void (*dataview_demos_initclasses)(void);
 } t_startup_hooks;
 
 ZOL_INTERNAL extern t_startup_hooks startup_hooks;

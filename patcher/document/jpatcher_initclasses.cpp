@@ -133,6 +133,11 @@ void inspector_step()
     startup_hooks.inspector_initclasses();
 }
 
+void dataview_demos_step()
+{
+    startup_hooks.dataview_demos_initclasses();
+}
+
 // The table views' row maps: made outside every namespace, so no box or script can make one.
 void indexmap_step()
 {
@@ -157,6 +162,7 @@ const t_jpatcher_initstep steps[] = {
     {25, "drawing test box", drawing_tester_step},
     {27, "index map", indexmap_step},
     {30, "inspector, its rows and its preferences", inspector_step},
+    {31, "dictionary viewer, table and tree demonstration boxes", dataview_demos_step},
     {32, "watchpoints", wiretap_step},
     {33, "placeholder boxes", jbogus_initclass},
     {34, "object browser", unibrowser_step},

@@ -282,6 +282,13 @@ int16_t path_getdefault(void) noexcept
     return first ? first->id : 0;
 }
 
+int16_t path_getfirstsearchpath(void) noexcept
+{
+    if (t_pathlist_node *first = *pathlist_defaultlist()) return first->id;
+    t_pathlist_node *search = *pathlist_searchlist();
+    return search ? search->id : 0;
+}
+
 void path_setdefault(int16_t path, int32_t recursive) noexcept
 {
     if (path >= 0 || project_hooks.project_fromcontext() || in_startup()) return;

@@ -171,13 +171,14 @@ void *client_itemmousedown(Client *x, t_ptr_int index, double *pt, t_atom_long *
     return nullptr;
 }
 
-t_class *client_class()
+// The client's class, with or without the "paintitem" method.
+t_class *make_client_class(const char *name, bool paints)
 {
-    static t_class *c = [] {
-        t_class *made = class_new("tst_draglist_client", nullptr, nullptr, sizeof(Client),
-                                  nullptr, 0);
+    {
+        t_class *made = class_new(name, nullptr, nullptr, sizeof(Client), nullptr, 0);
         class_addmethod(made, as_method(client_getnumitems), "getnumitems", ZOL_ARG_CANT, 0);
-        class_addmethod(made, as_method(client_paintitem), "paintitem", ZOL_ARG_CANT, 0);
+        if (paints)
+            class_addmethod(made, as_method(client_paintitem), "paintitem", ZOL_ARG_CANT, 0);
         class_addmethod(made, as_method(client_itemmousedown), "itemmousedown", ZOL_ARG_CANT, 0);
         const struct { method m; const char *name; } answers[] = {
             {as_method(client_wantsmouseclick), "wantsmouseclick"},
@@ -205,7 +206,18 @@ t_class *client_class()
                                             nullptr, 0, int32_t(offsetof(Client, elementcolor))));
         class_register(gensym("nobox"), made);
         return made;
-    }();
+    }
+}
+
+t_class *client_class()
+{
+    static t_class *c = make_client_class("tst_draglist_client", true);
+    return c;
+}
+
+t_class *unpainting_client_class()
+{
+    static t_class *c = make_client_class("tst_draglist_client_nopaint", false);
     return c;
 }
 
@@ -528,6 +540,44 @@ TEST_F(DragList, DropsGoToTheClientAndAChangeRebuildsTheRows)
     EXPECT_DOUBLE_EQ(0, heard[0].x);
     EXPECT_DOUBLE_EQ(2, heard[0].y);
     ASSERT_TRUE(gui_wait::waitFor([this] { return component()->getNumItems() == 2; }));
+}
+
+// Without "paintitem" the rows stay empty (only the list's ground shows) but still take
+// clicks and describe drags.
+TEST_F(DragList, AClientThatPaintsNothingStillGetsRowsThatClickAndDrag)
+{
+    object_free(client);
+    client = static_cast<Client *>(object_alloc(unpainting_client_class()));
+    const double ground[4] = {0, 0, 1, 1}, lines[4] = {1, 1, 0, 1};
+    std::copy(ground, ground + 4, client->bgcolor);
+    std::copy(lines, lines + 4, client->elementcolor);
+    client->heard = &heard;
+    client->count = 3;
+    ASSERT_NO_FATAL_FAILURE(make(false));
+    size(20);
+    window.setBounds(150, 150, 200, 100);
+    window.addAndMakeVisible(*taken);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    ASSERT_TRUE(gui_wait::waitFor([this] { return window.isShowing(); }));
+    // The rows are laid out on a later turn of the loop; each paint keeps its width.
+    ASSERT_TRUE(gui_wait::waitFor([this] {
+        shot();
+        return row(1)->getPaintedWidth() > 0;
+    }));
+    const juce::Image picture = shot();
+    EXPECT_EQ(juce::Colours::blue, picture.getPixelAt(100, 30)) << "an empty row";
+    EXPECT_EQ(0, client->painted);
+    client->wantsClick = 1;
+    clickAt({12.0f, 27.0f}, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_EQ((std::vector<std::string>{"down", "selected", "clicked"}), whats());
+    EXPECT_EQ(1, heard.back().index);
+    client->describes = 1;
+    const juce::var description = row(1)->getDragSourceDescription();
+    t_object *drag = jdrag_frompointerstring(description.toString().toRawUTF8());
+    ASSERT_NE(nullptr, drag);
+    EXPECT_EQ(&client->ob, jdrag_getobject(drag, 0));
+    jdrag_reset(drag);
 }
 
 TEST(DragListModifiers, EachToolkitFlagGivesItsBits)
