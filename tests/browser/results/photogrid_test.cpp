@@ -439,15 +439,9 @@ protected:
         for (int i = 0; i < set.size(); ++i) out.push_back(set[i]);
         return out;
     }
-    std::vector<t_atom_long> selectedAttribute(t_object *b)
+    static std::vector<t_atom_long> selectedAttribute(t_object *b)
     {
-        int32_t ac = 0;
-        t_atom *av = nullptr;
-        std::vector<t_atom_long> out;
-        if (object_attr_getvalueof(b, gensym("selected"), &ac, &av) != ZOL_ERR_NONE) return out;
-        for (int32_t i = 0; i < ac; ++i) out.push_back(atom_getlong(&av[i]));
-        sysmem_freeptr(av);
-        return out;
+        return results_fixture::selected_of(b);
     }
 };
 

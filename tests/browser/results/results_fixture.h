@@ -216,6 +216,18 @@ inline t_class *controller_class()
     return c;
 }
 
+// The box's "selected" attribute, one index per atom.
+inline std::vector<t_atom_long> selected_of(t_object *b)
+{
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    std::vector<t_atom_long> out;
+    if (object_attr_getvalueof(b, gensym("selected"), &ac, &av) != ZOL_ERR_NONE) return out;
+    for (int32_t i = 0; i < ac; ++i) out.push_back(atom_getlong(&av[i]));
+    sysmem_freeptr(av);
+    return out;
+}
+
 // A listener that counts the notifications it hears by name.
 struct Listener {
     t_object ob;

@@ -47,15 +47,17 @@ protected:
         return gui_events::still_event(on, {x, y}, mods, 1.0f, juce::Time::getCurrentTime(),
                                        clicks);
     }
-    std::vector<t_atom_long> selected(t_object *b)
+    static std::vector<t_atom_long> selected(t_object *b)
     {
-        int32_t ac = 0;
-        t_atom *av = nullptr;
-        std::vector<t_atom_long> out;
-        if (object_attr_getvalueof(b, gensym("selected"), &ac, &av) != ZOL_ERR_NONE) return out;
-        for (int32_t i = 0; i < ac; ++i) out.push_back(atom_getlong(&av[i]));
-        sysmem_freeptr(av);
-        return out;
+        return results_fixture::selected_of(b);
+    }
+    // Row r painted alone, 200 pixels wide, on a transparent image.
+    static juce::Image painted(ResultsComponent *c, int r, int height)
+    {
+        juce::Image image(juce::Image::ARGB, 200, height, true);
+        juce::Graphics g(image);
+        c->getModel().paintRow(g, r, 200, height, false, 0);
+        return image;
     }
     void select(t_object *b, std::vector<t_atom_long> rows)
     {
@@ -185,9 +187,7 @@ TEST_F(ResultsList, AFrameIsDrawnOnlyWhenItsAlphaIsNotZero)
     for (double alpha : {0.0, 1.0}) {
         SCOPED_TRACE(alpha);
         controller->frameAlpha = alpha;
-        juce::Image image(juce::Image::ARGB, 200, 22, true);
-        juce::Graphics g(image);
-        shown->getModel().paintRow(g, 0, 200, 22, false, 0);
+        const juce::Image image = painted(shown, 0, 22);
         const juce::Colour edge = image.getPixelAt(0, 10), inside = image.getPixelAt(1, 10);
         const juce::Colour within = image.getPixelAt(2, 10), centre = image.getPixelAt(150, 11);
         EXPECT_EQ(juce::Colours::white, centre);
@@ -223,9 +223,7 @@ TEST_F(ResultsList, TextsAreFreedOnlyWhenTheControllerSaysSo)
         // Kept texts freed by the list would be reported as bad frees here.
         const juce::Image image = shown->createComponentSnapshot(shown->getLocalBounds());
         EXPECT_TRUE(image.isValid());
-        juce::Image row(juce::Image::ARGB, 200, 22, true);
-        juce::Graphics g(row);
-        shown->getModel().paintRow(g, 1, 200, 22, false, 0);
+        (void)painted(shown, 1, 22);  // a row painted alone frees its text too
     }
     controller->allocated = nullptr;
     EXPECT_EQ(0u, console.count("sysmem_freeptr")) << console.joined();
@@ -244,9 +242,7 @@ TEST_F(ResultsList, RowTextStandsAtTheTopLeftOfItsArea)
     ResultsComponent *shown = list(b);
     ASSERT_NE(nullptr, shown);
     // A row much taller than its text: the text keeps to the top of it.
-    juce::Image image(juce::Image::ARGB, 200, 60, true);
-    juce::Graphics g(image);
-    shown->getModel().paintRow(g, 0, 200, 60, false, 0);
+    const juce::Image image = painted(shown, 0, 60);
     int top = 0, below = 0, leftOfStart = 0;
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 200; ++x) {
@@ -398,9 +394,7 @@ TEST_F(ResultsList, ARowWithoutTextPaintsItsColoursOnly)
     t_object *b = box("results", "@controllername zt_results_ctl");
     ResultsComponent *shown = list(b);
     ASSERT_NE(nullptr, shown);
-    juce::Image image(juce::Image::ARGB, 200, 22, true);
-    juce::Graphics g(image);
-    shown->getModel().paintRow(g, 0, 200, 22, false, 0);
+    const juce::Image image = painted(shown, 0, 22);
     for (int x = 0; x < 200; x += 7) EXPECT_EQ(juce::Colours::white, image.getPixelAt(x, 11));
 }
 
