@@ -91,8 +91,9 @@ void Results::paintRow(juce::Graphics &g, int row, int width, int height, bool s
         x && x->box.b_fontname && x->box.b_fontname->s_name[0] ? x->box.b_fontname->s_name
                                                                 : "Arial";
     const double fontSize = x && x->box.b_fontsize > 0.0 ? x->box.b_fontsize : 12.0;
+    // Left at the top of the row (1 | 8), one line ending in an ellipsis (1 | 2).
     results_drawtext(g, shown, fontName, false, fontSize,
-                     {start + indent, 0, width - start - indent, height}, 1 | 32, 1 | 2,
+                     {start + indent, 0, width - start - indent, height}, 1 | 8, 1 | 2,
                      colour_of(text));
 }
 

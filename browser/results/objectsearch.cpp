@@ -13,6 +13,7 @@
 #include "zol_geometry.h"
 #include "zol_hashtab.h"
 #include "zol_jbox.h"
+#include "zol_jcolor.h"
 
 namespace {
 namespace objectsearch_local {
@@ -111,10 +112,11 @@ void *search_itemcolors(t_objectsearch *, t_ptr_int row, t_ptr_int selected, t_j
         *selection = selected ? rgba_of(jcolor_themecolour("patcher_box_selection",
                                                            juce::Colour(0xff4a90d9)))
                               : t_jrgba{0, 0, 0, 0};
-    // The list does not pre-set the colours: without the theme's, a plain black text.
-    if (text)
-        *text = rgba_of(jcolor_themecolour("objectsearch_results_textcolor",
-                                           juce::Colour(0xff000000)));
+    // Only a colour the table holds: otherwise the caller's stays as it was.
+    double rgba[4] = {0, 0, 0, 0};
+    if (text && jcolor_getcolor(gensym("objectsearch_results_textcolor"), rgba, nullptr) ==
+                    ZOL_ERR_NONE)
+        *text = {rgba[0], rgba[1], rgba[2], rgba[3]};
     return nullptr;
 }
 

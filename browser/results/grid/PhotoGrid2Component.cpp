@@ -142,9 +142,12 @@ Photo2Component *Photo2ComponentCache::lookup(const std::string &fullPath) const
 void Photo2ComponentCache::store(const std::string &fullPath, std::unique_ptr<Photo2Component> tile)
 {
     auto found = tiles.find(fullPath);
-    if (found != tiles.end() && found->second && found->second.get() != tile.get()) {
-        if (found->second->getGrid()) retired.push_back(std::move(found->second));
+    if (found != tiles.end() && found->second && found->second.get() == tile.get()) {
+        (void)tile.release();  // already ours: assigning it would delete it
+        return;
     }
+    if (found != tiles.end() && found->second && found->second->getGrid())
+        retired.push_back(std::move(found->second));
     tiles[fullPath] = std::move(tile);
 }
 

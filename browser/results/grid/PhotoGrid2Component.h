@@ -157,7 +157,8 @@ public:
     // The tile of that full path, or null.
     Photo2Component *lookup(const std::string &fullPath) const;
     // Stores tile (the cache owns it from now on); one it replaces is deleted, unless a grid
-    // still lists it, which then keeps it until the cache goes.
+    // still lists it, which then keeps it until the cache goes. Storing the tile it already
+    // holds there changes nothing.
     void store(const std::string &fullPath, std::unique_ptr<Photo2Component> tile);
     size_t size() const { return tiles.size(); }
 

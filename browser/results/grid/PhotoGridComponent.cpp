@@ -280,19 +280,20 @@ void PhotoGridComponent::reload()
             layout();
             continue;
         }
-        if (!source || !source->s_name[0]) continue;
+        // Every item has its tile, one without a source too: the indices stay the manager's.
+        const char *text = source ? source->s_name : "";
         char folder[ZOL_PATH_MAX], file[ZOL_PATH_MAX];
         int16_t path = 0;
-        if (path_splitnames(source->s_name, folder, file) == 0 && file[0] && folder[0] &&
+        if (text[0] && path_splitnames(text, folder, file) == 0 && file[0] && folder[0] &&
             path_frompathname(folder, &path, nullptr) == 0 && path) {
             content->addTile(juce::String::fromUTF8(file), path);
         } else {
             char name[512];
-            std::snprintf(name, sizeof name, "%s", source->s_name);
+            std::snprintf(name, sizeof name, "%s", text);
             path_normalizename(name);
             t_fourcc type = 0;
             path = 0;
-            if (locatefile_extended(name, &path, &type, nullptr, 0) != 0) path = 0;
+            if (!name[0] || locatefile_extended(name, &path, &type, nullptr, 0) != 0) path = 0;
             content->addTile(juce::String::fromUTF8(name), path);
         }
         layout();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The managed photo grid: tiles from the manager's items (files by full path or by name), the
-   column layout, reloading that appends, a manager that paints every tile itself on every
-   paint, and the selection and mouse messages the owner hears. */
+/* The managed photo grid: a tile for each of the manager's items (files by full path or by
+   name, or none), the column layout, reloading that appends, a manager that paints every tile
+   itself on every paint, and the selection and mouse messages the owner hears. */
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,6 +25,7 @@ struct Manager {
     std::vector<std::string> *sources;
     std::vector<std::string> *heard;
     t_object *viewSeen;
+    char nullBeyond;  // items past the sources answer no symbol at all
 };
 
 void *manager_getnumitems(Manager *x) noexcept
@@ -34,7 +35,7 @@ void *manager_getnumitems(Manager *x) noexcept
 
 void *manager_source(Manager *x, t_ptr_int i) noexcept
 {
-    if (i < 0 || size_t(i) >= x->sources->size()) return gensym("");
+    if (i < 0 || size_t(i) >= x->sources->size()) return x->nullBeyond ? nullptr : gensym("");
     return gensym((*x->sources)[size_t(i)].c_str());
 }
 
@@ -169,6 +170,25 @@ TEST_F(ManagedGrid, ItemsAreFilesByFullPathAndReloadingAppends)
     PhotoComponent *tile = g.getContent().getTile(0);
     const juce::Image shot = tile->createComponentSnapshot(tile->getLocalBounds());
     EXPECT_EQ(juce::Colours::red, shot.getPixelAt(tile->getWidth() / 2, tile->getHeight() / 2));
+}
+
+TEST_F(ManagedGrid, EveryItemHasATileThoseWithoutASourceToo)
+{
+    sources = {folder.path() + "/red.png"};
+    manager->items = 3;
+    for (char none : {char(1), char(0)}) {
+        SCOPED_TRACE(int(none));
+        manager->nullBeyond = none;
+        PhotoGridComponent &g = make(300);
+        ASSERT_EQ(3, g.getContent().getNumTiles()) << "the indices stay the manager's";
+        EXPECT_EQ("red.png", g.getContent().getTile(0)->getFileName());
+        for (int i : {1, 2}) {
+            EXPECT_EQ("", g.getContent().getTile(i)->getFileName());
+            EXPECT_EQ(0, g.getContent().getTile(i)->getPath());
+        }
+        PhotoGridContentComponent &tiles = g.getContent();
+        EXPECT_TRUE(tiles.createComponentSnapshot(tiles.getLocalBounds()).isValid());
+    }
 }
 
 TEST_F(ManagedGrid, AManagerThatTakesOverPaintsEveryTileOnEveryPaint)

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The thumbnail grid in a real patcher view: loading one result per queue pass into tiles kept
    by full path, the controller's messages for refresh, clicks, drags and drops, the column
-   layout, thumbnails fitted or cropped (pixel checks on small fixture images), the play button
-   and the "no.svg" picture of a tile whose file cannot be read. */
+   layout, thumbnails fitted or cropped (pixel checks on small fixture images), the play button,
+   the "no.svg" picture of a tile whose file cannot be read, selection by click and through
+   "selected", drag descriptions, context menus, and the cache keeping a tile a grid lists. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,6 +18,7 @@
 #include "patcher/document/drag/jdrag.h"
 #include "support/gui/mouse_events.h"
 #include "support/temp_folder.h"
+#include "ui/widgets/dragrecipient.h"
 #include "tests/browser/results/results_fixture.h"
 #include "zol_jsurface.h"
 #include "zol_path.h"
@@ -176,7 +179,9 @@ TEST_F(PhotoGrid, ClicksDragsAndDropsGoToTheControllerOnlyWhenTheyShould)
     object_method(b, gensym("mouse"), t_ptr_int(2), t_ptr_int(1), t_ptr_int(1));
     object_method(b, gensym("mouse"), t_ptr_int(2), t_ptr_int(2), t_ptr_int(1));
     EXPECT_EQ((std::vector<std::string>{"itemselected 2", "itemdblclick 2"}), heard);
-    // Texts: an allocated title is the grid's to free (a leak at exit otherwise).
+    // Texts: an allocated title is the grid's to free, a kept one is not.
+    std::vector<void *> allocated;
+    controller->allocated = &allocated;
     for (char allocate : {char(1), char(0)}) {
         SCOPED_TRACE(int(allocate));
         controller->allocate = allocate;
@@ -185,6 +190,11 @@ TEST_F(PhotoGrid, ClicksDragsAndDropsGoToTheControllerOnlyWhenTheyShould)
         EXPECT_STREQ("row 4", title);
         EXPECT_EQ(nullptr, subtitle);
     }
+    controller->allocated = nullptr;
+    EXPECT_EQ(1u, allocated.size());
+#if RESULTS_CAN_TELL_FREES
+    for (void *text : allocated) EXPECT_TRUE(results_fixture::block_freed(text));
+#endif
     EXPECT_EQ(nullptr, object_method(b, gensym("acceptsdrag")));
     t_object *free = box("photogrid", "");
     EXPECT_EQ(reinterpret_cast<void *>(1), object_method(free, gensym("acceptsdrag")));
@@ -310,24 +320,28 @@ TEST_F(PhotoGrid, SnippetTilesShowTheImageTheirSnippetHolds)
     };
     snippet("red.zolsnip", base64);
     snippet("noimage.zolsnip", "");
+    snippet("corrupt.zolsnip", "!!not*base64*at~all%%");
+    snippet("notpicture.zolsnip", juce::Base64::toBase64("plain text, no picture").toStdString());
     write_file(folder.path() + "/notjson.zolsnip", "{\"patcher\": [1, 2");
     t_object *b = grid("@kind snippetfile");
     int16_t id = 0;
     path_frompathname(folder.path().c_str(), &id, nullptr);
+    // A damaged image text shows the built-in missing-image picture, as documents show it.
     struct Case {
         const char *file;
-        bool renders;
-    } cases[] = {{"red.zolsnip", true}, {"noimage.zolsnip", false}, {"notjson.zolsnip", false},
-                 {"none.zolsnip", false}};
+        bool renders, red;
+    } cases[] = {{"red.zolsnip", true, true},         {"noimage.zolsnip", false, false},
+                 {"corrupt.zolsnip", true, false},    {"notpicture.zolsnip", true, false},
+                 {"notjson.zolsnip", false, false},   {"none.zolsnip", false, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         Photo2Component *tile = content(b).addTile(c.file, id);
         EXPECT_EQ(c.renders, tile->renderThumbnail(40, 40));
+        EXPECT_EQ(c.renders, tile->getThumbnail() != nullptr);
         if (c.renders) {
             double rgba[4] = {};
             jgraphics_image_surface_get_pixel(tile->getThumbnail(), 20, 20, rgba);
-            EXPECT_EQ(1.0, rgba[0]);
-            EXPECT_EQ(0.0, rgba[1]);
+            EXPECT_EQ(c.red, rgba[0] == 1.0 && rgba[1] == 0.0 && rgba[2] == 0.0);
         }
     }
 }
@@ -405,6 +419,281 @@ TEST_F(PhotoGrid, AControllerThatGoesStopsTheLoading)
     for (int i = 0; i < 10; ++i) sched_dequeue();
     EXPECT_EQ(0, content(b).getNumTiles());
     EXPECT_TRUE(heard.empty() || heard.back().rfind("getnthresult", 0) != 0);
+}
+
+// Tiles t0.png .. t5.png in a grid 400 wide, from the box's multiselect.
+class PhotoGridTiles : public PhotoGrid {
+protected:
+    t_object *tiles(const std::string &attributes = "")
+    {
+        t_object *b = grid(attributes);
+        PhotoGrid2Component *view = photogrid_component(b);
+        if (!view) return nullptr;
+        view->setSize(400, 200);
+        for (int i = 0; i < 6; ++i) content(b).addTile("t" + juce::String(i) + ".png", 0);
+        return b;
+    }
+    static std::vector<int> indices(const juce::SparseSet<int> &set)
+    {
+        std::vector<int> out;
+        for (int i = 0; i < set.size(); ++i) out.push_back(set[i]);
+        return out;
+    }
+    static std::vector<t_atom_long> selectedAttribute(t_object *b)
+    {
+        return results_fixture::selected_of(b);
+    }
+};
+
+TEST_F(PhotoGridTiles, ClicksSelectByTheirModifiersAndTellTheController)
+{
+    const juce::ModifierKeys plain = juce::ModifierKeys::leftButtonModifier;
+    const juce::ModifierKeys ctrl(juce::ModifierKeys::leftButtonModifier |
+                                  juce::ModifierKeys::commandModifier);
+    const juce::ModifierKeys shift(juce::ModifierKeys::leftButtonModifier |
+                                   juce::ModifierKeys::shiftModifier);
+    const juce::ModifierKeys popup = juce::ModifierKeys::rightButtonModifier;
+    struct Click {
+        int index;
+        juce::ModifierKeys mods;
+    };
+    struct Case {
+        const char *name;
+        bool multiple;
+        std::vector<Click> clicks;
+        std::vector<int> selection;
+        int last;
+    } cases[] = {
+        {"a plain click selects only its tile", true, {{1, plain}, {3, plain}}, {3}, 3},
+        {"ctrl toggles", true, {{1, plain}, {3, ctrl}, {4, ctrl}, {3, ctrl}}, {1, 4}, 4},
+        {"ctrl off the last one", true, {{1, plain}, {3, ctrl}, {3, ctrl}}, {1}, 1},
+        {"ctrl off the only one", true, {{2, plain}, {2, ctrl}}, {}, -1},
+        {"shift adds the range", true, {{4, plain}, {1, shift}}, {1, 2, 3, 4}, 1},
+        {"shift clamps to the tiles", true, {{2, plain}, {9, shift}}, {2, 3, 4, 5}, 5},
+        {"shift with none selected", true, {{3, shift}}, {3}, 3},
+        {"popup on a selected tile", true, {{1, plain}, {2, ctrl}, {2, popup}}, {1, 2}, 2},
+        {"popup on another tile", true, {{1, plain}, {2, ctrl}, {4, popup}}, {4}, 4},
+        {"a click on a selected tile", true, {{1, plain}, {2, ctrl}, {1, plain}}, {1, 2}, 2},
+        {"single: ctrl selects only", false, {{1, plain}, {2, ctrl}}, {2}, 2},
+        {"single: shift selects only", false, {{1, plain}, {3, shift}}, {3}, 3},
+        {"single: popup on the selected", false, {{1, plain}, {1, popup}}, {1}, 1},
+        {"single: a click beyond the tiles", false, {{1, plain}, {8, plain}}, {}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *b = tiles(c.multiple ? "" : "@multiselect 0");
+        ASSERT_NE(nullptr, b);
+        heard.clear();
+        std::vector<std::string> told;
+        for (const Click &k : c.clicks) {
+            content(b).click(k.index, 1, k.mods);
+            told.push_back("itemselected " + std::to_string(k.index));
+        }
+        EXPECT_EQ(c.selection, indices(content(b).getSelection()));
+        EXPECT_EQ(c.last, content(b).getLastSelected());
+        EXPECT_EQ(told, heard) << "every click, whatever it selects";
+        std::vector<t_atom_long> attribute(c.selection.begin(), c.selection.end());
+        EXPECT_EQ(attribute, selectedAttribute(b));
+    }
+    // A double-click opens; a grid without tiles tells nothing.
+    t_object *b = tiles();
+    heard.clear();
+    content(b).click(2, 2, plain);
+    EXPECT_EQ((std::vector<std::string>{"itemdblclick 2"}), heard);
+    t_object *bare = grid();
+    heard.clear();
+    content(bare).click(0, 1, plain);
+    EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(PhotoGridTiles, TheSelectedAttributeSetsTheGridsSelectionAndTellsNoOne)
+{
+    struct Case {
+        std::vector<t_atom_long> set;
+        int lastBefore;
+        std::vector<int> selection;
+        int last;
+    } cases[] = {{{4, 1, 9, -1}, -1, {1, 4}, 1},
+                 {{3, 1}, 3, {1, 3}, 3},
+                 {{5, 0}, 3, {0, 5}, 0},
+                 {{}, 2, {}, -1},
+                 {{6, 7}, 2, {}, -1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.set));
+        t_object *b = tiles();
+        ASSERT_NE(nullptr, b);
+        if (c.lastBefore >= 0)
+            content(b).click(c.lastBefore, 1, juce::ModifierKeys::leftButtonModifier);
+        heard.clear();
+        std::vector<t_atom> atoms(c.set.size());
+        for (size_t i = 0; i < c.set.size(); ++i) atom_setlong(&atoms[i], c.set[i]);
+        object_attr_setvalueof(b, gensym("selected"), int32_t(atoms.size()), atoms.data());
+        EXPECT_EQ(c.selection, indices(content(b).getSelection()));
+        EXPECT_EQ(c.last, content(b).getLastSelected());
+        EXPECT_EQ(std::vector<t_atom_long>(c.selection.begin(), c.selection.end()),
+                  selectedAttribute(b));
+        EXPECT_TRUE(heard.empty());
+    }
+}
+
+TEST_F(PhotoGridTiles, ADragDescribesEverySelectedTileAndAFailedTileNone)
+{
+    t_object *items[3] = {};
+    for (int i = 0; i < 3; ++i) items[i] = patcher();  // objects the drag refers to, kept
+    controller->drags[1] = items[0];
+    controller->drags[3] = items[1];
+    controller->drags[4] = items[2];
+    t_object *b = tiles();
+    ASSERT_NE(nullptr, b);
+    std::vector<t_atom> atoms(3);
+    atom_setlong(&atoms[0], 4);
+    atom_setlong(&atoms[1], 1);
+    atom_setlong(&atoms[2], 3);
+    object_attr_setvalueof(b, gensym("selected"), 3, atoms.data());
+    heard.clear();
+    const juce::var description = content(b).dragDescription();
+    EXPECT_EQ((std::vector<std::string>{"getdrag 1", "getdrag 3", "getdrag 4"}), heard)
+        << "in increasing order";
+    t_object *drag = DragRecipient::dragOf(description);
+    ASSERT_NE(nullptr, drag);
+    EXPECT_EQ(3, jdrag_itemcount(drag));
+    EXPECT_EQ(items[0], jdrag_getobject(drag, 0));
+    EXPECT_EQ(items[2], jdrag_getobject(drag, 2));
+    jdrag_reset(drag);
+    // Selected tiles without objects: no drag.
+    controller->drags[1] = controller->drags[3] = controller->drags[4] = nullptr;
+    EXPECT_TRUE(content(b).dragDescription().toString().isEmpty());
+
+    // A tile whose picture failed starts no drag and asks for nothing.
+    controller->drags[1] = items[0];
+    Photo2Component *tile = content(b).getTile(1);
+    (void)tile->createComponentSnapshot(tile->getLocalBounds());
+    ASSERT_TRUE(tile->hasFailed()) << "t1.png is nowhere";
+    heard.clear();
+    const juce::Time now = juce::Time::getCurrentTime();
+    tile->mouseDrag(gui_events::mouse_event(tile, {40, 40}, juce::ModifierKeys::leftButtonModifier,
+                                            1.0f, now, {5, 5}, now, 1, true));
+    tile->mouseUp(gui_events::still_event(tile, {40, 40}, {}, 0.0f, now, 1));
+    EXPECT_EQ((std::vector<std::string>{"enableclickscreen 1"}), heard) << "only the release";
+}
+
+namespace chosen_entry {
+int32_t answer = 0;
+int shown = 0;
+int32_t choose(t_jpopupmenu *, t_pt)
+{
+    ++shown;
+    return answer;
+}
+}  // namespace chosen_entry
+
+TEST_F(PhotoGridTiles, TheContextMenuSendsTheChosenEntryCountedFromZero)
+{
+    t_object *b = tiles();
+    ASSERT_NE(nullptr, b);
+    PhotoGrid2ContentComponent::ChooseFn before = PhotoGrid2ContentComponent::chooser();
+    PhotoGrid2ContentComponent::chooser() = chosen_entry::choose;
+    struct Case {
+        int32_t entries, answer;
+        int shown;
+        std::vector<std::string> heard;
+    } cases[] = {{3, 2, 1, {"getcontextmenu 2", "contextmenu 2 1"}},
+                 {3, 1, 1, {"getcontextmenu 2", "contextmenu 2 0"}},
+                 {3, 0, 1, {"getcontextmenu 2"}},
+                 {0, 1, 0, {"getcontextmenu 2"}}};
+    Photo2Component *tile = content(b).getTile(2);
+    const juce::Time now = juce::Time::getCurrentTime();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.entries) + " " + std::to_string(c.answer));
+        controller->menuEntries = c.entries;
+        chosen_entry::answer = c.answer;
+        chosen_entry::shown = 0;
+        heard.clear();
+        tile->mouseDown(gui_events::still_event(
+            tile, {30, 30}, juce::ModifierKeys::rightButtonModifier, 1.0f, now, 1));
+        EXPECT_EQ(c.shown, chosen_entry::shown);
+        EXPECT_EQ(c.heard, heard);
+        EXPECT_TRUE(content(b).getSelection().isEmpty()) << "a right-click selects nothing";
+    }
+    PhotoGrid2ContentComponent::chooser() = before;
+}
+
+TEST_F(PhotoGridTiles, ACachedTileAGridStillListsOutlivesItsReplacement)
+{
+    t_object *b = tiles();
+    ASSERT_NE(nullptr, b);
+    Photo2ComponentCache &cache = Photo2ComponentCache::instance();
+    const std::string key = folder.path() + "/zt_replaced.png";
+    auto *listed = new Photo2Component(nullptr, 0, "zt_replaced.png", 0);
+    juce::Component::SafePointer<Photo2Component> listedAlive(listed);
+    cache.store(key, std::unique_ptr<Photo2Component>(listed));
+    content(b).addExistingTile(listed);
+    ASSERT_EQ(&content(b), listed->getGrid());
+    const int place = listed->getIndex();
+
+    // Replaced while listed: kept, still in its place.
+    auto *second = new Photo2Component(nullptr, 0, "zt_replaced.png", 0);
+    juce::Component::SafePointer<Photo2Component> secondAlive(second);
+    cache.store(key, std::unique_ptr<Photo2Component>(second));
+    EXPECT_EQ(second, cache.lookup(key));
+    ASSERT_NE(nullptr, listedAlive.getComponent());
+    EXPECT_EQ(listed, content(b).getTile(place));
+    EXPECT_EQ(&content(b), listed->getParentComponent());
+
+    // Replaced while listed nowhere: deleted at once. Stored again, a tile stays.
+    cache.store(key, std::make_unique<Photo2Component>(nullptr, 0, "zt_replaced.png", 0));
+    EXPECT_EQ(nullptr, secondAlive.getComponent());
+    Photo2Component *third = cache.lookup(key);
+    juce::Component::SafePointer<Photo2Component> thirdAlive(third);
+    cache.store(key, std::unique_ptr<Photo2Component>(third));
+    EXPECT_EQ(third, cache.lookup(key));
+    EXPECT_NE(nullptr, thirdAlive.getComponent());
+
+    // The grid goes: the kept tile leaves it and is drawn nowhere.
+    object_free(b);
+    boxes.erase(std::remove(boxes.begin(), boxes.end(), b), boxes.end());
+    ASSERT_NE(nullptr, listedAlive.getComponent());
+    EXPECT_EQ(nullptr, listed->getGrid());
+    EXPECT_EQ(nullptr, listed->getParentComponent());
+}
+
+TEST_F(PhotoGridTiles, AddedTilesGoWithTheirGrid)
+{
+    t_object *b = tiles();
+    ASSERT_NE(nullptr, b);
+    juce::Component::SafePointer<Photo2Component> added(content(b).getTile(0));
+    content(b).empty();
+    EXPECT_EQ(nullptr, added.getComponent()) << "emptied";
+    content(b).addTile("again.png", 0);
+    added = content(b).getTile(0);
+    ASSERT_NE(nullptr, added.getComponent());
+    object_free(b);
+    boxes.erase(std::remove(boxes.begin(), boxes.end(), b), boxes.end());
+    EXPECT_EQ(nullptr, added.getComponent()) << "freed with the box";
+}
+
+TEST_F(PhotoGrid, ASourceOrTileWithoutHeightGivesNoThumbnail)
+{
+    struct Case {
+        int sw, sh, w, h;
+    } cases[] = {{40, 0, 78, 78}, {0, 40, 78, 78}, {40, 20, 78, 0}, {40, 20, 0, 78}};
+    for (const Case &c : cases)
+        for (int scaling : {0, 1})
+            for (int centering : {0, 1}) {
+                SCOPED_TRACE(std::to_string(c.sw) + "x" + std::to_string(c.sh) + " into " +
+                             std::to_string(c.w) + "x" + std::to_string(c.h));
+                const PhotoGridPlacement p =
+                    photogrid_place(c.sw, c.sh, c.w, c.h, scaling, centering);
+                for (double v : {p.sx, p.sy, p.sw, p.sh, p.dx, p.dy, p.dw, p.dh})
+                    EXPECT_TRUE(std::isfinite(v));
+            }
+    t_object *b = grid("@kind imagefile");
+    int16_t id = 0;
+    path_frompathname(folder.path().c_str(), &id, nullptr);
+    Photo2Component *tile = content(b).addTile("small.png", id);
+    EXPECT_FALSE(tile->renderThumbnail(40, 0));
+    EXPECT_EQ(nullptr, tile->getThumbnail());
+    EXPECT_TRUE(tile->renderThumbnail(40, 40));
 }
 
 }  // namespace photogrid_test

@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include "browser/results/results.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/object/classes/method_cast.h"
@@ -47,7 +51,24 @@ struct Controller {
     std::vector<t_dictionary *> *results;  // "getnthresult" answers
     char previews;                     // each row component gets a preview component
     char nullText;                     // rows answer no text at all
+    std::vector<void *> *allocated;    // every text allocated for the list, when kept
 };
+
+// Whether the block p was freed: the sanitizer poisons a freed block while it waits in its
+// quarantine, long after a test's few frees. Only a sanitizer build can tell.
+#if defined(__SANITIZE_ADDRESS__)
+inline bool block_freed(void *p)
+{
+    return __asan_address_is_poisoned(p) != 0;
+}
+#define RESULTS_CAN_TELL_FREES 1
+#else
+inline bool block_freed(void *)
+{
+    return false;
+}
+#define RESULTS_CAN_TELL_FREES 0
+#endif
 
 inline void note(Controller *x, const std::string &text)
 {
@@ -71,6 +92,7 @@ inline void *ctl_getitem(Controller *x, t_ptr_int row, t_ptr_int, char **text, c
     } else if (x->allocate) {
         *text = reinterpret_cast<char *>(sysmem_newptr(64));
         std::snprintf(*text, 64, "row %d", int(row));
+        if (x->allocated) x->allocated->push_back(*text);
         if (mustFree) *mustFree = 1;
     } else {
         *text = kept;
@@ -192,6 +214,18 @@ inline t_class *controller_class()
     static t_class *c = test_class_new("zt_results_controller", sizeof(Controller),
                                        [](t_class *k) { add_protocol(k, "results"); });
     return c;
+}
+
+// The box's "selected" attribute, one index per atom.
+inline std::vector<t_atom_long> selected_of(t_object *b)
+{
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    std::vector<t_atom_long> out;
+    if (object_attr_getvalueof(b, gensym("selected"), &ac, &av) != ZOL_ERR_NONE) return out;
+    for (int32_t i = 0; i < ac; ++i) out.push_back(atom_getlong(&av[i]));
+    sysmem_freeptr(av);
+    return out;
 }
 
 // A listener that counts the notifications it hears by name.

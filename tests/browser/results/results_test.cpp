@@ -1,20 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The results box and its list in a real patcher view: rows asked of the controller under the
    box's prefix (names kept per suffix), the "selected" attribute both ways, refresh and its
-   notification, painting (frames, texts freed when the controller says so), clicks on the
-   submenu zone, double-clicks, context menus, drags, and the object search as a controller. */
+   notification, painting (frames, texts freed when the controller says so, text at the top
+   left), clicks on the submenu zone, double-clicks, context menus, drags, popups without a
+   controller, the object search as a controller with its shipped colours, and webtest. */
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "browser/results/ResultsComponent.h"
 #include "browser/results/results_box.h"
+#include "graphics/colors/colorregistry_internal.h"
 #include "patcher/document/drag/jdrag.h"
 #include "support/console_capture.h"
 #include "support/gui/mouse_events.h"
 #include "tests/browser/results/results_fixture.h"
 #include "ui/widgets/dragrecipient.h"
+#include "ui/windows/keys/interfacefile_internal.h"
+#include "zol_atomarray.h"
+#include "zol_jcolor.h"
 #include "zol_hashtab.h"
 
 namespace {
@@ -41,15 +47,17 @@ protected:
         return gui_events::still_event(on, {x, y}, mods, 1.0f, juce::Time::getCurrentTime(),
                                        clicks);
     }
-    std::vector<t_atom_long> selected(t_object *b)
+    static std::vector<t_atom_long> selected(t_object *b)
     {
-        int32_t ac = 0;
-        t_atom *av = nullptr;
-        std::vector<t_atom_long> out;
-        if (object_attr_getvalueof(b, gensym("selected"), &ac, &av) != ZOL_ERR_NONE) return out;
-        for (int32_t i = 0; i < ac; ++i) out.push_back(atom_getlong(&av[i]));
-        sysmem_freeptr(av);
-        return out;
+        return results_fixture::selected_of(b);
+    }
+    // Row r painted alone, 200 pixels wide, on a transparent image.
+    static juce::Image painted(ResultsComponent *c, int r, int height)
+    {
+        juce::Image image(juce::Image::ARGB, 200, height, true);
+        juce::Graphics g(image);
+        c->getModel().paintRow(g, r, 200, height, false, 0);
+        return image;
     }
     void select(t_object *b, std::vector<t_atom_long> rows)
     {
@@ -179,9 +187,7 @@ TEST_F(ResultsList, AFrameIsDrawnOnlyWhenItsAlphaIsNotZero)
     for (double alpha : {0.0, 1.0}) {
         SCOPED_TRACE(alpha);
         controller->frameAlpha = alpha;
-        juce::Image image(juce::Image::ARGB, 200, 22, true);
-        juce::Graphics g(image);
-        shown->getModel().paintRow(g, 0, 200, 22, false, 0);
+        const juce::Image image = painted(shown, 0, 22);
         const juce::Colour edge = image.getPixelAt(0, 10), inside = image.getPixelAt(1, 10);
         const juce::Colour within = image.getPixelAt(2, 10), centre = image.getPixelAt(150, 11);
         EXPECT_EQ(juce::Colours::white, centre);
@@ -205,6 +211,8 @@ TEST_F(ResultsList, AFrameIsDrawnOnlyWhenItsAlphaIsNotZero)
 TEST_F(ResultsList, TextsAreFreedOnlyWhenTheControllerSaysSo)
 {
     ConsoleCapture console;
+    std::vector<void *> allocated;
+    controller->allocated = &allocated;
     controller->count = 3;
     t_object *b = box("results", "@controllername zt_results_ctl");
     ResultsComponent *shown = list(b);
@@ -212,12 +220,148 @@ TEST_F(ResultsList, TextsAreFreedOnlyWhenTheControllerSaysSo)
     for (char allocate : {char(1), char(0)}) {
         SCOPED_TRACE(int(allocate));
         controller->allocate = allocate;
-        // Allocated texts left unfreed are a leak at exit; kept ones freed by the list would
-        // be reported as bad frees here.
+        // Kept texts freed by the list would be reported as bad frees here.
         const juce::Image image = shown->createComponentSnapshot(shown->getLocalBounds());
         EXPECT_TRUE(image.isValid());
+        (void)painted(shown, 1, 22);  // a row painted alone frees its text too
     }
+    controller->allocated = nullptr;
     EXPECT_EQ(0u, console.count("sysmem_freeptr")) << console.joined();
+    EXPECT_GE(allocated.size(), 4u) << "three rows and the one painted alone";
+#if RESULTS_CAN_TELL_FREES
+    for (void *text : allocated) EXPECT_TRUE(results_fixture::block_freed(text)) << text;
+#else
+    GTEST_SKIP() << "which blocks were freed only a sanitizer build can tell";
+#endif
+}
+
+TEST_F(ResultsList, RowTextStandsAtTheTopLeftOfItsArea)
+{
+    controller->count = 1;
+    t_object *b = box("results", "@controllername zt_results_ctl");
+    ResultsComponent *shown = list(b);
+    ASSERT_NE(nullptr, shown);
+    // A row much taller than its text: the text keeps to the top of it.
+    const juce::Image image = painted(shown, 0, 60);
+    int top = 0, below = 0, leftOfStart = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 200; ++x) {
+            if (image.getPixelAt(x, y).getBrightness() >= 0.5f) continue;
+            (y < 20 ? top : below) += 1;
+            if (x < 5) ++leftOfStart;
+        }
+    EXPECT_GT(top, 10);
+    EXPECT_EQ(0, below) << "not centred in the row";
+    EXPECT_EQ(0, leftOfStart);
+}
+
+TEST_F(ResultsList, APopupWithoutAControllerSendsNothing)
+{
+    // The name is bound only after the box looked for it: the box has no controller.
+    t_object *b = box("results", "@controllername zt_results_later");
+    ASSERT_NE(nullptr, list(b));
+    Controller *later = makeController(results_fixture::controller_class(), "zt_results_later");
+    later->submenus = nullptr;
+    heard.clear();
+    object_method(b, gensym("popup"), gensym("results_itemsubmenupopup"), t_ptr_int(0));
+    results_box_popup(b, gensym("results_itemsubmenupopup"), 0);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(0, results_box_component(b)->getModel().getNumRows());
+}
+
+// The shipped interface file's colours of that id, defined as start-up defines them.
+bool define_shipped_colour(const char *id)
+{
+    t_dictionary *file = dictionary_fromjsontext(jmenu_interface_shippedtext());
+    t_dictionary *interface = nullptr;
+    t_atomarray *colors = nullptr;
+    bool found = false;
+    if (file && dictionary_getdictionary(file, gensym("interface"),
+                                         reinterpret_cast<t_object **>(&interface)) ==
+                    ZOL_ERR_NONE &&
+        dictionary_getatomarray(interface, gensym("colors"),
+                                reinterpret_cast<t_object **>(&colors)) == ZOL_ERR_NONE) {
+        t_atom_long n = 0;
+        t_atom *entries = nullptr;
+        atomarray_getatoms(colors, &n, &entries);
+        for (t_atom_long i = 0; i < n; ++i) {
+            auto *entry = reinterpret_cast<t_dictionary *>(atom_getobj(&entries[i]));
+            t_symbol *name = nullptr;
+            if (!entry || dictionary_getsym(entry, gensym("id"), &name) != ZOL_ERR_NONE ||
+                name != gensym(id))
+                continue;
+            found = jcolor_fromdictionary(entry) == ZOL_ERR_NONE;
+        }
+    }
+    if (file) object_free(file);
+    return found;
+}
+
+TEST_F(ResultsList, TheObjectSearchPaintsWithTheShippedColoursAndItsTextColourOnlyWhenThere)
+{
+    jcolor_reset();  // only the built-in colours: the search's own are not among them
+    t_object *search = objectsearch_new(nullptr);
+    ASSERT_NE(nullptr, search);
+    int32_t height = 0, count = 0;
+    object_method(search, gensym("results_getrowheight"), &height);
+    object_method(search, gensym("results_count"), &count);
+    EXPECT_EQ(22, height);
+    EXPECT_EQ(3, count);
+    const t_jrgba untouched{0.25, 0.5, 0.75, 0.5};
+    t_jrgba background{}, selection{}, text = untouched;
+    object_method(search, gensym("results_itemcolors"), t_ptr_int(0), t_ptr_int(0), &background,
+                  &selection, &text);
+    EXPECT_EQ((std::vector<double>{0.25, 0.5, 0.75, 0.5}),
+              (std::vector<double>{text.red, text.green, text.blue, text.alpha}))
+        << "no text colour without the theme's";
+
+    for (const char *id : {"objectsearch_results_lightrowbg", "objectsearch_results_darkrowbg",
+                           "objectsearch_results_textcolor", "patcherbrowser_results_lightrowbg",
+                           "patcher_box_selection"})
+        EXPECT_TRUE(define_shipped_colour(id)) << id << " is not in the shipped interface";
+    auto colour = [](const char *id) {
+        double c[4] = {-1, -1, -1, -1};
+        jcolor_getcolor(gensym(id), c, nullptr);
+        return std::vector<double>{c[0], c[1], c[2], c[3]};
+    };
+    auto near = [](const std::vector<double> &want, const t_jrgba &got) {
+        const double parts[4] = {got.red, got.green, got.blue, got.alpha};
+        for (int i = 0; i < 4; ++i)
+            if (std::abs(want[size_t(i)] - parts[i]) > 1.0 / 255.0) return false;
+        return true;
+    };
+    struct Case {
+        t_ptr_int row, selected;
+        const char *ground;
+    } cases[] = {{0, 0, "objectsearch_results_lightrowbg"},
+                 {1, 0, "objectsearch_results_darkrowbg"},
+                 {2, 1, "objectsearch_results_lightrowbg"},
+                 {5, 1, "objectsearch_results_darkrowbg"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        background = selection = {};
+        text = untouched;
+        object_method(search, gensym("results_itemcolors"), c.row, c.selected, &background,
+                      &selection, &text);
+        EXPECT_TRUE(near(colour(c.ground), background));
+        EXPECT_TRUE(near(colour("objectsearch_results_textcolor"), text));
+        EXPECT_TRUE(near(c.selected ? colour("patcher_box_selection")
+                                    : std::vector<double>{0, 0, 0, 0},
+                         selection));
+    }
+    EXPECT_NE(colour("objectsearch_results_lightrowbg"), colour("objectsearch_results_darkrowbg"));
+    object_free(search);
+    jcolor_reset();
+}
+
+TEST_F(ResultsList, TheWebTestBoxClassAnswersNotifyAndFreesAsAPlainObject)
+{
+    ASSERT_NE(nullptr, class_findbyname(gensym("box"), gensym("webtest")));
+    auto *made = static_cast<t_object *>(object_new(gensym("box"), gensym("webtest")));
+    ASSERT_NE(nullptr, made);
+    EXPECT_EQ(nullptr, object_method(made, gensym("notify"), gensym("x"), gensym("free"), nullptr,
+                                     nullptr));
+    object_free(made);
 }
 
 TEST_F(ResultsList, ARowShowsItsPreviewAtItsLeftEdgeNamedByItsFile)
@@ -250,9 +394,7 @@ TEST_F(ResultsList, ARowWithoutTextPaintsItsColoursOnly)
     t_object *b = box("results", "@controllername zt_results_ctl");
     ResultsComponent *shown = list(b);
     ASSERT_NE(nullptr, shown);
-    juce::Image image(juce::Image::ARGB, 200, 22, true);
-    juce::Graphics g(image);
-    shown->getModel().paintRow(g, 0, 200, 22, false, 0);
+    const juce::Image image = painted(shown, 0, 22);
     for (int x = 0; x < 200; x += 7) EXPECT_EQ(juce::Colours::white, image.getPixelAt(x, 11));
 }
 
