@@ -24,8 +24,11 @@ void inspector_initclasses(void) noexcept
     inspectorcontroller_initclass();
     singleinspector_initclass();
     t_inspector_shared *shared = inspector_shared();
-    if (!shared->windowcontroller)
+    if (!shared->windowcontroller) {
         shared->windowcontroller = reinterpret_cast<t_object *>(inspectorcontroller_new());
+        // The Window menu's command names the window controller as its target.
+        gensym("zolinspector")->s_thing = shared->windowcontroller;
+    }
     preferences_addfilehook(inspector_recenthook);
     const char *const category = "Inspector";
     // Kept in the file, not listed in the preferences window.

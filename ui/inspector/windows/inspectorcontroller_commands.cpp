@@ -233,6 +233,12 @@ void closesidebar(t_inspectorcontroller *x, t_symbol *, int32_t, t_atom *, t_ato
     if (x->drawer && live(x->watchedview)) object_method(x->watchedview, sym("closesidebar"));
 }
 
+// The Window menu's command, answered by the window controller alone.
+void showwindow(t_inspectorcontroller *, t_symbol *, int32_t, t_atom *, t_atom *)
+{
+    inspectorcontroller_openwindow();
+}
+
 /* Enablers */
 
 bool has_box(t_inspectorcontroller *x, t_symbol *, bool *)
@@ -385,6 +391,7 @@ const Command commands[] = {
     {"closesidebar", closesidebar, drawer_only, false},
     {"sidebarsearchbarenabler", nothing, always, false},
     {"titleenabler", nothing, title_check, true},
+    {"showinspectorwindow", showwindow, always, false},
 };
 
 const Command *find(t_symbol *name)
