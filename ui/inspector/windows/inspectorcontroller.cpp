@@ -149,11 +149,14 @@ void store_rect(t_object *window)
     inspector_pref_setrect(nullptr, nullptr, 4, a);
 }
 
+// Without a tab bar (its module missing) the warning is posted and the inspector still shows
+// the view, so the window is never left without rows.
 void select_tab_index(t_inspectorcontroller *x, t_atom_long index)
 {
     t_atom a;
     atom_setlong(&a, index);
     inspector_tabsend(x->tabbar, "int", &a);
+    if (!live(x->tabbar)) inspectorcontroller_selectview(x, static_cast<int32_t>(index));
 }
 
 void select_tab_name(t_inspectorcontroller *x, t_symbol *name)
@@ -161,6 +164,12 @@ void select_tab_name(t_inspectorcontroller *x, t_symbol *name)
     t_atom a;
     atom_setsym(&a, name);
     inspector_tabsend(x->tabbar, "symbol", &a);
+    if (live(x->tabbar)) return;
+    for (int32_t i = 0; i < 4; ++i) {
+        t_inspector *box = inspectorcontroller_inspector(x);
+        if (inspector_viewname(box, i) == name) return inspectorcontroller_selectview(x, i);
+    }
+    if (t_inspector *box = inspectorcontroller_inspector(x)) inspector_selectcategory(box, name);
 }
 
 t_symbol *lastview_of_class(t_objectlist *list)

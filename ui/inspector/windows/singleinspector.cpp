@@ -137,11 +137,15 @@ t_inspector *box_of(t_singleinspector *x)
     return inspector_check(x->inspector);
 }
 
+void select_tab(t_singleinspector *x, t_symbol *name);
+
+// Without a tab bar the warning is posted and the view is still shown.
 void select_tab_name(t_singleinspector *x, t_symbol *name)
 {
     t_atom a;
     atom_setsym(&a, name);
     inspector_tabsend(x->tabbar, "symbol", &a);
+    if (!live(x->tabbar)) select_tab(x, name);
 }
 
 void set_search_text(t_singleinspector *x, t_symbol *, int16_t ac, t_atom *av) noexcept
@@ -173,6 +177,7 @@ void restorestate(t_singleinspector *x)
         t_atom a;
         atom_setlong(&a, 3);
         inspector_tabsend(x->tabbar, "int", &a);
+        if (!live(x->tabbar)) select_tab(x, inspector_viewname(box_of(x), 3));
         if (state) inspector_applystate(box_of(x), state);
         return;
     }
