@@ -17,23 +17,6 @@ namespace inspector_window_test {
 
 namespace {
 
-// The middle of the nth word (from 0) of the bar's text line.
-juce::Point<int> nth_word(const juce::Image &shown, juce::Rectangle<int> line, size_t n)
-{
-    const juce::Colour ground = shown.getPixelAt(line.getX(), line.getY());
-    std::vector<juce::Range<int>> words;
-    for (int x = line.getX(); x < line.getRight(); ++x) {
-        bool text = false;
-        for (int y = line.getY(); y < line.getBottom() && !text; ++y)
-            text = !e2e::near(shown.getPixelAt(x, y), ground, 40);
-        if (!text) continue;
-        if (!words.empty() && x - words.back().getEnd() <= 10) words.back().setEnd(x + 1);
-        else words.push_back({x, x + 1});
-    }
-    if (words.size() <= n) return {-1, -1};
-    return {words[n].getStart() + words[n].getLength() / 2, line.getCentreY()};
-}
-
 // Pixels of area much lighter than its darkest: the rows' text on the dark ground.
 int light_pixels(const juce::Image &shown, juce::Rectangle<int> area)
 {
@@ -70,7 +53,7 @@ TEST(Desktop, TheInspectorWindowFromTheWindowMenuFollowsTheSelectedBox)
                                    s.windowBounds.getWidth() - 2, 14);
     juce::Point<int> menu;
     ASSERT_TRUE(s.until("the bar shows its menus", [&](const juce::Image &shown) {
-        menu = nth_word(shown, bar, 3);
+        menu = e2e::nth_word(shown, bar, 3);
         return menu.x > 0;
     }));
     const juce::Rectangle<int> items(menu.x - 60, menu.y + 8, 200, 60);

@@ -104,16 +104,7 @@ inline t_class *tabbox_class()
 
 inline void *tabbox_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    t_dictionary *d = object_dictionaryarg(ac, av);
-    auto *x = static_cast<TabBox *>(object_alloc(tabbox_class()));
-    if (!x || !d || jbox_new(&x->box, 0, ac, av) != ZOL_ERR_NONE) {
-        if (x) object_free(x);
-        return nullptr;
-    }
-    x->box.b_firstin = &x->box.b_ob;
-    attr_dictionary_process(x, d);
-    jbox_ready(&x->box);
-    return x;
+    return inspector_box_fixture::dictionary_box_new(tabbox_class(), ac, av);
 }
 
 /* While it lives, the "tab" class is missing from "box". */
