@@ -159,7 +159,7 @@ void set_search_text(t_singleinspector *x, t_symbol *, int16_t ac, t_atom *av) n
 
 void *single_performsearch(t_singleinspector *x, t_symbol *text) noexcept;
 
-void restorestate(t_singleinspector *x)
+void singleinspector_restorestate(t_singleinspector *x)
 {
     t_object *found = nullptr;
     t_dictionary *state = nullptr;
@@ -193,7 +193,7 @@ void restorestate(t_singleinspector *x)
     inspector_applystate(box_of(x), state);
 }
 
-void savestate(t_singleinspector *x)
+void singleinspector_savestate(t_singleinspector *x)
 {
     if (!live(x->inspectee)) return;
     t_dictionary *state = inspector_getstate(box_of(x));
@@ -227,7 +227,7 @@ FontNames font_names(t_singleinspector *x)
 }
 
 // 1 when the changed attribute is a plain font attribute the inspector's rows show.
-int32_t font_from_inspectee(t_singleinspector *x, t_symbol *changed)
+int32_t singleinspector_fontfrominspectee(t_singleinspector *x, t_symbol *changed)
 {
     const FontNames n = font_names(x);
     int32_t report = 0;
@@ -294,7 +294,7 @@ void *single_notify(t_singleinspector *x, t_symbol *, t_symbol *msg, void *sende
         if (from == x->tabbar && name == sym("activetab")) {
             select_tab(x, object_attr_getsym(x->tabbar, sym("activetabname")));
         } else if (from == x->inspectee && name) {
-            if (font_from_inspectee(x, name)) inspector_redrawattr(box_of(x), name);
+            if (singleinspector_fontfrominspectee(x, name)) inspector_redrawattr(box_of(x), name);
         } else if (from == x->windowview && name == sym("rect")) {
             inspector_layout(x->window, x->inspector, x->tabbar, x->tabline, x->tabheight);
         }
@@ -314,7 +314,7 @@ void *single_updatecommand(t_singleinspector *x, t_symbol *command, int32_t *han
 
 void *single_invis(t_singleinspector *x) noexcept
 {
-    savestate(x);
+    singleinspector_savestate(x);
     return nullptr;
 }
 
@@ -572,10 +572,10 @@ void *single_new(t_object *inspectee) noexcept
     object_register(sym("nobox"), symbol_unique(), x);
     object_attach_byptr(inspectee, x);
     make_window(x);
-    restorestate(x);
+    singleinspector_restorestate(x);
     show_window(x);
     inspector_layout(x->window, x->inspector, x->tabbar, x->tabline, x->tabheight);
-    font_from_inspectee(x, nullptr);
+    singleinspector_fontfrominspectee(x, nullptr);
     if (inspectees())
         hashtab_store(inspectees(), reinterpret_cast<t_symbol *>(inspectee), &x->ob);
     return x;
