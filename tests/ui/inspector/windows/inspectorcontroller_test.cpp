@@ -270,3 +270,33 @@ TEST_F(InspectorWindowsTest, AParameterEnableChangeRereadsTheSelectionOnceLaterK
 }
 
 }  // namespace
+
+namespace {
+
+using namespace inspectorwindows_fixture;
+
+// The side drawer's way in: the holder's drawer controller shows the view's selection and gets
+// a patcher view of its own for the drawer; a second call finds the same controller.
+TEST_F(InspectorWindowsTest, FollowingAViewGivesItsHoldersDrawerAViewOfItsWindow)
+{
+    int holder = 0;
+    View *v = view(reinterpret_cast<t_object *>(&holder));
+    t_object *box = held_box();
+    select(v, {box});
+    t_object *shown = inspectorcontroller_follow(&v->ob, 0);
+    ASSERT_NE(nullptr, shown);
+    EXPECT_EQ(gensym("patcherview"), object_classname(shown));
+    t_object *found = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, hashtab_lookup(inspector_shared()->holders,
+                                           reinterpret_cast<t_symbol *>(&holder), &found));
+    auto *d = reinterpret_cast<t_inspectorcontroller *>(found);
+    EXPECT_EQ(1, d->drawer);
+    EXPECT_EQ(shown, d->windowview);
+    EXPECT_EQ(box, objectlist_first(d->inspectees));
+    EXPECT_EQ(d, reinterpret_cast<t_inspectorcontroller *>(object_attr_getobj(shown, gensym("owner"))));
+    EXPECT_EQ(shown, inspectorcontroller_follow(&v->ob, 0)) << "the same drawer";
+    t_atom_long enabled = object_commandenabled(d, gensym("closesidebar"));
+    EXPECT_EQ(1, enabled) << "a drawer's own command";
+}
+
+}  // namespace
