@@ -26,6 +26,7 @@
 #include "ui/console/zolwindow_internal.h"
 #include "ui/console/zolwindowcontroller_internal.h"
 #include "ui/inspector/inspector.h"
+#include "ui/inspector/windows/inspectorcontroller.h"
 #include "ui/patcherview/box/boxmenu_default.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_internal.h"
@@ -115,6 +116,7 @@ namespace {
     consolequeue_hooks.console_rect = zolwindowcontroller_liverect;
     drawercontroller_makers()->consoleview = zolwindowcontroller_newsidebar;
     drawercontroller_makers()->searchview = [] { return sidebarsearch_view(sidebarsearch_new()); };
+    drawercontroller_makers()->followinspector = inspectorcontroller_follow;
     return true;
 }();
 

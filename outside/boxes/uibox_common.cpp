@@ -21,6 +21,7 @@ void uiboxes_initclasses(void) noexcept
     button_box_initclasses();
     toggle_box_initclass();
     number_box_initclasses();
+    stageline_box_initclass();
 }
 
 t_class *uibox_class_new(const char *name, method constructor, method destructor, size_t size,

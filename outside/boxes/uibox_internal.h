@@ -21,6 +21,8 @@ ZOL_INTERNAL void comment_box_initclass(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void button_box_initclasses(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void toggle_box_initclass(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void number_box_initclasses(void) ZOL_NOEXCEPT;
+/* "stage.line", only when no module filed that class. */
+ZOL_INTERNAL void stageline_box_initclass(void) ZOL_NOEXCEPT;
 
 /* A box class made from a box dictionary, with the common box attributes of flags; a box
    given only a position takes width by height. */

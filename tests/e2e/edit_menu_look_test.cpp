@@ -26,23 +26,6 @@ bool about(juce::Colour a, juce::Colour b, int tolerance)
            std::abs(a.getBlue() - b.getBlue()) <= tolerance;
 }
 
-// The middle of the second word on the bar: columns of the bar's text line unlike its ground.
-juce::Point<int> second_word(const juce::Image &shown, juce::Rectangle<int> line)
-{
-    const juce::Colour ground = shown.getPixelAt(line.getX(), line.getY());
-    std::vector<juce::Range<int>> words;
-    for (int x = line.getX(); x < line.getRight(); ++x) {
-        bool text = false;
-        for (int y = line.getY(); y < line.getBottom() && !text; ++y)
-            text = !e2e::near(shown.getPixelAt(x, y), ground, 40);
-        if (!text) continue;
-        if (!words.empty() && x - words.back().getEnd() <= 10) words.back().setEnd(x + 1);
-        else words.push_back({x, x + 1});
-    }
-    if (words.size() < 2) return {-1, -1};
-    return {words[1].getStart() + words[1].getLength() / 2, line.getCentreY()};
-}
-
 // The rows of area most of whose pixels are near the menu ground: the menu's extent.
 juce::Rectangle<int> menu_area(const juce::Image &shown, juce::Rectangle<int> below)
 {
@@ -71,7 +54,7 @@ TEST(Desktop, TheEditMenuShowsItsSeparatorsAndGreyedRowsInTheThemesColours)
     juce::Point<int> edit;
     juce::Image closed;
     ASSERT_TRUE(s.until("the bar shows its menus", [&](const juce::Image &shown) {
-        edit = second_word(shown, bar);
+        edit = e2e::nth_word(shown, bar, 1);
         return edit.x > 0;
     }, &closed));
     ASSERT_TRUE(s.step("click Edit", s.x.xdotool({"mousemove", "--sync", std::to_string(edit.x),

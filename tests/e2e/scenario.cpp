@@ -212,6 +212,22 @@ int outlet_pixels(const juce::Image &screen, juce::Rectangle<int> onScreen)
     return row_pixels(screen, onScreen, onScreen.getBottom() - 2);
 }
 
+juce::Point<int> nth_word(const juce::Image &screen, juce::Rectangle<int> line, size_t n)
+{
+    const juce::Colour ground = screen.getPixelAt(line.getX(), line.getY());
+    std::vector<juce::Range<int>> words;
+    for (int x = line.getX(); x < line.getRight(); ++x) {
+        bool text = false;
+        for (int y = line.getY(); y < line.getBottom() && !text; ++y)
+            text = !near(screen.getPixelAt(x, y), ground, 40);
+        if (!text) continue;
+        if (!words.empty() && x - words.back().getEnd() <= 10) words.back().setEnd(x + 1);
+        else words.push_back({x, x + 1});
+    }
+    if (words.size() <= n) return {-1, -1};
+    return {words[n].getStart() + words[n].getLength() / 2, line.getCentreY()};
+}
+
 int changed_pixels(const juce::Image &screen, const juce::Image &before, juce::Rectangle<int> area)
 {
     area = area.getIntersection(screen.getBounds()).getIntersection(before.getBounds());

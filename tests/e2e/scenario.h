@@ -67,6 +67,10 @@ int outlet_pixels(const juce::Image &screen, juce::Rectangle<int> onScreen);
    tips of those leaving its outlets. Read so, against the view's own locked picture, the
    handles show whatever colour the box's bands take from the theme. */
 int changed_pixels(const juce::Image &screen, const juce::Image &before, juce::Rectangle<int> area);
+/* The middle of the nth word (from 0) of a line of text on a plain ground, such as a window's
+   menu bar: columns unlike the line's first pixel, words more than 10 pixels apart; (-1, -1)
+   when the line has fewer words. */
+juce::Point<int> nth_word(const juce::Image &screen, juce::Rectangle<int> line, size_t n);
 /* The rows of a box on screen where its inlet handles and the ends of the cords into them are
    drawn (from two above its top to its text), and those of its outlets (around its bottom). */
 juce::Rectangle<int> inlet_rows(juce::Rectangle<int> onScreen);

@@ -22,6 +22,7 @@
 #include "patcher/document/uitext/uitext.h"
 #include "ui/inspector/attrqueries.h"
 #include "ui/inspector/inspectorstate.h"
+#include "ui/inspector/windows/inspectorcontroller.h"
 #include "zol_attr.h"
 #include "zol_eventcontext.h"
 #include "zol_patcheraccess.h"
@@ -114,10 +115,12 @@ void inspector_updatefontpanel(t_inspector *x) noexcept
 
 namespace {
 
+// The parameter attributes come or go with "parameter_enable": the controller reads its
+// selection again, keeping the section states and the scroll.
 void recheck_selection(t_inspector *x, t_symbol *, int16_t, t_atom *) noexcept
 {
-    if (live(x->controller) && zgetfn(x->controller, sym("checkselection")))
-        object_method(x->controller, sym("checkselection"), static_cast<t_ptr_int>(1));
+    if (t_inspectorcontroller *c = inspectorcontroller_check(x->controller))
+        inspectorcontroller_checkselection(c, 1);
 }
 
 void row_visibility_changed(t_inspector *x, t_object *sender, t_symbol *name)
@@ -348,9 +351,7 @@ void inspector_endchange(t_inspector *x, t_symbol *) noexcept
     object_method(controller, sym("endtransaction"));
     if (!x->boxtarget) return;
     const bool recorded = top_step(controller) != x->stepserial;
-    t_object *current = nullptr;
-    if (live(x->controller) && zgetfn(x->controller, sym("getinspector")))
-        current = static_cast<t_object *>(object_method(x->controller, sym("getinspector")));
+    t_object *current = inspector_ownerinspector(x->controller);
     if (recorded && current == &x->box.b_ob) objectlist_refresh(x->rowstate.inspectees);
 }
 

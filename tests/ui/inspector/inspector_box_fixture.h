@@ -137,18 +137,25 @@ inline t_class *uithing_class()
     return made;
 }
 
-inline void *uithing_new(t_symbol *, int32_t ac, t_atom *av) noexcept
+/* A box of a test's class whose record starts with its box, made from the creation dictionary
+   of ac and av; null when there is none. */
+inline t_jbox *dictionary_box_new(t_class *c, int32_t ac, t_atom *av)
 {
     t_dictionary *d = object_dictionaryarg(ac, av);
-    auto *x = static_cast<UiThing *>(object_alloc(uithing_class()));
-    if (!x || !d || jbox_new(&x->box, 0, ac, av) != ZOL_ERR_NONE) {
+    auto *x = static_cast<t_jbox *>(object_alloc(c));
+    if (!x || !d || jbox_new(x, 0, ac, av) != ZOL_ERR_NONE) {
         if (x) object_free(x);
         return nullptr;
     }
-    x->box.b_firstin = &x->box.b_ob;
+    x->b_firstin = &x->b_ob;
     attr_dictionary_process(x, d);
-    jbox_ready(&x->box);
+    jbox_ready(x);
     return x;
+}
+
+inline void *uithing_new(t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    return dictionary_box_new(uithing_class(), ac, av);
 }
 
 // Runs queue passes on this thread until one leaves nothing behind.

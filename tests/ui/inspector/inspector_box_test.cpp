@@ -971,24 +971,23 @@ t_class *controller_class()
     return made;
 }
 
-TEST_F(InspectorBoxTest, AParameterEnableChangeDefersOneSelectionReading)
+// The re-reading goes to an inspector controller only (its tests have it): an owner of another
+// class is not sent a message for it.
+TEST_F(InspectorBoxTest, AParameterEnableChangeAsksNoOtherOwnerToReadItsSelection)
 {
     t_object *a = thing();
     t_inspector *x = inspect({a});
     auto *c = static_cast<Controller *>(object_alloc(controller_class()));
     loose.insert(loose.begin(), &c->ob);
     x->controller = &c->ob;
-    t_object *attribute = object_attr_get(a, gensym("alpha"));
-    object_method(x, gensym("notify"), gensym("nobox"), gensym("attr_modified"), a, attribute);
-    EXPECT_EQ(0, c->checks);
-    // A notice for the attribute named "parameter_enable" reaches the controller later.
     object_addattr(a, attr_offset_new("parameter_enable", gensym("long"), 0, nullptr, nullptr, 0));
     t_object *enable = object_attr_get(a, gensym("parameter_enable"));
     ASSERT_NE(nullptr, enable);
     object_method(x, gensym("notify"), gensym("nobox"), gensym("attr_modified"), a, enable);
-    EXPECT_EQ(0, c->checks);
     run_queue();
-    EXPECT_EQ(1, c->checks);
+    EXPECT_EQ(0, c->checks);
+    t_object *attribute = object_attr_get(a, gensym("alpha"));
+    object_method(x, gensym("notify"), gensym("nobox"), gensym("attr_modified"), a, attribute);
     EXPECT_TRUE(inspector_isrecent(nullptr, a, gensym("alpha"), 0)) << "recorded with a controller";
     x->controller = nullptr;
 }
