@@ -62,6 +62,12 @@ protected:
     // view calls (comp(), snapshot(), press()...) use from now on; null when it does not parse.
     t_object *openPatcher(const std::string &json);
     static t_object *object(t_object *box) { return jbox_get_object(box); }
+    // The box's "stdargs" method (dictionary, class name, count, atoms), null without one.
+    using Stdargs = t_atom_long (*)(t_dictionary *, t_symbol *, t_atom_long, t_atom *);
+    static Stdargs stdargsOf(t_object *box)
+    {
+        return reinterpret_cast<Stdargs>(object_getmethod(object(box), gensym("stdargs")));
+    }
     // Messages as text to the box's object ("int 5", "setminmax 10 2;bang").
     static void tell(t_object *box, const std::string &text);
     // The first atom "getvalueof" gives, as a number (-1 when none).

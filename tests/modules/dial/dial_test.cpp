@@ -322,9 +322,7 @@ TEST_F(DialBox, OldArgumentsFillTheDictionaryFromWhatIsThere)
 {
     t_object *b = dial();
     ASSERT_NE(nullptr, b);
-    auto stdargs = reinterpret_cast<t_atom_long (*)(t_dictionary *, t_symbol *, t_atom_long,
-                                                    t_atom *)>(
-        object_getmethod(object(b), gensym("stdargs")));
+    const Stdargs stdargs = stdargsOf(b);
     ASSERT_NE(nullptr, stdargs);
     struct Case {
         int count;
@@ -394,9 +392,7 @@ TEST_F(DialBox, OldArgumentsHoldTheValuesOfTheirAtoms)
 {
     t_object *b = dial();
     ASSERT_NE(nullptr, b);
-    auto stdargs = reinterpret_cast<t_atom_long (*)(t_dictionary *, t_symbol *, t_atom_long,
-                                                    t_atom *)>(
-        object_getmethod(object(b), gensym("stdargs")));
+    const Stdargs stdargs = stdargsOf(b);
     ASSERT_NE(nullptr, stdargs);
     const std::vector<t_atom_long> given = {
         5, 6, 45, 76,      // corners (5, 6) and (45, 76)

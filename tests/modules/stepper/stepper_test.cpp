@@ -194,9 +194,7 @@ TEST_F(StepperBox, OldArgumentsGiveOnlyTheRectangle)
 {
     t_object *b = stepper();
     ASSERT_NE(nullptr, b);
-    auto stdargs = reinterpret_cast<t_atom_long (*)(t_dictionary *, t_symbol *, t_atom_long,
-                                                    t_atom *)>(
-        object_getmethod(object(b), gensym("stdargs")));
+    const Stdargs stdargs = stdargsOf(b);
     ASSERT_NE(nullptr, stdargs);
     for (int count : {3, 4, 9}) {
         SCOPED_TRACE(count);
