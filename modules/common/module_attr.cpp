@@ -7,6 +7,7 @@
 #include "zol_attr.h"
 #include "zol_hashtab.h"
 #include "zol_jgraphics.h"
+#include "zol_style.h"
 
 void module_attr_setsymbol(t_class *c, const char *attribute, const char *key,
                            t_symbol *value) noexcept
@@ -28,16 +29,15 @@ void module_attr_addcolour(t_class *c, const char *name, size_t offset, const ch
     module_attr_setsymbol(c, name, "label", gensym(label));
 }
 
-void module_attr_addrgbalias(t_class *c, const char *alias, const char *target,
-                             size_t offset) noexcept
+void module_attr_addrgbalias(t_class *c, const char *alias, const char *target) noexcept
 {
-    class_addattr(c, attr_offset_array_new(alias, gensym("float64"), 4, 0, nullptr,
-                                           module_method(jgraphics_attr_setrgb_alias), 0,
-                                           static_cast<int32_t>(offset)));
+    if (class_attr_style_alias(c, target, alias, 0) != ZOL_ERR_NONE) return;
+    // The style alias hands the atoms on as they are; these are bytes, scaled on the way.
+    object_method(class_attr_get(c, gensym(alias)), gensym("setmethod"), gensym("set"),
+                  module_method(jgraphics_attr_setrgb_alias));
     class_attr_addattr_parse(c, alias, "invisible", gensym("long"), 0, "1");
     class_attr_addattr_parse(c, alias, "paint", gensym("long"), 0, "1");
     class_attr_addattr_parse(c, alias, "alias", gensym("symbol"), 0, target);
-    class_attr_addattr_parse(c, alias, "stylealias", gensym("symbol"), 0, target);
 }
 
 void module_attr_legacydefault(t_class *c, const char *name, const char *value) noexcept

@@ -20,11 +20,10 @@ void module_attr_setsymbol(t_class *c, const char *attribute, const char *key,
 void module_attr_addcolour(t_class *c, const char *name, size_t offset, const char *label,
                            method setter = nullptr) noexcept;
 
-/* Adds alias, an old name of the colour attribute target (at offset in the object) that takes
-   red, green and blue from 0 to 255: hidden, repainting, and styled as target. Main thread,
-   while the module builds its class. */
-void module_attr_addrgbalias(t_class *c, const char *alias, const char *target,
-                             size_t offset) noexcept;
+/* Adds alias, an old name of the colour attribute target that takes red, green and blue from
+   0 to 255: a style alias (read as target, no storage of its own) whose setter scales the bytes
+   into target; hidden and repainting. Main thread, while the module builds its class. */
+void module_attr_addrgbalias(t_class *c, const char *alias, const char *target) noexcept;
 
 /* Gives the class attribute name the old default value (parsed from text) and enters name in
    the class's "legacydefaults" table, so jbox_processlegacydefaults applies it to boxes of

@@ -330,8 +330,6 @@ void add_appearance_attributes(t_class *c)
     class_attr_addattr_parse(c, "mode", "style", gensym("symbol"), 0, "enumindex");
     set_symbols(c, "mode", "enumvals",
                 {"Arc", "Indicator", "Pie Slice", "Classic", "Needle", "Stage", "Pan"});
-    for (const char *name : {"thickness", "mode", "style"})
-        class_attr_addattr_parse(c, name, "introduced", gensym("symbol"), 0, "7.0.0");
 }
 
 void add_colours(t_class *c)
@@ -354,7 +352,7 @@ void add_colours(t_class *c)
         module_attr_setsymbol(c, k.name, "label", gensym_tr(k.label));
         module_attr_setsymbol(c, k.name, "category", gensym_tr("Color"));
         class_attr_addattr_parse(c, k.name, "preview", gensym("symbol"), 0, k.preview);
-        module_attr_addrgbalias(c, k.alias, k.name, k.offset);
+        module_attr_addrgbalias(c, k.alias, k.name);
         module_attr_legacydefault(c, k.name, k.legacy);
     }
     class_attr_setstyle(c, "bgcolor");
@@ -368,6 +366,9 @@ void add_attributes(t_class *c)
     add_value_attributes(c);
     add_appearance_attributes(c);
     add_colours(c);
+    // After the colours: setting the first styled one added "style".
+    for (const char *name : {"thickness", "mode", "style"})
+        class_attr_addattr_parse(c, name, "introduced", gensym("symbol"), 0, "7.0.0");
     for (const char *name : {"min", "degrees"})
         class_attr_addattr_parse(c, name, "basic", gensym("long"), 0, "1");
     for (const char *name : {"size", "floatoutput", "degrees", "thickness", "mode"})

@@ -112,6 +112,14 @@ bool dial_transparent(const t_dial *x)
     return x->bgcolor.alpha == 0;
 }
 
+// The mouse moved the dial: the output goes first, so clients told of the change see it sent.
+void dial_moved(t_dial *x)
+{
+    dial_output(x);
+    jbox_redraw(&x->box);
+    object_notify(x, gensym("modified"), nullptr);
+}
+
 void *dial_mousedown(t_dial *x, t_object *view, t_pt pt, long) noexcept
 {
     t_rect r{};
@@ -129,8 +137,7 @@ void *dial_mousedown(t_dial *x, t_object *view, t_pt pt, long) noexcept
         x->pointer[1] = pt.y;
         x->value = dial_angle_value(x, pt.x, pt.y, r.width, r.height);
     }
-    dial_changed(x);
-    dial_output(x);
+    dial_moved(x);
     jbox_set_mousedragdelta(&x->box.b_ob, 1);
     return nullptr;
 }
@@ -169,8 +176,7 @@ void *dial_mousedragdelta(t_dial *x, t_object *view, t_pt delta, long modifiers)
     } else {
         x->value = dial_angle_value(x, x->pointer[0], x->pointer[1], r.width, r.height);
     }
-    dial_output(x);
-    dial_changed(x);
+    dial_moved(x);
     return nullptr;
 }
 

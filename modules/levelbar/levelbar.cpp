@@ -341,17 +341,12 @@ void add_colour_names(t_class *c)
     class_attr_stylemap(c, "oncolor", "color");
     struct Alias {
         const char *alias, *target;
-        size_t offset;
     };
     const Alias aliases[] = {
-        {"brgb", "bgcolor", offsetof(t_levelbar, bgcolor)},
-        {"frgb", "coldcolor", offsetof(t_levelbar, coldcolor)},
-        {"rgb2", "hotcolor", offsetof(t_levelbar, hotcolor)},
-        {"rgb3", "overloadcolor", offsetof(t_levelbar, overloadcolor)},
-        {"rgb4", "warmcolor", offsetof(t_levelbar, warmcolor)},
-        {"rgb5", "tepidcolor", offsetof(t_levelbar, tepidcolor)},
+        {"brgb", "bgcolor"}, {"frgb", "coldcolor"},     {"rgb2", "hotcolor"},
+        {"rgb3", "overloadcolor"}, {"rgb4", "warmcolor"}, {"rgb5", "tepidcolor"},
     };
-    for (const Alias &a : aliases) module_attr_addrgbalias(c, a.alias, a.target, a.offset);
+    for (const Alias &a : aliases) module_attr_addrgbalias(c, a.alias, a.target);
     if (!class_attr_get(c, gensym("bordercolor"))) {
         class_addattr(c, attribute_new("bordercolor", gensym("atom"), 0,
                                        module_method(object_attr_obsolete_getter),

@@ -672,10 +672,10 @@ void add_attributes(t_class *c, bool multi)
              nullptr, nullptr, true);
     add_colour(c, "bgcolor", offsetof(t_sigvalue, bgcolor), "Background Color", "rect_fill");
     class_attr_addattr_parse(c, "bgcolor", "basic", gensym("long"), 0, "1");
-    module_attr_addrgbalias(c, "brgb", "bgcolor", offsetof(t_sigvalue, bgcolor));
+    module_attr_addrgbalias(c, "brgb", "bgcolor");
     add_colour(c, "textcolor", offsetof(t_sigvalue, textcolor), "Text Color", "text_letter");
     class_attr_stylemap(c, "textcolor", "textcolor_inverse");
-    module_attr_addrgbalias(c, "rgb4", "textcolor", offsetof(t_sigvalue, textcolor));
+    module_attr_addrgbalias(c, "rgb4", "textcolor");
     add_legacy_defaults(c);
     add_obsolete(c);
     t_object *places = attr_offset_new("numdecimalplaces", gensym("long"), 0, nullptr, nullptr,

@@ -16,6 +16,8 @@ namespace interface_box_fixture {
 struct NoticeClient {
     t_object ob;
     lines *heard; /* the fixture's; deleted with the client */
+    lines *outputs; /* the box's Listener log, when the notices named outputs_of go there too */
+    t_symbol *outputs_of;
 };
 
 namespace {
@@ -24,6 +26,8 @@ void *notice_client_notify(NoticeClient *x, t_symbol *, t_symbol *message,
                            void *, void *) noexcept
 {
     if (x->heard && message) x->heard->push_back(message->s_name);
+    if (x->outputs && message == x->outputs_of)
+        x->outputs->push_back(std::string("notify ") + message->s_name);
     return nullptr;
 }
 
@@ -143,6 +147,15 @@ std::string InterfaceBoxTest::assist(t_object *box, t_atom_long io, t_atom_long 
     return text;
 }
 
+void InterfaceBoxTest::hearNotices(t_object *box, const char *name)
+{
+    notices(box);
+    if (NoticeClient *client = noticeClients[box]) {
+        client->outputs = &heard(box).log;
+        client->outputs_of = gensym(name);
+    }
+}
+
 Listener &InterfaceBoxTest::heard(t_object *box)
 {
     std::unique_ptr<Listener> &held = listeners[box];
@@ -160,6 +173,8 @@ lines InterfaceBoxTest::notices(t_object *box)
         client = static_cast<NoticeClient *>(object_alloc(notice_client_class()));
         if (!client) return {};
         client->heard = new lines;
+        client->outputs = nullptr;
+        client->outputs_of = nullptr;
         object_attach_byptr_register(client, jbox_get_object(box), gensym("box"));
         return {};
     }

@@ -13,7 +13,8 @@
      with save_png() for a look;
    - the mouse through the box component's own handlers (press(), drag(), release(), click());
    - a preset slot stored and recalled (presetStore(), presetRecall());
-   - the notifications the box's object sends its clients (notices(b): "modified", ...).
+   - the notifications the box's object sends its clients (notices(b): "modified", ...), also
+     among its outputs in the order they came (hearNotices(b)).
    Sketch:
      class DialBox : public interface_box_fixture::InterfaceBoxTest {};
      TEST_F(DialBox, Sends) {
@@ -61,6 +62,12 @@ protected:
     // view calls (comp(), snapshot(), press()...) use from now on; null when it does not parse.
     t_object *openPatcher(const std::string &json);
     static t_object *object(t_object *box) { return jbox_get_object(box); }
+    // The box's "stdargs" method (dictionary, class name, count, atoms), null without one.
+    using Stdargs = t_atom_long (*)(t_dictionary *, t_symbol *, t_atom_long, t_atom *);
+    static Stdargs stdargsOf(t_object *box)
+    {
+        return reinterpret_cast<Stdargs>(object_getmethod(object(box), gensym("stdargs")));
+    }
     // Messages as text to the box's object ("int 5", "setminmax 10 2;bang").
     static void tell(t_object *box, const std::string &text);
     // The first atom "getvalueof" gives, as a number (-1 when none).
@@ -72,6 +79,9 @@ protected:
     // The names of the notifications the box's object sent its clients since the last call
     // (the first call attaches a client and gives nothing).
     lines notices(t_object *box);
+    // From now on the box's notifications named name also go into what heard(box) takes, as
+    // "notify modified", in their order among the outputs.
+    void hearNotices(t_object *box, const char *name = "modified");
     // Logical time from here on counts from 0.
     void restart() { zero = now; }
     double elapsed() const { return now - zero; }

@@ -4,6 +4,7 @@
    parameter range, preset slots, old-format arguments and bad input of every kind. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "tests/modules/interface_box_fixture.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
+#include "zol_patcher.h"
 
 namespace dial_test {
 
@@ -320,9 +322,7 @@ TEST_F(DialBox, OldArgumentsFillTheDictionaryFromWhatIsThere)
 {
     t_object *b = dial();
     ASSERT_NE(nullptr, b);
-    auto stdargs = reinterpret_cast<t_atom_long (*)(t_dictionary *, t_symbol *, t_atom_long,
-                                                    t_atom *)>(
-        object_getmethod(object(b), gensym("stdargs")));
+    const Stdargs stdargs = stdargsOf(b);
     ASSERT_NE(nullptr, stdargs);
     struct Case {
         int count;
@@ -384,6 +384,235 @@ TEST_F(DialBox, OldArgumentsFillTheDictionaryFromWhatIsThere)
         object_free(d);
     }
     stdargs(nullptr, gensym("dial"), 4, nullptr);  // no dictionary: nothing
+}
+
+// The old list's values, each where it is read from: the corners, atoms 5 to 7 as size, mult
+// and min, the flag byte, atom 10 as degrees and three colours of bytes.
+TEST_F(DialBox, OldArgumentsHoldTheValuesOfTheirAtoms)
+{
+    t_object *b = dial();
+    ASSERT_NE(nullptr, b);
+    const Stdargs stdargs = stdargsOf(b);
+    ASSERT_NE(nullptr, stdargs);
+    const std::vector<t_atom_long> given = {
+        5, 6, 45, 76,      // corners (5, 6) and (45, 76)
+        64, 3, -7, 99,     // size, mult, min, unused
+        128 | 256, 180,    // flags (low byte: clip, opaque, circular), degrees
+        1, 2, 3, 4, 5,     // unused
+        51, 102, 153,      // background
+        9, 9, 9,           // unused
+        255, 0, 51,        // outline
+        0, 204, 255,       // needle
+    };
+    std::vector<t_atom> atoms(given.size());
+    for (size_t i = 0; i < given.size(); ++i) atom_setlong(&atoms[i], given[i]);
+    t_dictionary *d = dictionary_new();
+    stdargs(d, gensym("dial"), t_atom_long(atoms.size()), atoms.data());
+    auto numbers = [d](const char *key) {
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        std::vector<double> out;
+        if (dictionary_getatoms(d, gensym(key), &ac, &av) == ZOL_ERR_NONE)
+            for (int32_t i = 0; i < ac; ++i) out.push_back(atom_getfloat(av + i));
+        return out;
+    };
+    struct Case {
+        const char *key;
+        std::vector<double> want;
+    };
+    const Case cases[] = {
+        {"patching_rect", {5, 6, 40, 70}},
+        {"size", {64}},
+        {"mult", {3}},
+        {"min", {-7}},
+        {"vtracking", {0}},
+        {"clip", {1}},
+        {"degrees", {180}},
+        {"bgcolor", {0.2, 0.4, 0.6, 1}},
+        {"outlinecolor", {1, 0, 0.2, 1}},
+        {"needlecolor", {0, 0.8, 1, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::vector<double> got = numbers(c.key);
+        ASSERT_EQ(c.want.size(), got.size());
+        for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(c.want[i], got[i], 1e-9) << i;
+    }
+    object_free(d);
+}
+
+/* The creation dictionary's "floatoutput" is read before its other attributes, whatever their
+   order, so the size setter applies the float rule (at least 1, fractions kept) to the size
+   given with it; without float output sizes are whole and at least 2. */
+TEST_F(DialBox, TheCreationDictionarysFloatOutputRulesItsSize)
+{
+    struct Case {
+        const char *keys;  // written before "patching_rect"
+        double size;
+        std::vector<double> range;
+    };
+    const Case cases[] = {
+        {R"("size":1.5,"floatoutput":1,)", 1.5, {0, 1.5}},
+        {R"("size":0.25,"floatoutput":1,)", 1, {0, 1}},
+        {R"("size":1.5,)", 2, {0, 1}},
+        {R"("size":10,"floatoutput":1,)", 10, {0, 10}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keys);
+        t_object *patcher = openPatcher(
+            std::string(R"({"patcher":{"rect":[0,0,200,200],"boxes":[{"box":{"id":"obj-1",)"
+                        R"("zolclass":"dial",)") +
+            c.keys + R"("patching_rect":[10,10,40,40]}}]}})");
+        ASSERT_NE(nullptr, patcher);
+        t_object *b = jpatcher_getboxfromid(patcher, gensym("obj-1"));
+        ASSERT_NE(nullptr, b);
+        EXPECT_DOUBLE_EQ(c.size, number(b, "size"));
+        EXPECT_EQ(c.range, range(b));
+    }
+}
+
+// A smaller size re-clamps the position, quietly: nothing is sent or told.
+TEST_F(DialBox, ASmallerSizeReclampsThePositionQuietly)
+{
+    struct Case {
+        const char *setup, *resize;
+        double size, stored;
+    };
+    const Case cases[] = {
+        {"set 100", "size 10", 10, 9},
+        {"set 100", "size 0", 2, 1},
+        {"floatoutput 1;size 100;set 50.5", "size 20", 20, 20},
+        {"floatoutput 1;size 100;set 50.5", "size 60", 60, 50.5},
+        {"floatoutput 1;size 100;set 0.5", "size 0.25", 1, 0.5},
+        {"floatoutput 1;size 100;set 50.5", "size 0.25", 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.setup) + " <- " + c.resize);
+        t_object *b = dial(c.setup);
+        ASSERT_NE(nullptr, b);
+        heard(b).take();
+        notices(b);
+        tell(b, c.resize);
+        EXPECT_DOUBLE_EQ(c.size, number(b, "size"));
+        EXPECT_DOUBLE_EQ(c.stored, valueOf(b));
+        EXPECT_EQ(lines{}, heard(b).take());
+        const lines told = notices(b);
+        EXPECT_EQ(0, std::count(told.begin(), told.end(), "modified"));
+    }
+}
+
+/* The class as an older document meets it: a box entry of a file without the modern mark
+   that holds one of the legacy colours gets the old defaults of the others; a modern file's,
+   or an entry holding none of them, keeps the style's. A box entry without a rectangle is the
+   class's default size. */
+TEST_F(DialBox, OlderDocumentsGetTheLegacyDefaults)
+{
+    t_object *fresh = dial();
+    t_object *fresh_stepper = uiBox("stepper", 20, 24);
+    ASSERT_NE(nullptr, fresh);
+    ASSERT_NE(nullptr, fresh_stepper);
+    struct Colour {
+        const char *name;
+        juce::Colour legacy;
+    };
+    auto grey = [](float v) { return juce::Colour::fromFloatRGBA(v, v, v, 1.0f); };
+    const Colour dial_colours[] = {{"needlecolor", grey(0.662f)}, {"outlinecolor", grey(0.78f)}};
+    const Colour stepper_colours[] = {{"fgcolor", grey(0.133333f)}};
+    struct Case {
+        const char *name, *header, *entry;
+        bool legacy;
+    };
+    const Case cases[] = {
+        {"older, with a legacy colour", "", R"("bgcolor":[1,1,1,1],)", true},
+        {"older, without one", "", "", false},
+        {"modern", R"("appversion":{"modernui":1},)", R"("bgcolor":[1,1,1,1],)", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *patcher = openPatcher(
+            std::string(R"({"patcher":{)") + c.header +
+            R"("rect":[0,0,200,200],"boxes":[{"box":{"id":"obj-1","zolclass":"dial",)" +
+            c.entry + R"("patching_rect":[10,10,40,40]}},{"box":{"id":"obj-2",)" +
+            R"("zolclass":"stepper",)" + c.entry + R"("patching_rect":[60,10,20,24]}}]}})");
+        ASSERT_NE(nullptr, patcher);
+        t_object *made[] = {jpatcher_getboxfromid(patcher, gensym("obj-1")),
+                            jpatcher_getboxfromid(patcher, gensym("obj-2"))};
+        ASSERT_NE(nullptr, made[0]);
+        ASSERT_NE(nullptr, made[1]);
+        for (const Colour &k : dial_colours) {
+            SCOPED_TRACE(k.name);
+            const juce::Colour got = interface_box_fixture::attribute_colour(made[0], k.name);
+            EXPECT_EQ(c.legacy ? k.legacy
+                               : interface_box_fixture::attribute_colour(fresh, k.name),
+                      got);
+        }
+        for (const Colour &k : stepper_colours) {
+            SCOPED_TRACE(k.name);
+            const juce::Colour got = interface_box_fixture::attribute_colour(made[1], k.name);
+            EXPECT_EQ(c.legacy ? k.legacy
+                               : interface_box_fixture::attribute_colour(fresh_stepper, k.name),
+                      got);
+        }
+        // Not in the stepper's table: the style's, always.
+        EXPECT_EQ(interface_box_fixture::attribute_colour(fresh_stepper, "elementcolor"),
+                  interface_box_fixture::attribute_colour(made[1], "elementcolor"));
+    }
+    // The style's colours are not the old ones, or the cases above would tell nothing.
+    EXPECT_NE(grey(0.662f), interface_box_fixture::attribute_colour(fresh, "needlecolor"));
+    EXPECT_NE(grey(0.133333f), interface_box_fixture::attribute_colour(fresh_stepper, "fgcolor"));
+}
+
+// The class's set-up as a table: default rectangles, the obsolete colour names older boxes
+// wrote (read and written as nothing, without a word), the old colour names as style aliases.
+TEST_F(DialBox, ClassSetUpGivesDefaultsObsoleteNamesAndAliases)
+{
+    t_object *patcher = openPatcher(
+        R"({"patcher":{"rect":[0,0,200,200],"boxes":[)"
+        R"({"box":{"id":"obj-1","zolclass":"dial"}},)"
+        R"({"box":{"id":"obj-2","zolclass":"stepper"}}]}})");
+    ASSERT_NE(nullptr, patcher);
+    struct Case {
+        const char *id, *obsolete;
+        double width, height;
+    };
+    const Case cases[] = {{"obj-1", "fgcolor", 40, 40}, {"obj-2", "bordercolor", 20, 24}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        t_object *b = jpatcher_getboxfromid(patcher, gensym(c.id));
+        ASSERT_NE(nullptr, b);
+        double rect[4] = {};
+        object_attr_getdouble_array(b, gensym("patching_rect"), 4, rect);
+        EXPECT_EQ(c.width, rect[2]);
+        EXPECT_EQ(c.height, rect[3]);
+        t_symbol *name = gensym(c.obsolete);
+        EXPECT_EQ(1, object_attr_attr_getlong(object(b), name, gensym("obsolete")));
+        EXPECT_EQ(1, object_attr_attr_getlong(object(b), name, gensym("invisible")));
+        const juce::Colour bg = interface_box_fixture::attribute_colour(b, "bgcolor");
+        tell(b, std::string(c.obsolete) + " 1 0 0 1");
+        EXPECT_EQ(bg, interface_box_fixture::attribute_colour(b, "bgcolor"));
+        EXPECT_EQ(gensym("7.0.0"),
+                  object_attr_attr_getsym(object(b), gensym("style"), gensym("introduced")));
+    }
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
+    // The old names hold nothing of their own: they read their colour, styled or set.
+    t_object *b = jpatcher_getboxfromid(patcher, gensym("obj-1"));
+    ASSERT_NE(nullptr, b);
+    struct Alias {
+        const char *alias, *colour;
+    };
+    const Alias aliases[] = {{"brgb", "bgcolor"}, {"rgb3", "outlinecolor"}, {"rgb4", "needlecolor"}};
+    for (const Alias &a : aliases) {
+        SCOPED_TRACE(a.alias);
+        EXPECT_EQ(gensym(a.colour),
+                  object_attr_attr_getsym(object(b), gensym(a.alias), gensym("stylealias")));
+        EXPECT_EQ(1, object_attr_attr_getlong(object(b), gensym(a.alias), gensym("invisible")));
+        EXPECT_EQ(interface_box_fixture::attribute_colour(b, a.colour),
+                  interface_box_fixture::attribute_colour(b, a.alias));
+        tell(b, std::string(a.alias) + " 0 51 255");
+        const juce::Colour set = juce::Colour::fromFloatRGBA(0.0f, 0.2f, 1.0f, 1.0f);
+        EXPECT_EQ(set, interface_box_fixture::attribute_colour(b, a.colour));
+        EXPECT_EQ(set, interface_box_fixture::attribute_colour(b, a.alias));
+    }
 }
 
 }  // namespace dial_test

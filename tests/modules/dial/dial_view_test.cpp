@@ -39,10 +39,12 @@ protected:
                      "bgcolor 1 1 1 1;outlinecolor 0 0 1 1;needlecolor 1 0 0 1;thickness 100;mode " +
                          std::to_string(mode) + ";" + value);
     }
-    // The colour at angle (degrees) and distance from the centre of an 80 x 80 box.
-    juce::Colour at(const juce::Image &image, t_object *b, double degrees, double distance)
+    // The colour at angle (degrees) and distance from the centre of a square box, 80 x 80
+    // unless its side is given.
+    juce::Colour at(const juce::Image &image, t_object *b, double degrees, double distance,
+                    double side = 80)
     {
-        const juce::Point<double> p = polar(40, 40, distance, rad(degrees));
+        const juce::Point<double> p = polar(side / 2, side / 2, distance, rad(degrees));
         return pixel(image, b, p.x, p.y);
     }
 };
@@ -247,6 +249,121 @@ TEST_F(DialView, ASavedPatcherShowsEveryStyle)
         EXPECT_TRUE(interface_box_fixture::save_png(
             frame->createComponentSnapshot(frame->getLocalBounds(), false, 1.0f),
             std::string(folder) + "/dials.png"));
+    }
+}
+
+/* The value arc ends at the value angle, read either side of it on a 200 x 200 dial (radius 75,
+   20-pixel lines: a degree is 1.3 pixels there): 4 degrees off for Arc, 10 for the styles whose
+   needle, as wide as the line, lies along that angle. The Pan arc runs from it to the end
+   above the middle. */
+TEST_F(DialView, ValueArcsEndAtTheValueAngle)
+{
+    const juce::Colour frame = juce::Colours::blue, needle = juce::Colours::red;
+    struct Case {
+        int mode;
+        const char *name, *value;
+        double end;  // the value angle: 202.5 for 1 of 5 steps, 351 for 8 of 10
+        double off;  // degrees from it, into the arc
+    };
+    const Case cases[] = {
+        {0, "Arc", "size 5;set 1", 202.5, -4},
+        {5, "Stage", "size 5;set 1", 202.5, -10},
+        {6, "Pan below the middle", "size 5;set 1", 202.5, -10},
+        {6, "Pan above the middle", "floatoutput 1;size 10;set 8", 351, 10},
+    };
+    const double side = 200, r = 75;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *b = uiBox("dial", side, side,
+                            "bgcolor 1 1 1 1;outlinecolor 0 0 1 1;needlecolor 1 0 0 1;"
+                            "thickness 100;mode " + std::to_string(c.mode) + ";" + c.value);
+        ASSERT_NE(nullptr, b);
+        const juce::Image image = snapshot(b);
+        const juce::Colour in = at(image, b, c.end + c.off, r, side);
+        const juce::Colour out = at(image, b, c.end - c.off, r, side);
+        EXPECT_TRUE(near(needle, in, 40)) << describe(in);
+        EXPECT_TRUE(near(frame, out, 40)) << describe(out);
+    }
+}
+
+/* Arcs and slices no longer than 0.025 radian (1.43 degrees) are not drawn: on a 400 x 400
+   dial (radius 150, a degree is 2.6 pixels) with float output over 270 steps, 1.2 steps leave
+   the frame and 1.7 draw the value, read 0.6 degrees past the start. */
+TEST_F(DialView, TheShortestArcsAreNotDrawn)
+{
+    const juce::Colour frame = juce::Colours::blue, needle = juce::Colours::red;
+    struct Case {
+        int mode;
+        const char *value;
+        double distance;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {0, "set 1.2", 150, false}, {0, "set 1.7", 150, true},
+        {2, "set 1.2", 135, false}, {2, "set 1.7", 135, true},
+    };
+    const double side = 400;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + c.value);
+        t_object *b = uiBox("dial", side, side,
+                            "bgcolor 1 1 1 1;outlinecolor 0 0 1 1;needlecolor 1 0 0 1;"
+                            "thickness 100;floatoutput 1;size 270;mode " +
+                                std::to_string(c.mode) + ";" + c.value);
+        ASSERT_NE(nullptr, b);
+        const juce::Colour got = at(snapshot(b), b, 135.6, c.distance, side);
+        EXPECT_TRUE(near(c.drawn ? needle : frame, got, 40)) << describe(got);
+    }
+}
+
+// The pie slice ends at the value angle with no needle along it; Classic, also a filled frame,
+// draws one there (8 pixels wide on an 80 x 80 dial, read 2.5 pixels past the slice's edge).
+TEST_F(DialView, PieSliceDrawsNoNeedle)
+{
+    struct Case {
+        int mode;
+        juce::Colour want;
+    };
+    const Case cases[] = {{2, juce::Colours::blue}, {3, juce::Colours::red}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        t_object *b = styled(c.mode, "size 5;set 1");
+        ASSERT_NE(nullptr, b);
+        const juce::Image image = snapshot(b);
+        const juce::Colour got = at(image, b, 212, 15);
+        EXPECT_TRUE(near(c.want, got, 40)) << describe(got);
+        EXPECT_TRUE(near(juce::Colours::red, at(image, b, 190, 15), 40));  // the slice
+    }
+}
+
+// The mouse sends the output first, then tells the clients "modified": on the press and on
+// each drag that moves the value.
+TEST_F(DialView, TheMouseSendsThenNotifies)
+{
+    struct Case {
+        const char *name, *setup;
+        double x, y;
+        std::vector<juce::Point<double>> drags;
+        lines out;
+    };
+    const Case cases[] = {
+        // Drags are offsets from the press: movements of 2, then 3 (128 / 40 x 3, rounded).
+        {"vertical", "", 20, 20, {{0, -2}, {0, -5}},
+         {"0: int 0", "notify modified", "0: int 10", "notify modified"}},
+        {"vertical, float output", "floatoutput 1;size 40", 20, 20, {{0, -10}},
+         {"0: float 0.0", "notify modified", "0: float 10.0", "notify modified"}},
+        {"circular", "vtracking 0", 10, 35, {{10, -35}},
+         {"0: int 0", "notify modified", "0: int 63", "notify modified"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *b = uiBox("dial", 40, 40, c.setup);
+        ASSERT_NE(nullptr, b);
+        heard(b).take();
+        hearNotices(b);
+        press(b, c.x, c.y);
+        for (const juce::Point<double> &d : c.drags) drag(b, d.x, d.y);
+        EXPECT_EQ(c.out, heard(b).take());
+        release(b);
     }
 }
 

@@ -2,13 +2,17 @@
 /* The "stepper" box loaded from its module, in a real patcher view: messages that set the
    number silently or step it, clicks on either half, the auto-repeat while the mouse is held
    (in logical time), its arrows painted in the pressed and idle colours, preset slots, and bad
-   input. The repeat may run on the scheduler thread; a test steps it from another thread
-   while the main thread paints and takes the mouse (the sanitizer build watches the memory). */
+   input. The repeat may run on the scheduler thread; tests fire it from the global scheduler
+   ticked on a timer-marked thread, and step it from another thread, while the main thread
+   paints and takes the mouse (the sanitizer builds watch the memory). */
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <thread>
 
+#include "kernel/sched/systhread_internal.h"
+#include "support/sure_tick.h"
 #include "tests/modules/interface_box_fixture.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
@@ -190,9 +194,7 @@ TEST_F(StepperBox, OldArgumentsGiveOnlyTheRectangle)
 {
     t_object *b = stepper();
     ASSERT_NE(nullptr, b);
-    auto stdargs = reinterpret_cast<t_atom_long (*)(t_dictionary *, t_symbol *, t_atom_long,
-                                                    t_atom *)>(
-        object_getmethod(object(b), gensym("stdargs")));
+    const Stdargs stdargs = stdargsOf(b);
     ASSERT_NE(nullptr, stdargs);
     for (int count : {3, 4, 9}) {
         SCOPED_TRACE(count);
@@ -238,6 +240,92 @@ TEST_F(StepperBox, StepsFromAnotherThreadWhileTheMainThreadPaintsAreAllKept)
     }
     other.join();
     EXPECT_DOUBLE_EQ(3000, valueOf(b));  // twenty up, twenty down
+}
+
+// The held arrow's repeat clock fires from the global scheduler ticked on a thread marked as
+// the timer's, as in overdrive, while this thread paints and reads the value: every step lands,
+// in the order and number logical time gives.
+TEST_F(StepperBox, TheRepeatClockFiresOnTheSchedulerThreadWhileTheMainThreadPaints)
+{
+    t_object *b = stepper("bgcolor 1 1 1 1;fgcolor 1 0 0 1;elementcolor 0 0 1 1");
+    ASSERT_NE(nullptr, b);
+    notices(b);
+    restart();
+    press(b, 10, 4);
+    const double from = now, until = 12000;
+    // The steps the rule gives: the press, then one per interval (600 x 0.9 ... at least 20).
+    int steps = 1;
+    for (double due = 600, interval = 600; due <= until; due += std::trunc(interval)) {
+        ++steps;
+        interval = std::max(interval * (interval >= 180 ? 0.9 : 0.95), 20.0);
+    }
+    std::atomic<bool> painting{false}, finished{false};
+    std::thread scheduler([&] {
+        systhread_markastimerthread();
+        painting.wait(false);
+        for (double t = from + 1; t <= from + until; t += 1) sure_tick(t);
+        finished.store(true);
+    });
+    int paints = 0, held = 0;
+    while (!finished.load() || paints < 2) {
+        const juce::Image image = snapshot(b);
+        painting.store(true);
+        painting.notify_one();
+        held += near(juce::Colours::red, pixel(image, b, 10, 7)) ? 1 : 0;
+        const double value = valueOf(b);
+        EXPECT_TRUE(value >= 1 && value <= steps) << value;
+        ++paints;
+    }
+    scheduler.join();
+    now = from + until;
+    EXPECT_EQ(paints, held);  // the up arrow stays held throughout
+    lines want;
+    for (int k = 1; k <= steps; ++k) want.push_back("0: float " + std::to_string(k) + ".0");
+    EXPECT_EQ(want, heard(b).take());
+    EXPECT_EQ(lines(size_t(steps), "modified"), notices(b));
+    EXPECT_DOUBLE_EQ(steps, valueOf(b));
+    dragTo = pressedAt;
+    release(b);
+    EXPECT_EQ(lines{}, ticks(b, until + 1000));
+}
+
+/* The arrows' bases end at the larger of 0.24 w and cx - 0.64 half on the left and the smaller
+   of 0.76 w and cx + 0.64 half on the right: a narrow box's by its width, a wide one's by its
+   height. Points just inside and just outside each end, a pixel above the up arrow's base and
+   below the down arrow's. */
+TEST_F(StepperBox, ArrowBasesEndWhereWidthOrHeightLimitsThem)
+{
+    const juce::Colour bg = juce::Colours::white, arrow = juce::Colours::blue;
+    struct Probe {
+        double x, y;
+        bool inside;
+    };
+    struct Case {
+        const char *name;
+        double w, h;
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        // 40 x 100: half 50, ends at 9.6 and 30.4 (not -12 and 52); bases at 41 and 59.
+        {"narrow", 40, 100,
+         {{11.5, 40, true}, {8, 40, false}, {28.5, 40, true}, {32, 40, false},
+          {11.5, 60, true}, {8, 60, false}}},
+        // 200 x 50: half 25, ends at 84 and 116 (not 48 and 152); bases at 20.5 and 29.5.
+        {"wide", 200, 50,
+         {{86.5, 19.5, true}, {82, 19.5, false}, {113.5, 19.5, true}, {118, 19.5, false},
+          {86.5, 30.5, true}, {82, 30.5, false}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *b = uiBox("stepper", c.w, c.h, "bgcolor 1 1 1 1;elementcolor 0 0 1 1");
+        ASSERT_NE(nullptr, b);
+        const juce::Image image = snapshot(b);
+        for (const Probe &p : c.probes) {
+            SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+            const juce::Colour got = pixel(image, b, p.x, p.y);
+            EXPECT_TRUE(near(p.inside ? arrow : bg, got, 60)) << describe(got);
+        }
+    }
 }
 
 }  // namespace stepper_test
