@@ -29,6 +29,15 @@ namespace {
 
 t_class *list_class = nullptr;
 
+// The calling thread is saving a document (an event context of kind 13).
+bool saving_context()
+{
+    constexpr int kSaveEventKind = 13;
+    for (t_eventcontext *c = eventcontext_get(); c; c = c->parent)
+        if (c->kind == kSaveEventKind) return true;
+    return false;
+}
+
 void *answer(t_zol_err err)
 {
     return reinterpret_cast<void *>(static_cast<t_ptr_int>(err));
@@ -102,12 +111,16 @@ void *list_getcontainercount(t_snapshotlist *x) noexcept
     return as_word(snapshotlist_count(x));
 }
 
-// A document's "snapshot": a list snapshot that fits the owner becomes the entries; anything
-// else is kept as it came and written back, so a document the list cannot read loses nothing.
+// A document's "snapshot": a list snapshot that fits the owner becomes the entries, a single
+// snapshot that fits becomes one entry; anything else is kept as it came and written back, so
+// a document the list cannot read loses nothing.
 void *list_restorefromdictionary(t_snapshotlist *x, t_dictionary *p) noexcept
 {
     if (!p) return answer(ZOL_ERR_INVALID_PTR);
-    x->restored = 1;
+    static t_symbol *const embedsnapshot = gensym("embedsnapshot");
+    if (x->owner && dictionary_hasentry(p, embedsnapshot) &&
+        object_attr_get(x->owner, embedsnapshot))
+        dictionary_getattribute(p, embedsnapshot, embedsnapshot, x->owner);
     if (dictionary_getlong(p, gensym("autosave"), &x->autosave) != ZOL_ERR_NONE) x->autosave = 0;
     t_object *saved = nullptr;
     if (dictionary_getdictionary(p, gensym("snapshot"), &saved) != ZOL_ERR_NONE || !saved)
@@ -116,8 +129,7 @@ void *list_restorefromdictionary(t_snapshotlist *x, t_dictionary *p) noexcept
     list_clear(x);
     t_snapshotreader *reader = snapshotreader_from_dictionary(d);
     t_atom_long loaded = -1;
-    if (reader && snapshotreader_haslist(reader) &&
-        snapshotreader_fitstype(reader, x->kindcount, x->kinds, 1))
+    if (reader && snapshotreader_fitstype(reader, x->kindcount, x->kinds, 1))
         loaded = snapshotlist_loadreader(x, reader, -1, nullptr);
     if (reader) object_free(reader);
     if (loaded >= 0 || snapshotlist_count(x) > 0) {
@@ -131,10 +143,13 @@ void *list_restorefromdictionary(t_snapshotlist *x, t_dictionary *p) noexcept
 void *list_appendtodictionary(t_snapshotlist *x, t_dictionary *p) noexcept
 {
     if (!p) return answer(ZOL_ERR_INVALID_PTR);
-    // Every patcher has a list: one that was never given any state leaves the document alone.
-    if (!x->restored && !x->autosave && !x->snapshot && snapshotlist_count(x) == 0)
-        return answer(ZOL_ERR_NONE);
     dictionary_appendlong(p, gensym("autosave"), x->autosave);
+    // Saving with autosave on takes the owner's state first (an empty list gets its first entry).
+    if (x->autosave && saving_context()) {
+        const t_atom_long count = snapshotlist_count(x);
+        const t_atom_long index = x->current >= 0 ? x->current : count > 0 ? 0 : -1;
+        snapshotlist_capture(x, index, nullptr, 1, nullptr);
+    }
     t_dictionary *copy = nullptr;
     if (snapshotlist_count(x) > 0) {
         if (t_snapshotwriter *writer = snapshotlist_tosnapshot(&x->ob)) {
@@ -146,6 +161,11 @@ void *list_appendtodictionary(t_snapshotlist *x, t_dictionary *p) noexcept
     }
     if (copy) dictionary_appenddictionary(p, gensym("snapshot"), reinterpret_cast<t_object *>(copy));
     return answer(ZOL_ERR_NONE);
+}
+
+void *list_initialrestore(t_snapshotlist *x) noexcept
+{
+    return as_word(snapshotlist_initial_restore(&x->ob));
 }
 
 void *list_deleteallsnapshots(t_snapshotlist *x) noexcept
@@ -424,6 +444,7 @@ t_class *list_class_get()
     if (!c) return nullptr;
     class_addcodemethod(c, as_method(list_restorefromdictionary), "restorefromdictionary");
     class_addcodemethod(c, as_method(list_appendtodictionary), "appendtodictionary");
+    class_addcodemethod(c, as_method(list_initialrestore), "initialrestore");
     class_addcodemethod(c, as_method(list_deleteallsnapshots), "deleteallsnapshots");
     class_addcodemethod(c, as_method(list_getcontainerid), "getcontainerid");
     class_addcodemethod(c, as_method(list_getcontainerbyid), "getcontainerbyid");

@@ -20,7 +20,6 @@ typedef struct snapshotlist {
     t_symbol *kinds[4];      /* the kinds of payload the owner takes ("list" never); null past the last */
     int32_t kindcount;
     t_atom_long autosave;
-    int32_t restored;        /* 1 once a document gave it its snapshot state: written back then */
     t_dictionary *snapshot;  /* a document's snapshot state the list could not read: kept and
                                 written back while the list stays empty; owned or null */
     t_linklist *containers;  /* snapshot dictionaries in list order, each with its "id"; owned */
