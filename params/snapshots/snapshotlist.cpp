@@ -56,6 +56,12 @@ void list_clear(t_snapshotlist *x)
 
 void list_free(t_snapshotlist *x) noexcept
 {
+    if (x->source) object_detach_byptr(x, x->source);
+    x->source = nullptr;
+    if (x->refreshclock) object_free(x->refreshclock);
+    x->refreshclock = nullptr;
+    if (x->refreshqelem) qelem_free(x->refreshqelem);
+    x->refreshqelem = nullptr;
     list_clear(x);
     if (x->momentary) object_free(x->momentary);
     x->momentary = nullptr;
@@ -414,6 +420,44 @@ void *list_getfileinfo(t_snapshotlist *x, t_ptr_int i, t_symbol **name, int16_t 
     return as_word(snapshot_locatefile(snapshotlist_at(x, i), name, path) == 0 ? 0 : -1);
 }
 
+// The refresh clock fired: on the main thread the file snapshots go stale and the change is told.
+void list_refreshdue(t_snapshotlist *x) noexcept
+{
+    x->refreshpending = 0;
+    x->filescurrent = 0;
+    snapshotlist_changed(x);
+}
+
+void list_refreshtick(t_snapshotlist *x) noexcept
+{
+    if (x->refreshqelem) qelem_set(x->refreshqelem);
+}
+
+void list_startrefresh(t_snapshotlist *x, t_symbol *, int16_t, t_atom *) noexcept
+{
+    if (x->refreshpending) return;
+    if (!x->refreshqelem) x->refreshqelem = qelem_new(x, as_method(list_refreshdue));
+    if (!x->refreshclock)
+        x->refreshclock = clock_new_withscheduler(x, as_method(list_refreshtick), scheduler_fromobject(&x->ob));
+    if (!x->refreshclock || !x->refreshqelem) return;
+    x->refreshpending = 1;
+    clock_fdelay(x->refreshclock, 1000);
+}
+
+// The source of the file snapshots: "update" refreshes them a second later, "free" lets it go.
+void *list_notify(t_snapshotlist *x, t_symbol *, t_symbol *message, t_object *sender, void *) noexcept
+{
+    if (!sender || sender != x->source) return nullptr;
+    if (message == gensym("free")) {
+        object_detach_byptr(x, sender);
+        x->source = nullptr;
+    } else if (message == gensym("update")) {
+        if (systhread_ismainthread()) list_startrefresh(x, nullptr, 0, nullptr);
+        else defer_low(x, as_method(list_startrefresh), nullptr, 0, nullptr);
+    }
+    return nullptr;
+}
+
 void *list_devalidatesnapshot(t_snapshotlist *x) noexcept
 {
     snapshotlist_devalidate_snapshot(&x->ob);
@@ -445,6 +489,7 @@ t_class *list_class_get()
     class_addcodemethod(c, as_method(list_restorefromdictionary), "restorefromdictionary");
     class_addcodemethod(c, as_method(list_appendtodictionary), "appendtodictionary");
     class_addcodemethod(c, as_method(list_initialrestore), "initialrestore");
+    class_addcodemethod(c, as_method(list_notify), "notify");
     class_addcodemethod(c, as_method(list_deleteallsnapshots), "deleteallsnapshots");
     class_addcodemethod(c, as_method(list_getcontainerid), "getcontainerid");
     class_addcodemethod(c, as_method(list_getcontainerbyid), "getcontainerbyid");

@@ -9,7 +9,9 @@
 #include "platform/internal_api.h"
 #include "zol_dictionary.h"
 #include "zol_hashtab.h"
+#include "zol_clock.h"
 #include "zol_linklist.h"
+#include "zol_sched.h"
 #include "zol_object.h"
 
 typedef struct snapshotlist {
@@ -32,6 +34,10 @@ typedef struct snapshotlist {
     char filescurrent;       /* the file snapshots were refreshed since the last change */
     char momentaryvalid;     /* momentary is up to date */
     t_dictionary *momentary; /* the owner's state as last asked for (a snapshot); owned or null */
+    t_object *source;        /* whose "update" refreshes the file snapshots; attached, or null */
+    t_clock *refreshclock;   /* the delayed refresh after an "update"; owned, made on first use */
+    t_qelem *refreshqelem;   /* brings the clock's firing to the main thread; owned */
+    char refreshpending;     /* the refresh clock is set */
 } t_snapshotlist;
 
 /* Tells the list's clients "snapshotlistchanged", unless a refresh runs. */

@@ -14,6 +14,7 @@
 #include "kernel/object/objects/liveobject.h"
 #include "kernel/sched/queue_internal.h"
 #include "params/snapshots/snapshot_owner.h"
+#include "support/clock_fixture.h"
 #include "support/console_capture.h"
 #include "support/dialog_standin.h"
 #include "support/owned_object.h"
@@ -783,6 +784,47 @@ TEST_F(SnapshotList, EditsSentFromAnotherThreadRunOnTheMainThread)
     EXPECT_EQ((std::vector<double>{2, 2}), values());
     EXPECT_EQ((std::vector<double>{2}), *owner->applied);
     EXPECT_EQ(1, x->current);
+}
+
+// A source's "update" refreshes the file snapshots a second later, once however often it comes;
+// its "free" lets it go. News from anyone else is ignored.
+class SnapshotRefresh : public clock_fixture::ClockTest {};
+
+TEST_F(SnapshotRefresh, AnUpdateOfTheSourceRefreshesASecondLater)
+{
+    Owned<Owner> o{snapshot_owner::owner_new()};
+    t_snapshotlist *y = snapshot_owner::record_of(o.get());
+    Owned<Owner> source{snapshot_owner::owner_new()};
+    Owned<Owner> stranger{snapshot_owner::owner_new()};
+    ASSERT_EQ(ZOL_ERR_NONE, object_attach_byptr_register(o->list, &source->ob, gensym("nobox")));
+    ASSERT_EQ(ZOL_ERR_NONE, object_attach_byptr_register(o->list, &stranger->ob, gensym("nobox")));
+    y->source = &source->ob;
+    auto settle = [&](double at) {
+        tick(at);
+        for (int pass = 0; pass < 10; ++pass) sched_dequeue();
+    };
+    y->filescurrent = 1;
+    object_notify(&stranger->ob, gensym("update"), nullptr);
+    EXPECT_EQ(0, y->refreshpending);
+    const int heard = o->changes;
+    object_notify(&source->ob, gensym("update"), nullptr);
+    EXPECT_EQ(1, y->refreshpending);
+    settle(base + 500);
+    object_notify(&source->ob, gensym("update"), nullptr);  // pending: not set again
+    settle(base + 999);
+    EXPECT_EQ(1, y->filescurrent);
+    settle(base + 1001);
+    EXPECT_EQ(0, y->refreshpending);
+    EXPECT_EQ(0, y->filescurrent);
+    EXPECT_EQ(heard + 1, o->changes);
+    settle(base + 1600);  // the second update was not a new start
+    EXPECT_EQ(heard + 1, o->changes);
+    // Freed, the source is forgotten.
+    object_notify(&source->ob, gensym("free"), nullptr);
+    EXPECT_EQ(nullptr, y->source);
+    source.reset();
+    object_notify(&stranger->ob, gensym("free"), nullptr);
+    EXPECT_EQ(nullptr, y->source);
 }
 
 // A patcher has its list from the moment it is made, in its table, the same one every asker
