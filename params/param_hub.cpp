@@ -1145,6 +1145,8 @@ void *hub_new(t_object *holder) noexcept
     critical_new(&x->lock);
     x->holder = holder;
     object_attach_byptr_register(x, holder, sym("nobox"));
+    // The holder hears its hub too: a value change means its snapshots no longer match.
+    if (holder) object_attach_byptr_register(holder, x, sym("nobox"));
     x->valuechanged_qelem = qelem_new(x, as_method(param_hub_valuechanged_task));
     x->blobchanged_qelem = qelem_new(x, as_method(blobchanged_task));
     x->refresh_qelem = qelem_new(x, as_method(refresh_task));

@@ -256,5 +256,9 @@ int16_t snapshot_choosesavefile(t_symbol *filename, t_symbol *defaultname, char 
     t_fourcc type = ZOL_SNAPSHOT_FILETYPE;
     t_fourcc types[1] = {ZOL_SNAPSHOT_FILETYPE};
     *path = 0;
-    return saveasdialog_extended(name, path, &type, types, 1);
+    // The title holds for every later save dialog: it is taken back once this one is over.
+    saveas_promptset("Save Snapshot...");
+    const int16_t chosen = saveasdialog_extended(name, path, &type, types, 1);
+    saveas_promptset(nullptr);
+    return chosen;
 }

@@ -29,6 +29,15 @@ namespace {
 
 t_class *list_class = nullptr;
 
+// The calling thread is saving a document (an event context of kind 13).
+bool saving_context()
+{
+    constexpr int kSaveEventKind = 13;
+    for (t_eventcontext *c = eventcontext_get(); c; c = c->parent)
+        if (c->kind == kSaveEventKind) return true;
+    return false;
+}
+
 void *answer(t_zol_err err)
 {
     return reinterpret_cast<void *>(static_cast<t_ptr_int>(err));
@@ -47,6 +56,12 @@ void list_clear(t_snapshotlist *x)
 
 void list_free(t_snapshotlist *x) noexcept
 {
+    if (x->source) object_detach_byptr(x, x->source);
+    x->source = nullptr;
+    if (x->refreshclock) object_free(x->refreshclock);
+    x->refreshclock = nullptr;
+    if (x->refreshqelem) qelem_free(x->refreshqelem);
+    x->refreshqelem = nullptr;
     list_clear(x);
     if (x->momentary) object_free(x->momentary);
     x->momentary = nullptr;
@@ -102,12 +117,16 @@ void *list_getcontainercount(t_snapshotlist *x) noexcept
     return as_word(snapshotlist_count(x));
 }
 
-// A document's "snapshot": a list snapshot that fits the owner becomes the entries; anything
-// else is kept as it came and written back, so a document the list cannot read loses nothing.
+// A document's "snapshot": a list snapshot that fits the owner becomes the entries, a single
+// snapshot that fits becomes one entry; anything else is kept as it came and written back, so
+// a document the list cannot read loses nothing.
 void *list_restorefromdictionary(t_snapshotlist *x, t_dictionary *p) noexcept
 {
     if (!p) return answer(ZOL_ERR_INVALID_PTR);
-    x->restored = 1;
+    static t_symbol *const embedsnapshot = gensym("embedsnapshot");
+    if (x->owner && dictionary_hasentry(p, embedsnapshot) &&
+        object_attr_get(x->owner, embedsnapshot))
+        dictionary_getattribute(p, embedsnapshot, embedsnapshot, x->owner);
     if (dictionary_getlong(p, gensym("autosave"), &x->autosave) != ZOL_ERR_NONE) x->autosave = 0;
     t_object *saved = nullptr;
     if (dictionary_getdictionary(p, gensym("snapshot"), &saved) != ZOL_ERR_NONE || !saved)
@@ -116,8 +135,7 @@ void *list_restorefromdictionary(t_snapshotlist *x, t_dictionary *p) noexcept
     list_clear(x);
     t_snapshotreader *reader = snapshotreader_from_dictionary(d);
     t_atom_long loaded = -1;
-    if (reader && snapshotreader_haslist(reader) &&
-        snapshotreader_fitstype(reader, x->kindcount, x->kinds, 1))
+    if (reader && snapshotreader_fitstype(reader, x->kindcount, x->kinds, 1))
         loaded = snapshotlist_loadreader(x, reader, -1, nullptr);
     if (reader) object_free(reader);
     if (loaded >= 0 || snapshotlist_count(x) > 0) {
@@ -131,10 +149,13 @@ void *list_restorefromdictionary(t_snapshotlist *x, t_dictionary *p) noexcept
 void *list_appendtodictionary(t_snapshotlist *x, t_dictionary *p) noexcept
 {
     if (!p) return answer(ZOL_ERR_INVALID_PTR);
-    // Every patcher has a list: one that was never given any state leaves the document alone.
-    if (!x->restored && !x->autosave && !x->snapshot && snapshotlist_count(x) == 0)
-        return answer(ZOL_ERR_NONE);
     dictionary_appendlong(p, gensym("autosave"), x->autosave);
+    // Saving with autosave on takes the owner's state first (an empty list gets its first entry).
+    if (x->autosave && saving_context()) {
+        const t_atom_long count = snapshotlist_count(x);
+        const t_atom_long index = x->current >= 0 ? x->current : count > 0 ? 0 : -1;
+        snapshotlist_capture(x, index, nullptr, 1, nullptr);
+    }
     t_dictionary *copy = nullptr;
     if (snapshotlist_count(x) > 0) {
         if (t_snapshotwriter *writer = snapshotlist_tosnapshot(&x->ob)) {
@@ -146,6 +167,11 @@ void *list_appendtodictionary(t_snapshotlist *x, t_dictionary *p) noexcept
     }
     if (copy) dictionary_appenddictionary(p, gensym("snapshot"), reinterpret_cast<t_object *>(copy));
     return answer(ZOL_ERR_NONE);
+}
+
+void *list_initialrestore(t_snapshotlist *x) noexcept
+{
+    return as_word(snapshotlist_initial_restore(&x->ob));
 }
 
 void *list_deleteallsnapshots(t_snapshotlist *x) noexcept
@@ -394,6 +420,44 @@ void *list_getfileinfo(t_snapshotlist *x, t_ptr_int i, t_symbol **name, int16_t 
     return as_word(snapshot_locatefile(snapshotlist_at(x, i), name, path) == 0 ? 0 : -1);
 }
 
+// The refresh clock fired: on the main thread the file snapshots go stale and the change is told.
+void list_refreshdue(t_snapshotlist *x) noexcept
+{
+    x->refreshpending = 0;
+    x->filescurrent = 0;
+    snapshotlist_changed(x);
+}
+
+void list_refreshtick(t_snapshotlist *x) noexcept
+{
+    if (x->refreshqelem) qelem_set(x->refreshqelem);
+}
+
+void list_startrefresh(t_snapshotlist *x, t_symbol *, int16_t, t_atom *) noexcept
+{
+    if (x->refreshpending) return;
+    if (!x->refreshqelem) x->refreshqelem = qelem_new(x, as_method(list_refreshdue));
+    if (!x->refreshclock)
+        x->refreshclock = clock_new_withscheduler(x, as_method(list_refreshtick), scheduler_fromobject(&x->ob));
+    if (!x->refreshclock || !x->refreshqelem) return;
+    x->refreshpending = 1;
+    clock_fdelay(x->refreshclock, 1000);
+}
+
+// The source of the file snapshots: "update" refreshes them a second later, "free" lets it go.
+void *list_notify(t_snapshotlist *x, t_symbol *, t_symbol *message, t_object *sender, void *) noexcept
+{
+    if (!sender || sender != x->source) return nullptr;
+    if (message == gensym("free")) {
+        object_detach_byptr(x, sender);
+        x->source = nullptr;
+    } else if (message == gensym("update")) {
+        if (systhread_ismainthread()) list_startrefresh(x, nullptr, 0, nullptr);
+        else defer_low(x, as_method(list_startrefresh), nullptr, 0, nullptr);
+    }
+    return nullptr;
+}
+
 void *list_devalidatesnapshot(t_snapshotlist *x) noexcept
 {
     snapshotlist_devalidate_snapshot(&x->ob);
@@ -424,6 +488,8 @@ t_class *list_class_get()
     if (!c) return nullptr;
     class_addcodemethod(c, as_method(list_restorefromdictionary), "restorefromdictionary");
     class_addcodemethod(c, as_method(list_appendtodictionary), "appendtodictionary");
+    class_addcodemethod(c, as_method(list_initialrestore), "initialrestore");
+    class_addcodemethod(c, as_method(list_notify), "notify");
     class_addcodemethod(c, as_method(list_deleteallsnapshots), "deleteallsnapshots");
     class_addcodemethod(c, as_method(list_getcontainerid), "getcontainerid");
     class_addcodemethod(c, as_method(list_getcontainerbyid), "getcontainerbyid");

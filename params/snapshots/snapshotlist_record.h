@@ -9,7 +9,9 @@
 #include "platform/internal_api.h"
 #include "zol_dictionary.h"
 #include "zol_hashtab.h"
+#include "zol_clock.h"
 #include "zol_linklist.h"
+#include "zol_sched.h"
 #include "zol_object.h"
 
 typedef struct snapshotlist {
@@ -20,7 +22,6 @@ typedef struct snapshotlist {
     t_symbol *kinds[4];      /* the kinds of payload the owner takes ("list" never); null past the last */
     int32_t kindcount;
     t_atom_long autosave;
-    int32_t restored;        /* 1 once a document gave it its snapshot state: written back then */
     t_dictionary *snapshot;  /* a document's snapshot state the list could not read: kept and
                                 written back while the list stays empty; owned or null */
     t_linklist *containers;  /* snapshot dictionaries in list order, each with its "id"; owned */
@@ -33,6 +34,10 @@ typedef struct snapshotlist {
     char filescurrent;       /* the file snapshots were refreshed since the last change */
     char momentaryvalid;     /* momentary is up to date */
     t_dictionary *momentary; /* the owner's state as last asked for (a snapshot); owned or null */
+    t_object *source;        /* whose "update" refreshes the file snapshots; attached, or null */
+    t_clock *refreshclock;   /* the delayed refresh after an "update"; owned, made on first use */
+    t_qelem *refreshqelem;   /* brings the clock's firing to the main thread; owned */
+    char refreshpending;     /* the refresh clock is set */
 } t_snapshotlist;
 
 /* Tells the list's clients "snapshotlistchanged", unless a refresh runs. */

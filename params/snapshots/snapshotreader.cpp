@@ -12,6 +12,8 @@
 #include "zol_atomarray.h"
 #include "zol_path.h"
 #include "zol_post.h"
+#include "zol_sysfile.h"
+#include "zol_sysmem.h"
 
 struct snapshotreader {
     t_object ob;
@@ -197,12 +199,19 @@ t_snapshotreader *snapshotreader_from_dictionary(t_dictionary *d) noexcept
 
 t_snapshotreader *snapshotreader_fromfile(const char *name, int16_t path) noexcept
 {
-    t_dictionary *d = nullptr;
-    if (!name || dictionary_read(name, path, &d) != ZOL_ERR_NONE) {
-        if (d) object_free(d);
-        return nullptr;
-    }
-    return reader_over(d);
+    // Read as text, so that a file saved as UTF-16 (with its byte order mark) reads like one
+    // in UTF-8; what cannot be read or parsed gives null quietly: the caller reports it.
+    if (!name) return nullptr;
+    t_sysfile *file = nullptr;
+    if (path_opensysfile(name, path, &file, 1) != 0 || !file) return nullptr;
+    t_handle text = sysmem_newhandle(0);
+    // The terminator goes on after the conversion: read along, it would be half a UTF-16 unit.
+    const bool read = text && sysfile_readtextfile(file, text, 0, 0) == ZOL_ERR_NONE &&
+                      sysmem_nullterminatehandle(text) == ZOL_ERR_NONE;
+    sysfile_close(file);
+    t_dictionary *d = read ? dictionary_fromjsontext(*text) : nullptr;
+    if (text) sysmem_freehandle(text);
+    return d ? reader_over(d) : nullptr;
 }
 
 t_snapshotreader *snapshotreader_from_userpath(t_symbol *given) noexcept

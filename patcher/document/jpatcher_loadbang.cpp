@@ -187,6 +187,12 @@ void *patcher_loadbang(t_jpatcher *x) noexcept
     object_notify(x, gensym("loadbang_loadbang"), nullptr);
     run_pass(passes, x, &late, loadbang);
     object_notify(x, gensym("loadbang_end"), nullptr);
+    // The current snapshot of a loaded list is brought back; restoring tells everyone it is over.
+    t_object *list = nullptr;
+    if (object_obex_lookup(x, gensym("jpatcher_snaphotlist"), &list) == ZOL_ERR_NONE && list &&
+        liveobject_check(list) && zgetfn(list, gensym("initialrestore")) &&
+        object_method(list, gensym("initialrestore")))
+        return nullptr;
     t_symbol *after = gensym("aftersnapshotrestore");
     object_notify(x, after, nullptr);
     run_pass(passes, x, nullptr, after);

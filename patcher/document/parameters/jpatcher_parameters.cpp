@@ -181,7 +181,8 @@ void jpatcher_parameters_todictionary(t_object *patcher, t_dictionary *p) noexce
 void jpatcher_snapshots_fromdictionary(t_object *patcher, t_dictionary *p) noexcept
 {
     if (!p || !jpatcher_is(patcher) || !hooks.snapshotlist) return;
-    if (!dictionary_hasentry(p, gensym("snapshot")) && !dictionary_hasentry(p, gensym("autosave")))
+    if (!dictionary_hasentry(p, gensym("snapshot")) && !dictionary_hasentry(p, gensym("autosave")) &&
+        !dictionary_hasentry(p, gensym("embedsnapshot")))
         return;
     t_object *list = hooks.snapshotlist(patcher, 1);
     if (list && liveobject_check(list) && zgetfn(list, gensym("restorefromdictionary")))

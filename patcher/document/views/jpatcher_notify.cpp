@@ -238,6 +238,11 @@ void *patcher_notify(t_jpatcher *x, t_symbol *, t_symbol *s, t_object *sender,
         x->project = nullptr;
         return nullptr;
     }
+    if (s == gensym("param_valuechanged")) {
+        if (reinterpret_cast<t_ptr_int>(data) == 1 && zgetfn(&x->ob, gensym("devalidatesnapshot")))
+            object_method(&x->ob, gensym("devalidatesnapshot"));
+        return nullptr;
+    }
     view_notify(x, s, sender, data);
     return nullptr;
 }

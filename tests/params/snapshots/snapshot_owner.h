@@ -11,6 +11,8 @@
 #include "params/snapshots/snapshotlist_internal.h"
 #include "params/snapshots/snapshotlist_record.h"
 #include "zol_atom.h"
+#include "zol_attr.h"
+#include <cstddef>
 #include "zol_dictionary.h"
 
 namespace snapshot_owner {
@@ -24,6 +26,7 @@ struct Owner {
     int reenter;
     std::vector<double> *applied;
     t_symbol *type;
+    t_atom_long embed;  /* "embedsnapshot", set from a document */
 };
 
 inline void *owner_cansnapshot(Owner *x) noexcept
@@ -93,6 +96,8 @@ inline t_class *owner_class()
         class_addcodemethod(k, as_method(owner_applypayload), "applysnapshotpayload");
         class_addcodemethod(k, as_method(owner_searchdata), "getsearchdata");
         class_addcodemethod(k, as_method(owner_notify), "notify");
+        class_addattr(k, attr_offset_new("embedsnapshot", gensym("long"), 0, nullptr, nullptr,
+                                         offsetof(Owner, embed)));
         class_register(gensym("nobox"), k);
         return k;
     }();

@@ -24,6 +24,8 @@
 #include "support/owned_object.h"
 #include "support/patcher_new.h"
 #include "support/temp_folder.h"
+#include "kernel/files/hooks/project_hooks.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_atom.h"
 #include "zol_atomarray.h"
 #include "zol_path.h"
@@ -419,6 +421,16 @@ TEST_F(SnapshotFileList, WithoutAFileNameTheDialogsAsk)
     EXPECT_EQ("take.zolsnap", dialogs.asked[0].proposed);
     EXPECT_EQ(std::vector<std::string>{"zx@s"}, dialogs.asked[0].types);
 
+    EXPECT_EQ("Save Snapshot...", dialogs.asked[0].title);
+    // The title is this dialog's only: the next save dialog shows its own.
+    char other[ZOL_PATH_MAX] = "other.txt";
+    int16_t other_path = 0;
+    t_fourcc other_type = 0;
+    saveasdialog_extended(other, &other_path, &other_type, nullptr, 0);
+    ASSERT_EQ(2u, dialogs.asked.size());
+    EXPECT_EQ("", dialogs.asked[1].title);
+    dialogs.asked.clear();
+
     dialogs.chosen = folder.at("chosen.zolsnap");
     send("exportsnapshot", {number(0)});
     ASSERT_FALSE(file_contents(dialogs.chosen).empty());
@@ -595,6 +607,107 @@ TEST(SnapshotFileFormat, ReferencesNameOnlyPlainFilesOfTheSnapshotsFolders)
         EXPECT_EQ(c.allowed, snapshot_fileallowed(c.file.c_str(), c.path) != 0);
     }
     std::filesystem::remove(snapshots + "/sub");
+}
+
+// Text in UTF-16 with its byte order mark reads as the same snapshot; bytes that are no JSON
+// give no reader and no message (the caller says what failed).
+TEST(SnapshotFileFormat, FilesAreReadAsTextInTheirOwnEncoding)
+{
+    TempFolder folder;
+    // The name holds one character beyond ASCII: U+00E9.
+    const std::u16string json =
+        u"{\"filetype\":\"Q58Snapshot\",\"version\":2,\"name\":\"Sn\u00e9p\",\"type\":\"patcher\","
+        u"\"snapshot\":{\"valuedictionary\":{\"a\":1}}}";
+    auto utf16 = [&](bool little) {
+        std::string bytes = little ? std::string("\xff\xfe", 2) : std::string("\xfe\xff", 2);
+        for (char16_t c : json) {
+            const char lo = static_cast<char>(c & 0xff), hi = static_cast<char>(c >> 8);
+            bytes += little ? std::string{lo, hi} : std::string{hi, lo};
+        }
+        return bytes;
+    };
+    struct Case {
+        const char *file;
+        std::string bytes;
+        bool read;
+    } const cases[] = {
+        {"le.zolsnap", utf16(true), true},
+        {"be.zolsnap", utf16(false), true},
+        {"utf8.zolsnap", "\xef\xbb\xbf{\"filetype\":\"Q58Snapshot\",\"version\":2,\"name\":\"Sn\xc3\xa9p\","
+                         "\"type\":\"patcher\",\"snapshot\":{\"valuedictionary\":{\"a\":1}}}",
+         true},
+        {"garbage.zolsnap", std::string("\x01\x02{{ not json \x00\x7f", 16), false},
+        {"unclosed.zolsnap", "{\"filetype\":\"Q58Snapshot\",", false},
+        {"array.zolsnap", "[1,2,3]", false},
+        {"empty.zolsnap", "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        write_file(folder.at(c.file), c.bytes);
+        ConsoleCapture console;
+        t_snapshotreader *r = snapshotreader_from_userpath(gensym(folder.at(c.file).c_str()));
+        EXPECT_TRUE(console.joined().empty()) << console.joined();
+        EXPECT_EQ(c.read, r != nullptr);
+        if (!r) continue;
+        EXPECT_STREQ("Sn\xc3\xa9p", snapshotreader_getname(r)->s_name);
+        EXPECT_TRUE(snapshotreader_haspayload(r));
+        object_free(r);
+    }
+}
+
+// Inside a project, the project names the Snapshots folder.
+struct FakeProject {
+    t_object ob;
+};
+int16_t fake_project_path = 0;
+t_symbol *fake_project_asked = nullptr;
+void *fake_project_pathforkind(FakeProject *, t_symbol **kind) noexcept
+{
+    fake_project_asked = kind ? *kind : nullptr;
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(fake_project_path));
+}
+t_object *fake_project_instance = nullptr;
+t_object *fake_project_fromcontext() noexcept
+{
+    return fake_project_instance;
+}
+
+TEST(SnapshotFileFormat, InsideAProjectItsSnapshotsFolderServes)
+{
+    static t_class *c = [] {
+        t_class *k = class_new("zp_snap_project", nullptr, nullptr, sizeof(FakeProject), nullptr, 0);
+        class_addcodemethod(k, as_method(fake_project_pathforkind), "getpathforfilekind");
+        class_register(gensym("nobox"), k);
+        return k;
+    }();
+    TempFolder folder;
+    char name[ZOL_PATH_MAX] = "";
+    int16_t path = 0;
+    ASSERT_EQ(0, path_frompotentialpathname(folder.at("x").c_str(), &path, name));
+    ASSERT_NE(0, path);
+    const std::string own = snapshot_folder()->s_name;
+    Owned<t_object> project{static_cast<t_object *>(object_alloc(c))};
+    fake_project_instance = project.get();
+    auto *kept = project_hooks.project_fromcontext;
+    project_hooks.project_fromcontext = fake_project_fromcontext;
+    struct Case {
+        const char *name;
+        int16_t answer;
+        bool project;
+    } const cases[] = {{"the project's folder", path, true}, {"no folder in the project", 0, false}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        fake_project_path = k.answer;
+        fake_project_asked = nullptr;
+        const std::string got = snapshot_folder()->s_name;
+        EXPECT_EQ(gensym("zolsnapshot"), fake_project_asked);
+        if (k.project)
+            EXPECT_EQ(std::filesystem::canonical(folder.path()), std::filesystem::canonical(got));
+        else
+            EXPECT_EQ(own, got);
+    }
+    project_hooks.project_fromcontext = kept;
+    fake_project_instance = nullptr;
 }
 
 TEST(SnapshotFileFormat, WithoutAUserSnapshotsFolderTheDesktopServes)

@@ -11,6 +11,7 @@
 #include "kernel/sched/scheduler_internal.h"
 #include "params/fake_owner.h"
 #include "params/param_hub_internal.h"
+#include "kernel/sched/queue_internal.h"
 #include "params/param_object_internal.h"
 #include "params/snapshots/snapshotlist_internal.h"
 #include "params/snapshots/snapshotlist_record.h"
@@ -139,6 +140,57 @@ TEST_F(PatcherSnapshots, AParametersChangeReachesThePatchersSnapshots)
     snapshotlist_devalidate_snapshot(own);
     EXPECT_EQ(0, x->valid);
     object_free(own);
+}
+
+// The hub telling that a value changed (data 1) means the patcher no longer matches its
+// current snapshot; other news from the hub changes nothing.
+TEST_F(PatcherSnapshots, AValueChangeInTheHubDevalidatesTheSnapshot)
+{
+    set_value(0.5);
+    send("addsnapshot", {});
+    t_object *hub = param_hub_get(patcher, 0);
+    ASSERT_NE(nullptr, hub);
+    struct Case {
+        const char *name;
+        const char *message;
+        t_ptr_int data;
+        char valid;
+    } const cases[] = {
+        {"another notice", "param_add", 1, 1},
+        {"a change without values", "param_valuechanged", 0, 1},
+        {"a value changed", "param_valuechanged", 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        x->valid = 1;
+        object_notify(hub, gensym(c.message), reinterpret_cast<void *>(c.data));
+        EXPECT_EQ(c.valid, x->valid);
+    }
+    // The same through the hub's own report, made on the next queue pass.
+    x->valid = 1;
+    param_hub_valuemodified(hub, &record->ob);
+    EXPECT_EQ(1, x->valid);
+    for (int pass = 0; pass < 10 && x->valid; ++pass) sched_dequeue();
+    EXPECT_EQ(0, x->valid);
+}
+
+// Loading ends with the current snapshot restored in place of the plain "aftersnapshotrestore".
+TEST_F(PatcherSnapshots, TheLoadRestoresTheCurrentSnapshot)
+{
+    set_value(0.25);
+    send("addsnapshot", {});
+    set_value(0.75);
+    x->filescurrent = 1;
+    object_method(patcher, gensym("loadbang"));
+    EXPECT_DOUBLE_EQ(0.25, owner->value);
+    EXPECT_EQ(0, x->filescurrent);
+    EXPECT_EQ(0, x->current);
+    // Without a current snapshot nothing is restored.
+    t_object *plain = patcher_new_empty();
+    ASSERT_NE(nullptr, plain);
+    object_method(plain, gensym("loadbang"));
+    EXPECT_EQ(-1, reinterpret_cast<t_snapshotlist *>(snapshotlist_get(plain, 0))->current);
+    object_free(plain);
 }
 
 TEST_F(PatcherSnapshots, EditsFromThePanelAreUndoneAndRedone)

@@ -14,10 +14,13 @@
 #include "kernel/object/objects/liveobject.h"
 #include "kernel/sched/queue_internal.h"
 #include "params/snapshots/snapshot_owner.h"
+#include "support/clock_fixture.h"
 #include "support/console_capture.h"
 #include "support/dialog_standin.h"
 #include "support/owned_object.h"
 #include "support/patcher_new.h"
+#include "support/temp_folder.h"
+#include "zol_eventcontext.h"
 #include "zol_atomarray.h"
 #include "zol_binbuf.h"
 #include "zol_path.h"
@@ -415,6 +418,17 @@ TEST_F(SnapshotList, DocumentsTheListCannotTakeAreKeptAsTheyCame)
 
 TEST_F(SnapshotList, AnEmptyListWritesOnlyItsAutosave)
 {
+    // Never given any state, it still writes its autosave.
+    {
+        Owned<Owner> fresh{snapshot_owner::owner_new()};
+        t_dictionary *out = dictionary_new();
+        object_method(fresh->list, gensym("appendtodictionary"), out);
+        EXPECT_EQ(1, dictionary_getentrycount(out));
+        t_atom_long autosave = -1;
+        EXPECT_EQ(ZOL_ERR_NONE, dictionary_getlong(out, gensym("autosave"), &autosave));
+        EXPECT_EQ(0, autosave);
+        object_free(out);
+    }
     t_dictionary *d = document(R"({"autosave":1})");
     object_method(list, gensym("restorefromdictionary"), d);
     object_free(d);
@@ -425,6 +439,190 @@ TEST_F(SnapshotList, AnEmptyListWritesOnlyItsAutosave)
     EXPECT_EQ(ZOL_ERR_NONE, dictionary_getlong(out, gensym("autosave"), &autosave));
     EXPECT_EQ(1, autosave);
     object_free(out);
+}
+
+// A document holding one snapshot of the owner's kind gives the list that entry, current.
+TEST_F(SnapshotList, ADocumentsSingleSnapshotBecomesAnEntry)
+{
+    struct Case {
+        const char *name;
+        const char *type;
+        t_atom_long entries;
+        t_atom_long current;
+    } const cases[] = {{"the owner's kind", "thing", 1, 0}, {"a foreign kind", "other", 0, -1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_dictionary *one = made_snapshot(c.type, 5);
+        const std::string json = R"({"autosave":0,"snapshot":)" + text(one) + "}";
+        object_free(one);
+        Owned<Owner> o{snapshot_owner::owner_new()};
+        t_dictionary *d = document(json.c_str());
+        object_method(o->list, gensym("restorefromdictionary"), d);
+        object_free(d);
+        t_snapshotlist *y = snapshot_owner::record_of(o.get());
+        EXPECT_EQ(c.entries, snapshotlist_count(y));
+        EXPECT_EQ(c.current, y->current);
+        if (c.entries == 0) continue;
+        EXPECT_STREQ("given", snapshot_getname(snapshotlist_at(y, 0))->s_name);
+        EXPECT_TRUE(snapshotlist_initial_restore(o->list));
+        EXPECT_EQ(5.0, o->value);
+    }
+}
+
+// "embedsnapshot" of a document goes to the owner's attribute of that name, when it has one.
+TEST_F(SnapshotList, ADocumentsEmbedSettingGoesToTheOwner)
+{
+    struct Case {
+        const char *json;
+        t_atom_long embed;
+        t_atom_long autosave;
+    } const cases[] = {
+        {R"({"embedsnapshot":1,"autosave":1})", 1, 1},
+        {R"({"embedsnapshot":0})", 0, 0},
+        {R"({"autosave":1})", 7, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.json);
+        Owned<Owner> o{snapshot_owner::owner_new()};
+        o->embed = 7;
+        t_dictionary *d = document(c.json);
+        object_method(o->list, gensym("restorefromdictionary"), d);
+        object_free(d);
+        EXPECT_EQ(c.embed, o->embed);
+        EXPECT_EQ(c.autosave, snapshot_owner::record_of(o.get())->autosave);
+    }
+    // A patcher has no such attribute: the setting does no harm.
+    t_object *patcher = patcher_new_empty();
+    ASSERT_NE(nullptr, patcher);
+    t_dictionary *d = document(R"({"embedsnapshot":1,"autosave":1})");
+    EXPECT_EQ(nullptr, object_method(snapshotlist_get(patcher, 1), gensym("restorefromdictionary"), d));
+    object_free(d);
+    object_free(patcher);
+}
+
+// Saving with autosave on (inside a save, event kind 13) captures the owner first: an empty
+// list gets its first entry, a list with a current entry has it replaced.
+TEST_F(SnapshotList, SavingWithAutosaveCapturesTheOwnerFirst)
+{
+    auto save = [&](bool saving) {
+        t_eventcontext *context = saving ? eventcontext_new(13, 0, 0, nullptr) : nullptr;
+        if (context) eventcontext_set(context);
+        t_dictionary *out = dictionary_new();
+        object_method(list, gensym("appendtodictionary"), out);
+        if (context) eventcontext_end();
+        const bool has = dictionary_hasentry(out, gensym("snapshot")) != 0;
+        object_free(out);
+        return has;
+    };
+    owner->value = 1;
+    EXPECT_FALSE(save(true));  // autosave off
+    EXPECT_EQ(0, snapshotlist_count(x));
+    t_dictionary *d = document(R"({"autosave":1})");
+    object_method(list, gensym("restorefromdictionary"), d);
+    object_free(d);
+    EXPECT_FALSE(save(false));  // not saving
+    EXPECT_EQ(0, snapshotlist_count(x));
+    EXPECT_TRUE(save(true));
+    EXPECT_EQ((std::vector<double>{1}), values());
+    EXPECT_EQ(0, x->current);
+    owner->value = 2;
+    take(3, "addsnapshot", {});  // current: 1
+    owner->value = 4;
+    EXPECT_TRUE(save(true));
+    EXPECT_EQ((std::vector<double>{1, 4}), values());
+    x->current = -1;  // none current: the first entry takes it
+    owner->value = 5;
+    EXPECT_TRUE(save(true));
+    EXPECT_EQ((std::vector<double>{5, 4}), values());
+}
+
+// "restore" with a file imports it first: at the index given, at the entry of the same file,
+// else at the end; then restores what it imported. A file that cannot be read is posted.
+TEST_F(SnapshotList, RestoringFromAFileImportsItFirst)
+{
+    TempFolder folder;
+    auto file_of = [&](const char *name, double v) {
+        t_dictionary *d = made_snapshot("thing", v);
+        const std::string at = folder.at(name);
+        write_file(at, text(d));
+        object_free(d);
+        return at;
+    };
+    const std::string seven = file_of("seven.zolsnap", 7), eight = file_of("eight.zolsnap", 8);
+    take(1, "addsnapshot", {});
+    take(2, "addsnapshot", {});
+    struct Case {
+        const char *name;
+        std::vector<t_atom> args;
+        std::vector<double> after;
+        t_atom_long current;
+        double value;
+    } const cases[] = {
+        {"at the index given", {number(0), word(seven)}, {7, 2}, 0, 7},
+        {"a new file: at the end", {word(eight)}, {7, 2, 8}, 2, 8},
+        {"the same file: at its entry", {word(seven)}, {7, 2, 8}, 0, 7},
+        {"index -1: as without one", {number(-1), word(eight)}, {7, 2, 8}, 2, 8},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        owner->value = 0;
+        ConsoleCapture console;
+        send("restore", c.args);
+        EXPECT_TRUE(console.joined().empty()) << console.joined();
+        EXPECT_EQ(c.after, values());
+        EXPECT_EQ(c.current, x->current);
+        EXPECT_EQ(c.value, owner->value);
+        EXPECT_EQ(1, x->valid);
+    }
+    const std::string missing = folder.at("missing.zolsnap");
+    owner->applied->clear();
+    ConsoleCapture console;
+    send("restore", {number(1), word(missing)});
+    EXPECT_EQ(1u, console.count("could not read snapshot: " + missing)) << console.joined();
+    EXPECT_EQ((std::vector<double>{7, 2, 8}), values());
+    EXPECT_EQ(2, x->current);
+    EXPECT_TRUE(owner->applied->empty());
+    EXPECT_EQ(0, x->restoring);
+    send("restore", {number(1)});  // the list is free again
+    EXPECT_EQ(2.0, owner->value);
+}
+
+// Applying a list snapshot loads its entries; its current entry is restored, or the momentary
+// snapshot it carries, which leaves no entry current.
+TEST_F(SnapshotList, ApplyingAListSnapshotLoadsItsEntries)
+{
+    t_dictionary *a = made_snapshot("thing", 3), *b = made_snapshot("thing", 4),
+                 *m = made_snapshot("thing", 9);
+    const std::string entries = "[" + text(a) + "," + text(b) + "]";
+    const std::string head =
+        R"({"filetype":"Q58Snapshot","version":2,"name":"snapshotlist","type":"list","snapshotlist":{"current_snapshot":1,"entries":)" +
+        entries;
+    struct Case {
+        const char *name;
+        std::string json;
+        double applied;
+        t_atom_long current;
+    } const cases[] = {
+        {"its current entry", head + "}}", 4, 1},
+        {"its momentary snapshot", head + R"(,"momentary_snapshot":)" + text(m) + "}}", 9, -1},
+    };
+    object_free(a);
+    object_free(b);
+    object_free(m);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        take(1, "addsnapshot", {});
+        owner->applied->clear();
+        snapshotlist_devalidate_snapshot(list);
+        t_dictionary *d = document(c.json.c_str());
+        ASSERT_NE(nullptr, d);
+        object_method(list, gensym("applysnapshot"), d);
+        object_free(d);
+        EXPECT_EQ((std::vector<double>{3, 4}), values());
+        EXPECT_EQ((std::vector<double>{c.applied}), *owner->applied);
+        EXPECT_EQ(c.current, x->current);
+        EXPECT_EQ(1, x->valid);
+    }
 }
 
 TEST_F(SnapshotList, EntriesNamingOneFileArePrunedUnlessEmbedded)
@@ -586,6 +784,47 @@ TEST_F(SnapshotList, EditsSentFromAnotherThreadRunOnTheMainThread)
     EXPECT_EQ((std::vector<double>{2, 2}), values());
     EXPECT_EQ((std::vector<double>{2}), *owner->applied);
     EXPECT_EQ(1, x->current);
+}
+
+// A source's "update" refreshes the file snapshots a second later, once however often it comes;
+// its "free" lets it go. News from anyone else is ignored.
+class SnapshotRefresh : public clock_fixture::ClockTest {};
+
+TEST_F(SnapshotRefresh, AnUpdateOfTheSourceRefreshesASecondLater)
+{
+    Owned<Owner> o{snapshot_owner::owner_new()};
+    t_snapshotlist *y = snapshot_owner::record_of(o.get());
+    Owned<Owner> source{snapshot_owner::owner_new()};
+    Owned<Owner> stranger{snapshot_owner::owner_new()};
+    ASSERT_EQ(ZOL_ERR_NONE, object_attach_byptr_register(o->list, &source->ob, gensym("nobox")));
+    ASSERT_EQ(ZOL_ERR_NONE, object_attach_byptr_register(o->list, &stranger->ob, gensym("nobox")));
+    y->source = &source->ob;
+    auto settle = [&](double at) {
+        tick(at);
+        for (int pass = 0; pass < 10; ++pass) sched_dequeue();
+    };
+    y->filescurrent = 1;
+    object_notify(&stranger->ob, gensym("update"), nullptr);
+    EXPECT_EQ(0, y->refreshpending);
+    const int heard = o->changes;
+    object_notify(&source->ob, gensym("update"), nullptr);
+    EXPECT_EQ(1, y->refreshpending);
+    settle(base + 500);
+    object_notify(&source->ob, gensym("update"), nullptr);  // pending: not set again
+    settle(base + 999);
+    EXPECT_EQ(1, y->filescurrent);
+    settle(base + 1001);
+    EXPECT_EQ(0, y->refreshpending);
+    EXPECT_EQ(0, y->filescurrent);
+    EXPECT_EQ(heard + 1, o->changes);
+    settle(base + 1600);  // the second update was not a new start
+    EXPECT_EQ(heard + 1, o->changes);
+    // Freed, the source is forgotten.
+    object_notify(&source->ob, gensym("free"), nullptr);
+    EXPECT_EQ(nullptr, y->source);
+    source.reset();
+    object_notify(&stranger->ob, gensym("free"), nullptr);
+    EXPECT_EQ(nullptr, y->source);
 }
 
 // A patcher has its list from the moment it is made, in its table, the same one every asker

@@ -143,7 +143,9 @@ TEST_F(PatcherSave, EmptyPatcherWritesTheEdgeDictionary)
     EXPECT_EQ((std::vector<std::string>{"fileversion", "appversion", "classnamespace", "rect",
                                         "bglocked"}),
               std::vector<std::string>(keys.begin(), keys.begin() + 5));
-    EXPECT_EQ("dependency_cache", keys.back());
+    // The snapshot list's autosave follows the patcher's own keys, also for an empty list.
+    EXPECT_EQ("dependency_cache", keys[keys.size() - 2]);
+    EXPECT_EQ("autosave", keys.back());
 }
 
 TEST_F(PatcherSave, NullDictionaryIsRefused)

@@ -127,7 +127,7 @@ TEST_F(Parameters, SnapshotStateComesBackUnchanged)
          "first"},
         {"{\"autosave\":1}", true, "1", "-"},
         {"{\"snapshot\":5}", true, "0", "-"},
-        {"{}", true, "-", "-"},  // every patcher has its list; an untouched one writes nothing
+        {"{}", true, "0", "-"},  // every patcher has its list; an untouched one writes its autosave
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
