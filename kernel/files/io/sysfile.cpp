@@ -203,6 +203,13 @@ t_zol_err to_utf8(t_handle h)
     return result;
 }
 
+t_zol_err append_terminator(t_handle h) noexcept
+{
+    const t_ptr_size length = sysmem_handlesize(h);
+    if (sysmem_resizehandle(h, length + 1) != 0) return failed(ENOMEM);
+    (*h)[length] = '\0';
+    return ZOL_ERR_NONE;
+}
 }  // namespace
 
 t_sysfile *sysfile_fromdescriptor(int32_t descriptor) noexcept
@@ -577,9 +584,10 @@ t_zol_err sysfile_readtextfile(t_sysfile *f, t_handle h, t_ptr_size maximum,
         if (!result && decode) result = to_utf8(h);
         if (!result) result = convert_breaks(h, flags, terminator != 0, decode);
     } else {
-        sysmem_resizehandle(h, written + terminator);
-        if (terminator) (*h)[written] = '\0';
+        // Decoded first: a terminator byte put after UTF-16 text would be half a character.
+        sysmem_resizehandle(h, written);
         if (!result && decode) result = to_utf8(h);
+        if (!result && terminator) result = append_terminator(h);
     }
     sysmem_lockhandle(h, locked);
     return result;

@@ -755,6 +755,11 @@ TEST_F(Sysfile, ReadTextFileConvertsLineBreaks)
         {"utf-16le", std::string("\xFF\xFEh\0\r\0\n\0i\0\r\0", 12), ZOL_TEXT_BREAK_LF, "h\ni\n"},
         {"utf-16le terminated", std::string("\xFF\xFEh\0\n\0i\0", 8),
          ZOL_TEXT_BREAK_CRLF | ZOL_TEXT_TERMINATE, std::string("h\r\ni\0", 5)},
+        // Without a break to turn the terminator still comes after decoding.
+        {"utf-16be terminated", std::string("\xFE\xFF\0h\0i", 6), ZOL_TEXT_TERMINATE,
+         std::string("hi\0", 3)},
+        {"utf-16le terminated, no breaks", std::string("\xFF\xFEh\0i\0", 6), ZOL_TEXT_TERMINATE,
+         std::string("hi\0", 3)},
         {"empty", "", ZOL_TEXT_TERMINATE, std::string(1, '\0')},
     };
     charset_initclass();
