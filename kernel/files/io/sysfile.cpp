@@ -140,14 +140,11 @@ t_zol_err read_rest(t_sysfile *f, t_handle h, t_ptr_size *written)
 }
 
 /* Every CR, LF and CR LF of h's text becomes the break, and a terminator follows when
-   terminate is set. In decoded text a zero the decoder left at the end is not text. 0, or -1
-   when there is no memory (h unchanged). */
-t_zol_err convert_breaks(t_handle h, int32_t flags, bool terminate, bool decoded)
+   terminate is set. 0, or -1 when there is no memory (h unchanged). */
+t_zol_err convert_breaks(t_handle h, int32_t flags, bool terminate)
 {
     const char *line_break = sysfile_break_text(flags);
-    t_ptr_size length = sysmem_handlesize(h);
-    if (decoded && length && (*h)[length - 1] == '\0') length--;
-    const bool terminated = terminate;
+    const t_ptr_size length = sysmem_handlesize(h);
     try {
         std::string out;
         out.reserve(length + length / 8 + 1);
@@ -161,7 +158,7 @@ t_zol_err convert_breaks(t_handle h, int32_t flags, bool terminate, bool decoded
             if (c == '\r' && i + 1 < length && text[i + 1] == '\n') i++;
             out += line_break;
         }
-        if (terminated) out += '\0';
+        if (terminate) out += '\0';
         if (sysmem_resizehandle(h, out.size()) != 0) return ZOL_ERR_GENERIC;
         if (!out.empty()) std::memcpy(*h, out.data(), out.size());
         return ZOL_ERR_NONE;
@@ -191,12 +188,12 @@ t_zol_err to_utf8(t_handle h)
         return ZOL_ERR_GENERIC;
     const char *text = converted;
     t_ptr_size count = static_cast<t_ptr_size>(converted_length);
-    // The terminator, when the text had one, was converted with it; keep exactly that.
     if (count >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
         text += 3;
         count -= 3;
     }
-    if (length && (*h)[length - 1] != '\0' && count && text[count - 1] == '\0') count--;
+    // The text comes here without its terminator: the zero the converter ends with is not text.
+    if (count && text[count - 1] == '\0') count--;
     t_zol_err result = sysmem_resizehandle(h, count) == 0 ? 0 : -1;
     if (!result && count) std::memcpy(*h, text, count);
     sysmem_freeptr(converted);
@@ -582,7 +579,7 @@ t_zol_err sysfile_readtextfile(t_sysfile *f, t_handle h, t_ptr_size maximum,
         // character), and the terminator comes last, after both.
         sysmem_resizehandle(h, written);  // never larger than it is: cannot fail
         if (!result && decode) result = to_utf8(h);
-        if (!result) result = convert_breaks(h, flags, terminator != 0, decode);
+        if (!result) result = convert_breaks(h, flags, terminator != 0);
     } else {
         // Decoded first: a terminator byte put after UTF-16 text would be half a character.
         sysmem_resizehandle(h, written);
