@@ -35,6 +35,7 @@
 #include "zol_fontinfo.h"
 #include "zol_path.h"
 #include "zol_prefs.h"
+#include "zol_string.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -583,6 +584,98 @@ TEST_F(JedWindow, ARebuiltFrameMarksEveryErrorSetAgain)
     EXPECT_EQ(0, marks());
     object_method(e, gensym("filename"), "code.lua", reinterpret_cast<void *>(0));
     EXPECT_EQ(0, marks());
+}
+
+// Bit 0 of the flags makes the window hidden until "vis"; the editor is known by a unique name
+// in "nobox"; the "filename" message answers, and the find bar's other messages are taken.
+TEST_F(JedWindow, AHiddenEditorIsRegisteredAndShownOnlyByVis)
+{
+    t_object *hidden = jed_new(nullptr, 1);
+    ASSERT_NE(nullptr, hidden);
+    editors.push_back(hidden);
+    t_object *shown = make();
+    ASSERT_NE(nullptr, shown);
+    auto *window = frameOf(hidden)->getTopLevelComponent();
+    ASSERT_NE(nullptr, window);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(0, object_attr_getchar(hidden, gensym("visible")));
+    EXPECT_TRUE(frameOf(shown)->getTopLevelComponent()->isVisible());
+    object_method(hidden, gensym("vis"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(1, object_attr_getchar(hidden, gensym("visible")));
+    t_symbol *space = nullptr, *name = nullptr, *other = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, object_findregisteredbyptr(&space, &name, hidden));
+    EXPECT_EQ(gensym("nobox"), space);
+    EXPECT_EQ(hidden, object_findregistered(gensym("nobox"), name));
+    ASSERT_EQ(ZOL_ERR_NONE, object_findregisteredbyptr(&space, &other, shown));
+    EXPECT_NE(name, other) << "each a name of its own";
+    EXPECT_EQ(0, reinterpret_cast<t_ptr_int>(
+                     object_method(hidden, gensym("filename"), "notes.txt", reinterpret_cast<void *>(0))));
+    EXPECT_EQ(-1, static_cast<int32_t>(reinterpret_cast<t_ptr_int>(object_method(
+                      hidden, gensym("filename"), nullptr, reinterpret_cast<void *>(0)))));
+    EXPECT_EQ(gensym("notes.txt"), object_attr_getsym(hidden, gensym("title")));
+    for (const char *ignored : {"findselectallclicked", "findtextchanged", "findresults1clicked",
+                                "findresults2clicked"}) {
+        SCOPED_TRACE(ignored);
+        EXPECT_NE(nullptr, object_getmethod(hidden, gensym(ignored)));
+        object_method(hidden, gensym(ignored));
+    }
+}
+
+// "title" and the "filename" attribute take a symbol or a string object's text; anything else
+// gives the empty symbol.
+TEST_F(JedWindow, TitleAndFileNameTakeASymbolOrAStringsText)
+{
+    t_object *e = make();
+    ASSERT_NE(nullptr, e);
+    EXPECT_EQ(gensym(""), object_attr_getsym(e, gensym("title")));
+    EXPECT_EQ(gensym(""), object_attr_getsym(e, gensym("filename")));
+    t_string *text = string_new("from a string");
+    ASSERT_NE(nullptr, text);
+    for (const char *attribute : {"title", "filename"}) {
+        SCOPED_TRACE(attribute);
+        struct Case {
+            t_atom value;
+            t_symbol *want;
+        };
+        Case cases[3];
+        atom_setsym(&cases[0].value, gensym("plain"));
+        cases[0].want = gensym("plain");
+        atom_setobj(&cases[1].value, text);
+        cases[1].want = gensym("from a string");
+        atom_setlong(&cases[2].value, 7);
+        cases[2].want = gensym("");
+        for (Case &c : cases) {
+            object_attr_setvalueof(e, gensym(attribute), 1, &c.value);
+            EXPECT_EQ(c.want, object_attr_getsym(e, gensym(attribute)));
+        }
+    }
+    object_free(text);
+}
+
+// Text the editor cannot show is the owner's error, and the old text stays.
+TEST_F(JedWindow, UndisplayableTextIsTheOwnersError)
+{
+    std::vector<std::string> heard;
+    CommandOwner *owner = new_owner(&heard);
+    ASSERT_NE(nullptr, owner);
+    owners.push_back(owner);
+    t_object *e = make(owner);
+    ASSERT_NE(nullptr, e);
+    object_method(e, gensym("settext"), "kept", gensym("utf-8"));
+    ConsoleCapture console;
+    const char bad[] = {'x', char(0xC3), char(0x28), 0};
+    EXPECT_EQ(-1, static_cast<int32_t>(reinterpret_cast<t_ptr_int>(
+                      object_method(e, gensym("settext"), bad, gensym("utf-8")))));
+    EXPECT_EQ("kept", text_of(e));
+    bool posted = false;
+    for (const CapturedLine &line : console.lines())
+        if (line.text.find("invalid text data, could not display in editor window") !=
+            std::string::npos) {
+            posted = true;
+            EXPECT_EQ(&owner->ob, line.source);
+        }
+    EXPECT_TRUE(posted) << console.joined();
 }
 
 TEST_F(JedWindow, SeterrorMarksALineAndClearerrorsTakesTheMarksAway)
