@@ -17,13 +17,20 @@ namespace {
 
 bool asking = false;  // the re-entry flag
 
-// Asks every window to close through the window class; true when none refused (or there is
-// no window class to ask).
-bool every_window_closed()
+// Asks every window of a class to close through its "closeall"; true when none refused (or
+// there is no such class to ask).
+bool closed_all_of(const char *classname)
 {
-    t_class *windows = class_findbyname(gensym("nobox"), gensym("jwind"));
+    t_class *windows = class_findbyname(gensym("nobox"), gensym(classname));
     method closeall = windows ? class_method(windows, gensym("closeall")) : nullptr;
     return !closeall || as_function<int32_t (*)(void)>(closeall)() == 0;
+}
+
+// The text editors keep windows of their own, which the window class does not know of; they
+// are asked first, so that a cancelled question leaves every document open.
+bool every_window_closed()
+{
+    return closed_all_of("jed") && closed_all_of("jwind");
 }
 
 void set_quitting(t_atom_long value)

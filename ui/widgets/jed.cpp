@@ -27,6 +27,7 @@
 #include "zol_compression.h"
 #include "zol_dictionary.h"
 #include "zol_jfont.h"
+#include "zol_linklist.h"
 #include "zol_fontinfo.h"
 #include "zol_path.h"
 #include "zol_post.h"
@@ -57,12 +58,20 @@ typedef struct jed {
     t_symbol *fontname;     // the editor's font, from the preferences at creation
     double fontsize;
     t_atom_long fontface;   // 0 plain, 1 bold, 2 italic, 3 bold italic
+    t_linklist *errors;     // copies of the error records set, marked again on a new frame
 } t_jed;
 
 t_class *jed_class = nullptr;
 
 // Never destroyed, so the editors it holds stay reachable up to the process's very end.
 std::vector<t_jed *> &windowless()
+{
+    static auto *all = new std::vector<t_jed *>;
+    return *all;
+}
+
+// Editors with a window, in the order made: quitting asks each about its unsaved text.
+std::vector<t_jed *> &windowed()
 {
     static auto *all = new std::vector<t_jed *>;
     return *all;
@@ -151,7 +160,7 @@ bool jed_mayclose(t_jed *x) noexcept;
 // syntax changes.
 class EditorWindow : public juce::DocumentWindow, private juce::DeletedAtShutdown {
 public:
-    explicit EditorWindow(t_jed *owner)
+    EditorWindow(t_jed *owner, bool show)
         : juce::DocumentWindow("Untitled", editor_window_background(),
                                juce::DocumentWindow::allButtons),
           owner(owner), themeWatch([this] { setBackgroundColour(editor_window_background()); })
@@ -160,6 +169,7 @@ public:
         setResizable(true, false);
         makeFrame(640, 480);
         centreWithSize(getWidth(), getHeight());
+        if (!show) return;
         setVisible(true);
         // In front and with the keys, as the window just asked for.
         toFront(true);
@@ -190,6 +200,10 @@ public:
         const juce::Rectangle<int> size = frame->getLocalBounds();
         makeFrame(size.getWidth(), size.getHeight());
         frame->getTextEditor().setText(kept, true);
+        const t_atom_long count = owner->errors ? linklist_getsize(owner->errors) : 0;
+        for (t_atom_long i = 0; i < count; ++i)
+            if (auto *record = static_cast<t_dictionary *>(linklist_getindex(owner->errors, i)))
+                frame->getTextEditor().getAnnotationComponent().addError(record);
     }
     JedFrameComponent &getFrame() { return *frame; }
     JedCodeEditorComponent &getEditor() { return frame->getTextEditor().getEditor(); }
@@ -381,8 +395,11 @@ void jed_fontinfochanged(t_jed *x) noexcept
     jed_fontsize_pref = x->fontsize;
 }
 
+void jed_invis(t_jed *x) noexcept;
+
 void jed_free(t_jed *x) noexcept
 {
+    jed_invis(x);
     jed_storerect(x, x->title);
     // The owner hears the final text; when it cannot be copied the teardown goes on without it.
     if (x->owner) {
@@ -396,24 +413,35 @@ void jed_free(t_jed *x) noexcept
             object_error(&x->ob, "jed_free: error allocating memory");
         }
     }
-    auto &list = windowless();
-    list.erase(std::remove(list.begin(), list.end(), x), list.end());
+    for (std::vector<t_jed *> *list : {&windowless(), &windowed()})
+        list->erase(std::remove(list->begin(), list->end(), x), list->end());
     EditorWindow *window = x->window;
     x->window = nullptr;
     delete window;
     delete x->text;
     x->text = nullptr;
+    if (x->errors) object_free(x->errors);
+    x->errors = nullptr;
 }
 
+// "title": a symbol or a string object's text; anything else gives the empty symbol.
 t_zol_err jed_settitle(t_jed *x, void *, int32_t ac, t_atom *av) noexcept
 {
-    if (ac < 1 || !av || atom_gettype(av) != atomtype_sym) return ZOL_ERR_GENERIC;
-    x->title = atom_getsym(av);
+    x->title = jed_symbol_arg(ac, av);
     try {
         if (x->window) x->window->setName(juce::String::fromUTF8(x->title->s_name));
     } catch (...) {
         // Out of memory: the window keeps its title.
     }
+    jed_restorerect(x);
+    return ZOL_ERR_NONE;
+}
+
+// "filename" as an attribute: the name alone (the folder stays), then the window goes where
+// that name's was.
+t_zol_err jed_setfilenameattr(t_jed *x, void *, int32_t ac, t_atom *av) noexcept
+{
+    x->filename = jed_symbol_arg(ac, av);
     jed_restorerect(x);
     return ZOL_ERR_NONE;
 }
@@ -452,7 +480,8 @@ t_atom_long jed_settext(t_jed *x, const char *text, t_symbol *encoding) noexcept
         length = static_cast<t_atom_long>(std::strlen(text));
     }
     if (!charset_isvalidutf8(text, length, nullptr)) {
-        object_error(&x->ob, "invalid text data, could not display in editor window");
+        object_error(x->owner ? x->owner : &x->ob,
+                     "invalid text data, could not display in editor window");
         if (converted) sysmem_freeptr(converted);
         return -1;
     }
@@ -468,9 +497,9 @@ t_atom_long jed_settext(t_jed *x, const char *text, t_symbol *encoding) noexcept
 }
 
 // "filename" (name, path): the file the editor shows, which also titles it.
-void jed_filename(t_jed *x, const char *name, t_atom_long path) noexcept
+t_atom_long jed_filename(t_jed *x, const char *name, t_atom_long path) noexcept
 {
-    if (!name) return;
+    if (!name) return -1;
     x->filename = gensym(name);
     x->path = static_cast<int16_t>(path);
     object_attr_setsym(x, gensym("title"), x->filename);
@@ -480,6 +509,7 @@ void jed_filename(t_jed *x, const char *name, t_atom_long path) noexcept
         // Out of memory: the editor keeps its colouring.
     }
     jed_applyfont(x);
+    return 0;
 }
 
 void jed_getpath(t_jed *x, int16_t *path) noexcept
@@ -513,7 +543,9 @@ t_zol_err jed_getsyntax(t_jed *x, t_object *, int32_t *ac, t_atom **av) noexcept
     static t_symbol *const getsyntax = gensym("getsyntax");
     if (x->owner && object_getmethod(x->owner, getsyntax))
         object_method(x->owner, getsyntax, &syntax, x);
-    if (!syntax) syntax = x->filename ? syntax_of_filename(x->filename->s_name) : x->syntax;
+    if (!syntax)
+        syntax = x->filename && *x->filename->s_name ? syntax_of_filename(x->filename->s_name)
+                                                     : x->syntax;
     atom_setsym(*av, syntax ? syntax : gensym(""));
     return ZOL_ERR_NONE;
 }
@@ -578,6 +610,8 @@ void jed_findprev(t_jed *x) noexcept
     frame.getTextEditor().findPrevious(frame.getFindBar().getSearchText());
 }
 
+void jed_findignored(t_jed *) noexcept {}
+
 void jed_finddone(t_jed *x) noexcept
 {
     if (x->window) x->window->getFrame().showFindBar(false);
@@ -641,6 +675,8 @@ t_atom_long jed_saveto(t_jed *x, const char *name, t_atom_long path) noexcept
     jed_storerect(x, gensym(name));
     jed_filename(x, name, path);
     object_attr_setchar(x, gensym("dirty"), 0);
+    // Undoing back to the text saved is clean again, and to the text before it dirty.
+    if (x->window) x->window->getFrame().getTextEditor().getDocument().setSavePoint();
     if (x->owner)
         object_method(x->owner, gensym("eddidsave"), name, reinterpret_cast<void *>(path));
     return 0;
@@ -675,6 +711,23 @@ bool jed_mayclose(t_jed *x) noexcept
     const int32_t pressed = wind_advise(nullptr, "%s", prompt);
     if (pressed == 1) return jed_windsave(x) == 0;
     return pressed == 2;
+}
+
+// Quitting: every editor window closes as its close button closes it, the last made first; -1
+// as soon as one keeps its text (the rest stay open).
+int32_t jed_closeall(void) noexcept
+{
+    const std::vector<t_jed *> open = windowed();
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        auto still = [x = *it] {
+            const auto &now = windowed();
+            return std::find(now.begin(), now.end(), x) != now.end();
+        };
+        if (!still()) continue;
+        if (!jed_mayclose(*it)) return -1;
+        if (still()) object_free(&(*it)->ob);
+    }
+    return 0;
 }
 
 // "getdefext", "getdeftype", "gettypelist": what the save dialog offers, the owner's when it
@@ -1030,23 +1083,30 @@ void jed_close(t_jed *x) noexcept
     object_free(&x->ob);
 }
 
-// "seterror" (a dictionary first) marks a line; "clearerrors" takes every mark away. Without a
-// window there is nothing to mark.
+// "seterror" (a dictionary first) marks a line from a copy of the record, which is kept, so a
+// frame made anew for another syntax is marked again; "clearerrors" takes every mark and
+// record away.
 void jed_seterror(t_jed *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    if (ac < 1 || !av || atom_gettype(av) != atomtype_obj || !x->window) return;
-    auto *record = static_cast<t_dictionary *>(atom_getobj(av));
-    if (!record || object_classname(record) != gensym("dictionary")) return;
+    if (ac < 1 || !av || atom_gettype(av) != atomtype_obj) return;
+    auto *given = static_cast<t_dictionary *>(atom_getobj(av));
+    if (!given || object_isnogood(given) || object_classname(given) != gensym("dictionary"))
+        return;
+    t_dictionary *record = dictionary_clone(given);
+    if (!record) return;
     try {
-        x->window->getFrame().getTextEditor().getAnnotationComponent().addError(record);
+        if (x->window) x->window->getFrame().getTextEditor().getAnnotationComponent().addError(record);
     } catch (...) {
         // Out of memory: the line stays unmarked.
     }
+    if (!x->errors || linklist_append(x->errors, record) < 0) object_free(record);
 }
 
 void jed_clearerrors(t_jed *x, t_symbol *, int32_t, t_atom *) noexcept
 {
     if (x->window) x->window->getFrame().getTextEditor().getAnnotationComponent().clearErrors();
+    if (x->errors) object_free(x->errors);
+    x->errors = linklist_new();
 }
 
 t_class *editor_class()
@@ -1081,14 +1141,21 @@ t_class *editor_class()
         class_addmethod(c, as_method(jed_dispatch), k.name, ZOL_ARG_GIMME, 0);
     }
     class_addmethod(c, as_method(jed_okclose), "okclose", ZOL_ARG_CANT, 0);
+    class_addcodemethod(c, as_method(jed_closeall), "closeall");
     class_addmethod(c, as_method(jed_selectline), "selectline", ZOL_ARG_LONG, 0);
     class_addmethod(c, as_method(jed_scroll), "scroll", ZOL_ARG_LONG, ZOL_ARG_LONG, 0);
     class_addmethod(c, as_method(jed_finddone), "finddoneclicked", ZOL_ARG_NOTHING);
     for (const char *name : {"findnextclicked", "findreturnkeypressed"})
         class_addmethod(c, as_method(jed_findnext), name, ZOL_ARG_NOTHING);
     class_addmethod(c, as_method(jed_findprev), "findprevclicked", ZOL_ARG_NOTHING);
+    // The find bar tells of these as well; the editor has nothing to do for them.
+    for (const char *name : {"findselectallclicked", "findtextchanged", "findresults1clicked",
+                             "findresults2clicked"})
+        class_addmethod(c, as_method(jed_findignored), name, ZOL_ARG_NOTHING);
     class_addattr(c, attr_offset_new("title", gensym("symbol"), 0, nullptr,
                                      as_method(jed_settitle), offsetof(t_jed, title)));
+    class_addattr(c, attr_offset_new("filename", gensym("symbol"), 0, nullptr,
+                                     as_method(jed_setfilenameattr), offsetof(t_jed, filename)));
     class_addattr(c, attr_offset_new("syntax", gensym("symbol"), 0, as_method(jed_getsyntax),
                                      nullptr, offsetof(t_jed, syntax)));
     class_addattr(c, attr_offset_new("dirty", gensym("char"), 0, nullptr, nullptr,
@@ -1124,22 +1191,30 @@ t_class *editor_class()
 
 }  // namespace
 
-t_object *jed_new(t_object *owner, int32_t) noexcept
+t_object *jed_new(t_object *owner, int32_t flags) noexcept
 {
     t_class *c = editor_class();
     if (!c) return nullptr;
     auto *x = static_cast<t_jed *>(object_alloc(c));
     if (!x) return nullptr;
+    // Known by a name of its own in "nobox", as every window's object is.
+    x = static_cast<t_jed *>(object_register(gensym("nobox"), symbol_unique(), x));
+    if (!x) return nullptr;
     x->owner = owner;
+    x->filename = x->title = gensym("");
     const double rect[4] = {0, 0, 640, 480};
     std::copy(rect, rect + 4, x->rect);
     x->fontname = jed_fontname_now();
     x->fontsize = jed_fontsize_pref;
+    x->errors = linklist_new();
     try {
         x->text = new std::string;
         if (can_show_window()) {
-            x->window = new EditorWindow(x);
-            x->visible = 1;
+            // Bit 0 of the flags: made hidden, shown by "vis" later.
+            const bool show = (flags & 1) == 0;
+            x->window = new EditorWindow(x, show);
+            x->visible = show ? 1 : 0;
+            windowed().push_back(x);
         } else {
             windowless().push_back(x);
         }

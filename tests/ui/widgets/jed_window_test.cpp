@@ -15,7 +15,9 @@
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include "app/shell/receiver/receiver_internal.h"
 #include "kernel/object/classes/method_cast.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "kernel/object/objects/liveobject_check.h"
 #include "support/console_capture.h"
 #include "support/dialog_standin.h"
@@ -33,6 +35,7 @@
 #include "zol_fontinfo.h"
 #include "zol_path.h"
 #include "zol_prefs.h"
+#include "zol_string.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -53,7 +56,15 @@ struct CommandOwner {
     t_ptr_int enabled;      // and answers this
     const char *defext;     // null: no answer
     t_symbol *syntax;       // its "getsyntax" answer; null: none
+    int16_t okclose;        // its "okclose" answer; 0: leaves the editor's
 };
+
+void *commandowner_okclose(CommandOwner *x, const char *prompt, int16_t *answer) noexcept
+{
+    x->heard->push_back(std::string("okclose ") + prompt + " " + std::to_string(*answer));
+    if (x->okclose) *answer = x->okclose;
+    return nullptr;
+}
 
 void *commandowner_copy(CommandOwner *x, t_symbol *s, int32_t, t_atom *, t_atom *rv) noexcept
 {
@@ -104,6 +115,7 @@ t_class *commandowner_class()
         class_addmethod(k, as_method(commandowner_getdefext), "getdefext", ZOL_ARG_CANT, 0);
         class_addmethod(k, as_method(commandowner_getdeftype), "getdeftype", ZOL_ARG_CANT, 0);
         class_addmethod(k, as_method(commandowner_getsyntax), "getsyntax", ZOL_ARG_CANT, 0);
+        class_addmethod(k, as_method(commandowner_okclose), "okclose", ZOL_ARG_CANT, 0);
         class_addmethod(k, as_method(commandowner_gettypelist), "gettypelist", ZOL_ARG_CANT, 0);
     });
     return c;
@@ -119,6 +131,7 @@ CommandOwner *new_owner(std::vector<std::string> *heard)
     o->enabled = 0;
     o->defext = nullptr;
     o->syntax = nullptr;
+    o->okclose = 0;
     return o;
 }
 
@@ -435,6 +448,234 @@ TEST_F(JedWindow, TheCloseButtonAsksAboutUnsavedTextFirst)
         EXPECT_EQ(!c.closes, liveobject_check(e) != 0);
         if (c.closes) editors.erase(std::remove(editors.begin(), editors.end(), e), editors.end());
     }
+}
+
+// Quitting asks every editor window as its close button does: the owner's "okclose" first, then
+// the question; one kept open stops the quit, and the ones not reached yet stay open.
+TEST_F(JedWindow, QuittingAsksEachEditorWithUnsavedTextAsItsCloseButtonDoes)
+{
+    struct Case {
+        char dirty;
+        int16_t okclose;  // the owner's answer; 0 leaves it
+        int32_t button;   // 2 "Don't Save", 3 "Cancel"
+        bool asked;
+        bool closes;
+    };
+    const Case cases[] = {
+        {0, 0, 3, false, true}, {1, 3, 3, false, true}, {1, 4, 2, false, false},
+        {1, 0, 2, true, true},  {1, 0, 3, true, false},
+    };
+    t_class *editors_class = class_findbyname(gensym("nobox"), gensym("jed"));
+    if (!editors_class) {
+        forget(make());
+        editors_class = class_findbyname(gensym("nobox"), gensym("jed"));
+    }
+    ASSERT_NE(nullptr, editors_class);
+    method closeall = class_method(editors_class, gensym("closeall"));
+    ASSERT_NE(nullptr, closeall);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<int>{c.dirty, c.okclose, c.button}));
+        std::vector<std::string> heard;
+        CommandOwner *owner = new_owner(&heard);
+        ASSERT_NE(nullptr, owner);
+        owners.push_back(owner);
+        owner->okclose = c.okclose;
+        t_object *first = make();  // clean: closes when the quit gets to it
+        t_object *e = make(owner);
+        ASSERT_NE(nullptr, e);
+        object_attr_setsym(e, gensym("title"), gensym("Quitting"));
+        object_attr_setchar(e, gensym("dirty"), c.dirty);
+        DialogStandIn questions;
+        questions.button = c.button;
+        EXPECT_EQ(c.closes ? 0 : -1, as_function<int32_t (*)(void)>(closeall)());
+        ASSERT_EQ(c.asked ? 1u : 0u, questions.asked.size());
+        if (c.asked) {
+            EXPECT_EQ("Save changes to Quitting before closing?", questions.asked[0].message);
+        }
+        const std::vector<std::string> owner_heard = {
+            "okclose Save changes to Quitting before closing? 0"};
+        EXPECT_EQ(c.dirty ? owner_heard : std::vector<std::string>{},
+                  std::vector<std::string>(heard.begin(),
+                                           std::find_if(heard.begin(), heard.end(), [](auto &h) {
+                                               return h.rfind("okclose", 0) != 0;
+                                           })));
+        EXPECT_EQ(!c.closes, liveobject_check(e) != 0);
+        EXPECT_EQ(!c.closes, liveobject_check(first) != 0);
+        for (t_object *made : {first, e}) {
+            if (liveobject_check(made)) forget(made);  // kept: not asked again by the next case
+            else editors.erase(std::remove(editors.begin(), editors.end(), made), editors.end());
+        }
+    }
+}
+
+// The application's quit asks the editors too: "Cancel" keeps the text and the application.
+TEST_F(JedWindow, ACancelledQuestionAboutAnEditorStopsTheQuit)
+{
+    t_object *e = make();
+    ASSERT_NE(nullptr, e);
+    object_attr_setsym(e, gensym("title"), gensym("Kept"));
+    object_method(e, gensym("settext"), "unsaved", gensym("utf-8"));
+    object_attr_setchar(e, gensym("dirty"), 1);
+    DialogStandIn questions;
+    questions.button = 3;
+    EXPECT_EQ(0, zol_tryquit());
+    ASSERT_EQ(1u, questions.asked.size());
+    EXPECT_EQ("Save changes to Kept before closing?", questions.asked[0].message);
+    ASSERT_NE(0, liveobject_check(e));
+    EXPECT_EQ("unsaved", text_of(e));
+}
+
+// A save moves the saved point: undoing back to the text saved is clean, further back dirty.
+TEST_F(JedWindow, UndoingBackToTheSavedTextIsCleanAndToTheLoadedTextDirty)
+{
+    t_object *e = make();
+    ASSERT_NE(nullptr, e);
+    object_method(e, gensym("settext"), "loaded", gensym("utf-8"));
+    JedFrameComponent *frame = frameOf(e);
+    ASSERT_NE(nullptr, frame);
+    juce::CodeDocument &doc = frame->getTextEditor().getDocument();
+    doc.insertText(doc.getNumCharacters(), " one");
+    doc.newTransaction();
+    EXPECT_EQ(1, object_attr_getchar(e, gensym("dirty")));
+    const int16_t path = path_folderid(folder.path().c_str(), 0);
+    ASSERT_NE(0, path);
+    ASSERT_EQ(0, reinterpret_cast<t_ptr_int>(
+                     object_method(e, gensym("saveto"), "saved.txt", reinterpret_cast<void *>(path))));
+    EXPECT_EQ(0, object_attr_getchar(e, gensym("dirty")));
+    frame = frameOf(e);
+    juce::CodeDocument &saved = frame->getTextEditor().getDocument();
+    saved.insertText(saved.getNumCharacters(), " two");
+    saved.newTransaction();
+    EXPECT_EQ(1, object_attr_getchar(e, gensym("dirty")));
+    saved.undo();
+    EXPECT_EQ("loaded one", text_of(e));
+    EXPECT_EQ(0, object_attr_getchar(e, gensym("dirty")));
+    saved.undo();
+    EXPECT_EQ("loaded", text_of(e));
+    EXPECT_EQ(1, object_attr_getchar(e, gensym("dirty")));
+}
+
+// The records set are kept: a frame made anew for another syntax shows every one again, and
+// "clearerrors" forgets them.
+TEST_F(JedWindow, ARebuiltFrameMarksEveryErrorSetAgain)
+{
+    t_object *e = make();
+    ASSERT_NE(nullptr, e);
+    object_method(e, gensym("settext"), "a\nb\nc\n", gensym("utf-8"));
+    for (t_atom_long line : {1, 3}) {
+        t_dictionary *record = dictionary_new();
+        dictionary_appendlong(record, gensym("line"), line);
+        dictionary_appendstring(record, gensym("msg"), "bad");
+        t_atom a;
+        atom_setobj(&a, record);
+        object_method_typed(e, gensym("seterror"), 1, &a, nullptr);
+        object_free(record);  // the editor keeps a copy
+    }
+    auto marks = [this, e] {
+        return frameOf(e)->getTextEditor().getAnnotationComponent().getAnnotationCount();
+    };
+    EXPECT_EQ(2, marks());
+    JedFrameComponent *before = frameOf(e);
+    object_method(e, gensym("filename"), "code.js", reinterpret_cast<void *>(0));
+    ASSERT_EQ(gensym(".js"), object_attr_getsym(e, gensym("syntax")));
+    EXPECT_NE(before, frameOf(e));
+    EXPECT_EQ(2, marks());
+    object_method_typed(e, gensym("clearerrors"), 0, nullptr, nullptr);
+    EXPECT_EQ(0, marks());
+    object_method(e, gensym("filename"), "code.lua", reinterpret_cast<void *>(0));
+    EXPECT_EQ(0, marks());
+}
+
+// Bit 0 of the flags makes the window hidden until "vis"; the editor is known by a unique name
+// in "nobox"; the "filename" message answers, and the find bar's other messages are taken.
+TEST_F(JedWindow, AHiddenEditorIsRegisteredAndShownOnlyByVis)
+{
+    t_object *hidden = jed_new(nullptr, 1);
+    ASSERT_NE(nullptr, hidden);
+    editors.push_back(hidden);
+    t_object *shown = make();
+    ASSERT_NE(nullptr, shown);
+    auto *window = frameOf(hidden)->getTopLevelComponent();
+    ASSERT_NE(nullptr, window);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(0, object_attr_getchar(hidden, gensym("visible")));
+    EXPECT_TRUE(frameOf(shown)->getTopLevelComponent()->isVisible());
+    object_method(hidden, gensym("vis"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(1, object_attr_getchar(hidden, gensym("visible")));
+    t_symbol *space = nullptr, *name = nullptr, *other = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, object_findregisteredbyptr(&space, &name, hidden));
+    EXPECT_EQ(gensym("nobox"), space);
+    EXPECT_EQ(hidden, object_findregistered(gensym("nobox"), name));
+    ASSERT_EQ(ZOL_ERR_NONE, object_findregisteredbyptr(&space, &other, shown));
+    EXPECT_NE(name, other) << "each a name of its own";
+    EXPECT_EQ(0, reinterpret_cast<t_ptr_int>(
+                     object_method(hidden, gensym("filename"), "notes.txt", reinterpret_cast<void *>(0))));
+    EXPECT_EQ(-1, static_cast<int32_t>(reinterpret_cast<t_ptr_int>(object_method(
+                      hidden, gensym("filename"), nullptr, reinterpret_cast<void *>(0)))));
+    EXPECT_EQ(gensym("notes.txt"), object_attr_getsym(hidden, gensym("title")));
+    for (const char *ignored : {"findselectallclicked", "findtextchanged", "findresults1clicked",
+                                "findresults2clicked"}) {
+        SCOPED_TRACE(ignored);
+        EXPECT_NE(nullptr, object_getmethod(hidden, gensym(ignored)));
+        object_method(hidden, gensym(ignored));
+    }
+}
+
+// "title" and the "filename" attribute take a symbol or a string object's text; anything else
+// gives the empty symbol.
+TEST_F(JedWindow, TitleAndFileNameTakeASymbolOrAStringsText)
+{
+    t_object *e = make();
+    ASSERT_NE(nullptr, e);
+    EXPECT_EQ(gensym(""), object_attr_getsym(e, gensym("title")));
+    EXPECT_EQ(gensym(""), object_attr_getsym(e, gensym("filename")));
+    t_string *text = string_new("from a string");
+    ASSERT_NE(nullptr, text);
+    for (const char *attribute : {"title", "filename"}) {
+        SCOPED_TRACE(attribute);
+        struct Case {
+            t_atom value;
+            t_symbol *want;
+        };
+        Case cases[3];
+        atom_setsym(&cases[0].value, gensym("plain"));
+        cases[0].want = gensym("plain");
+        atom_setobj(&cases[1].value, text);
+        cases[1].want = gensym("from a string");
+        atom_setlong(&cases[2].value, 7);
+        cases[2].want = gensym("");
+        for (Case &c : cases) {
+            object_attr_setvalueof(e, gensym(attribute), 1, &c.value);
+            EXPECT_EQ(c.want, object_attr_getsym(e, gensym(attribute)));
+        }
+    }
+    object_free(text);
+}
+
+// Text the editor cannot show is the owner's error, and the old text stays.
+TEST_F(JedWindow, UndisplayableTextIsTheOwnersError)
+{
+    std::vector<std::string> heard;
+    CommandOwner *owner = new_owner(&heard);
+    ASSERT_NE(nullptr, owner);
+    owners.push_back(owner);
+    t_object *e = make(owner);
+    ASSERT_NE(nullptr, e);
+    object_method(e, gensym("settext"), "kept", gensym("utf-8"));
+    ConsoleCapture console;
+    const char bad[] = {'x', char(0xC3), char(0x28), 0};
+    EXPECT_EQ(-1, static_cast<int32_t>(reinterpret_cast<t_ptr_int>(
+                      object_method(e, gensym("settext"), bad, gensym("utf-8")))));
+    EXPECT_EQ("kept", text_of(e));
+    bool posted = false;
+    for (const CapturedLine &line : console.lines())
+        if (line.text.find("invalid text data, could not display in editor window") !=
+            std::string::npos) {
+            posted = true;
+            EXPECT_EQ(&owner->ob, line.source);
+        }
+    EXPECT_TRUE(posted) << console.joined();
 }
 
 TEST_F(JedWindow, SeterrorMarksALineAndClearerrorsTakesTheMarksAway)

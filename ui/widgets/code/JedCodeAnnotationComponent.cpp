@@ -60,7 +60,7 @@ void JedCodeAnnotationButtonComponent::paint(juce::Graphics &g)
     g.fillAll(lineShown ? mark : mark.withMultipliedBrightness(0.5f));
 }
 
-void JedCodeAnnotationButtonComponent::mouseUp(const juce::MouseEvent &e)
+void JedCodeAnnotationButtonComponent::mouseDown(const juce::MouseEvent &e)
 {
     if (!getLocalBounds().contains(e.getPosition())) return;
     lineShown = !lineShown;

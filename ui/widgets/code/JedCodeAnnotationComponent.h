@@ -35,7 +35,7 @@ class ZOL_INTERNAL JedCodeAnnotationButtonComponent : public juce::Component {
 public:
     explicit JedCodeAnnotationButtonComponent(JedCodeAnnotation &annotation);
     void paint(juce::Graphics &g) override;
-    void mouseUp(const juce::MouseEvent &e) override;
+    void mouseDown(const juce::MouseEvent &e) override;
     // Whether the band shows; on at first.
     bool showsLine() const { return lineShown; }
 

@@ -133,7 +133,8 @@ void JedCodeEditorComponent::paint(juce::Graphics &g)
 
 bool JedCodeEditorComponent::keyPressed(const juce::KeyPress &key)
 {
-    if (key == juce::KeyPress(juce::KeyPress::returnKey, juce::ModifierKeys::ctrlModifier, 0)) {
+    // Ctrl+Return compiles whatever other modifiers are held.
+    if (key.getKeyCode() == juce::KeyPress::returnKey && key.getModifiers().isCtrlDown()) {
         tellListeners(&JedListener::compileRequested);
         return true;
     }
@@ -141,18 +142,17 @@ bool JedCodeEditorComponent::keyPressed(const juce::KeyPress &key)
         key == juce::KeyPress('v', juce::ModifierKeys::commandModifier, 0) ||
         key == juce::KeyPress(juce::KeyPress::insertKey, juce::ModifierKeys::shiftModifier, 0);
     if (paste) {
-        // The owner pastes, so that what its clipboard holds can be turned into text first.
+        // The owner pastes, so that what its clipboard holds can be turned into text first; an
+        // owner that does not paste gets nothing pasted behind its back.
         t_object *o = getLiveOwner();
         if (!o) {
             object_warn(nullptr, "method %s called on invalid object", "paste");
-            return true;
-        }
-        if (zgetfn(o, gensym("paste"))) {
+        } else if (zgetfn(o, gensym("paste"))) {
             t_atom self;
             atom_setobj(&self, this);
             object_method_typed(o, gensym("paste"), 1, &self, nullptr);
-            return true;
         }
+        return true;
     }
     // Ctrl+S saves through an owner that keeps a file ("windsave").
     if (key == juce::KeyPress('s', juce::ModifierKeys::commandModifier, 0)) {
@@ -162,14 +162,13 @@ bool JedCodeEditorComponent::keyPressed(const juce::KeyPress &key)
             return true;
         }
     }
-    if (key == juce::KeyPress::escapeKey) {
-        if (t_object *o = getLiveOwner()) object_method(o, gensym("finddoneclicked"));
-        return true;
-    }
     const int before = getCaretPos().getPosition();
     const bool used = juce::CodeEditorComponent::keyPressed(key);
+    // Escape, after the editor's own handling, closes the find bar.
+    if (key.getKeyCode() == juce::KeyPress::escapeKey)
+        if (t_object *o = getLiveOwner()) object_method(o, gensym("finddoneclicked"));
     if (getCaretPos().getPosition() != before) sendChangeMessage();
-    return used;
+    return used || key.getKeyCode() == juce::KeyPress::escapeKey;
 }
 
 bool JedCodeEditorComponent::copyToClipboard()
@@ -196,15 +195,17 @@ void JedCodeEditorComponent::handleReturnKey()
         juce::CodeEditorComponent::handleReturnKey();
         return;
     }
-    // At the end of a line, the next one starts as indented as this one, plus a tab for every
-    // brace the line opens.
+    // At the end of a line (or before its last character), the next one starts as indented as
+    // this one, plus a tab for every brace the line opens; each tab is an insertion of its own.
     const juce::CodeDocument::Position caret = getCaretPos();
     const juce::String line = getDocument().getLine(caret.getLineNumber());
     int tabs = 0;
-    if (line.substring(caret.getIndexInLine()).trim().isEmpty()) {
+    if (line.substring(caret.getIndexInLine()).trim().isEmpty() ||
+        caret.getIndexInLine() >= line.length() - 1) {
         while (tabs < line.length() && line[tabs] == '\t') ++tabs;
         for (int i = 0; i < line.length(); ++i)
             if (line[i] == '{') ++tabs;
     }
-    insertTextAtCaret(getDocument().getNewLineCharacters() + juce::String::repeatedString("\t", tabs));
+    insertTextAtCaret(getDocument().getNewLineCharacters());
+    for (int i = 0; i < tabs; ++i) insertTextAtCaret("\t");
 }

@@ -32,6 +32,16 @@ namespace jedcodeeditor_test {
 
 using code_owner::CodeOwner;
 
+// Counts the document's insertions.
+struct InsertionCounter : juce::CodeDocument::Listener {
+    explicit InsertionCounter(juce::CodeDocument &d) : document(d) { document.addListener(this); }
+    ~InsertionCounter() override { document.removeListener(this); }
+    void codeDocumentTextInserted(const juce::String &, int) override { ++count; }
+    void codeDocumentTextDeleted(int, int) override {}
+    juce::CodeDocument &document;
+    int count = 0;
+};
+
 struct CompileCounter : JedCodeEditorComponent::JedListener {
     int compiles = 0;
     void compileRequested() override { ++compiles; }
@@ -173,8 +183,12 @@ TEST_F(JedEditorTest, CtrlReturnAsksToCompileAndEscapeEndsTheFind)
     make(".js");
     CompileCounter counter;
     editor().addJedListener(&counter);
-    key(juce::KeyPress(juce::KeyPress::returnKey, juce::ModifierKeys::ctrlModifier, 0));
-    EXPECT_EQ(1, counter.compiles);
+    for (const juce::ModifierKeys mods :
+         {juce::ModifierKeys(juce::ModifierKeys::ctrlModifier),
+          juce::ModifierKeys(juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier),
+          juce::ModifierKeys(juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier)})
+        EXPECT_TRUE(editor().keyPressed(juce::KeyPress(juce::KeyPress::returnKey, mods, 0)));
+    EXPECT_EQ(3, counter.compiles) << "other modifiers held as well";
     EXPECT_EQ("", frame->getTextEditor().getText()) << "no line break";
     key(juce::KeyPress(juce::KeyPress::returnKey));
     EXPECT_EQ(juce::String("\n"), frame->getTextEditor().getText()) << "a line feed alone";
@@ -182,7 +196,7 @@ TEST_F(JedEditorTest, CtrlReturnAsksToCompileAndEscapeEndsTheFind)
     EXPECT_EQ(std::vector<std::string>{"finddoneclicked"}, heard);
     editor().removeJedListener(&counter);
     key(juce::KeyPress(juce::KeyPress::returnKey, juce::ModifierKeys::ctrlModifier, 0));
-    EXPECT_EQ(1, counter.compiles);
+    EXPECT_EQ(3, counter.compiles);
     // Ctrl+S asks the owner to save, and types nothing.
     heard.clear();
     const juce::String before = frame->getTextEditor().getText();
@@ -323,6 +337,9 @@ TEST_F(JedEditorTest, AMarksGutterButtonHidesItsBandAndADescriptionGetsItsOwnBut
     const juce::Point<float> inside = button.getLocalBounds().getCentre().toFloat();
     const juce::Time t0 = juce::Time::getCurrentTime();
     for (bool shown : {false, true}) {
+        button.mouseDown(gui_events::mouse_event(&button, inside, {}, 0.0f, t0, inside, t0, 1,
+                                                 false));
+        EXPECT_EQ(shown, button.showsLine()) << "the press toggles, not the release";
         button.mouseUp(gui_events::mouse_event(&button, inside, {}, 0.0f, t0, inside, t0, 1,
                                                false));
         EXPECT_EQ(shown, button.showsLine());
@@ -331,8 +348,8 @@ TEST_F(JedEditorTest, AMarksGutterButtonHidesItsBandAndADescriptionGetsItsOwnBut
         EXPECT_TRUE(marks.getAnnotation(1).getLineComponent().isVisible()) << "its own band";
     }
     const juce::Point<float> outside(-5.0f, -5.0f);
-    button.mouseUp(gui_events::mouse_event(&button, outside, {}, 0.0f, t0, outside, t0, 1, false));
-    EXPECT_TRUE(button.showsLine()) << "a release off the button changes nothing";
+    button.mouseDown(gui_events::mouse_event(&button, outside, {}, 0.0f, t0, outside, t0, 1, false));
+    EXPECT_TRUE(button.showsLine()) << "a press off the button changes nothing";
     marks.clearErrors();
     EXPECT_EQ(0, marks.getAnnotationCount());
     for (juce::Component *child : editor().getChildren())
@@ -373,7 +390,8 @@ TEST_F(JedEditorTest, ReturnAtALinesEndIndentsByItsTabsAndBraces)
         {".js", "\tif (x) {  \nnext", 0, 9, "\tif (x) {\n\t\t  \nnext"},  // white space after
         {".js", "\t\tf({a}, {b})", 0, 13, "\t\tf({a}, {b})\n\t\t\t\t"},
         {".js", "\tif (x) {", 0, 4, "\tif \n(x) {"},  // text after the caret: the break only
-        {".js", "\tabc", 0, 3, "\tab\nc"},  // before the last line's last character
+        {".js", "\tabc", 0, 3, "\tab\n\tc"},  // before the last line's last character
+        {".js", "\tabcd", 0, 3, "\tab\ncd"},   // two before it: the break only
         {".js", "plain", 0, 5, "plain\n"},
         {".txt", "\tif (x) {", 0, 9, "\tif (x) {\n"},  // no tokeniser: as typed
     };
@@ -384,7 +402,12 @@ TEST_F(JedEditorTest, ReturnAtALinesEndIndentsByItsTabsAndBraces)
         editor().moveCaretTo(juce::CodeDocument::Position(editor().getDocument(), c.caretLine,
                                                           c.caretIndex),
                              false);
-        key(juce::KeyPress(juce::KeyPress::returnKey));
+        {
+            InsertionCounter insertions(editor().getDocument());
+            key(juce::KeyPress(juce::KeyPress::returnKey));
+            const int tabs = juce::String(c.want).length() - juce::String(c.text).length() - 1;
+            EXPECT_EQ(1 + tabs, insertions.count) << "the break, then each tab on its own";
+        }
         EXPECT_EQ(juce::String(c.want), frame->getTextEditor().getText());
         const int rest = juce::String(c.text).length() - c.caretIndex;
         EXPECT_EQ(juce::String(c.want).length() - rest, editor().getCaretPos().getPosition())
@@ -586,6 +609,20 @@ TEST_F(JedEditorTest, PasteKeysWithNoOwnerLeftOnlyWarn)
         EXPECT_TRUE(editor().keyPressed(k)) << "the key counts as handled";
     EXPECT_EQ(3u, console.count("method paste called on invalid object")) << console.joined();
     EXPECT_EQ(juce::String(), frame->getTextEditor().getText()) << "nothing pasted";
+}
+
+// An owner without "paste" gets nothing pasted by the toolkit behind its back.
+TEST_F(JedEditorTest, PasteKeysWithAnOwnerThatDoesNotPastePasteNothing)
+{
+    make(".js");
+    juce::SystemClipboard::copyTextToClipboard("pasted");
+    ConsoleCapture console;
+    for (const juce::KeyPress &k :
+         {juce::KeyPress('v', juce::ModifierKeys::commandModifier, 0),
+          juce::KeyPress(juce::KeyPress::insertKey, juce::ModifierKeys::shiftModifier, 0)})
+        EXPECT_TRUE(editor().keyPressed(k)) << "the key counts as handled";
+    EXPECT_EQ(juce::String(), frame->getTextEditor().getText()) << "nothing pasted";
+    EXPECT_EQ(0u, console.count("invalid object")) << console.joined();
 }
 
 TEST_F(JedEditorTest, AnOwnerFreedFirstIsNeverWritten)
