@@ -89,12 +89,14 @@ TEST(Desktop, TheInspectorWindowFromTheWindowMenuFollowsTheSelectedBox)
     ASSERT_TRUE(s.until("the box's rows show", [&](const juce::Image &shown) {
         return light_pixels(shown, rows) > 150;
     }, &first));
-    // The line under the tabs, one row lighter than the tab row above it.
+    // The line under the tabs, one row lighter than the tab row above it: its box may be
+    // painted a frame after the rows, so it is waited for.
     const int lineY = inspector.getY() + 29;
-    const juce::Colour line = first.getPixelAt(inspector.getCentreX(), lineY);
-    const juce::Colour above = first.getPixelAt(inspector.getCentreX(), lineY - 4);
-    s.step("the tab line is drawn", line.getRed() > above.getRed() + 20,
-           std::to_string(line.getRed()) + " over " + std::to_string(above.getRed()));
+    ASSERT_TRUE(s.until("the tab line is drawn", [&](const juce::Image &shown) {
+        const juce::Colour line = shown.getPixelAt(inspector.getCentreX(), lineY);
+        const juce::Colour above = shown.getPixelAt(inspector.getCentreX(), lineY - 4);
+        return line.getRed() > above.getRed() + 20;
+    }, &first));
     // Another selection: the rows follow.
     s.windowBounds = patcherBounds;
     s.canvasOrigin = patcherCanvas;
