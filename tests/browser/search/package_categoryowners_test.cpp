@@ -214,7 +214,13 @@ TEST_F(PackageOwners, PlugInsGetTheirFullPathsTypeTabsAndEscapedDetails)
 
 TEST_F(PackageOwners, BeyondTheTabLimitTheRestIsDroppedWithOneWarning)
 {
-    t_object *o = owner("browser_plugin");
+    // An owner class of this run's own: the warning is once per class and process.
+    static int serial = 0;
+    const std::string name = "tablimit_owner_" + std::to_string(++serial);
+    OwnedClass probe(class_new(name.c_str(), nullptr, nullptr, sizeof(t_object), nullptr, 0));
+    class_register(gensym("nobox"), probe.get());
+    auto *o = static_cast<t_object *>(object_alloc(probe.get()));
+    ASSERT_NE(nullptr, o);
     const struct {
         size_t names, limit, tabs;
     } cases[] = {{0, 99, 1}, {99, 99, 100}, {100, 99, 100}, {600, 499, 500}};
@@ -236,7 +242,8 @@ TEST_F(PackageOwners, BeyondTheTabLimitTheRestIsDroppedWithOneWarning)
     size_t warnings = 0;
     for (const CapturedLine &line : console.lines())
         if (line.text.find("categories beyond the first") != std::string::npos) ++warnings;
-    EXPECT_LE(warnings, 1u);
+    EXPECT_EQ(1u, warnings);
+    object_free(o);
 }
 
 }  // namespace
