@@ -223,6 +223,8 @@ ZOL_INTERNAL void audio_categoryowner_previewboxes(t_object *x, t_object **posit
                                                    t_object **end) noexcept;
 /* The option box state of an image owner, or null for another object. */
 ZOL_INTERNAL t_categoryowner_option *image_categoryowner_option(t_object *x) noexcept;
+/* The option box state of a video owner, or null for another object. */
+ZOL_INTERNAL t_categoryowner_option *video_categoryowner_option(t_object *x) noexcept;
 ZOL_INTERNAL void collections_categoryowner_initclass(void) noexcept;
 
 /* The objects owner ("browser_objects"). */

@@ -35,6 +35,7 @@ struct OwnerClient {
     std::vector<std::vector<OwnerResult>> *heard;
     int updates;
     int sendqueries;
+    int initqueries;
 };
 
 inline std::vector<OwnerResult> owner_results(t_dictionary *d)
@@ -82,6 +83,8 @@ inline t_class *owner_client_class()
                         "updatefiltertabs", 0);
         class_addmethod(k, reinterpret_cast<method>(+[](OwnerClient *x) { ++x->sendqueries; }),
                         "sendquery", 0);
+        class_addmethod(k, reinterpret_cast<method>(+[](OwnerClient *x) { ++x->initqueries; }),
+                        "initquery", 0);
     });
     return c;
 }
@@ -123,7 +126,7 @@ protected:
         ASSERT_NE(nullptr, model);
         client = static_cast<OwnerClient *>(object_alloc(owner_client_class()));
         client->heard = &heard;
-        client->updates = client->sendqueries = 0;
+        client->updates = client->sendqueries = client->initqueries = 0;
         ASSERT_EQ(ZOL_ERR_NONE, object_attach_byptr(client, model));
         browser = static_cast<OwnerBrowser *>(object_alloc(owner_browser_class()));
         browser->results = &browsed;
