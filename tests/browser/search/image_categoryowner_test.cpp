@@ -24,29 +24,6 @@ void image_collections(const char *json)
     categoryowner_buildindex();
 }
 
-// A stand-in check box: its value through "getvalueof".
-struct ImageTestBox {
-    t_object ob;
-    t_atom_long value;
-};
-t_class *image_box_class()
-{
-    static t_class *c = test_class_new("image_test_checkbox", sizeof(ImageTestBox), [](t_class *k) {
-        class_addmethod(
-            k, reinterpret_cast<method>(+[](ImageTestBox *x, int32_t *ac, t_atom **av) -> t_zol_err {
-                if (!ac || !av) return -1;
-                if (!*ac || !*av) {
-                    *av = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom)));
-                    *ac = 1;
-                }
-                atom_setlong(*av, x->value);
-                return 0;
-            }),
-            "getvalueof", ZOL_ARG_CANT, 0);
-    });
-    return c;
-}
-
 class ImageOwner : public OwnerTest {
 protected:
     void SetUp() override
@@ -125,7 +102,7 @@ TEST_F(ImageOwner, TheCheckBoxSetsTheFlagAndThePreferenceAndAsksTheClientAgain)
     t_categoryowner_option *option = image_categoryowner_option(o);
     ASSERT_NE(nullptr, option);
     EXPECT_EQ(nullptr, image_categoryowner_option(model));
-    auto *box = static_cast<ImageTestBox *>(object_alloc(image_box_class()));
+    auto *box = static_cast<OwnerCheckBox *>(object_alloc(owner_checkbox_class()));
     option->box = &box->ob;
     option->client = &client->ob;
     for (t_atom_long value : {0, 1, 0}) {

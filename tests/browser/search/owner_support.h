@@ -18,6 +18,7 @@
 #include "zol_atomarray.h"
 #include "zol_clock.h"
 #include "zol_sched.h"
+#include "zol_sysmem.h"
 
 // One result as the model tells it; metadata texts by key ("-" for a missing dictionary).
 struct OwnerResult {
@@ -85,6 +86,29 @@ inline t_class *owner_client_class()
                         "sendquery", 0);
         class_addmethod(k, reinterpret_cast<method>(+[](OwnerClient *x) { ++x->initqueries; }),
                         "initquery", 0);
+    });
+    return c;
+}
+
+// A stand-in check box: its value through "getvalueof".
+struct OwnerCheckBox {
+    t_object ob;
+    t_atom_long value;
+};
+inline t_class *owner_checkbox_class()
+{
+    static t_class *c = test_class_new("owner_test_checkbox", sizeof(OwnerCheckBox), [](t_class *k) {
+        class_addmethod(
+            k, reinterpret_cast<method>(+[](OwnerCheckBox *x, int32_t *ac, t_atom **av) -> t_zol_err {
+                if (!ac || !av) return -1;
+                if (!*ac || !*av) {
+                    *av = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom)));
+                    *ac = 1;
+                }
+                atom_setlong(*av, x->value);
+                return 0;
+            }),
+            "getvalueof", ZOL_ARG_CANT, 0);
     });
     return c;
 }

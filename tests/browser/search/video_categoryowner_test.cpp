@@ -304,29 +304,6 @@ TEST_F(VideoOwner, APlayingPreviewRefreshesItsViewUntilItStops)
     EXPECT_EQ(before, view->refreshes);
 }
 
-// A stand-in check box: its value through "getvalueof".
-struct VideoTestBox {
-    t_object ob;
-    t_atom_long value;
-};
-t_class *video_box_class()
-{
-    static t_class *c = test_class_new("video_test_checkbox", sizeof(VideoTestBox), [](t_class *k) {
-        class_addmethod(
-            k, reinterpret_cast<method>(+[](VideoTestBox *x, int32_t *ac, t_atom **av) -> t_zol_err {
-                if (!ac || !av) return -1;
-                if (!*ac || !*av) {
-                    *av = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom)));
-                    *ac = 1;
-                }
-                atom_setlong(*av, x->value);
-                return 0;
-            }),
-            "getvalueof", ZOL_ARG_CANT, 0);
-    });
-    return c;
-}
-
 TEST_F(VideoOwner, TheCheckBoxChoosesTheCollectionTabsOfTheBuiltInQuery)
 {
     const char saved = categoryowner_factoryflag("videobrowser_factorycontent");
@@ -345,7 +322,7 @@ TEST_F(VideoOwner, TheCheckBoxChoosesTheCollectionTabsOfTheBuiltInQuery)
     t_categoryowner_option *option = video_categoryowner_option(o);
     ASSERT_NE(nullptr, option);
     EXPECT_EQ(nullptr, video_categoryowner_option(model));
-    auto *box = static_cast<VideoTestBox *>(object_alloc(video_box_class()));
+    auto *box = static_cast<OwnerCheckBox *>(object_alloc(owner_checkbox_class()));
     option->box = &box->ob;
     option->client = &client->ob;
     const struct {
