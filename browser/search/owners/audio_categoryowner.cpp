@@ -329,7 +329,8 @@ void au_connect(t_object *patcher, t_object *from, t_atom_long outlet, t_object 
     atom_setlong(av + 1, outlet);
     atom_setobj(av + 2, to);
     atom_setlong(av + 3, inlet);
-    object_method_typed(patcher, gensym("connect"), 4, av, nullptr);
+    t_atom result;  // "connect" answers through it; without one it is not called at all
+    object_method_typed(patcher, gensym("connect"), 4, av, &result);
 }
 
 void au_makepreview(t_audio_categoryowner *x)

@@ -338,13 +338,21 @@ bool categoryowner_register(t_class *c, const char *key, t_categoryowner_maker m
 }
 
 t_dictionary *categoryowner_categorytabs(const std::vector<t_symbol *> &names, size_t limit,
-                                         bool without_all, t_object *owner) noexcept
+                                         bool without_all, t_object *owner,
+                                         bool text_labels) noexcept
 {
     try {
         std::vector<t_dictionary *> tabs;
         if (!without_all) tabs.push_back(categoryowner_tab(gensym_tr("All")));
-        for (size_t i = 0; i < names.size() && i < limit; ++i)
-            tabs.push_back(categoryowner_tab(names[i]));
+        for (size_t i = 0; i < names.size() && i < limit; ++i) {
+            if (!text_labels) {
+                tabs.push_back(categoryowner_tab(names[i]));
+                continue;
+            }
+            t_dictionary *tab = dictionary_new();
+            if (tab) dictionary_appendstring(tab, gensym("label"), names[i] ? names[i]->s_name : "");
+            tabs.push_back(tab);
+        }
         if (names.size() > limit && owner) {
             static std::vector<t_symbol *> warned;  // owner classes told once
             t_symbol *name = object_classname(owner);

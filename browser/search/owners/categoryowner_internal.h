@@ -143,10 +143,12 @@ ZOL_INTERNAL bool categoryowner_register(t_class *c, const char *key,
                                          t_categoryowner_maker maker) noexcept;
 
 /* "filtertab" over category names: "All" (unless without_all) then a tab per name, at most
-   limit after "All"; the rest are dropped with one console warning per owner class. */
+   limit after "All"; the rest are dropped with one console warning per owner class. With
+   text_labels each name's "label" is text rather than a symbol. */
 ZOL_INTERNAL t_dictionary *categoryowner_categorytabs(const std::vector<t_symbol *> &names,
                                                       size_t limit, bool without_all,
-                                                      t_object *owner) noexcept;
+                                                      t_object *owner,
+                                                      bool text_labels = false) noexcept;
 #define CATEGORYOWNER_TABS_MAX 99
 /* "ouc_dictionary" of tab n over the names: an empty dictionary for tab 0 (or one past the
    names), {"category": name n-1} otherwise. */
@@ -221,6 +223,8 @@ ZOL_INTERNAL void audio_categoryowner_previewboxes(t_object *x, t_object **posit
                                                    t_object **end) noexcept;
 /* The option box state of an image owner, or null for another object. */
 ZOL_INTERNAL t_categoryowner_option *image_categoryowner_option(t_object *x) noexcept;
+/* The option box state of a video owner, or null for another object. */
+ZOL_INTERNAL t_categoryowner_option *video_categoryowner_option(t_object *x) noexcept;
 ZOL_INTERNAL void collections_categoryowner_initclass(void) noexcept;
 
 /* The objects owner ("browser_objects"). */

@@ -100,20 +100,10 @@ void *cc_finalize(t_collections_categoryowner *x) noexcept
 
 void *cc_filtertab(t_collections_categoryowner *x, t_dictionary **d) noexcept
 {
-    if (!d) return nullptr;
-    try {
-        std::vector<t_dictionary *> tabs;
-        const std::vector<t_symbol *> &names = x->state->names;
-        for (size_t i = 0; i < names.size() && i < CATEGORYOWNER_TABS_MAX + 1; ++i) {
-            t_dictionary *tab = dictionary_new();
-            if (!tab) continue;
-            dictionary_appendstring(tab, gensym("label"), names[i] ? names[i]->s_name : "");
-            tabs.push_back(tab);
-        }
-        *d = categoryowner_tabs(tabs);
-    } catch (...) {
-        *d = nullptr;
-    }
+    // No "All": the whole tab area is collections.
+    if (d)
+        *d = categoryowner_categorytabs(x->state->names, CATEGORYOWNER_TABS_MAX + 1, true, &x->ob,
+                                        true);
     return nullptr;
 }
 
@@ -185,12 +175,21 @@ void *cc_query(t_collections_categoryowner *x, t_symbol *text, t_dictionary *ext
     const char *category = categoryowner_metatext(extra, "category");
     if (!category) return nullptr;
     try {
-        t_object *collection = nullptr;
+        bool scanned = false;
         for (t_object *c : s.collections)
-            if (collection_getname(c) == gensym(category)) collection = c;
-        if (!collection) return nullptr;  // gone since the last scan
+            if (collection_getname(c) == gensym(category)) scanned = true;
+        if (!scanned) return nullptr;
+        // The tab stays until the next scan, but a collection removed since lists nothing.
+        t_object *live = collection_find(gensym(category));
+        if (!live) return nullptr;
         std::vector<std::pair<std::string, std::string>> files;
-        cc_files(collection, files);
+        try {
+            cc_files(live, files);
+        } catch (...) {
+            object_free(live);
+            throw;
+        }
+        object_free(live);
         const char *typed = text ? text->s_name : "";
         for (const auto &[name, folder] : files) {
             if (!categoryowner_namematches(name.c_str(), typed)) continue;

@@ -503,6 +503,13 @@ t_object *vi_new(t_symbol *, t_symbol *) noexcept
 
 }  // namespace
 
+t_categoryowner_option *video_categoryowner_option(t_object *x) noexcept
+{
+    return x && vi_class && object_class(x) == vi_class
+               ? &reinterpret_cast<t_video_categoryowner *>(x)->option
+               : nullptr;
+}
+
 void video_categoryowner_initclass(void) noexcept
 {
     if (vi_class) return;

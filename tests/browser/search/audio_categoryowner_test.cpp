@@ -7,12 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "support/class_standin.h"
 #include "support/patcher_new.h"
 #include "tests/browser/search/owner_support.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
 #include "zol_dictobj.h"
 #include "zol_jbox.h"
+#include "zol_jcolor.h"
 #include "zol_patcheraccess.h"
 #include "zol_sysmem.h"
 
@@ -40,6 +42,72 @@ t_class *audio_box_class()
             "getvalueof", ZOL_ARG_CANT, 0);
     });
     return c;
+}
+
+// A recording range slider box: its colours, each "set" it is sent, and "getvalueof" answering
+// the two ends a test puts in.
+struct RSliderDouble {
+    t_jbox box;
+    double bgcolor[4], fgcolor[4], bordercolor[4];
+    std::vector<std::vector<t_atom_long>> *sets;
+    t_atom_long ends[2];
+};
+std::vector<std::vector<t_atom_long>> rslider_sets;  // every double's, in order
+t_class *rslider_made = nullptr;
+
+void *rslider_new(t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    auto *x = static_cast<RSliderDouble *>(object_alloc(rslider_made));
+    if (!x) return nullptr;
+    x->sets = &rslider_sets;
+    if (jbox_new(&x->box, 0, ac, av) != ZOL_ERR_NONE) return x;
+    jbox_ready(&x->box);
+    return x;
+}
+
+// A fresh "rslider" box class for one test; a ClassStandIn files it and frees it.
+t_class *rslider_class_new()
+{
+    rslider_sets.clear();
+    rslider_made = class_new("rslider", reinterpret_cast<method>(rslider_new),
+                             reinterpret_cast<method>(+[](RSliderDouble *x) { jbox_free(&x->box); }),
+                             sizeof(RSliderDouble), nullptr, ZOL_ARG_GIMME, 0);
+    jbox_initclass(rslider_made, 0);
+    for (const auto &[name, offset] :
+         {std::pair{"bgcolor", offsetof(RSliderDouble, bgcolor)},
+          std::pair{"fgcolor", offsetof(RSliderDouble, fgcolor)},
+          std::pair{"bordercolor", offsetof(RSliderDouble, bordercolor)}})
+        class_addattr(rslider_made, attr_offset_array_new(name, gensym("float64"), 4, 0, nullptr,
+                                                          nullptr, 0, static_cast<int32_t>(offset)));
+    class_addmethod(
+        rslider_made,
+        reinterpret_cast<method>(+[](RSliderDouble *x, t_symbol *, int32_t ac, t_atom *av) {
+            std::vector<t_atom_long> values;
+            for (int32_t i = 0; i < ac; ++i) values.push_back(atom_getlong(av + i));
+            x->sets->push_back(values);
+        }),
+        "set", ZOL_ARG_GIMME, 0);
+    class_addmethod(
+        rslider_made,
+        reinterpret_cast<method>(+[](RSliderDouble *x, int32_t *ac, t_atom **av) -> t_zol_err {
+            if (!ac || !av) return -1;
+            if (*ac < 2 || !*av) *av = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * 2));
+            *ac = 2;
+            atom_setlong(*av, x->ends[0]);
+            atom_setlong(*av + 1, x->ends[1]);
+            return 0;
+        }),
+        "getvalueof", ZOL_ARG_CANT, 0);
+    return rslider_made;
+}
+
+// The boxes of p whose object has the class name.
+std::vector<t_object *> boxes_of(t_object *p, const char *classname)
+{
+    std::vector<t_object *> out;
+    for (t_object *box = jpatcher_get_firstobject(p); box; box = jbox_get_nextobject(box))
+        if (object_classname(jbox_get_object(box)) == gensym(classname)) out.push_back(box);
+    return out;
 }
 
 class AudioOwner : public OwnerTest {
@@ -260,6 +328,60 @@ TEST_F(AudioOwner, TheLayoutPlacesFiveDurationLabels)
         {20 + 254.0 * 111 / 127 - 10, "16 seconds"}};
     EXPECT_EQ(expected, labels);
     object_method(o, gensym("close"));
+    object_free(p);
+}
+
+TEST_F(AudioOwner, TheLayoutMakesTheDurationSliderOnceAndItsChangeAsksAgain)
+{
+    ClassStandIn standin("box", rslider_class_new());  // before the boxes: freed after them
+    double off[4] = {};
+    ASSERT_EQ(0, jcolor_getcolor(gensym("toolbar_enabled_off"), off, nullptr));
+    t_object *p = patcher_new_empty();
+    ASSERT_NE(nullptr, p);
+    t_rect at{10, 20, 120, 254};
+    object_method(o, gensym("filtertab_layout"), &client->ob, p, nullptr, &at);
+    std::vector<t_object *> sliders = boxes_of(p, "rslider");
+    ASSERT_EQ(1u, sliders.size());
+    auto *slider = reinterpret_cast<RSliderDouble *>(jbox_get_object(sliders[0]));
+    EXPECT_EQ(&slider->box.b_ob, *audio_categoryowner_slider(o));
+    double r[4] = {};
+    object_attr_getdouble_array(sliders[0], gensym("patching_rect"), 4, r);
+    EXPECT_EQ((std::vector<double>{10, 20, 30, 254}), std::vector<double>(r, r + 4));
+    EXPECT_EQ(std::vector<double>(off, off + 4),
+              std::vector<double>(slider->bordercolor, slider->bordercolor + 4));
+    // The ends it starts from: the last ones (a fresh process's, which the tests put back).
+    EXPECT_EQ((std::vector<std::vector<t_atom_long>>{{25, 75}}), rslider_sets);
+
+    // A second layout only moves it: no second slider, no more labels.
+    t_rect moved{50, 60, 140, 300};
+    object_method(o, gensym("filtertab_layout"), &client->ob, p, nullptr, &moved);
+    sliders = boxes_of(p, "rslider");
+    ASSERT_EQ(1u, sliders.size());
+    object_attr_getdouble_array(sliders[0], gensym("patching_rect"), 4, r);
+    EXPECT_EQ((std::vector<double>{50, 60, 30, 300}), std::vector<double>(r, r + 4));
+    EXPECT_EQ(5u, boxes_of(p, "comment").size());
+    EXPECT_EQ(1u, rslider_sets.size());
+
+    // Its "modified" reaches the owner (attached) and the client is asked to start again.
+    const struct {
+        t_atom_long low, high;
+        double max;
+    } cases[] = {{0, 127, 1200000}, {25, 75, 8500}};  // the second puts the start back
+    for (const auto &c : cases) {
+        slider->ends[0] = c.low;
+        slider->ends[1] = c.high;
+        const int before = client->initqueries;
+        object_notify(slider, gensym("modified"), nullptr);
+        EXPECT_EQ(before + 1, client->initqueries) << c.low;
+        t_dictionary *d = selection(o, 0);
+        double max = -1;
+        dictionary_getfloat(d, gensym("maxduration"), &max);
+        object_free(d);
+        EXPECT_DOUBLE_EQ(c.max, max) << c.low;
+    }
+    object_method(o, gensym("close"));
+    EXPECT_TRUE(boxes_of(p, "rslider").empty());  // "close" takes the slider away
+    EXPECT_EQ(nullptr, *audio_categoryowner_slider(o));
     object_free(p);
 }
 

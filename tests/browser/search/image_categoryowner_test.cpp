@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/console_capture.h"
 #include "tests/browser/search/owner_support.h"
 #include "zol_dictobj.h"
 #include "zol_sysmem.h"
@@ -21,29 +22,6 @@ void image_collections(const char *json)
     object_free(d);
     categoryowner_dropindex();
     categoryowner_buildindex();
-}
-
-// A stand-in check box: its value through "getvalueof".
-struct ImageTestBox {
-    t_object ob;
-    t_atom_long value;
-};
-t_class *image_box_class()
-{
-    static t_class *c = test_class_new("image_test_checkbox", sizeof(ImageTestBox), [](t_class *k) {
-        class_addmethod(
-            k, reinterpret_cast<method>(+[](ImageTestBox *x, int32_t *ac, t_atom **av) -> t_zol_err {
-                if (!ac || !av) return -1;
-                if (!*ac || !*av) {
-                    *av = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom)));
-                    *ac = 1;
-                }
-                atom_setlong(*av, x->value);
-                return 0;
-            }),
-            "getvalueof", ZOL_ARG_CANT, 0);
-    });
-    return c;
 }
 
 class ImageOwner : public OwnerTest {
@@ -124,7 +102,7 @@ TEST_F(ImageOwner, TheCheckBoxSetsTheFlagAndThePreferenceAndAsksTheClientAgain)
     t_categoryowner_option *option = image_categoryowner_option(o);
     ASSERT_NE(nullptr, option);
     EXPECT_EQ(nullptr, image_categoryowner_option(model));
-    auto *box = static_cast<ImageTestBox *>(object_alloc(image_box_class()));
+    auto *box = static_cast<OwnerCheckBox *>(object_alloc(owner_checkbox_class()));
     option->box = &box->ob;
     option->client = &client->ob;
     for (t_atom_long value : {0, 1, 0}) {
@@ -240,6 +218,61 @@ TEST_F(CollectionsOwner, DetailsNameTheKindAndDragsCarryTheFileName)
         ASSERT_NE(nullptr, out);
         EXPECT_STREQ(i == 0 ? "x.wav" : "given", out->s_name) << i;
     }
+}
+
+TEST_F(CollectionsOwner, AHundredTabsAtMostAsTextWithTheOwnersOneWarning)
+{
+    std::string json = R"({"collections":[)";
+    // With the fixture's two, 103 collections.
+    for (int i = 0; i < 101; ++i) {
+        char name[16];
+        snprintf(name, sizeof name, "c%03d", i);
+        json += std::string(i ? "," : "") + R"({"name":")" + name +
+                R"(","type":"filelist","contents":["stone.png"]})";
+    }
+    image_collections((json + "]}").c_str());
+    ConsoleCapture console;
+    t_object *o = owner("browsecollections");
+    scan("browsecollections");
+    t_dictionary *d = nullptr;
+    object_method(o, gensym("filtertab"), &d);
+    ASSERT_NE(nullptr, d);
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    dictionary_getatoms(d, gensym("tabs"), &ac, &av);
+    ASSERT_EQ(100, ac);  // no "All": a hundred collections
+    for (int32_t i = 0; i < ac; ++i)  // names as text
+        EXPECT_TRUE(dictionary_entryisstring(static_cast<t_dictionary *>(atom_getobj(av + i)),
+                                             gensym("label")))
+            << i;
+    object_free(d);
+    EXPECT_EQ(100u, tabs(o).size());
+    size_t warnings = 0;
+    for (const CapturedLine &line : console.lines())
+        if (line.text == "3 categories beyond the first 100 are not shown") ++warnings;
+    // Once per owner class in a process, however many instances and tab requests.
+    static bool warned_before = false;
+    EXPECT_EQ(warned_before ? 0u : 1u, warnings) << console.joined();
+    warned_before = true;
+}
+
+TEST_F(CollectionsOwner, ACollectionRemovedAfterTheScanListsNothingAndKeepsTheRest)
+{
+    t_object *o = owner("browsecollections");
+    scan("browsecollections");
+    ASSERT_EQ(2u, tabs(o).size());
+    ASSERT_EQ(0, collection_deletenamed("Textures"));
+    t_dictionary *textures = dictionary_new();
+    dictionary_appendstring(textures, gensym("category"), "Textures");
+    t_dictionary *factory = dictionary_new();
+    dictionary_appendstring(factory, gensym("category"), "Factory");
+    std::vector<std::string> gone, kept;
+    for (const OwnerResult &r : run("browsecollections", "", textures)) gone.push_back(r.filename);
+    for (const OwnerResult &r : run("browsecollections", "", factory)) kept.push_back(r.filename);
+    object_free(textures);
+    object_free(factory);
+    EXPECT_EQ(std::vector<std::string>{}, gone);
+    EXPECT_EQ((std::vector<std::string>{"brick.png", "wood.png"}), kept);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "zol_atomarray.h"
 #include "zol_clock.h"
 #include "zol_sched.h"
+#include "zol_sysmem.h"
 
 // One result as the model tells it; metadata texts by key ("-" for a missing dictionary).
 struct OwnerResult {
@@ -35,6 +36,7 @@ struct OwnerClient {
     std::vector<std::vector<OwnerResult>> *heard;
     int updates;
     int sendqueries;
+    int initqueries;
 };
 
 inline std::vector<OwnerResult> owner_results(t_dictionary *d)
@@ -82,6 +84,31 @@ inline t_class *owner_client_class()
                         "updatefiltertabs", 0);
         class_addmethod(k, reinterpret_cast<method>(+[](OwnerClient *x) { ++x->sendqueries; }),
                         "sendquery", 0);
+        class_addmethod(k, reinterpret_cast<method>(+[](OwnerClient *x) { ++x->initqueries; }),
+                        "initquery", 0);
+    });
+    return c;
+}
+
+// A stand-in check box: its value through "getvalueof".
+struct OwnerCheckBox {
+    t_object ob;
+    t_atom_long value;
+};
+inline t_class *owner_checkbox_class()
+{
+    static t_class *c = test_class_new("owner_test_checkbox", sizeof(OwnerCheckBox), [](t_class *k) {
+        class_addmethod(
+            k, reinterpret_cast<method>(+[](OwnerCheckBox *x, int32_t *ac, t_atom **av) -> t_zol_err {
+                if (!ac || !av) return -1;
+                if (!*ac || !*av) {
+                    *av = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom)));
+                    *ac = 1;
+                }
+                atom_setlong(*av, x->value);
+                return 0;
+            }),
+            "getvalueof", ZOL_ARG_CANT, 0);
     });
     return c;
 }
@@ -123,7 +150,7 @@ protected:
         ASSERT_NE(nullptr, model);
         client = static_cast<OwnerClient *>(object_alloc(owner_client_class()));
         client->heard = &heard;
-        client->updates = client->sendqueries = 0;
+        client->updates = client->sendqueries = client->initqueries = 0;
         ASSERT_EQ(ZOL_ERR_NONE, object_attach_byptr(client, model));
         browser = static_cast<OwnerBrowser *>(object_alloc(owner_browser_class()));
         browser->results = &browsed;

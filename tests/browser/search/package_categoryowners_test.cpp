@@ -34,10 +34,12 @@ TEST_F(PackageOwners, LorqClippingsAreListedUnderTheirFolderTabs)
     clipping("lq.env.zolpat", "Lorq", "/pk/Lorq/Modulators", "");
     clipping("other.zolpat", "Lorq", "/pk/Lorq/Misc", "");  // no "lq." prefix: not scanned
     clipping("lq.far.zolpat", "fennix", "/pk/fennix/Far", "");
+    clipping("lq.loose.zolpat", "Lorq", "Loose", "");  // a path without '/' makes no tab
     t_object *o = owner("browselorq");
     scan("browselorq");
     EXPECT_EQ((std::vector<std::string>{"All", "Modulators", "Oscillators"}), tabs(o));
-    EXPECT_EQ((std::vector<std::string>{"env", "lfo", "osc"}), shown(run("browselorq", "")));
+    EXPECT_EQ((std::vector<std::string>{"env", "lfo", "loose", "osc"}),
+              shown(run("browselorq", "")));
 
     t_dictionary *tab = selection(o, 2);
     const std::vector<OwnerResult> r = run("browselorq", "", tab);
@@ -54,7 +56,7 @@ TEST_F(PackageOwners, LorqClippingsAreListedUnderTheirFolderTabs)
     EXPECT_EQ("<b>lq.lfo.zolpat</b><br />", details(o, plain));
     object_free(described);
     object_free(plain);
-    const std::vector<OwnerResult> lfo = run("browselorq", "lq.l");
+    const std::vector<OwnerResult> lfo = run("browselorq", "lq.lf");
     ASSERT_EQ(1u, lfo.size());
     EXPECT_EQ("(none)", lfo[0].meta("description"));
 }
@@ -164,21 +166,28 @@ TEST_F(OperatorOwner, CategoriesAndSearchTextChooseTheOperators)
 
 TEST_F(OperatorOwner, WithoutAnOperatorDictionaryOnlyAllAndAnError)
 {
-    t_object *o = owner("browsequbop_dsp");
-    scan("browsequbop_dsp");
+    t_object *const was_vyx = gensym("vyx.qub")->s_thing;
     const struct {
-        const char *what;
-        t_object *bound;
-    } cases[] = {{"nothing bound", nullptr}, {"a non-dictionary", o}};
-    for (const auto &c : cases) {
-        gensym("dsp.qub")->s_thing = c.bound;
-        ConsoleCapture console;
-        EXPECT_EQ(std::vector<std::string>{"All"}, tabs(o)) << c.what;
-        EXPECT_TRUE(run("browsequbop_dsp", "").empty()) << c.what;
-        // One from the tabs, one from the rows.
-        EXPECT_EQ(2u, console.count("qubop_dsp can't get operator dictionary"))
-            << c.what << "\n" << console.joined();
+        const char *key, *binding, *error;
+    } owners[] = {{"browsequbop_dsp", "dsp.qub", "qubop_dsp can't get operator dictionary"},
+                  {"browsequbop_vyx", "vyx.qub", "qubop_vyx can't get operator dictionary"}};
+    for (const auto &w : owners) {
+        t_object *o = owner(w.key);
+        scan(w.key);
+        const struct {
+            const char *what;
+            t_object *bound;
+        } cases[] = {{"nothing bound", nullptr}, {"a non-dictionary", o}};
+        for (const auto &c : cases) {
+            gensym(w.binding)->s_thing = c.bound;
+            ConsoleCapture console;
+            EXPECT_EQ(std::vector<std::string>{"All"}, tabs(o)) << w.key << " " << c.what;
+            EXPECT_TRUE(run(w.key, "").empty()) << w.key << " " << c.what;
+            // One from the tabs, one from the rows.
+            EXPECT_EQ(2u, console.count(w.error)) << w.key << " " << c.what << "\n" << console.joined();
+        }
     }
+    gensym("vyx.qub")->s_thing = was_vyx;
 }
 
 TEST_F(PackageOwners, PlugInsGetTheirFullPathsTypeTabsAndEscapedDetails)
@@ -214,7 +223,13 @@ TEST_F(PackageOwners, PlugInsGetTheirFullPathsTypeTabsAndEscapedDetails)
 
 TEST_F(PackageOwners, BeyondTheTabLimitTheRestIsDroppedWithOneWarning)
 {
-    t_object *o = owner("browser_plugin");
+    // An owner class of this run's own: the warning is once per class and process.
+    static int serial = 0;
+    const std::string name = "tablimit_owner_" + std::to_string(++serial);
+    OwnedClass probe(class_new(name.c_str(), nullptr, nullptr, sizeof(t_object), nullptr, 0));
+    class_register(gensym("nobox"), probe.get());
+    auto *o = static_cast<t_object *>(object_alloc(probe.get()));
+    ASSERT_NE(nullptr, o);
     const struct {
         size_t names, limit, tabs;
     } cases[] = {{0, 99, 1}, {99, 99, 100}, {100, 99, 100}, {600, 499, 500}};
@@ -236,7 +251,8 @@ TEST_F(PackageOwners, BeyondTheTabLimitTheRestIsDroppedWithOneWarning)
     size_t warnings = 0;
     for (const CapturedLine &line : console.lines())
         if (line.text.find("categories beyond the first") != std::string::npos) ++warnings;
-    EXPECT_LE(warnings, 1u);
+    EXPECT_EQ(1u, warnings);
+    object_free(o);
 }
 
 }  // namespace

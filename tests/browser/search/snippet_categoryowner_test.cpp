@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "kernel/files/paths/specialfolders.h"
+#include "support/console_capture.h"
 #include "support/temp_folder.h"
 #include "tests/browser/search/owner_support.h"
 #include "zol_attr.h"
 #include "zol_dictobj.h"
 #include "zol_path.h"
+#include "zol_post.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -207,21 +209,34 @@ TEST_F(SnippetOwner, RemoveDeletesOnlyASnippetOfTheUsersOwnFolder)
     EXPECT_STREQ("Remove ", labels[0]->s_name);  // no result: the empty name
     sysmem_freeptr(labels);
 
+    // Each click's console errors, as texts.
+    auto click = [&](t_atom_long index) {
+        ConsoleCapture console;
+        object_method(o, gensym("contextmenu"), browser, reinterpret_cast<void *>(index),
+                      reinterpret_cast<void *>(0));
+        std::vector<std::string> errors;
+        for (const CapturedLine &line : console.lines())
+            if (line.kind == POST_KIND_ERROR) errors.push_back(line.text);
+        return errors;
+    };
+    auto says = [](const std::vector<std::string> &errors, const std::string &text) {
+        return errors.size() == 1 && errors[0].find(text) != std::string::npos;
+    };
     // A path with ".." is refused even when it would lead back inside.
-    object_method(o, gensym("contextmenu"), browser, reinterpret_cast<void *>(3),
-                  reinterpret_cast<void *>(0));
+    std::vector<std::string> errors = click(3);
+    EXPECT_TRUE(says(errors, "can't find the snippet " + mine + "/../snippets")) << errors.size();
     EXPECT_TRUE(std::filesystem::exists(mine + "/Pad.zolsnip"));
-    object_method(o, gensym("contextmenu"), browser, reinterpret_cast<void *>(0),
-                  reinterpret_cast<void *>(0));
+    EXPECT_TRUE(click(0).empty());
     EXPECT_FALSE(std::filesystem::exists(mine + "/Pad.zolsnip"));
-    // Another folder's snippet stays; a vanished file and a missing result are harmless.
-    object_method(o, gensym("contextmenu"), browser, reinterpret_cast<void *>(1),
-                  reinterpret_cast<void *>(0));
+    // Another folder's snippet stays, with the refusal on the console.
+    errors = click(1);
+    EXPECT_TRUE(says(errors, "Factory.zolsnip is not in your snippets folder: not removed"))
+        << (errors.empty() ? "(none)" : errors[0]);
     EXPECT_TRUE(std::filesystem::exists(elsewhere.at("Factory.zolsnip")));
-    object_method(o, gensym("contextmenu"), browser, reinterpret_cast<void *>(2),
-                  reinterpret_cast<void *>(0));
-    object_method(o, gensym("contextmenu"), browser, reinterpret_cast<void *>(9),
-                  reinterpret_cast<void *>(0));
+    // A vanished file is told; a missing result is harmless and silent.
+    errors = click(2);
+    EXPECT_EQ(1u, errors.size());
+    EXPECT_TRUE(click(9).empty());
     std::error_code ignored;
     std::filesystem::remove_all(mine, ignored);
 }

@@ -3,17 +3,21 @@
    fixture database (built-in content, lessons, folders that no longer resolve), the grid's
    look, thumbnails grabbed once into the Cache folder and then served from it, synchronous
    reads sized to the preview limit, hovering a second item, stopping and restarting without a
-   new read, a read that fails, and frames only from a registered output matrix. */
+   new read, a read that fails, frames only from a registered output matrix, the collection
+   tabs the check box chooses, and no movie class at all. */
 #include <string>
 #include <vector>
 
+#include "support/class_standin.h"
 #include "support/temp_folder.h"
 #include "tests/browser/search/owner_support.h"
 #include "zol_attr.h"
+#include "zol_dictobj.h"
 #include "zol_cache.h"
 #include "zol_jgraphics.h"
 #include "zol_jsurface.h"
 #include "zol_path.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -61,11 +65,14 @@ t_zol_err movie_hear(VideoMovie *x, t_symbol *s, int32_t ac, t_atom *av, t_atom 
     return ZOL_ERR_NONE;
 }
 
+VideoMovie *last_movie = nullptr;  // the double made last
+
 void *movie_new(t_symbol *, int32_t, t_atom *)
 {
     auto *x = static_cast<VideoMovie *>(
         object_alloc(class_findbyname(gensym("box"), gensym("vyx.movie"))));
     if (x) x->engine = gensym("");
+    last_movie = x;
     return x;
 }
 
@@ -295,6 +302,101 @@ TEST_F(VideoOwner, APlayingPreviewRefreshesItsViewUntilItStops)
         queue_fixture::drain();
     }
     EXPECT_EQ(before, view->refreshes);
+}
+
+TEST_F(VideoOwner, TheCheckBoxChoosesTheCollectionTabsOfTheBuiltInQuery)
+{
+    const char saved = categoryowner_factoryflag("videobrowser_factorycontent");
+    const std::string here = folder.path();
+    row({{"_filename", "clip.mov"}, {"_kind", "moviefile"}, {"_status", ""}, {"_path", here.c_str()}});
+    row({{"_filename", "factory.mov"}, {"_kind", "moviefile"}, {"_status", ""}, {"_path", "Q58:/media"}});
+    t_dictionary *d = nullptr;
+    ASSERT_EQ(0, dictobj_dictionaryfromstring(&d, R"({"collections":[
+        {"name":"Mine","type":"filelist","contents":["clip.mov"]},
+        {"name":"Built","type":"filelist","contents":["factory.mov"]}]})", 1, nullptr));
+    EXPECT_EQ(0, collection_updatefromdictionary(d));
+    object_free(d);
+    categoryowner_dropindex();
+    categoryowner_buildindex();
+    scan("browser_video");
+    t_categoryowner_option *option = video_categoryowner_option(o);
+    ASSERT_NE(nullptr, option);
+    EXPECT_EQ(nullptr, video_categoryowner_option(model));
+    auto *box = static_cast<OwnerCheckBox *>(object_alloc(owner_checkbox_class()));
+    option->box = &box->ob;
+    option->client = &client->ob;
+    const struct {
+        t_atom_long value;
+        std::vector<std::string> tabs;
+    } cases[] = {{0, {"All", "Mine"}}, {1, {"All", "Built", "Mine"}}, {0, {"All", "Mine"}}};
+    int asked = 0;
+    for (const auto &c : cases) {
+        box->value = c.value;
+        object_method(o, gensym("notify"), nullptr, gensym("modified"), box, nullptr);
+        ++asked;
+        EXPECT_EQ(c.value, categoryowner_factoryflag("videobrowser_factorycontent"));
+        EXPECT_EQ(asked, client->updates);
+        EXPECT_EQ(asked, client->sendqueries);
+        EXPECT_EQ(c.tabs, tabs(o)) << c.value;
+    }
+    option->box = nullptr;
+    option->client = nullptr;
+    object_free(box);
+    categoryowner_setfactoryflag("videobrowser_factorycontent", saved);
+}
+
+// The output matrix the hidden movie names: "get_image_surface" answers a new frame.
+struct VideoMatrix {
+    t_object ob;
+    int asked;
+};
+
+TEST_F(VideoOwner, APlayingItemsFrameComesFromTheRegisteredOutputMatrix)
+{
+    static t_class *c = test_class_new("video_test_matrix", sizeof(VideoMatrix), [](t_class *k) {
+        class_addmethod(k, reinterpret_cast<method>(+[](VideoMatrix *x) -> void * {
+                            ++x->asked;
+                            return jgraphics_image_surface_create(0, 8, 6);
+                        }),
+                        "get_image_surface", 0);
+    });
+    play(0, "clip.mov", true);
+    ASSERT_NE(nullptr, last_movie);
+    ASSERT_NE(nullptr, last_movie->out_name);
+    auto *matrix = static_cast<VideoMatrix *>(object_alloc(c));
+    matrix->asked = 0;
+    ASSERT_EQ(matrix, object_register(gensym("vyxel"), last_movie->out_name, matrix));
+    take();
+    t_jsurface *frame = supply(0, "clip.mov");
+    ASSERT_NE(nullptr, frame);
+    EXPECT_EQ(1, matrix->asked);
+    EXPECT_EQ(8, jgraphics_image_surface_get_width(frame));
+    jgraphics_surface_destroy(frame);
+    EXPECT_EQ(std::vector<std::string>{"outputmatrix"}, take());
+    object_unregister(matrix);
+    object_free(matrix);
+}
+
+TEST_F(VideoOwner, WithoutAMovieClassNothingIsReadAndNoFrameIsMade)
+{
+    ClassStandIn none("box", "vyx.movie", nullptr, 0);
+    none.remove();  // the name now finds no class
+    t_scheduler *was = scheduler_set(own);
+    t_object *bare = owner("browser_video", gensym((std::string(space->s_name) + "_n").c_str()));
+    scheduler_set(was);
+    object_method(bare, gensym("results_customize"), view);
+    object_method(bare, gensym("playpreview"), view, reinterpret_cast<void *>(0),
+                  gensym("clip.mov"), reinterpret_cast<void *>(static_cast<t_atom_long>(path)),
+                  reinterpret_cast<void *>(1));
+    t_jsurface *s = nullptr;
+    for (t_atom_long index : {0, 1}) {
+        object_method(bare, gensym("supplyimage"), reinterpret_cast<void *>(index),
+                      gensym("clip.mov"), reinterpret_cast<void *>(static_cast<t_atom_long>(path)),
+                      &s);
+        EXPECT_EQ(nullptr, s) << index;
+    }
+    EXPECT_TRUE(take().empty());
+    object_method(bare, gensym("close"));
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 /* The play circle on a real display, driven by the audio category owner's preview: the ring,
    the progress arc and the play or pause icon at named pixels; clicks through the window's peer
    that pause, resume and, after the end, play from the start; a second file started while one
-   plays; progress from the position box. The player, output and snapshot objects are recording
+   plays; progress from the position box; the preview patcher's cords, "close" and the sample
+   rate "dsp" answers. The player, output and snapshot objects are recording
    doubles of their own classes; a WAV header of one second gives the duration. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -24,7 +26,10 @@
 #include "support/held_theme_colour.h"
 #include "support/queue_fixture.h"
 #include "support/temp_folder.h"
+#include "support/test_class.h"
 #include "zol_inout.h"
+#include "zol_jbox.h"
+#include "zol_patcheraccess.h"
 
 namespace {
 namespace playcircle_test {
@@ -289,6 +294,80 @@ TEST_F(PlayCircle, TheFirstFilesEndLeavesTheSecondCurrent)
     EXPECT_EQ(1, b->isPlaying());
     click(*b);  // b is still current: a pause, not a new start
     EXPECT_EQ(std::vector<std::string>{"sfplay~ pause"}, take());
+}
+
+// The preview patcher's cords as "from outlet -> to inlet", by the class of each box's object.
+std::vector<std::string> cords_of(t_object *patcher)
+{
+    auto name = [](t_object *box) { return std::string(object_classname(jbox_get_object(box))->s_name); };
+    std::vector<std::string> out;
+    for (t_object *line = jpatcher_get_firstline(patcher); line; line = jpatchline_get_nextline(line))
+        out.push_back(name(jpatchline_get_box1(line)) + " " +
+                      std::to_string(jpatchline_get_outletnum(line)) + " -> " +
+                      name(jpatchline_get_box2(line)) + " " +
+                      std::to_string(jpatchline_get_inletnum(line)));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_F(PlayCircle, ThePreviewPatcherIsolatesItsAudioAndHasFiveCords)
+{
+    t_object *position = nullptr, *end = nullptr;
+    audio_categoryowner_previewboxes(owner, &position, &end);
+    ASSERT_NE(nullptr, position);
+    t_object *patcher = jbox_get_patcher(position);
+    ASSERT_NE(nullptr, patcher);
+    EXPECT_EQ(1, object_attr_getlong(patcher, gensym("isolateaudio")));
+    EXPECT_EQ((std::vector<std::string>{"sfplay~ 0 -> soundout~ 0", "sfplay~ 1 -> soundout~ 1",
+                                        "sfplay~ 2 -> snapshot~ 0", "sfplay~ 3 -> bbbang 0",
+                                        "snapshot~ 0 -> flonum 0"}),
+              cords_of(patcher));
+}
+
+TEST_F(PlayCircle, ClosePausesThePlayerAndTurnsTheOutputOff)
+{
+    ASSERT_NO_FATAL_FAILURE(show());
+    click(*a);
+    take();
+    object_method(owner, gensym("close"));
+    EXPECT_EQ((std::vector<std::string>{"sfplay~ pause", "soundout~ int 0"}), take());
+}
+
+// An engine bound to "dsp" that answers "getsr" with its rate.
+struct RateDouble {
+    t_object ob;
+    double rate;
+    int asked;
+};
+
+TEST_F(PlayCircle, TheDurationUsesTheRateTheEngineAnswers)
+{
+    static t_class *c = test_class_new("playcircle_dsp", sizeof(RateDouble), [](t_class *k) {
+        class_addmethod(k, as_method(+[](RateDouble *x, double *out) -> void * {
+                            ++x->asked;
+                            if (out) *out = x->rate;
+                            return nullptr;
+                        }),
+                        "getsr", ZOL_ARG_CANT, 0);
+    });
+    auto *dsp = static_cast<RateDouble *>(object_alloc(c));
+    ASSERT_NE(nullptr, dsp);
+    dsp->rate = 88200;  // the second's 44100 frames last half a second
+    dsp->asked = 0;
+    gensym("dsp")->s_thing = &dsp->ob;
+    ASSERT_NO_FATAL_FAILURE(show());
+    click(*a);
+    EXPECT_EQ(1, dsp->asked);
+    t_object *position = nullptr;
+    audio_categoryowner_previewboxes(owner, &position, nullptr);
+    ASSERT_NE(nullptr, position);
+    t_atom at;
+    atom_setfloat(&at, 250.0);
+    object_method_typed(position, gensym("set"), 1, &at, nullptr);
+    queue_fixture::drain();
+    EXPECT_DOUBLE_EQ(0.5, a->getProgress());
+    gensym("dsp")->s_thing = nullptr;
+    object_free(dsp);
 }
 
 }  // namespace playcircle_test
