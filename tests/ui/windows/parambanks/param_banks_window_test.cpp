@@ -29,6 +29,8 @@
 #include "ui/dataview/DataViewComponent.h"
 #include "ui/dataview/jdataview.h"
 #include "ui/windows/frames/jwind_internal.h"
+#include "ui/windows/keys/command_internal.h"
+#include "ui/windows/menus/menu_internal.h"
 #include "ui/windows/parambanks/param_banks_window_internal.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
@@ -319,6 +321,27 @@ TEST_F(BanksWindowTest, TheToolbarButtonsAddAndRemoveBanks)
         juce::FileOutputStream stream(out);
         if (stream.openedOk()) juce::PNGImageFormat().writeImageToStream(shot, stream);
     }
+}
+
+// The program's interface definition has the menu the mapping overlay opens on a box: its two
+// mapping commands for the box under the mouse, with their labels.
+TEST(ProgramInterface, TheBoxMappingContextMenuNamesTheTwoMappingCommands)
+{
+    program_toolbar::use_program_menu(gensym("boxmappingcontextmenu"));
+    t_jmenu *menu = jmenu_lookup(gensym("boxmappingcontextmenu"));
+    ASSERT_NE(nullptr, menu);
+    std::vector<t_jcommand *> commands;
+    std::vector<std::string> labels;
+    for (const t_jmenuitem *item : menu->items) {
+        commands.push_back(item->command);
+        labels.push_back(item->text);
+    }
+    EXPECT_EQ((std::vector<t_jcommand *>{jcommand_lookup(gensym("enableformapping")),
+                                         jcommand_lookup(gensym("deletemapping"))}),
+              commands);
+    EXPECT_NE(nullptr, commands.at(0));
+    EXPECT_EQ((std::vector<std::string>{"Enable for Mapping", "Delete Mapping"}), labels);
+    jmenu_free(menu);
 }
 
 }  // namespace param_banks_window_test
