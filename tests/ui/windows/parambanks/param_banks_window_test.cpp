@@ -13,9 +13,12 @@
 #include <vector>
 
 #include "params/banks/param_bank.h"
+#include "params/fake_owner.h"
 #include "params/host_doubles.h"
+#include "params/param_object_internal.h"
 #include "params/param_hub_record.h"
 #include "patcher/document/jpatcher_internal.h"
+#include "support/gui/cell_parts.h"
 #include "support/gui/mouse_events.h"
 #include "support/gui/wait_for.h"
 #include "support/gui/window_manager_names.h"
@@ -65,6 +68,9 @@ protected:
     }
     void TearDown() override
     {
+        for (t_param_object *p : records) object_free(&p->ob);  // records, then owners
+        records.clear();
+        owners.clear();
         if (patcher) {
             object_obex_storeflags(patcher, gensym("##plugdevice##"), nullptr, ZOL_OBJ_FLAG_REF);
             object_free(patcher);  // the hub, and its window, go with it
@@ -125,6 +131,41 @@ protected:
         object_method_typed(window()->view, gensym("command"), 1, &a, nullptr);
     }
 
+    // A parameter of the patcher's hub, owned by a box-like object of the patcher.
+    void parameter(const char *longname, int32_t order, int32_t type = PARAM_TYPE_FLOAT)
+    {
+        param_object_initclass();
+        Owned<fake_owner::Owner> owner{fake_owner::owner_new()};
+        ASSERT_NE(nullptr, owner);
+        object_obex_storeflags(&owner->ob, gensym("#P"), patcher, ZOL_OBJ_FLAG_REF);
+        t_param_object *p = param_object_new(&owner->ob);
+        ASSERT_NE(nullptr, p);
+        p->parameter_longname = gensym(longname);
+        p->parameter_order = order;
+        p->parameter_type = type;
+        p->parameter_mmin = 0;
+        p->parameter_mmax = 127;
+        object_obex_storeflags(&owner->ob, gensym("_parameter"), &p->ob, ZOL_OBJ_FLAG_REF);
+        param_object_loadfn(p);
+        owners.push_back(std::move(owner));
+        records.push_back(p);
+    }
+    void gather()
+    {
+        object_method(hub, gensym("gather"), word(0));
+        object_method(hub, gensym("swap"));
+    }
+    std::vector<std::string> slotNames(t_ptr_int bank)
+    {
+        t_atom slots[8];
+        object_method(hub, gensym("getbankparamnames"), word(bank), word(8), slots);
+        std::vector<std::string> out;
+        for (const t_atom &a : slots) out.emplace_back(atom_getsym(&a)->s_name);
+        return out;
+    }
+
+    std::vector<Owned<fake_owner::Owner>> owners;
+    std::vector<t_param_object *> records;
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
     Owned<host_doubles::Interface> plug{
         static_cast<host_doubles::Interface *>(object_alloc(host_doubles::interface_class()))};
@@ -208,6 +249,53 @@ TEST_F(BanksWindowTest, CellEditsAreStoredThroughTheHub)
     n = 8;
     object_method(windata(), gensym("getcellmenu"), gensym("bankname"), row(0), &n, items, nullptr, nullptr);
     EXPECT_EQ(0, n) << "no menu for the name";
+}
+
+// With parameters on the hub: the slot menu is "--" then the automatable names in automation
+// order (by order, then name; the Blob one left out); "--" chosen in a slot that holds a name
+// stores "-"; a name typed into the name cell's editor is stored when Return is pressed.
+TEST_F(BanksWindowTest, TheSlotMenuListsTheAutomatableNamesAndADashEmptiesAFilledSlot)
+{
+    parameter("zeta", 0);
+    parameter("blobby", 0, PARAM_TYPE_BLOB);
+    parameter("alpha", 1);
+    parameter("mid", 0);
+    gather();
+    t_atom two[2];
+    atom_setsym(&two[0], gensym("zeta"));
+    atom_setsym(&two[1], gensym("alpha"));
+    ASSERT_EQ(nullptr, object_method(hub, gensym("editbank"), nullptr, word(0), gensym("lead"),
+                                     word(2), two));
+    ASSERT_EQ((std::vector<std::string>{"zeta", "alpha", "-", "-", "-", "-", "-", "-"}), slotNames(0));
+    show();
+    EXPECT_EQ(juce::String("zeta"), tableView()->cellText(gensym("param1"), row(0)));
+    t_atom items[8];
+    t_atom_long n = 8;
+    object_method(windata(), gensym("getcellmenu"), gensym("param1"), row(0), &n, items, nullptr, nullptr);
+    std::vector<std::string> menu;
+    for (t_atom_long i = 0; i < n; ++i) menu.emplace_back(atom_getsym(&items[i])->s_name);
+    EXPECT_EQ((std::vector<std::string>{"--", "mid", "zeta", "alpha"}), menu);
+    t_atom dash;
+    atom_setsym(&dash, gensym("--"));
+    object_method(windata(), gensym("banks_setvalue"), gensym("param1"), row(0), word(1), &dash);
+    queue_fixture::drain();
+    EXPECT_EQ((std::vector<std::string>{"-", "alpha", "-", "-", "-", "-", "-", "-"}), slotNames(0));
+    EXPECT_EQ(juce::String("-"), tableView()->cellText(gensym("param1"), row(0)));
+    EXPECT_EQ(juce::String("alpha"), tableView()->cellText(gensym("param2"), row(0)));
+
+    juce::TextEditor *editor = cell_editor(tableView()->cellComponent(gensym("bankname"), row(0)));
+    ASSERT_NE(nullptr, editor);
+    editor->selectAll();
+    for (const char c : std::string("keys"))
+        editor->keyPressed(juce::KeyPress(c, juce::ModifierKeys(), juce::juce_wchar(c)));
+    EXPECT_EQ(juce::String("keys"), editor->getText());
+    editor->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_TRUE(waitFor([this] {
+        queue_fixture::drain();
+        return name(0) == "keys";
+    })) << name(0);
+    EXPECT_EQ((std::vector<std::string>{"-", "alpha", "-", "-", "-", "-", "-", "-"}), slotNames(0));
+    ASSERT_TRUE(waitFor([this] { return tableView()->cellText(gensym("bankname"), row(0)) == "keys"; }));
 }
 
 // "addbank" goes after the first selected bank, or at the end; "removebank" deletes every
