@@ -657,6 +657,8 @@ TEST_F(BanksWindow, UndoableEditsAreShownRowByRowAndPlainOnesLater)
         {"transaction edit", [&] { return tx("parameterbanks_editbank", 1, "renamed"); }, {"editbank 1 renamed"}, {}},
         {"transaction delete", [&] { return tx("parameterbanks_deletebank", 1); }, {"deletebank 1"}, {}},
         {"transaction add past the end", [&] { return tx("parameterbanks_newbank", 4, "far"); }, {"addsomerows 5"}, {}},
+        // Filling a placeholder shifts nothing: its row is replaced, not a row added.
+        {"transaction add onto a placeholder", [&] { return tx("parameterbanks_newbank", 3, "filled"); }, {"editbank 3 filled"}, {}},
         {"transaction edit of a missing bank", [&] { return tx("parameterbanks_editbank", 9, "x") + 10; }, {}, {}},
         {"plain delete", [&] { return remove(4); }, {"deletebank 4"}, {"addsomerows 4"}},
         {"plain add", [&] { return add(-1, "end"); }, {}, {"addsomerows 5"}},

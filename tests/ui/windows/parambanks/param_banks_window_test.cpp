@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -296,6 +298,94 @@ TEST_F(BanksWindowTest, TheSlotMenuListsTheAutomatableNamesAndADashEmptiesAFille
     })) << name(0);
     EXPECT_EQ((std::vector<std::string>{"-", "alpha", "-", "-", "-", "-", "-", "-"}), slotNames(0));
     ASSERT_TRUE(waitFor([this] { return tableView()->cellText(gensym("bankname"), row(0)) == "keys"; }));
+}
+
+// How far the painted cell's text stands out from its row: the largest difference of a pixel
+// from the background at the cell's right end, where no text reaches.
+int contrast(DataViewComponent &view, int rowIndex, int columnIndex)
+{
+    const juce::Rectangle<int> cell = view.cellBounds(rowIndex, columnIndex);
+    const juce::Image shot = view.createComponentSnapshot(cell, true, 1.0f);
+    const juce::Colour ground = shot.getPixelAt(shot.getWidth() - 3, shot.getHeight() / 2);
+    int most = 0;
+    for (int y = 0; y < shot.getHeight(); ++y)
+        for (int x = 0; x < shot.getWidth(); ++x) {
+            const juce::Colour c = shot.getPixelAt(x, y);
+            most = std::max(most, std::abs(c.getRed() - ground.getRed()) +
+                                      std::abs(c.getGreen() - ground.getGreen()) +
+                                      std::abs(c.getBlue() - ground.getBlue()));
+        }
+    return most;
+}
+
+// A placeholder's cells are painted in the disabled text colour until an edit fills it: the
+// undoable add onto the placeholder replaces its row in place (no row added) with the bank
+// drawn as any other.
+TEST_F(BanksWindowTest, PlaceholdersArePaintedDimmedUntilTheUndoableAddFillsThem)
+{
+    double grey[4] = {};
+    if (jcolor_getcolor(gensym("inspector_disabled_text"), grey, nullptr) != ZOL_ERR_NONE) {
+        const double defined[4] = {0.55, 0.56, 0.57, 1.0};  // the theme is not read here
+        jcolor_define(gensym("inspector_disabled_text"), defined, nullptr, 0, nullptr, nullptr);
+    }
+    add(-1, "lead");
+    add(3, "far");  // bank 2 a placeholder
+    show();
+    DataViewComponent *view = tableView();
+    ASSERT_NE(nullptr, view);
+    ASSERT_EQ(4, jdataview_getnumrows(table()));
+    const int ordinary = contrast(*view, 1, 0);
+    EXPECT_GT(ordinary, 3 * 100) << "the text stands out";
+    EXPECT_LT(contrast(*view, 2, 0), ordinary - 3 * 40) << "the placeholder's name, dimmed";
+    ASSERT_EQ(nullptr, object_method(hub, gensym("parameterbanks_newbank"), nullptr, word(2),
+                                     gensym("filled"), word(0), nullptr));
+    EXPECT_EQ(4, jdataview_getnumrows(table())) << "replaced in place";
+    EXPECT_EQ(4, count());
+    EXPECT_EQ(juce::String("filled"), view->cellText(gensym("bankname"), row(2)));
+    EXPECT_EQ(juce::String("far"), view->cellText(gensym("bankname"), row(3)));
+    ASSERT_TRUE(waitFor([&] { return std::abs(contrast(*view, 2, 0) - ordinary) < 3 * 20; }))
+        << contrast(*view, 2, 0) << " against " << ordinary;
+    queue_fixture::drain();
+    EXPECT_EQ(4, jdataview_getnumrows(table()));
+}
+
+// The title names the hub's patcher, or says "[unknown]" when it has no name.
+TEST_F(BanksWindowTest, TheTitleNamesThePatcherOrSaysUnknown)
+{
+    struct Case {
+        const char *patchername;
+        const char *title;
+    } cases[] = {{"drum machine", "Parameter Banks in drum machine"},
+                 {"", "Parameter Banks in [unknown]"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        object_attr_setsym(patcher, gensym("name"), gensym(c.patchername));
+        show();
+        ASSERT_NE(nullptr, window());
+        t_symbol *title = object_attr_getsym(window()->patcher, gensym("title"));
+        ASSERT_NE(nullptr, title);
+        EXPECT_STREQ(c.title, title->s_name);
+        object_free(window()->patcher);  // as the user closes it
+        ASSERT_EQ(nullptr, window());
+    }
+}
+
+// Selecting and unselecting rows make the window's toolbar ask its commands again.
+TEST_F(BanksWindowTest, SelectionChangesAskTheToolbarAgain)
+{
+    add(-1, "one");
+    show();
+    PatcherFrameComponent *f = nullptr;
+    for (juce::Component *c = tableView(); c && !f; c = c->getParentComponent())
+        f = dynamic_cast<PatcherFrameComponent *>(c);
+    ASSERT_NE(nullptr, f);
+    const int before = f->getToolbarRebuilds();
+    jdataview_selectrow(table(), row(1), 0);
+    ASSERT_TRUE(waitFor([&] { return f->getToolbarRebuilds() > before; })) << "selectedrow";
+    const int selected = f->getToolbarRebuilds();
+    jdataview_selectrow(table(), nullptr, 0);
+    ASSERT_EQ(0, jdataview_selectedrowcount(table()));
+    ASSERT_TRUE(waitFor([&] { return f->getToolbarRebuilds() > selected; })) << "unselected";
 }
 
 // "addbank" goes after the first selected bank, or at the end; "removebank" deletes every
