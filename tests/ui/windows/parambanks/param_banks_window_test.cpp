@@ -300,22 +300,19 @@ TEST_F(BanksWindowTest, TheSlotMenuListsTheAutomatableNamesAndADashEmptiesAFille
     ASSERT_TRUE(waitFor([this] { return tableView()->cellText(gensym("bankname"), row(0)) == "keys"; }));
 }
 
-// How far the painted cell's text stands out from its row: the largest difference of a pixel
-// from the background at the cell's right end, where no text reaches.
-int contrast(DataViewComponent &view, int rowIndex, int columnIndex)
+// How many pixels of the painted cell are mostly green: the text colour the test gives the
+// disabled text, which nothing else in the table uses.
+int greenPixels(DataViewComponent &view, int rowIndex, int columnIndex)
 {
     const juce::Rectangle<int> cell = view.cellBounds(rowIndex, columnIndex);
     const juce::Image shot = view.createComponentSnapshot(cell, true, 1.0f);
-    const juce::Colour ground = shot.getPixelAt(shot.getWidth() - 3, shot.getHeight() / 2);
-    int most = 0;
+    int n = 0;
     for (int y = 0; y < shot.getHeight(); ++y)
         for (int x = 0; x < shot.getWidth(); ++x) {
             const juce::Colour c = shot.getPixelAt(x, y);
-            most = std::max(most, std::abs(c.getRed() - ground.getRed()) +
-                                      std::abs(c.getGreen() - ground.getGreen()) +
-                                      std::abs(c.getBlue() - ground.getBlue()));
+            n += c.getGreen() > c.getRed() + 60 && c.getGreen() > c.getBlue() + 60;
         }
-    return most;
+    return n;
 }
 
 // A placeholder's cells are painted in the disabled text colour until an edit fills it: the
@@ -323,30 +320,30 @@ int contrast(DataViewComponent &view, int rowIndex, int columnIndex)
 // drawn as any other.
 TEST_F(BanksWindowTest, PlaceholdersArePaintedDimmedUntilTheUndoableAddFillsThem)
 {
-    double grey[4] = {};
-    if (jcolor_getcolor(gensym("inspector_disabled_text"), grey, nullptr) != ZOL_ERR_NONE) {
-        const double defined[4] = {0.55, 0.56, 0.57, 1.0};  // the theme is not read here
-        jcolor_define(gensym("inspector_disabled_text"), defined, nullptr, 0, nullptr, nullptr);
-    }
+    double kept[4] = {0.55, 0.56, 0.57, 1.0};  // the theme is not read here
+    jcolor_getcolor(gensym("inspector_disabled_text"), kept, nullptr);
+    const double green[4] = {0.0, 1.0, 0.0, 1.0};
+    jcolor_define(gensym("inspector_disabled_text"), green, nullptr, 0, nullptr, nullptr);
     add(-1, "lead");
     add(3, "far");  // bank 2 a placeholder
     show();
     DataViewComponent *view = tableView();
     ASSERT_NE(nullptr, view);
     ASSERT_EQ(4, jdataview_getnumrows(table()));
-    const int ordinary = contrast(*view, 1, 0);
-    EXPECT_GT(ordinary, 3 * 100) << "the text stands out";
-    EXPECT_LT(contrast(*view, 2, 0), ordinary - 3 * 40) << "the placeholder's name, dimmed";
+    EXPECT_EQ(0, greenPixels(*view, 1, 0)) << "an ordinary bank";
+    EXPECT_LT(5, greenPixels(*view, 2, 0)) << "the placeholder's name, in the disabled colour";
+    EXPECT_LT(0, greenPixels(*view, 2, 1)) << "and its slots";
     ASSERT_EQ(nullptr, object_method(hub, gensym("parameterbanks_newbank"), nullptr, word(2),
                                      gensym("filled"), word(0), nullptr));
     EXPECT_EQ(4, jdataview_getnumrows(table())) << "replaced in place";
     EXPECT_EQ(4, count());
     EXPECT_EQ(juce::String("filled"), view->cellText(gensym("bankname"), row(2)));
     EXPECT_EQ(juce::String("far"), view->cellText(gensym("bankname"), row(3)));
-    ASSERT_TRUE(waitFor([&] { return std::abs(contrast(*view, 2, 0) - ordinary) < 3 * 20; }))
-        << contrast(*view, 2, 0) << " against " << ordinary;
+    EXPECT_TRUE(waitFor([&] { return greenPixels(*view, 2, 0) == 0 && greenPixels(*view, 2, 1) == 0; }))
+        << "filled, drawn as any other";
     queue_fixture::drain();
     EXPECT_EQ(4, jdataview_getnumrows(table()));
+    jcolor_define(gensym("inspector_disabled_text"), kept, nullptr, 0, nullptr, nullptr);
 }
 
 // The title names the hub's patcher, or says "[unknown]" when it has no name.
