@@ -346,17 +346,24 @@ TEST_F(BanksWindowTest, PlaceholdersArePaintedDimmedUntilTheUndoableAddFillsThem
     jcolor_define(gensym("inspector_disabled_text"), kept, nullptr, 0, nullptr, nullptr);
 }
 
-// The title names the hub's patcher, or says "[unknown]" when it has no name.
-TEST_F(BanksWindowTest, TheTitleNamesThePatcherOrSaysUnknown)
+// The title names the hub's patcher, else its device, else says "[unknown]".
+TEST_F(BanksWindowTest, TheTitleNamesThePatcherOrItsDeviceOrSaysUnknown)
 {
+    t_atom none;
+    atom_setsym(&none, gensym(""));
+    ASSERT_EQ(ZOL_ERR_NONE, object_addattr(&device->ob, attribute_new_atoms("name", gensym("symbol"),
+                                                                            0, 1, &none)));
     struct Case {
-        const char *patchername;
+        const char *patchername, *devicename;
         const char *title;
-    } cases[] = {{"drum machine", "Parameter Banks in drum machine"},
-                 {"", "Parameter Banks in [unknown]"}};
+    } cases[] = {{"drum machine", "stage one", "Parameter Banks in drum machine"},
+                 {"", "stage one", "Parameter Banks in stage one"},
+                 {"", "", "Parameter Banks in [unknown]"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title);
         object_attr_setsym(patcher, gensym("name"), gensym(c.patchername));
+        object_attr_setsym(&device->ob, gensym("name"), gensym(c.devicename));
+        ASSERT_EQ(gensym(c.devicename), object_attr_getsym(&device->ob, gensym("name")));
         show();
         ASSERT_NE(nullptr, window());
         t_symbol *title = object_attr_getsym(window()->patcher, gensym("title"));
