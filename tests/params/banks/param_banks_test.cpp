@@ -273,6 +273,12 @@ TEST_F(DeviceHub, EditsInPairFormStopAtTheFirstBadArgument)
          {"osc", "amp", "-", "-", "-", "-", "-", "filt"}, 0},
         {{atom_fromfloat(1.5), sym("osc")}, "edit bank: bad argument, expected int, got float",
          {"osc", "amp", "-", "-", "-", "-", "-", "filt"}, 0},
+        {{num(2), sym("amp"), sym("osc"), sym("filt")},
+         "edit bank: bad argument, expected int, got symbol",
+         {"osc", "amp", "amp", "-", "-", "-", "-", "filt"}, 0},
+        {{num(3), sym("osc"), num(4), atom_fromfloat(2.5)},
+         "edit bank: bad argument, expected symbol, got float",
+         {"osc", "amp", "amp", "osc", "-", "-", "-", "filt"}, 0},
     };
     for (Case &c : cases) {
         console.clear();
@@ -313,6 +319,33 @@ TEST_F(DeviceHub, SlotsNamingNoAutomatableParameterAreEmptied)
     for (const char *missing : {"blob", "hidden", "ghost"})
         EXPECT_EQ(1u, console.count(std::string("parameter '") + missing + "' not found"))
             << console.joined();
+}
+
+// A parameter of the automation array whose type became Blob since the array was built: a
+// bank naming it is told it cannot be automated and empties the slot, and a bank that already
+// holds it answers -1 for that slot's index.
+TEST_F(DeviceHub, AParameterTurnedBlobCannotBeBankedNorIndexed)
+{
+    parameters({{"keep", 1}, {"turns", 2}});
+    t_param_object *turns = nullptr;
+    object_method(hub(), gensym("getnamedparameter"), gensym("turns"), &turns);
+    ASSERT_NE(nullptr, turns);
+    ASSERT_EQ((std::vector<std::string>{"keep", "turns", "-", "-", "-", "-", "-", "-"}), slots(0));
+    t_atom_long before[2] = {-1, -1};
+    object_method(hub(), gensym("getbankparameters"), word(0), word(2), before);
+    EXPECT_LE(0, before[1]);
+    turns->parameter_type = PARAM_TYPE_BLOB;
+    t_atom_long after[2] = {-1, -1};
+    object_method(hub(), gensym("getbankparameters"), word(0), word(2), after);
+    EXPECT_EQ(before[0], after[0]);
+    EXPECT_EQ(-1, after[1]) << "a Blob slot has no index";
+    console.clear();
+    EXPECT_EQ(0, edit(0, "-", {sym("turns"), sym("keep")}));
+    EXPECT_EQ((std::vector<std::string>{"-", "keep", "-", "-", "-", "-", "-", "-"}), slots(0));
+    EXPECT_EQ(1u, console.count("parameter 'turns' cannot be automated (nor in a bank)"))
+        << console.joined();
+    EXPECT_EQ(0u, console.count("parameter 'turns' not found"));
+    turns->parameter_type = PARAM_TYPE_FLOAT;
 }
 
 TEST_F(DeviceHub, ParamNamesPadWithDashesPastTheEighthSlot)
@@ -624,6 +657,8 @@ TEST_F(BanksWindow, UndoableEditsAreShownRowByRowAndPlainOnesLater)
         {"transaction edit", [&] { return tx("parameterbanks_editbank", 1, "renamed"); }, {"editbank 1 renamed"}, {}},
         {"transaction delete", [&] { return tx("parameterbanks_deletebank", 1); }, {"deletebank 1"}, {}},
         {"transaction add past the end", [&] { return tx("parameterbanks_newbank", 4, "far"); }, {"addsomerows 5"}, {}},
+        // Filling a placeholder shifts nothing: its row is replaced, not a row added.
+        {"transaction add onto a placeholder", [&] { return tx("parameterbanks_newbank", 3, "filled"); }, {"editbank 3 filled"}, {}},
         {"transaction edit of a missing bank", [&] { return tx("parameterbanks_editbank", 9, "x") + 10; }, {}, {}},
         {"plain delete", [&] { return remove(4); }, {"deletebank 4"}, {"addsomerows 4"}},
         {"plain add", [&] { return add(-1, "end"); }, {}, {"addsomerows 5"}},

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* What the window tests whose toolbars come from the program's own interface definition
-   share. Main thread. */
+/* What the window tests whose toolbars or menus come from the program's own interface
+   definition share. Main thread. */
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,10 +15,10 @@
 
 namespace program_toolbar {
 
-// A window's toolbar and the commands it names, as the program's own interface definition
-// holds them; the rest of that file (menus, key commands) stays out of this program, whose
-// other tests define their own.
-inline void use_program_toolbar(t_symbol *toolbar)
+// One toolbar or menu ("toolbars" or "menus" of the file) and the commands it names, as the
+// program's own interface definition holds them; the rest of that file stays out of this
+// program, whose other tests define their own.
+inline void use_program_part(const char *section, t_symbol *id)
 {
     jmenu_init();
     int16_t folder = 0;
@@ -28,15 +28,15 @@ inline void use_program_toolbar(t_symbol *toolbar)
     t_object *found = nullptr;
     dictionary_getdictionary(root, gensym("interface"), &found);
     auto *interface = reinterpret_cast<t_dictionary *>(found);
-    std::vector<t_atom> toolbars, commands, names, picked_toolbars, picked_commands;
+    std::vector<t_atom> entries, commands, names, picked_entries, picked_commands;
     if (interface) {
-        interfacekey_atoms(interface, "toolbars", toolbars);
+        interfacekey_atoms(interface, section, entries);
         interfacekey_atoms(interface, "commands", commands);
     }
-    for (const t_atom &a : toolbars) {
+    for (const t_atom &a : entries) {
         t_dictionary *entry = interfacekey_dictionary(&a);
-        if (!entry || interfacekey_symbol(entry, "id", nullptr) != toolbar) continue;
-        picked_toolbars.push_back(a);
+        if (!entry || interfacekey_symbol(entry, "id", nullptr) != id) continue;
+        picked_entries.push_back(a);
         interfacekey_atoms(entry, "commands", names);
     }
     for (const t_atom &a : commands) {
@@ -52,11 +52,21 @@ inline void use_program_toolbar(t_symbol *toolbar)
     };
     t_dictionary *part = dictionary_new();
     dictionary_appendatomarray(part, gensym("commands"), array(picked_commands));
-    dictionary_appendatomarray(part, gensym("toolbars"), array(picked_toolbars));
+    dictionary_appendatomarray(part, gensym(section), array(picked_entries));
     jmenu_interface_build(part);
     object_free(part);
     object_free(root);
-    EXPECT_EQ(1u, picked_toolbars.size()) << toolbar->s_name << " is not in the program's file";
+    EXPECT_EQ(1u, picked_entries.size()) << id->s_name << " is not in the program's file";
+}
+
+inline void use_program_toolbar(t_symbol *toolbar)
+{
+    use_program_part("toolbars", toolbar);
+}
+
+inline void use_program_menu(t_symbol *menu)
+{
+    use_program_part("menus", menu);
 }
 
 }  // namespace program_toolbar

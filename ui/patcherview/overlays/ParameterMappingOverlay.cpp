@@ -121,10 +121,11 @@ bool mappingoverlay_clicktomap(t_object *patcher, OverlayClick &click, t_symbol 
     const auto &hooks = overlay_hooks();
     static t_symbol *const enable = gensym("parameter_enable");
     t_object *object = overlay_object_of(box);
-    if (!boxPatcher || !hooks.box_ismappable || object_attr_getlong(object, enable) != 0 ||
-        !hooks.box_ismappable(boxPatcher, box, 1))
+    if (!boxPatcher || !hooks.box_ismappable || !hooks.box_ismappable(boxPatcher, box, 1))
         return false;
-    if (t_object *controller = jpatcher_get_controller(boxPatcher)) {
+    // A box already in parameter mode is only made the target: no empty undo step.
+    t_object *controller = jpatcher_get_controller(boxPatcher);
+    if (controller && object_attr_getlong(object, enable) != 1) {
         t_atom target, value;
         atom_setobj(&target, box);
         atom_setlong(&value, 1);

@@ -2,21 +2,28 @@
 /* The parameter-mapping overlay of a real patcher view: which boxes it tints, outlines, marks,
    frames and leaves unveiled (painted, read at named pixels), its box rectangles at two zooms,
    its fade-in, that it draws nothing inside the device host, and its clicks: plain to make the
-   target, Ctrl to switch parameter mode on as one undoable step, Shift for the menu instead,
-   on empty canvas to clear the target. The parameter layer's answers are the test's own. */
+   target, Ctrl to switch parameter mode on as one undoable step (or only to make the target
+   when it is on), right, Shift or Alt for the box mapping menu, on empty canvas to clear the
+   target. The parameter layer's answers are the test's own. */
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "params/host_doubles.h"
+#include "support/gui/hang_guard.h"
 #include "support/gui/mouse_events.h"
+#include "support/gui/open_menu.h"
+#include "support/gui/wait_for.h"
 #include "support/owned_object.h"
 #include "tests/ui/patcherview/textedit/textfield_fixture.h"
 #include "ui/patcherview/canvas/PatcherViewport.h"
 #include "ui/patcherview/overlays/ParameterMappingOverlay.h"
+#include "ui/windows/keys/command_internal.h"
+#include "ui/windows/menus/menu_internal.h"
 
 namespace {
 namespace mappingoverlay_test {
@@ -166,6 +173,16 @@ protected:
         overlay->mouseDown(gui_events::still_event(overlay, overlayPoint.toFloat(), mods, 1.0f,
                                                    juce::Time::getCurrentTime(), 1));
     }
+    // The menu of the program's interface definition, as the program's file names it.
+    static t_jmenu *contextMenu()
+    {
+        for (const char *name : {"enableformapping", "deletemapping"})
+            if (!jcommand_lookup(gensym(name))) jcommand_make(gensym(name), 0);
+        t_atom names[2];
+        atom_setsym(&names[0], gensym("enableformapping"));
+        atom_setsym(&names[1], gensym("deletemapping"));
+        return jmenu_new(gensym("boxmappingcontextmenu"), gensym("Mapping"), 2, names);
+    }
     t_jpatcher_paramhooks saved{};
     owned_object::Owned<t_object> store;
     ParameterMappingOverlay *overlay = nullptr;
@@ -272,6 +289,12 @@ TEST_F(MappingOverlay, MappedBoxesStayClearWhileTheRestIsVeiled)
     // The possible box's dashed outline lies over its veil.
     const juce::Colour edge = at(after, {q.getX(), q.getY() + 2});
     EXPECT_GT(edge.getRed(), edge.getGreen() + 40) << edge.toDisplayString(true);
+    if (const char *dir = std::getenv("ZOL_OVERLAY_SCREENSHOT_DIR")) {
+        juce::File out(juce::String(dir) + "/mapping_overlay.png");
+        out.deleteFile();
+        juce::FileOutputStream stream(out);
+        if (stream.openedOk()) juce::PNGImageFormat().writeImageToStream(after, stream);
+    }
     lock(false);
 }
 
@@ -355,6 +378,106 @@ TEST_F(MappingOverlay, ClicksChooseTheLearnTarget)
     undomanager_undo(manager);
     EXPECT_EQ(0, object_attr_getlong(possible, gensym("parameter_enable")));
     lock(false);
+}
+
+// Ctrl and a click on a box already in parameter mode makes it the target, as a plain click
+// does: no menu, and no undo step for a mode that does not change.
+TEST_F(MappingOverlay, CtrlClickOnABoxAlreadyInParameterModeMakesItTheTarget)
+{
+    t_jmenu *menu = contextMenu();
+    ASSERT_NE(nullptr, menu);
+    t_object *mapped = box(Role::mapped, "cutoff", 30, 30);
+    object_attr_setlong(mapped, gensym("parameter_enable"), 1);
+    lock(true);
+    mapping(true);
+    t_object *manager = jpatchercontroller_getundomanager(jpatcher_get_controller(p));
+    ASSERT_NE(nullptr, manager);
+    const t_atom_long steps = undomanager_count(manager, 0);
+    auto opened = std::make_shared<int>(-1);  // -1 until the posted check ran
+    juce::MessageManager::callAsync([opened] {
+        *opened = open_menu_window() != nullptr;
+        juce::PopupMenu::dismissAllActiveMenus();
+    });
+    {
+        MenuHangGuard guard;
+        click(overlay->boxRectangle(*comp(mapped)).getCentre(),
+              juce::ModifierKeys(juce::ModifierKeys::ctrlModifier |
+                                 juce::ModifierKeys::leftButtonModifier));
+    }
+    EXPECT_TRUE(gui_wait::waitFor([opened] { return *opened != -1; }));
+    EXPECT_EQ(0, *opened) << "no menu";
+    EXPECT_EQ(std::vector<std::string>{"midi cutoff"}, answers().targets);
+    EXPECT_EQ(1, object_attr_getlong(mapped, gensym("parameter_enable")));
+    EXPECT_EQ(steps, undomanager_count(manager, 0));
+    lock(false);
+    jmenu_free(menu);
+}
+
+// The box mapping context menu: the interface's "boxmappingcontextmenu" pops up at the mouse
+// for a right click, and for Shift or Alt with a click, while the view's "mapping_ctx_box" names
+// the box's object; afterwards it is null again. A right click on empty canvas opens nothing.
+TEST_F(MappingOverlay, RightAndShiftClicksOpenTheBoxMappingMenu)
+{
+    t_jmenu *menu = contextMenu();
+    ASSERT_NE(nullptr, menu);
+    t_object *mapped = box(Role::mapped, "cutoff", 30, 30);
+    lock(true);
+    mapping(true);
+    auto *pv = reinterpret_cast<PatcherView *>(view);
+    struct Seen {
+        bool ran = false;
+        bool opened = false;
+        t_object *context = nullptr;
+        juce::Rectangle<int> bounds;
+    };
+    struct Case {
+        const char *what;
+        juce::ModifierKeys mods;
+        bool onBox;
+        bool opens;
+    } cases[] = {
+        {"right click on a box", juce::ModifierKeys::rightButtonModifier, true, true},
+        {"shift click on a box",
+         juce::ModifierKeys(juce::ModifierKeys::shiftModifier | juce::ModifierKeys::leftButtonModifier),
+         true, true},
+        {"alt click on a box",
+         juce::ModifierKeys(juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier),
+         true, true},
+        {"right click on empty canvas", juce::ModifierKeys::rightButtonModifier, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        answers().targets.clear();
+        auto seen = std::make_shared<Seen>();
+        juce::MessageManager::callAsync([seen, pv] {
+            // Shown before its loop runs what was posted.
+            if (juce::Component *window = open_menu_window()) {
+                seen->opened = true;
+                seen->bounds = window->getScreenBounds();
+                seen->context = pv->mapping_ctx_box;
+            }
+            seen->ran = true;
+            juce::PopupMenu::dismissAllActiveMenus();
+        });
+        const juce::Point<int> where =
+            c.onBox ? overlay->boxRectangle(*comp(mapped)).getCentre() : juce::Point<int>(150, 200);
+        {
+            MenuHangGuard guard;
+            click(where, c.mods);
+        }
+        // Nothing shown: the posted check runs afterwards, finding no menu.
+        EXPECT_TRUE(gui_wait::waitFor([&seen] { return seen->ran; }));
+        EXPECT_EQ(c.opens, seen->opened);
+        EXPECT_EQ(nullptr, pv->mapping_ctx_box);
+        if (!c.opens) continue;
+        EXPECT_EQ(jbox_get_object(mapped), seen->context);
+        const juce::Point<int> screen = overlay->localPointToGlobal(where);
+        EXPECT_LT(seen->bounds.getPosition().getDistanceFrom(screen), 40)
+            << seen->bounds.toString() << " for " << screen.toString();
+        EXPECT_TRUE(answers().targets.empty()) << "the menu, not a target";
+    }
+    lock(false);
+    jmenu_free(menu);
 }
 
 }  // namespace mappingoverlay_test
