@@ -8,6 +8,7 @@
 #include "zol_hashtab.h"
 #include "zol_jgraphics.h"
 #include "zol_style.h"
+#include "zol_translation.h"
 
 void module_attr_setsymbol(t_class *c, const char *attribute, const char *key,
                            t_symbol *value) noexcept
@@ -23,10 +24,10 @@ void module_attr_addcolour(t_class *c, const char *name, size_t offset, const ch
     class_addattr(c, attr_offset_array_new(name, gensym("float64"), 4, 0, nullptr, setter, 0,
                                            static_cast<int32_t>(offset)));
     class_attr_addattr_parse(c, name, "style", gensym("symbol"), 0, "rgba");
-    class_attr_addattr_parse(c, name, "category", gensym("symbol"), 0, "Color");
+    module_attr_setsymbol(c, name, "category", gensym_tr("Color"));
     class_attr_addattr_parse(c, name, "save", gensym("long"), 0, "1");
     class_attr_addattr_parse(c, name, "paint", gensym("long"), 0, "1");
-    module_attr_setsymbol(c, name, "label", gensym(label));
+    module_attr_setsymbol(c, name, "label", gensym_tr(label));
 }
 
 void module_attr_addrgbalias(t_class *c, const char *alias, const char *target) noexcept

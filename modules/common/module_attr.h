@@ -15,7 +15,8 @@ void module_attr_setsymbol(t_class *c, const char *attribute, const char *key,
                            t_symbol *value) noexcept;
 
 /* Adds the saved, repainting colour attribute name (four float64 at offset in the object),
-   styled "rgba", in the category "Color", labelled label, set through setter when one is given.
+   styled "rgba", in the category "Color" and labelled label (both translated), set through
+   setter when one is given.
    Main thread, while the module builds its class. */
 void module_attr_addcolour(t_class *c, const char *name, size_t offset, const char *label,
                            method setter = nullptr) noexcept;

@@ -349,8 +349,6 @@ void add_colours(t_class *c)
     for (const Colour &k : colours) {
         module_attr_addcolour(c, k.name, k.offset, k.label,
                               module_method(jgraphics_attr_setrgba));
-        module_attr_setsymbol(c, k.name, "label", gensym_tr(k.label));
-        module_attr_setsymbol(c, k.name, "category", gensym_tr("Color"));
         class_attr_addattr_parse(c, k.name, "preview", gensym("symbol"), 0, k.preview);
         module_attr_addrgbalias(c, k.alias, k.name);
         module_attr_legacydefault(c, k.name, k.legacy);

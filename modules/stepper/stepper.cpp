@@ -305,8 +305,6 @@ void add_attributes(t_class *c)
     };
     for (const Colour &k : colours) {
         module_attr_addcolour(c, k.name, k.offset, k.label, module_method(jgraphics_attr_setrgba));
-        module_attr_setsymbol(c, k.name, "label", gensym_tr(k.label));
-        module_attr_setsymbol(c, k.name, "category", gensym_tr("Color"));
         class_attr_addattr_parse(c, k.name, "preview", gensym("symbol"), 0, k.preview);
     }
     class_attr_setstyle(c, "bgcolor");

@@ -17,10 +17,10 @@
 #include "kernel/object/classes/method_cast.h"
 #include "outside/boxes/uibox_internal.h"
 #include "patcher/boxes/painting/jbox_paint_internal.h"
+#include "zol_atom.h"
 #include "zol_geometry.h"
 #include "zol_inout.h"
 #include "zol_preset.h"
-#include "zol_sysmem.h"
 
 namespace {
 
@@ -147,11 +147,7 @@ void number_set(t_number_box *x, double f) noexcept
 // The value as one atom; a block is made when the caller gives none.
 t_zol_err number_getvalueof(t_number_box *x, int32_t *ac, t_atom **av) noexcept
 {
-    if (!ac || !av) return ZOL_ERR_INVALID_PTR;
-    if (!*ac || !*av) {
-        *av = static_cast<t_atom *>(static_cast<void *>(sysmem_newptr(sizeof(t_atom))));
-        if (!*av) return ZOL_ERR_OUT_OF_MEMORY;
-    }
+    if (const t_zol_err err = atom_alloc(ac, av, nullptr); err != ZOL_ERR_NONE) return err;
     *ac = 1;
     if (x->isfloat) atom_setfloat(*av, x->value);
     else atom_setlong(*av, static_cast<t_atom_long>(x->value));

@@ -117,9 +117,12 @@ int32_t snapshot_fileallowed(const char *filename, int16_t path) noexcept
     if (path_topotentialname(path, "", full, 0) != 0 || has_dotdot(full)) return 0;
     const size_t n = std::strlen(full);
     if (n > 1 && full[n - 1] == '/') full[n - 1] = '\0';
-    return inside(full, folder_name(project_snapshotfolder())) ||
-           inside(full, folder_name(user_snapshotfolder(false))) ||
-           inside(full, snapshot_folder());
+    // The fallback may create the user folder: only when neither folder exists.
+    const int16_t project = project_snapshotfolder();
+    const int16_t user = user_snapshotfolder(false);
+    if (project && inside(full, folder_name(project))) return 1;
+    if (user && inside(full, folder_name(user))) return 1;
+    return !project && !user && inside(full, snapshot_folder());
 }
 
 void snapshot_getfileref(t_dictionary *d, t_symbol **filename, t_symbol **filepath) noexcept

@@ -73,24 +73,10 @@ bool through_controller(t_snapshotlist *x, const char *message, std::vector<t_at
     return true;
 }
 
-t_atom obj_atom(void *o)
-{
-    t_atom a;
-    atom_setobj(&a, o);
-    return a;
-}
-
 t_atom sym_atom(t_symbol *s)
 {
     t_atom a;
     atom_setsym(&a, s ? s : gensym(""));
-    return a;
-}
-
-t_atom long_atom(t_atom_long v)
-{
-    t_atom a;
-    atom_setlong(&a, v);
     return a;
 }
 
@@ -102,7 +88,7 @@ t_symbol *entry_id(t_snapshotlist *x, t_dictionary *d)
 void insert_entry(t_snapshotlist *x, t_dictionary *d, t_atom_long index)
 {
     if (snapshotlist_fromui(x) &&
-        through_controller(x, "addsnapshot", {obj_atom(d), long_atom(index)}))
+        through_controller(x, "addsnapshot", {atom_fromobj(d), atom_fromlong(index)}))
         return;
     object_method(x, gensym("insertcontainer"), d, reinterpret_cast<void *>(static_cast<t_ptr_int>(index)),
                   nullptr);
@@ -110,7 +96,8 @@ void insert_entry(t_snapshotlist *x, t_dictionary *d, t_atom_long index)
 
 void replace_entry(t_snapshotlist *x, t_symbol *id, t_dictionary *d)
 {
-    if (snapshotlist_fromui(x) && through_controller(x, "replacesnapshot", {sym_atom(id), obj_atom(d)}))
+    if (snapshotlist_fromui(x) &&
+        through_controller(x, "replacesnapshot", {sym_atom(id), atom_fromobj(d)}))
         return;
     object_method(x, gensym("replacecontainer"), id, d);
 }
@@ -342,7 +329,7 @@ void list_deletesnapshot(t_snapshotlist *x, t_symbol *s, int32_t ac, t_atom *av)
     keep_file_unless_told(d);
     t_symbol *id = entry_id(x, d);
     if (!snapshotlist_fromui(x) ||
-        !through_controller(x, "deletesnapshot", {sym_atom(id), long_atom(i)}))
+        !through_controller(x, "deletesnapshot", {sym_atom(id), atom_fromlong(i)}))
         object_method(x, gensym("deletecontainerandfile"), id);
     if (is_long(ac, av, 1) && atom_getlong(&av[1]) > 0) {
         const t_atom_long last = snapshotlist_count(x) - 1;
@@ -366,7 +353,8 @@ void list_movesnapshot(t_snapshotlist *x, t_atom_long from, t_atom_long to) noex
     t_dictionary *d = snapshotlist_at(x, from);
     if (!d || from == to || to < 0 || to > snapshotlist_count(x)) return;
     t_symbol *id = entry_id(x, d);
-    if (!snapshotlist_fromui(x) || !through_controller(x, "movesnapshot", {sym_atom(id), long_atom(to)}))
+    if (!snapshotlist_fromui(x) ||
+        !through_controller(x, "movesnapshot", {sym_atom(id), atom_fromlong(to)}))
         object_method(x, gensym("movecontainer"), id, reinterpret_cast<void *>(static_cast<t_ptr_int>(to)));
 }
 

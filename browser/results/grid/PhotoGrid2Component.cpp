@@ -300,13 +300,13 @@ void Photo2Component::paintTile(juce::Graphics &g, bool plain)
         if (!renderThumbnail(W - 2, H - 2)) failed = 1;
     }
     if (failed) {
-        t_jsvg *none = recoloured_svg("no.svg");
-        if (none) {
+        // Kept once: a hover fade repaints the tile at every step.
+        if (!svg) svg = recoloured_svg("no.svg");
+        if (svg) {
             TileContext c(g, W, H);
             if (c.context)
-                jgraphics_draw_jsvg(c.context, none,
+                jgraphics_draw_jsvg(c.context, svg,
                                     t_rect{0.2 * W, 0.2 * H, 0.6 * W, 0.6 * H}, 0, 1.0);
-            jsvg_destroy(none);
         }
         if (!plain) paintTexts(g, juce::Colours::white);
     } else if (!isSvg && thumbnail) {

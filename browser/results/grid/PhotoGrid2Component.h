@@ -70,7 +70,7 @@ private:
     int16_t path;
     t_jsurface *thumbnail = nullptr;  // one reference of ours
     int sourceWidth = 0, sourceHeight = 0;
-    t_jsvg *svg = nullptr;            // recoloured copy, ours
+    t_jsvg *svg = nullptr;            // recoloured copy, ours (the file, or "no.svg" once failed)
     char pressed = 0, dragging = 0, failed = 0, isSvg = 0, hovered = 0, started = 0,
          playing = 0, previewEnabled = 0, overButton = 0;
     float hoverAlpha = 0.0f, alphaStep = 0.0f;

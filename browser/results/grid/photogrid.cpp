@@ -167,7 +167,6 @@ void add_tile_for(t_photogrid_box *x, const char *name, int16_t path)
 {
     if (PhotoGrid2Component *c = component_of(x)) {
         c->getContent().addTile(juce::String::fromUTF8(name), path);
-        c->layout();
     }
 }
 
@@ -400,7 +399,6 @@ void photogrid_loadnext(t_object *box) noexcept
                     cache.store(full, std::move(made));
                     c->getContent().addExistingTile(tile);
                 }
-                c->layout();
             }
         }
     }

@@ -97,7 +97,7 @@ PATCHER_TOLIST(patcher_getfileinfo, "getfileinfo")
 
 void *patcher_getsnapshotlist(t_jpatcher *x) noexcept
 {
-    return jpatcher_snapshotlist(&x->ob, 1);
+    return list_of(x);
 }
 
 void *patcher_createsnapshotpayload(t_jpatcher *x, t_symbol **classname, t_symbol **kind,
