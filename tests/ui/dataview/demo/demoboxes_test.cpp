@@ -5,6 +5,7 @@
    showroot and the posts of its items going. */
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -36,6 +37,7 @@ t_rowref row(t_ptr_int id)
 struct Recorder {
     t_object ob;
     std::vector<std::string> *heard;
+    std::function<void()> *during;   /* called as each list arrives; may be null */
 };
 
 void *recorder_list(Recorder *x, t_symbol *, int32_t ac, t_atom *av) noexcept
@@ -47,6 +49,7 @@ void *recorder_list(Recorder *x, t_symbol *, int32_t ac, t_atom *av) noexcept
                                                        : std::to_string(atom_getlong(&av[i]));
     }
     x->heard->push_back(text);
+    if (x->during) (*x->during)();
     return nullptr;
 }
 
@@ -137,7 +140,14 @@ TEST_F(DemoBoxes, TheGridsListSendsTheCellAndMarksIt)
     auto *rec = static_cast<Recorder *>(object_alloc(recorder_class()));
     rec->heard = &heard;
     ASSERT_EQ(0, outlet_add(outlet_nth(fcb, 0), rec));
+    // The list goes out before the mark moves: while it is heard, the cell is not yet marked.
+    std::vector<double> redWhileHeard;
+    std::function<void()> during = [&] { redWhileHeard.push_back(cell_colour(fcb, "c 4", 3, 0).red); };
+    rec->during = &during;
     send(fcb, "list", {num(2), num(4)});
+    rec->during = nullptr;
+    ASSERT_EQ(1u, redWhileHeard.size());
+    EXPECT_NE(0.67, redWhileHeard[0]);
     ASSERT_EQ(1u, heard.size());
     EXPECT_EQ("2 4 28.000000f", heard[0]);
     const t_jrgba marked = cell_colour(fcb, "c 4", 3, 0);
@@ -257,6 +267,10 @@ TEST_F(DemoBoxes, TheTablesValuesChecksAndPosts)
     EXPECT_EQ(1, value("four", 2).second);
     object_method(test, gensym("check4"), gensym("four"), row(2), reinterpret_cast<void *>(1), &off);
     EXPECT_EQ(0, value("four", 2).second);
+    t_atom five = num(5);  // the integer itself is kept, not only whether it is set
+    object_method(test, gensym("check4"), gensym("four"), row(2), reinterpret_cast<void *>(1), &five);
+    EXPECT_EQ(5, value("four", 2).second);
+    object_method(test, gensym("check4"), gensym("four"), row(2), reinterpret_cast<void *>(1), &off);
     object_method(test, gensym("check4"), gensym("four"), row(100000), reinterpret_cast<void *>(1),
                   &on);  // beyond the table: ignored
     EXPECT_EQ(0, value("four", 100000).second);
@@ -454,6 +468,53 @@ TEST_F(FolderTree, FoldersAreReadWhenOpenedAndDotNamesAreLeftOut)
     EXPECT_EQ(4u, console.count("freeing jdatatreeitem (callback from Component)"))
         << console.joined();
     EXPECT_EQ(1u, console.count("jdatatreetest: free called for inner.txt")) << console.joined();
+}
+
+TEST_F(FolderTree, AFolderLinkedBackUpTheTreeIsShownButNeverDescended)
+{
+    namespace fs = std::filesystem;
+    const std::string top = folder.path();
+    fs::create_directory(top + "/sub");
+    fs::create_directory(top + "/other");
+    write_file(top + "/other/o.txt", "x");
+    fs::create_directory_symlink(top, top + "/self");        // the root itself
+    fs::create_directory_symlink(top, top + "/sub/back");    // the root, from one level down
+    fs::create_directory_symlink("..", top + "/sub/up");     // the same, relative
+    fs::create_directory_symlink(top + "/other", top + "/sub/side");  // no loop
+    t_object *b = treeBoxOn(top);
+    ASSERT_NE(nullptr, b);
+    DataTreeComponent *tree = treeOf();
+    ASSERT_NE(nullptr, tree);
+    juce::TreeViewItem *root = tree->getRootItem();
+    ASSERT_NE(nullptr, root);
+    auto child = [](juce::TreeViewItem *in, const char *name) -> DataTreeItemComponent * {
+        for (int i = 0; in && i < in->getNumSubItems(); ++i)
+            if (auto *c = dynamic_cast<DataTreeItemComponent *>(in->getSubItem(i)))
+                if (std::strcmp(c->getItemName()->s_name, name) == 0) return c;
+        return nullptr;
+    };
+    ASSERT_EQ(3, root->getNumSubItems());
+    DataTreeItemComponent *self = child(root, "self"), *sub = child(root, "sub");
+    ASSERT_TRUE(self && sub);
+    EXPECT_FALSE(self->mightContainSubItems());
+    self->setOpen(true);
+    EXPECT_EQ(0, self->getNumSubItems());
+    sub->setOpen(true);
+    ASSERT_EQ(3, sub->getNumSubItems());
+    struct Case {
+        const char *name;
+        bool descended;
+    };
+    for (const Case &c : {Case{"back", false}, Case{"up", false}, Case{"side", true}}) {
+        DataTreeItemComponent *item = child(sub, c.name);
+        ASSERT_NE(nullptr, item) << c.name;
+        EXPECT_EQ(c.descended, item->mightContainSubItems()) << c.name;
+        item->setOpen(true);
+        EXPECT_EQ(c.descended ? 1 : 0, item->getNumSubItems()) << c.name;
+    }
+    EXPECT_STREQ("o.txt", dynamic_cast<DataTreeItemComponent *>(child(sub, "side")->getSubItem(0))
+                              ->getItemName()
+                              ->s_name);
 }
 
 TEST_F(FolderTree, ShowrootActsOnlyOnceTheTreeIsShown)
