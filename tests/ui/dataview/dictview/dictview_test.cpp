@@ -293,6 +293,8 @@ TEST_F(DictView, NestingDeeperThanTheBoundEndsInAnEllipsis)
     object_free(top);
 }
 
+// Clicks of the display on the tree as the user makes them: only those inside the 20 pixels
+// right of a branch's indent toggle it.
 TEST_F(DictView, ABranchTogglesOnlyForClicksInsideItsButtonZone)
 {
     t_dictionary *d = dictionary_new();
@@ -302,12 +304,18 @@ TEST_F(DictView, ABranchTogglesOnlyForClicksInsideItsButtonZone)
     dictionary_appenddictionary(outer, gensym("inner"), reinterpret_cast<t_object *>(inner));
     dictionary_appenddictionary(d, gensym("outer"), reinterpret_cast<t_object *>(outer));
     DictionaryViewComponent c(box);
-    c.setSize(300, 200);
+    juce::Component window;
+    window.setBounds(120, 120, 300, 200);
+    c.setBounds(0, 0, 300, 200);
+    window.addAndMakeVisible(c);
+    window.addToDesktop(0);
+    window.setVisible(true);
     c.rebuildFrom(d);
     auto *top = dynamic_cast<BranchItem *>(c.getRoot().getSubItem(0));
     ASSERT_NE(nullptr, top);
     auto *second = dynamic_cast<BranchItem *>(top->getSubItem(0));
     ASSERT_NE(nullptr, second);
+    ASSERT_TRUE(gui_wait::waitFor([&] { return window.isShowing(); }));
     EXPECT_EQ(0, top->getIndent());
     EXPECT_EQ(24, second->getIndent());
     struct Case {
@@ -318,14 +326,27 @@ TEST_F(DictView, ABranchTogglesOnlyForClicksInsideItsButtonZone)
     const Case cases[] = {{top, 5, true},     {top, 0, false},     {top, 20, false},
                           {second, 5, true},  {second, 0, false},  {second, 20, false},
                           {second, 19, true}, {second, 1, true}};
+    juce::int64 time = juce::Time::currentTimeMillis();
     for (const Case &k : cases) {
         SCOPED_TRACE(std::to_string(k.item->getIndent()) + " + " + std::to_string(k.offset));
+        top->setOpen(true);  // the second branch shows only while the first is open
+        // Laid out once the tree has had its turn of the loop; the item's area holds its
+        // children's rows below its own.
+        ASSERT_TRUE(gui_wait::waitFor([&] {
+            const juce::Rectangle<int> r = k.item->getItemPosition(true);
+            return k.item->getOwnerView() != nullptr && r.getHeight() > 0 &&
+                   c.getTree().getItemAt(r.getY() + k.item->getItemHeight() / 2) == k.item;
+        }));
+        const juce::Rectangle<int> r = k.item->getItemPosition(true);
+        const juce::Point<int> in = c.getTree().getBounds().getPosition() + r.getPosition();
         const bool was = k.item->isOpen();
-        const float x = float(k.item->getIndent() + k.offset);
-        k.item->itemClicked(gui_events::still_event(&c, {x, 10.0f}, juce::ModifierKeys::leftButtonModifier,
-                                                    1.0f, juce::Time::getCurrentTime(), 1));
+        time += 1000;  // never a double click
+        gui_events::send_click(*window.getPeer(),
+                               {float(in.x + k.item->getIndent() + k.offset), float(in.y + 10)},
+                               juce::ModifierKeys::leftButtonModifier, time);
         EXPECT_EQ(k.toggles ? !was : was, k.item->isOpen());
     }
+    window.removeFromDesktop();
     object_free(d);
 }
 
