@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/console_capture.h"
+#include "support/gui/mouse_events.h"
 #include "support/gui/wait_for.h"
 #include "support/queue_fixture.h"
 #include "support/temp_folder.h"
@@ -515,6 +516,104 @@ TEST_F(FolderTree, AFolderLinkedBackUpTheTreeIsShownButNeverDescended)
     EXPECT_STREQ("o.txt", dynamic_cast<DataTreeItemComponent *>(child(sub, "side")->getSubItem(0))
                               ->getItemName()
                               ->s_name);
+}
+
+// The box's answers for the named items and what it posts for them, asked by the tree itself;
+// clicks, double clicks and selection through the tree's own mouse handling.
+TEST_F(FolderTree, ItemsNamedForTheDemonstrationGetTheirStylesColoursAndPosts)
+{
+    const std::string top = folder.path() + "/root";
+    std::filesystem::create_directory(top);
+    for (const char *name : {"child1", "child2", "child3", "plain"}) write_file(top + "/" + name, "x");
+    t_object *b = treeBoxOn(top);
+    ASSERT_NE(nullptr, b);
+    DataTreeComponent *tree = treeOf();
+    ASSERT_NE(nullptr, tree);
+    auto *root = dynamic_cast<DataTreeItemComponent *>(tree->getRootItem());
+    ASSERT_NE(nullptr, root);
+    ASSERT_STREQ("root", root->getItemName()->s_name);
+    ASSERT_EQ(4, root->getNumSubItems());
+    ASSERT_TRUE(tree->itemFont && tree->itemColour && tree->itemClicked);
+    struct Case {
+        const char *name;
+        int32_t style, justification;
+        double rgba[4];
+    };
+    const Case cases[] = {
+        {"root", 1, 4, {0, 0, 0, 1}},
+        {"child1", 0, 1, {1, 0, 0, 1}},
+        {"child2", 0, 1, {0, 0, 1, 0.5}},
+        {"child3", 6, 2, {0, 0, 0, 1}},
+        {"plain", 0, 1, {0, 0, 0, 1}},
+    };
+    auto item_named = [&](const char *name) -> DataTreeItemComponent * {
+        if (std::strcmp(name, "root") == 0) return root;
+        for (int i = 0; i < root->getNumSubItems(); ++i)
+            if (auto *c = dynamic_cast<DataTreeItemComponent *>(root->getSubItem(i)))
+                if (std::strcmp(c->getItemName()->s_name, name) == 0) return c;
+        return nullptr;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DataTreeItemComponent *item = item_named(c.name);
+        ASSERT_NE(nullptr, item);
+        ConsoleCapture console;
+        // As the tree asks before painting a row: left justified, no style, opaque black.
+        int32_t style = 0, justification = juce::Justification::left;
+        double rgba[4] = {0, 0, 0, 1};
+        tree->itemFont(tree->getTreeObject(), item->getObject(), &style, &justification);
+        tree->itemColour(tree->getTreeObject(), item->getObject(), rgba);
+        EXPECT_EQ(c.style, style);
+        EXPECT_EQ(c.justification, justification);
+        for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(c.rgba[i], rgba[i]) << i;
+        EXPECT_EQ(1u, console.count("jdatatreetest: gettextstyle callback for " + std::string(c.name) +
+                                    " (" + std::to_string(c.style) + ")"))
+            << console.joined();
+        EXPECT_EQ(1u, console.count("jdatatreetest: gettextcolor callback for " + std::string(c.name) +
+                                    " (0)"))
+            << console.joined();
+    }
+    // Painting asks the same: a snapshot of the tree asks every shown row.
+    {
+        ConsoleCapture console;
+        tree->setRootItemVisible(true);
+        root->setOpen(true);
+        ASSERT_GT(tree->getHeight(), 100);
+        ASSERT_TRUE(gui_wait::waitFor([&] {
+            tree->createComponentSnapshot(tree->getLocalBounds(), false, 1.0f);
+            return console.count("jdatatreetest: gettextstyle callback for child3 (6)") > 0;
+        })) << console.joined();
+        EXPECT_GE(console.count("jdatatreetest: gettextstyle callback for root (1)"), 1u);
+        EXPECT_GE(console.count("jdatatreetest: gettextcolor callback for child2 (0)"), 1u);
+    }
+    // A click on child2's row, then a double click, through the tree's content.
+    DataTreeItemComponent *child2 = item_named("child2");
+    juce::Component *content = tree->getViewport()->getViewedComponent();
+    ASSERT_NE(nullptr, content);
+    ASSERT_TRUE(gui_wait::waitFor([&] {
+        const juce::Rectangle<int> r = child2->getItemPosition(true);
+        return tree->getItemAt(r.getY() + child2->getItemHeight() / 2) == child2;
+    }));
+    const juce::Rectangle<int> r = child2->getItemPosition(false);
+    const juce::Point<float> at(float(r.getX() + 7), float(r.getY() + 5));
+    ConsoleCapture console;
+    const juce::Time now = juce::Time::getCurrentTime();
+    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+    content->mouseDown(gui_events::still_event(content, at, left, 1.0f, now, 1));
+    content->mouseUp(gui_events::still_event(content, at, juce::ModifierKeys(), 0.0f, now, 1));
+    content->mouseDoubleClick(gui_events::still_event(content, at, left, 1.0f, now, 2));
+    EXPECT_TRUE(child2->isSelected());
+    EXPECT_EQ(1u, console.count("jdatatreetest: select callback for child2 (1)")) << console.joined();
+    EXPECT_EQ(1u, console.count("jdatatreetest: click callback for child2 (7 5)")) << console.joined();
+    EXPECT_EQ(1u, console.count("jdatatreetest: dblclick callback for child2 (7 5)")) << console.joined();
+    // Another row taken: child2 hears it is no longer selected.
+    DataTreeItemComponent *plain = item_named("plain");
+    const juce::Rectangle<int> p2 = plain->getItemPosition(false);
+    const juce::Point<float> there(float(p2.getX() + 3), float(p2.getY() + 4));
+    content->mouseDown(gui_events::still_event(content, there, left, 1.0f, now + juce::RelativeTime(2.0), 1));
+    EXPECT_EQ(1u, console.count("jdatatreetest: select callback for child2 (0)")) << console.joined();
+    EXPECT_EQ(1u, console.count("jdatatreetest: select callback for plain (1)")) << console.joined();
+    EXPECT_EQ(1u, console.count("jdatatreetest: click callback for plain (3 4)")) << console.joined();
 }
 
 TEST_F(FolderTree, ShowrootActsOnlyOnceTheTreeIsShown)
