@@ -449,6 +449,52 @@ TEST_F(DictView, TheBoxLeavesTheClientsOfEveryDictionaryItHeld)
 
 class DictWindow : public DictView {};
 
+// The sample dictionary in the viewer beside a grid box, on one canvas: the viewer's texts and
+// the grid's column tints are drawn, and the picture is kept for a look when
+// ZOL_DATAVIEW_LOOK_DIR names a folder.
+TEST_F(DictWindow, TheSampleBesideAGridDrawsBoth)
+{
+    t_object *dv = patcher_fixture::make_box(p, "dvwindow", 600, 400);
+    ASSERT_NE(nullptr, dv);
+    show(registerAs(dictionary_clone(dvwindow_getdictionary(jbox_get_object(dv))), "dv_sample_look"));
+    t_object *fcb = boxOf("fcb", "", 330, 10);
+    ASSERT_NE(nullptr, fcb);
+    double r[4] = {330, 10, 220, 220};
+    object_attr_setdouble_array(fcb, gensym("patching_rect"), 4, r);
+    if (BoxComponent *c = comp(fcb)) c->updateBounds();
+    DictionaryViewComponent *c = viewer();
+    ASSERT_NE(nullptr, c);
+    ASSERT_TRUE(pumpedUntil([&] { return c->getRoot().getNumSubItems() > 2; }));
+    juce::Image shot;
+    auto inked = [&](juce::Rectangle<int> area) {
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (shot.getPixelAt(x, y).getBrightness() < 0.4f) ++n;
+        return n;
+    };
+    // The grid's odd columns are drawn with less red than the rest.
+    auto tinted = [&](juce::Rectangle<int> area) {
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x) {
+                const juce::Colour c = shot.getPixelAt(x, y);
+                if (c.getRed() + 16 < c.getGreen() && c.getBlue() + 8 >= c.getGreen()) ++n;
+            }
+        return n;
+    };
+    ASSERT_TRUE(gui_wait::waitFor([&] {
+        shot = canvas->createComponentSnapshot({0, 0, 560, 320}, true, 1.0f);
+        return inked({14, 14, 290, 100}) > 50 && tinted({334, 40, 160, 100}) > 200;
+    }));
+    if (const char *dir = std::getenv("ZOL_DATAVIEW_LOOK_DIR")) {
+        juce::File file = juce::File(dir).getChildFile("dvwindow_beside_fcb.png");
+        file.deleteFile();
+        juce::FileOutputStream stream(file);
+        juce::PNGImageFormat().writeImageToStream(shot, stream);
+    }
+}
+
 TEST_F(DictWindow, TheSampleDictionaryKeepsItsStructureAndOrder)
 {
     t_object *dv = patcher_fixture::make_box(p, "dvwindow", 200, 200);
