@@ -8,8 +8,11 @@
    component, an item height below 1. */
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -54,6 +57,8 @@ struct Client {
     t_ptr_int accepts;           /* answer to "item_acceptsdrag" and "candropfiles" */
     t_ptr_int changed;           /* answer to "item_dragdrop" and "dropfiles" */
     t_symbol *dragrole;
+    t_ptr_int wantsDrag;         /* answer to "wantsmousedrag" */
+    std::vector<std::array<t_ptr_int, 4>> *paints;  /* each "paintitem"'s numbers, when kept */
 };
 
 void heard_plain(Client *x, const char *what, t_ptr_int index, double a = 0, double b = 0,
@@ -158,11 +163,32 @@ void *client_getnumitems(Client *x) noexcept
     return reinterpret_cast<void *>(x->count);
 }
 
-void *client_paintitem(Client *x, t_object *, t_ptr_int, t_ptr_int, t_ptr_int, t_ptr_int) noexcept
+void *client_paintitem(Client *x, t_object *, t_ptr_int index, t_ptr_int inParent,
+                       t_ptr_int width, t_ptr_int height) noexcept
 {
     ++x->painted;
+    if (x->paints) x->paints->push_back({index, inParent, width, height});
     return nullptr;
 }
+
+// The further mouse hooks, each heard under its own name.
+template <const char *What>
+void *client_hook(Client *x, t_ptr_int index, double *pt, t_atom_long *width,
+                  t_atom_long *modifiers) noexcept
+{
+    if (x->heard) x->heard->push_back({What, index, pt[0], pt[1], *width, *modifiers});
+    return nullptr;
+}
+
+void *client_wantsmousedrag(Client *x, t_ptr_int index, double *pt, t_atom_long *width,
+                            t_atom_long *modifiers) noexcept
+{
+    if (x->heard) x->heard->push_back({"wantsdrag", index, pt[0], pt[1], *width, *modifiers});
+    return reinterpret_cast<void *>(x->wantsDrag);
+}
+
+constexpr char hook_up[] = "up", hook_enter[] = "enter", hook_move[] = "move",
+               hook_exit[] = "exit", hook_dragged[] = "dragged", hook_double[] = "double";
 
 void *client_itemmousedown(Client *x, t_ptr_int index, double *pt, t_atom_long *width,
                            t_atom_long *modifiers) noexcept
@@ -171,8 +197,9 @@ void *client_itemmousedown(Client *x, t_ptr_int index, double *pt, t_atom_long *
     return nullptr;
 }
 
-// The client's class, with or without the "paintitem" method.
-t_class *make_client_class(const char *name, bool paints)
+// The client's class, with or without the "paintitem" method, with or without the further
+// mouse hooks.
+t_class *make_client_class(const char *name, bool paints, bool hooks = false)
 {
     {
         t_class *made = class_new(name, nullptr, nullptr, sizeof(Client), nullptr, 0);
@@ -197,6 +224,17 @@ t_class *make_client_class(const char *name, bool paints)
             {as_method(client_dropfiles), "dropfiles"},
         };
         for (const auto &a : answers) class_addmethod(made, a.m, a.name, ZOL_ARG_CANT, 0);
+        const struct { method m; const char *name; } hooked[] = {
+            {as_method(client_hook<hook_up>), "itemmouseup"},
+            {as_method(client_hook<hook_enter>), "itemmouseenter"},
+            {as_method(client_hook<hook_move>), "itemmousemove"},
+            {as_method(client_hook<hook_exit>), "itemmouseexit"},
+            {as_method(client_hook<hook_dragged>), "itemdragged"},
+            {as_method(client_wantsmousedrag), "wantsmousedrag"},
+            {as_method(client_hook<hook_double>), "itemdoubleclicked"},
+        };
+        if (hooks)
+            for (const auto &a : hooked) class_addmethod(made, a.m, a.name, ZOL_ARG_CANT, 0);
         class_addattr(made, attr_offset_new("dragrole", gensym("symbol"), 0, nullptr, nullptr,
                                             int32_t(offsetof(Client, dragrole))));
         class_addattr(made, attr_offset_array_new("bgcolor", gensym("float64"), 4, 0, nullptr,
@@ -218,6 +256,12 @@ t_class *client_class()
 t_class *unpainting_client_class()
 {
     static t_class *c = make_client_class("tst_draglist_client_nopaint", false);
+    return c;
+}
+
+t_class *hooked_client_class()
+{
+    static t_class *c = make_client_class("tst_draglist_client_hooked", true, true);
     return c;
 }
 
@@ -578,6 +622,102 @@ TEST_F(DragList, AClientThatPaintsNothingStillGetsRowsThatClickAndDrag)
     ASSERT_NE(nullptr, drag);
     EXPECT_EQ(&client->ob, jdrag_getobject(drag, 0));
     jdrag_reset(drag);
+}
+
+// Every further hook, through the display's own mouse events on the real tree, with the point
+// inside the row (the double click's without the offset), and what "paintitem" is given.
+TEST_F(DragList, EachMouseHookReachesTheClientForTheRowUnderThePointer)
+{
+    object_free(client);
+    client = static_cast<Client *>(object_alloc(hooked_client_class()));
+    const double ground[4] = {0, 0, 1, 1}, lines[4] = {1, 1, 0, 1};
+    std::copy(ground, ground + 4, client->bgcolor);
+    std::copy(lines, lines + 4, client->elementcolor);
+    client->heard = &heard;
+    std::vector<std::array<t_ptr_int, 4>> paints;
+    client->paints = &paints;
+    ASSERT_NO_FATAL_FAILURE(showRows(3));
+    ASSERT_TRUE(gui_wait::waitFor([this] {
+        shot();
+        return row(2)->getPaintedWidth() > 0;
+    }));
+    // Each row painted with its index, its place under the root, its width and height.
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        bool seen = false;
+        for (const auto &p : paints)
+            if (p[0] == i) {
+                seen = true;
+                EXPECT_EQ(i, p[1]);
+                EXPECT_EQ(t_ptr_int(row(i)->getPaintedWidth()), p[2]);
+                EXPECT_GT(p[2], 100);
+                EXPECT_EQ(20, p[3]);
+            }
+        EXPECT_TRUE(seen);
+    }
+    const juce::ModifierKeys none, left(juce::ModifierKeys::leftButtonModifier);
+    // What each event of the display gives, as the toolkit delivers it: a press or release
+    // also reports the pointer where it is, the double click comes after the second release,
+    // a drag the client refuses goes no further.
+    struct Hook {
+        const char *what;
+        t_ptr_int index;
+    };
+    struct Step {
+        const char *doing;
+        juce::Point<float> at;
+        juce::ModifierKeys mods;
+        t_ptr_int wantsDrag;
+        juce::int64 after;   /* ms since the step before */
+        std::vector<Hook> heard;
+    };
+    const Step steps[] = {
+        {"below the rows", {10, 90}, none, 0, 1000, {}},
+        {"into row 1", {10, 25}, none, 0, 1000, {{"enter", 1}, {"move", 1}}},
+        {"on into row 2", {10, 45}, none, 0, 1000, {{"exit", 1}, {"enter", 2}, {"move", 2}}},
+        {"press", {10, 42}, left, 0, 1000, {{"move", 2}, {"down", 2}}},
+        {"drag it refuses", {10, 50}, left, 0, 1000, {{"wantsdrag", 2}}},
+        {"drag it takes", {10, 56}, left, 1, 1000, {{"wantsdrag", 2}, {"dragged", 2}}},
+        {"release", {10, 56}, none, 0, 1000, {{"up", 2}, {"move", 2}}},
+        {"first press", {10, 45}, left, 0, 1000, {{"move", 2}, {"down", 2}}},
+        {"first release", {10, 45}, none, 0, 50, {{"up", 2}, {"move", 2}}},
+        {"second press", {10, 45}, left, 0, 50, {{"move", 2}, {"down", 2}}},
+        {"second release", {10, 45}, none, 0, 50, {{"up", 2}, {"double", 2}, {"move", 2}}},
+        {"away", {10, 90}, none, 0, 1000, {{"exit", 2}}},
+    };
+    juce::int64 time = clock + 10000;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.doing);
+        heard.clear();
+        client->wantsDrag = step.wantsDrag;
+        time += step.after;
+        gui_events::send_mouse(*window.getPeer(), step.at, step.mods,
+                               step.mods.isAnyMouseButtonDown() ? 1.0f : 0.0f, time);
+        std::vector<std::string> got, wanted;
+        for (const Heard &h : heard)
+            if (h.what != "describe")
+                got.push_back(h.what + " " + std::to_string(h.index) + " y " +
+                              std::to_string(int(h.y)) + " w " + std::to_string(h.width) +
+                              " b " + std::to_string(h.modifiers & 16));
+        for (const Hook &h : step.heard) {
+            // The dragged and double-click hooks take the point in the list, the others in
+            // the row.
+            const bool plain = std::strcmp(h.what, "dragged") == 0 || std::strcmp(h.what, "double") == 0;
+            const double y = step.at.y - (plain ? 0 : 20 * h.index);
+            // A release still carries the button it releases; a pointer report none.
+            const bool pointerOnly = std::strcmp(h.what, "move") == 0 ||
+                                     std::strcmp(h.what, "enter") == 0 ||
+                                     std::strcmp(h.what, "exit") == 0;
+            wanted.push_back(std::string(h.what) + " " + std::to_string(h.index) + " y " +
+                             std::to_string(int(y)) + " w " +
+                             std::to_string(t_atom_long(row(int(h.index))->getPaintedWidth())) +
+                             " b " + std::to_string(pointerOnly ? 0 : 16));
+        }
+        EXPECT_EQ(wanted, got);
+        for (const Heard &h : heard)
+            EXPECT_DOUBLE_EQ(10, h.x) << h.what;
+    }
+    EXPECT_TRUE(row(2)->isSelected() == false) << "no click was wanted";
 }
 
 TEST(DragListModifiers, EachToolkitFlagGivesItsBits)

@@ -206,11 +206,12 @@ void *fcb_list(t_fcb *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
     atom_setlong(&out[0], r);
     atom_setlong(&out[1], c);
     atom_setfloat(&out[2], x->values[at]);
-    // The marks are settled before the list goes out: what it reaches may ask again.
-    clear_marks(x);
-    x->marks[at] = 1;
-    jdataview_redrawrow(x->dv, rowref_of(int32_t(r)));
     outlet_list(x->out, nullptr, 3, out);
+    // What the list reached may have grown the grid: the cell is found again.
+    if (r >= x->rows || c >= x->columns) return nullptr;
+    clear_marks(x);
+    x->marks[size_t(r) * size_t(x->columns) + size_t(c)] = 1;
+    jdataview_redrawrow(x->dv, rowref_of(int32_t(r)));
     return nullptr;
 }
 

@@ -37,7 +37,7 @@ t_class *jdatatest_class = nullptr;
 
 // Shared by every box of the class; main thread.
 struct Shared {
-    char checks[check_rows] = {};
+    t_atom_long checks[check_rows] = {};
     int32_t five[2] = {1, 0};           // rows 1 and 3
     t_jdataview_sortinfo *sort = nullptr;
     int editToggle = 0;                 // row 2: editable on even questions
@@ -223,7 +223,7 @@ void *jdatatest_check4(t_jdatatest *, t_symbol *, t_rowref row, t_atom_long ac,
 {
     const t_ptr_int id = id_of(row);
     if (ac < 1 || !av || id < 0 || id >= check_rows) return nullptr;
-    shared.checks[id] = atom_getlong(av) ? 1 : 0;
+    shared.checks[id] = atom_getlong(av);
     return nullptr;
 }
 

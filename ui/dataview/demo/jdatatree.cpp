@@ -9,7 +9,9 @@
 #include "ui/dataview/demo/demoboxes.h"
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "kernel/object/classes/method_cast.h"
 #include "ui/dataview/DataTreeComponent.h"
@@ -200,7 +202,32 @@ const char *name_of(t_object *item)
     return i && i->name ? i->name->s_name : "";
 }
 
-// The items of folder record's entries (dot names left out), added below parent.
+// A folder's name on disk with every link followed; empty when it cannot be told.
+std::string jdatatree_realfolder(int16_t path)
+{
+    char full[ZOL_PATH_MAX] = "";
+    if (path_toabsolutesystempath(path, "", full) != 0 || !*full) return {};
+    std::error_code error;
+    std::filesystem::path real = std::filesystem::canonical(full, error);
+    return error ? std::string() : real.string();
+}
+
+// Whether folder path is, through some link, the folder of item or of one above it: opening
+// it would show the same folders again without end.
+bool jdatatree_loopsback(int16_t path, DataTreeItemComponent *item)
+{
+    const std::string real = jdatatree_realfolder(path);
+    if (real.empty()) return false;
+    for (juce::TreeViewItem *up = item; up; up = up->getParentItem()) {
+        auto *above = dynamic_cast<DataTreeItemComponent *>(up);
+        auto *record = above ? static_cast<Record *>(above->getData()) : nullptr;
+        if (record && record->kind == 1 && jdatatree_realfolder(record->path) == real) return true;
+    }
+    return false;
+}
+
+// The items of folder record's entries (dot names left out), added below parent. A folder
+// that leads back to one above is shown but never descended.
 void fill_item(t_jdatatreetest *owner, t_jdatatreeitem *parent)
 {
     auto *record = static_cast<Record *>(parent->data);
@@ -215,7 +242,9 @@ void fill_item(t_jdatatreetest *owner, t_jdatatreeitem *parent)
         if (type == ZOL_FOURCC('f', 'o', 'l', 'd')) {
             int16_t sub = 0;
             if (path_subfolder(record->path, name, &sub) != 0) continue;
-            entry = new_record(1, sub, gensym(name));
+            entry = jdatatree_loopsback(sub, parent->treeitem)
+                        ? new_record(0, record->path, gensym(name))
+                        : new_record(1, sub, gensym(name));
         } else {
             entry = new_record(0, record->path, gensym(name));
         }

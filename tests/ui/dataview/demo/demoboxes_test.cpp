@@ -5,6 +5,7 @@
    showroot and the posts of its items going. */
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "support/console_capture.h"
+#include "support/gui/mouse_events.h"
 #include "support/gui/wait_for.h"
 #include "support/queue_fixture.h"
 #include "support/temp_folder.h"
@@ -36,6 +38,7 @@ t_rowref row(t_ptr_int id)
 struct Recorder {
     t_object ob;
     std::vector<std::string> *heard;
+    std::function<void()> *during;   /* called as each list arrives; may be null */
 };
 
 void *recorder_list(Recorder *x, t_symbol *, int32_t ac, t_atom *av) noexcept
@@ -47,6 +50,7 @@ void *recorder_list(Recorder *x, t_symbol *, int32_t ac, t_atom *av) noexcept
                                                        : std::to_string(atom_getlong(&av[i]));
     }
     x->heard->push_back(text);
+    if (x->during) (*x->during)();
     return nullptr;
 }
 
@@ -137,7 +141,14 @@ TEST_F(DemoBoxes, TheGridsListSendsTheCellAndMarksIt)
     auto *rec = static_cast<Recorder *>(object_alloc(recorder_class()));
     rec->heard = &heard;
     ASSERT_EQ(0, outlet_add(outlet_nth(fcb, 0), rec));
+    // The list goes out before the mark moves: while it is heard, the cell is not yet marked.
+    std::vector<double> redWhileHeard;
+    std::function<void()> during = [&] { redWhileHeard.push_back(cell_colour(fcb, "c 4", 3, 0).red); };
+    rec->during = &during;
     send(fcb, "list", {num(2), num(4)});
+    rec->during = nullptr;
+    ASSERT_EQ(1u, redWhileHeard.size());
+    EXPECT_NE(0.67, redWhileHeard[0]);
     ASSERT_EQ(1u, heard.size());
     EXPECT_EQ("2 4 28.000000f", heard[0]);
     const t_jrgba marked = cell_colour(fcb, "c 4", 3, 0);
@@ -257,6 +268,10 @@ TEST_F(DemoBoxes, TheTablesValuesChecksAndPosts)
     EXPECT_EQ(1, value("four", 2).second);
     object_method(test, gensym("check4"), gensym("four"), row(2), reinterpret_cast<void *>(1), &off);
     EXPECT_EQ(0, value("four", 2).second);
+    t_atom five = num(5);  // the integer itself is kept, not only whether it is set
+    object_method(test, gensym("check4"), gensym("four"), row(2), reinterpret_cast<void *>(1), &five);
+    EXPECT_EQ(5, value("four", 2).second);
+    object_method(test, gensym("check4"), gensym("four"), row(2), reinterpret_cast<void *>(1), &off);
     object_method(test, gensym("check4"), gensym("four"), row(100000), reinterpret_cast<void *>(1),
                   &on);  // beyond the table: ignored
     EXPECT_EQ(0, value("four", 100000).second);
@@ -454,6 +469,151 @@ TEST_F(FolderTree, FoldersAreReadWhenOpenedAndDotNamesAreLeftOut)
     EXPECT_EQ(4u, console.count("freeing jdatatreeitem (callback from Component)"))
         << console.joined();
     EXPECT_EQ(1u, console.count("jdatatreetest: free called for inner.txt")) << console.joined();
+}
+
+TEST_F(FolderTree, AFolderLinkedBackUpTheTreeIsShownButNeverDescended)
+{
+    namespace fs = std::filesystem;
+    const std::string top = folder.path();
+    fs::create_directory(top + "/sub");
+    fs::create_directory(top + "/other");
+    write_file(top + "/other/o.txt", "x");
+    fs::create_directory_symlink(top, top + "/self");        // the root itself
+    fs::create_directory_symlink(top, top + "/sub/back");    // the root, from one level down
+    fs::create_directory_symlink("..", top + "/sub/up");     // the same, relative
+    fs::create_directory_symlink(top + "/other", top + "/sub/side");  // no loop
+    t_object *b = treeBoxOn(top);
+    ASSERT_NE(nullptr, b);
+    DataTreeComponent *tree = treeOf();
+    ASSERT_NE(nullptr, tree);
+    juce::TreeViewItem *root = tree->getRootItem();
+    ASSERT_NE(nullptr, root);
+    auto child = [](juce::TreeViewItem *in, const char *name) -> DataTreeItemComponent * {
+        for (int i = 0; in && i < in->getNumSubItems(); ++i)
+            if (auto *c = dynamic_cast<DataTreeItemComponent *>(in->getSubItem(i)))
+                if (std::strcmp(c->getItemName()->s_name, name) == 0) return c;
+        return nullptr;
+    };
+    ASSERT_EQ(3, root->getNumSubItems());
+    DataTreeItemComponent *self = child(root, "self"), *sub = child(root, "sub");
+    ASSERT_TRUE(self && sub);
+    EXPECT_FALSE(self->mightContainSubItems());
+    self->setOpen(true);
+    EXPECT_EQ(0, self->getNumSubItems());
+    sub->setOpen(true);
+    ASSERT_EQ(3, sub->getNumSubItems());
+    struct Case {
+        const char *name;
+        bool descended;
+    };
+    for (const Case &c : {Case{"back", false}, Case{"up", false}, Case{"side", true}}) {
+        DataTreeItemComponent *item = child(sub, c.name);
+        ASSERT_NE(nullptr, item) << c.name;
+        EXPECT_EQ(c.descended, item->mightContainSubItems()) << c.name;
+        item->setOpen(true);
+        EXPECT_EQ(c.descended ? 1 : 0, item->getNumSubItems()) << c.name;
+    }
+    EXPECT_STREQ("o.txt", dynamic_cast<DataTreeItemComponent *>(child(sub, "side")->getSubItem(0))
+                              ->getItemName()
+                              ->s_name);
+}
+
+// The box's answers for the named items and what it posts for them, asked by the tree itself;
+// clicks, double clicks and selection through the tree's own mouse handling.
+TEST_F(FolderTree, ItemsNamedForTheDemonstrationGetTheirStylesColoursAndPosts)
+{
+    const std::string top = folder.path() + "/root";
+    std::filesystem::create_directory(top);
+    for (const char *name : {"child1", "child2", "child3", "plain"}) write_file(top + "/" + name, "x");
+    t_object *b = treeBoxOn(top);
+    ASSERT_NE(nullptr, b);
+    DataTreeComponent *tree = treeOf();
+    ASSERT_NE(nullptr, tree);
+    auto *root = dynamic_cast<DataTreeItemComponent *>(tree->getRootItem());
+    ASSERT_NE(nullptr, root);
+    ASSERT_STREQ("root", root->getItemName()->s_name);
+    ASSERT_EQ(4, root->getNumSubItems());
+    ASSERT_TRUE(tree->itemFont && tree->itemColour && tree->itemClicked);
+    struct Case {
+        const char *name;
+        int32_t style, justification;
+        double rgba[4];
+    };
+    const Case cases[] = {
+        {"root", 1, 4, {0, 0, 0, 1}},
+        {"child1", 0, 1, {1, 0, 0, 1}},
+        {"child2", 0, 1, {0, 0, 1, 0.5}},
+        {"child3", 6, 2, {0, 0, 0, 1}},
+        {"plain", 0, 1, {0, 0, 0, 1}},
+    };
+    auto item_named = [&](const char *name) -> DataTreeItemComponent * {
+        if (std::strcmp(name, "root") == 0) return root;
+        for (int i = 0; i < root->getNumSubItems(); ++i)
+            if (auto *c = dynamic_cast<DataTreeItemComponent *>(root->getSubItem(i)))
+                if (std::strcmp(c->getItemName()->s_name, name) == 0) return c;
+        return nullptr;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DataTreeItemComponent *item = item_named(c.name);
+        ASSERT_NE(nullptr, item);
+        ConsoleCapture console;
+        // As the tree asks before painting a row: left justified, no style, opaque black.
+        int32_t style = 0, justification = juce::Justification::left;
+        double rgba[4] = {0, 0, 0, 1};
+        tree->itemFont(tree->getTreeObject(), item->getObject(), &style, &justification);
+        tree->itemColour(tree->getTreeObject(), item->getObject(), rgba);
+        EXPECT_EQ(c.style, style);
+        EXPECT_EQ(c.justification, justification);
+        for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(c.rgba[i], rgba[i]) << i;
+        EXPECT_EQ(1u, console.count("jdatatreetest: gettextstyle callback for " + std::string(c.name) +
+                                    " (" + std::to_string(c.style) + ")"))
+            << console.joined();
+        EXPECT_EQ(1u, console.count("jdatatreetest: gettextcolor callback for " + std::string(c.name) +
+                                    " (0)"))
+            << console.joined();
+    }
+    // Painting asks the same: a snapshot of the tree asks every shown row.
+    {
+        ConsoleCapture console;
+        tree->setRootItemVisible(true);
+        root->setOpen(true);
+        ASSERT_GT(tree->getHeight(), 100);
+        ASSERT_TRUE(gui_wait::waitFor([&] {
+            tree->createComponentSnapshot(tree->getLocalBounds(), false, 1.0f);
+            return console.count("jdatatreetest: gettextstyle callback for child3 (6)") > 0;
+        })) << console.joined();
+        EXPECT_GE(console.count("jdatatreetest: gettextstyle callback for root (1)"), 1u);
+        EXPECT_GE(console.count("jdatatreetest: gettextcolor callback for child2 (0)"), 1u);
+    }
+    // A click on child2's row, then a double click, through the tree's content.
+    DataTreeItemComponent *child2 = item_named("child2");
+    juce::Component *content = tree->getViewport()->getViewedComponent();
+    ASSERT_NE(nullptr, content);
+    ASSERT_TRUE(gui_wait::waitFor([&] {
+        const juce::Rectangle<int> r = child2->getItemPosition(true);
+        return tree->getItemAt(r.getY() + child2->getItemHeight() / 2) == child2;
+    }));
+    const juce::Rectangle<int> r = child2->getItemPosition(false);
+    const juce::Point<float> at(float(r.getX() + 7), float(r.getY() + 5));
+    ConsoleCapture console;
+    const juce::Time now = juce::Time::getCurrentTime();
+    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+    content->mouseDown(gui_events::still_event(content, at, left, 1.0f, now, 1));
+    content->mouseUp(gui_events::still_event(content, at, juce::ModifierKeys(), 0.0f, now, 1));
+    content->mouseDoubleClick(gui_events::still_event(content, at, left, 1.0f, now, 2));
+    EXPECT_TRUE(child2->isSelected());
+    EXPECT_EQ(1u, console.count("jdatatreetest: select callback for child2 (1)")) << console.joined();
+    EXPECT_EQ(1u, console.count("jdatatreetest: click callback for child2 (7 5)")) << console.joined();
+    EXPECT_EQ(1u, console.count("jdatatreetest: dblclick callback for child2 (7 5)")) << console.joined();
+    // Another row taken: child2 hears it is no longer selected.
+    DataTreeItemComponent *plain = item_named("plain");
+    const juce::Rectangle<int> p2 = plain->getItemPosition(false);
+    const juce::Point<float> there(float(p2.getX() + 3), float(p2.getY() + 4));
+    content->mouseDown(gui_events::still_event(content, there, left, 1.0f, now + juce::RelativeTime(2.0), 1));
+    EXPECT_EQ(1u, console.count("jdatatreetest: select callback for child2 (0)")) << console.joined();
+    EXPECT_EQ(1u, console.count("jdatatreetest: select callback for plain (1)")) << console.joined();
+    EXPECT_EQ(1u, console.count("jdatatreetest: click callback for plain (3 4)")) << console.joined();
 }
 
 TEST_F(FolderTree, ShowrootActsOnlyOnceTheTreeIsShown)

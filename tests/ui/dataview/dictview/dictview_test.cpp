@@ -293,6 +293,8 @@ TEST_F(DictView, NestingDeeperThanTheBoundEndsInAnEllipsis)
     object_free(top);
 }
 
+// Clicks of the display on the tree as the user makes them: only those inside the 20 pixels
+// right of a branch's indent toggle it.
 TEST_F(DictView, ABranchTogglesOnlyForClicksInsideItsButtonZone)
 {
     t_dictionary *d = dictionary_new();
@@ -302,12 +304,18 @@ TEST_F(DictView, ABranchTogglesOnlyForClicksInsideItsButtonZone)
     dictionary_appenddictionary(outer, gensym("inner"), reinterpret_cast<t_object *>(inner));
     dictionary_appenddictionary(d, gensym("outer"), reinterpret_cast<t_object *>(outer));
     DictionaryViewComponent c(box);
-    c.setSize(300, 200);
+    juce::Component window;
+    window.setBounds(120, 120, 300, 200);
+    c.setBounds(0, 0, 300, 200);
+    window.addAndMakeVisible(c);
+    window.addToDesktop(0);
+    window.setVisible(true);
     c.rebuildFrom(d);
     auto *top = dynamic_cast<BranchItem *>(c.getRoot().getSubItem(0));
     ASSERT_NE(nullptr, top);
     auto *second = dynamic_cast<BranchItem *>(top->getSubItem(0));
     ASSERT_NE(nullptr, second);
+    ASSERT_TRUE(gui_wait::waitFor([&] { return window.isShowing(); }));
     EXPECT_EQ(0, top->getIndent());
     EXPECT_EQ(24, second->getIndent());
     struct Case {
@@ -318,14 +326,27 @@ TEST_F(DictView, ABranchTogglesOnlyForClicksInsideItsButtonZone)
     const Case cases[] = {{top, 5, true},     {top, 0, false},     {top, 20, false},
                           {second, 5, true},  {second, 0, false},  {second, 20, false},
                           {second, 19, true}, {second, 1, true}};
+    juce::int64 time = juce::Time::currentTimeMillis();
     for (const Case &k : cases) {
         SCOPED_TRACE(std::to_string(k.item->getIndent()) + " + " + std::to_string(k.offset));
+        top->setOpen(true);  // the second branch shows only while the first is open
+        // Laid out once the tree has had its turn of the loop; the item's area holds its
+        // children's rows below its own.
+        ASSERT_TRUE(gui_wait::waitFor([&] {
+            const juce::Rectangle<int> r = k.item->getItemPosition(true);
+            return k.item->getOwnerView() != nullptr && r.getHeight() > 0 &&
+                   c.getTree().getItemAt(r.getY() + k.item->getItemHeight() / 2) == k.item;
+        }));
+        const juce::Rectangle<int> r = k.item->getItemPosition(true);
+        const juce::Point<int> in = c.getTree().getBounds().getPosition() + r.getPosition();
         const bool was = k.item->isOpen();
-        const float x = float(k.item->getIndent() + k.offset);
-        k.item->itemClicked(gui_events::still_event(&c, {x, 10.0f}, juce::ModifierKeys::leftButtonModifier,
-                                                    1.0f, juce::Time::getCurrentTime(), 1));
+        time += 1000;  // never a double click
+        gui_events::send_click(*window.getPeer(),
+                               {float(in.x + k.item->getIndent() + k.offset), float(in.y + 10)},
+                               juce::ModifierKeys::leftButtonModifier, time);
         EXPECT_EQ(k.toggles ? !was : was, k.item->isOpen());
     }
+    window.removeFromDesktop();
     object_free(d);
 }
 
@@ -427,6 +448,52 @@ TEST_F(DictView, TheBoxLeavesTheClientsOfEveryDictionaryItHeld)
 }
 
 class DictWindow : public DictView {};
+
+// The sample dictionary in the viewer beside a grid box, on one canvas: the viewer's texts and
+// the grid's column tints are drawn, and the picture is kept for a look when
+// ZOL_DATAVIEW_LOOK_DIR names a folder.
+TEST_F(DictWindow, TheSampleBesideAGridDrawsBoth)
+{
+    t_object *dv = patcher_fixture::make_box(p, "dvwindow", 600, 400);
+    ASSERT_NE(nullptr, dv);
+    show(registerAs(dictionary_clone(dvwindow_getdictionary(jbox_get_object(dv))), "dv_sample_look"));
+    t_object *fcb = boxOf("fcb", "", 330, 10);
+    ASSERT_NE(nullptr, fcb);
+    double r[4] = {330, 10, 220, 220};
+    object_attr_setdouble_array(fcb, gensym("patching_rect"), 4, r);
+    if (BoxComponent *c = comp(fcb)) c->updateBounds();
+    DictionaryViewComponent *c = viewer();
+    ASSERT_NE(nullptr, c);
+    ASSERT_TRUE(pumpedUntil([&] { return c->getRoot().getNumSubItems() > 2; }));
+    juce::Image shot;
+    auto inked = [&](juce::Rectangle<int> area) {
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (shot.getPixelAt(x, y).getBrightness() < 0.4f) ++n;
+        return n;
+    };
+    // The grid's odd columns are drawn with less red than the rest.
+    auto tinted = [&](juce::Rectangle<int> area) {
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x) {
+                const juce::Colour c = shot.getPixelAt(x, y);
+                if (c.getRed() + 16 < c.getGreen() && c.getBlue() + 8 >= c.getGreen()) ++n;
+            }
+        return n;
+    };
+    ASSERT_TRUE(gui_wait::waitFor([&] {
+        shot = canvas->createComponentSnapshot({0, 0, 560, 320}, true, 1.0f);
+        return inked({14, 14, 290, 100}) > 50 && tinted({334, 40, 160, 100}) > 200;
+    }));
+    if (const char *dir = std::getenv("ZOL_DATAVIEW_LOOK_DIR")) {
+        juce::File file = juce::File(dir).getChildFile("dvwindow_beside_fcb.png");
+        file.deleteFile();
+        juce::FileOutputStream stream(file);
+        juce::PNGImageFormat().writeImageToStream(shot, stream);
+    }
+}
 
 TEST_F(DictWindow, TheSampleDictionaryKeepsItsStructureAndOrder)
 {
