@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "support/console_capture.h"
 #include "zol_jdataview.h"
 #include "zol_patcheraccess.h"
 
@@ -227,6 +228,8 @@ TEST_F(InspectorControllerTest, EveryCommandHasItsEnabler)
         {"sidebarpatcherinspector", 1, 1},                       {"copyattribute", 0, 1},
         {"revert", 0, 0},         {"setfrozen", 0, 0},           {"closesidebar", 0, 0},
         {"sidebarsearchbarenabler", 1, 1},                       {"titleenabler", 0, 1},
+        {"setdefault", 0, 0},     {"setnameddefault", 0, 0},     {"undo", 0, 0},
+        {"redo", 0, 0},
     };
     for (const auto &k : cases) EXPECT_EQ(k.without, enabled(c, k.command)) << k.command;
     select(v, {held_box()});
@@ -660,6 +663,48 @@ TEST_F(InspectorActionsTest, UndoAndRedoGoToTheWatchedViewOrAnswerMinusOne)
         EXPECT_EQ(-1, atom_getlong(&rv)) << command;
         EXPECT_EQ(0, object_commandenabled(c, gensym(command))) << command;
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace inspectorwindows_fixture;
+
+// Without the inspector class the window has no box: every command that works on one is off,
+// in the controller's window and in a single inspector's.
+TEST_F(InspectorWindowsTest, WithoutAnInspectorBoxEveryBoxCommandIsDisabled)
+{
+    ConsoleCapture console;
+    ClassStandIn away("box", "inspector", nullptr, 0);
+    away.remove();
+    View *v = view();
+    t_inspectorcontroller *c = inspectorcontroller_window();
+    inspectorcontroller_show(&v->ob, 0, nullptr, 0);
+    select(v, {held_box()});
+    inspectorcontroller_open(c, 0);
+    ASSERT_NE(nullptr, c->window);
+    EXPECT_EQ(nullptr, inspectorcontroller_inspector(c));
+    EXPECT_EQ(1, objectlist_getcount(c->inspectees));
+    for (const char *command :
+         {"addattr", "removeattr", "attr_reveal", "freeze", "unfreeze", "showattrs", "showheader",
+          "showattrdetails", "undo", "redo", "cut", "copy", "paste", "attr_ref",
+          "makeselectedattr", "copyattribute", "revert", "setdefault", "setnameddefault",
+          "setfrozen", "closesidebar"}) {
+        EXPECT_EQ(0, object_commandenabled(c, gensym(command))) << command;
+        t_atom rv;
+        atom_setlong(&rv, 0);
+        object_method_typed(c, gensym(command), 0, nullptr, &rv);  // and does nothing harmful
+    }
+    t_object *s = single(subject());
+    ASSERT_NE(nullptr, s);
+    EXPECT_EQ(nullptr, inspector_ownerinspector(s));
+    for (const char *command :
+         {"addattr_single", "removeattr_single", "loadskin", "saveskin", "loadcolorfile",
+          "savecolors", "listpaths", "defaultdefaults", "showprefsfolder", "copyattribute",
+          "revert", "setdefault", "setnameddefault", "undo", "redo", "showattrs"})
+        EXPECT_EQ(0, object_commandenabled(s, gensym(command))) << command;
+    EXPECT_GE(console.count("could not make inspector"), 2u) << console.joined();
 }
 
 }  // namespace
