@@ -708,3 +708,93 @@ TEST_F(InspectorWindowsTest, WithoutAnInspectorBoxEveryBoxCommandIsDisabled)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace inspectorwindows_fixture;
+
+/* A window view whose toolbar has a search field that records the text it is given. */
+struct SearchBar {
+    t_object ob;
+    t_symbol *text;
+};
+
+void *searchbar_setsearchtext(SearchBar *x, t_symbol *text) noexcept
+{
+    x->text = text;
+    return nullptr;
+}
+
+t_class *searchbar_class()
+{
+    static t_class *made = [] {
+        t_class *c = class_new("toolbarsearchbar", nullptr, nullptr, sizeof(SearchBar), nullptr, 0);
+        class_addcodemethod(c, as_method(searchbar_setsearchtext), "setsearchtext");
+        class_register(gensym("ztinspfollow"), c);
+        return c;
+    }();
+    return made;
+}
+
+struct ToolbarView {
+    t_object ob;
+    SearchBar *bar;
+};
+
+void *toolbarview_gettoolbaritem(ToolbarView *x, t_symbol *name, t_object **out) noexcept
+{
+    if (out) *out = name == gensym("sidebarsearchbar") ? &x->bar->ob : nullptr;
+    return nullptr;
+}
+
+t_class *toolbarview_class()
+{
+    static t_class *made = test_class_new("ztinsptoolbarview", sizeof(ToolbarView), [](t_class *c) {
+        class_addcodemethod(c, as_method(toolbarview_gettoolbaritem), "gettoolbaritem");
+    });
+    return made;
+}
+
+// Leaving a box keeps its tab and filter on it; coming back restores both, and the filter
+// reaches the toolbar's search field a moment later.
+TEST_F(InspectorWindowsTest, AShownBoxKeepsItsTabAndFilterAndTheSearchFieldGetsIt)
+{
+    View *v = view();
+    t_inspectorcontroller *c = inspectorcontroller_window();
+    inspectorcontroller_show(&v->ob, 0, nullptr, 0);
+    t_object *b = held_box();
+    select(v, {b});
+    ASSERT_NE(nullptr, inspectorcontroller_inspector(c));
+    inspectorcontroller_selectview(c, 2);
+    object_method(c, gensym("performsearch"), gensym("alp"));
+    select(v, {});
+    t_object *kept = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, object_obex_lookup(b, gensym("inspectorstate"), &kept));
+    ASSERT_NE(nullptr, kept);
+    auto *state = reinterpret_cast<t_dictionary *>(kept);
+    t_atom_long tabview = -1;
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_getlong(state, gensym("tabview"), &tabview));
+    EXPECT_EQ(2, tabview);
+    t_symbol *filter = nullptr;
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_getsym(state, gensym("filtertext"), &filter));
+    EXPECT_EQ(gensym("alp"), filter);
+    inspectorcontroller_selectview(c, 0);
+    auto *bar = static_cast<SearchBar *>(object_alloc(searchbar_class()));
+    auto *toolbar = static_cast<ToolbarView *>(object_alloc(toolbarview_class()));
+    toolbar->bar = bar;
+    t_object *windowview = c->windowview;
+    c->windowview = &toolbar->ob;
+    select(v, {b});
+    t_inspector *x = inspectorcontroller_inspector(c);
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(2, c->currentview);
+    EXPECT_EQ(gensym("alp"), x->filtertext);
+    EXPECT_EQ(nullptr, bar->text) << "deferred";
+    inspector_box_fixture::run_queue();
+    EXPECT_EQ(gensym("alp"), bar->text);
+    c->windowview = windowview;
+    object_free(toolbar);
+    object_free(bar);
+}
+
+}  // namespace
