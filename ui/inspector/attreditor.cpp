@@ -321,10 +321,10 @@ void *attreditor_dropaction(t_attreditor *x, t_object *target, t_object *view) n
         t_object *patcher = ispatcher(target) ? target
                             : view            ? patcherview_get_patcher(view)
                                               : nullptr;
-        if (patcher) attreditor_makemessagebox(x, patcher, nullptr);
+        if (patcher) attreditor_makemessagebox(x, patcher, nullptr, nullptr);
     } else if (role == k.box) {
         if (t_object *patcher = jbox_get_patcher(target))
-            attreditor_makemessagebox(x, patcher, target);
+            attreditor_makemessagebox(x, patcher, target, nullptr);
     }
     return nullptr;
 }
@@ -457,8 +457,10 @@ void attreditor_getclue(t_attreditor *x, t_symbol *column, t_symbol **title, t_s
     if (lookup) *lookup = 0;
 }
 
-t_zol_err attreditor_makemessagebox(t_attreditor *x, t_object *patcher, t_object *box) noexcept
+t_zol_err attreditor_makemessagebox(t_attreditor *x, t_object *patcher, t_object *box,
+                                    t_object **made) noexcept
 {
+    if (made) *made = nullptr;
     t_object *controller = x && patcher ? jpatcher_get_controller(patcher) : nullptr;
     if (!controller) return ZOL_ERR_INVALID_PTR;
     char message[512];
@@ -477,8 +479,9 @@ t_zol_err attreditor_makemessagebox(t_attreditor *x, t_object *patcher, t_object
         boxd = nullptr;  // the entry owns it
         std::unordered_set<t_object *> before = boxes_of(patcher);
         result = jpatchercontroller_newobject(controller, 0, entry);
-        t_object *made = box ? new_box(patcher, before) : nullptr;
-        if (made) jpatchercontroller_connectobjects(controller, made, 0, box, 0, nullptr);
+        t_object *fresh = new_box(patcher, before);
+        if (fresh && box) jpatchercontroller_connectobjects(controller, fresh, 0, box, 0, nullptr);
+        if (made) *made = fresh;
     }
     if (boxd) object_free(boxd);
     if (entry) object_free(entry);

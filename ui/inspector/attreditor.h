@@ -91,9 +91,10 @@ ZOL_INTERNAL t_atom_long attreditor_compare(t_attreditor *a, t_attreditor *b) ZO
 ZOL_INTERNAL void attreditor_getclue(t_attreditor *x, t_symbol *column, t_symbol **title,
                                      t_symbol **text, t_atom_long *lookup,
                                      t_atom_long *flag) ZOL_NOEXCEPT;
-/* A message box "name $1" in patcher as one undoable step, connected to box when given. */
+/* A message box "name $1" in patcher as one undoable step, connected to box when given; the
+   new box in *made when made is given (null when none was made). */
 ZOL_INTERNAL t_zol_err attreditor_makemessagebox(t_attreditor *x, t_object *patcher,
-                                                 t_object *box) ZOL_NOEXCEPT;
+                                                 t_object *box, t_object **made) ZOL_NOEXCEPT;
 /* Renames an instance attribute (the "attrname" cell's new value). */
 ZOL_INTERNAL void attreditor_rename(t_attreditor *x, t_symbol *newname) ZOL_NOEXCEPT;
 

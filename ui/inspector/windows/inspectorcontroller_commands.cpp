@@ -195,9 +195,11 @@ void makeselectedattr(t_inspectorcontroller *x, t_symbol *, int32_t, t_atom *, t
                             ? static_cast<t_object *>(object_attr_getobj(x->watchedview, sym("patcher")))
                             : nullptr;
     if (!row || !live(patcher)) return;
-    if (attreditor_makemessagebox(row, patcher, objectlist_first(x->inspectees)) != ZOL_ERR_NONE)
+    // The new box is found by what it adds: a patcher's last box is not always the newest.
+    t_object *made = nullptr;
+    if (attreditor_makemessagebox(row, patcher, objectlist_first(x->inspectees), &made) !=
+        ZOL_ERR_NONE)
         return;
-    t_object *made = static_cast<t_object *>(object_attr_getobj(patcher, sym("lastobject")));
     if (live(made)) object_attr_setobj(x->watchedview, sym("selectedboxes"), made);
 }
 

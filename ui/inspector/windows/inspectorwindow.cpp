@@ -367,12 +367,15 @@ t_dictionary *inspector_getstate(t_inspector *x) noexcept
     dictionary_appendlong(d, sym("headervisible"), jdataview_getcolumnheaderheight(dv) != 0 ? 1 : 0);
     if (t_dictionary *widths = column_widths(dv))
         dictionary_appenddictionary(d, sym("columnwidths"), reinterpret_cast<t_object *>(widths));
+    // The view answers the sorted column's id (0: none), not its place among the columns.
     const t_atom_long sorted = jdataview_getsortcolumn(dv);
-    if (sorted >= 0) {
-        if (t_jcolumn *c = jdataview_getnthcolumn(dv, static_cast<int32_t>(sorted))) {
-            dictionary_appendsym(d, sym("sortcolumn"), jcolumn_getname(c));
-            dictionary_appendlong(d, sym("sortdirection"), jcolumn_getsortdirection(c));
-        }
+    for (int32_t i = 0; sorted > 0; ++i) {
+        t_jcolumn *c = jdataview_getnthcolumn(dv, i);
+        if (!c) break;
+        if (jcolumn_getid(c) != sorted) continue;
+        dictionary_appendsym(d, sym("sortcolumn"), jcolumn_getname(c));
+        dictionary_appendlong(d, sym("sortdirection"), jcolumn_getsortdirection(c));
+        break;
     }
     return d;
 }

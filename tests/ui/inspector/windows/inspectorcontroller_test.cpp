@@ -5,8 +5,12 @@
 #include "ui/inspector/windows/inspectorwindows_fixture.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 
+#include "support/console_capture.h"
 #include "zol_jdataview.h"
+#include "zol_patcheraccess.h"
 
 namespace {
 
@@ -224,6 +228,8 @@ TEST_F(InspectorControllerTest, EveryCommandHasItsEnabler)
         {"sidebarpatcherinspector", 1, 1},                       {"copyattribute", 0, 1},
         {"revert", 0, 0},         {"setfrozen", 0, 0},           {"closesidebar", 0, 0},
         {"sidebarsearchbarenabler", 1, 1},                       {"titleenabler", 0, 1},
+        {"setdefault", 0, 0},     {"setnameddefault", 0, 0},     {"undo", 0, 0},
+        {"redo", 0, 0},
     };
     for (const auto &k : cases) EXPECT_EQ(k.without, enabled(c, k.command)) << k.command;
     select(v, {held_box()});
@@ -297,6 +303,498 @@ TEST_F(InspectorWindowsTest, FollowingAViewGivesItsHoldersDrawerAViewOfItsWindow
     EXPECT_EQ(shown, inspectorcontroller_follow(&v->ob, 0)) << "the same drawer";
     t_atom_long enabled = object_commandenabled(d, gensym("closesidebar"));
     EXPECT_EQ(1, enabled) << "a drawer's own command";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace inspectorwindows_fixture;
+
+/* A stand-in application: its "activewindow" is what a test makes active, and it records the
+   "showdoc" asks so no browser opens. */
+struct App {
+    t_object ob;
+    t_object *activewindow;
+    std::vector<std::string> *docs;
+};
+
+void *app_showdoc(App *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    std::string line;
+    for (int32_t i = 0; i < ac; ++i) line += std::string(i ? " " : "") + atom_getsym(&av[i])->s_name;
+    if (x->docs) x->docs->push_back(line);
+    return nullptr;
+}
+
+t_class *app_class()
+{
+    static t_class *made = test_class_new("ztinspapp", sizeof(App), [](t_class *c) {
+        class_addattr(c, attr_offset_new("activewindow", gensym("object"), 0, nullptr, nullptr,
+                                         static_cast<int32_t>(offsetof(App, activewindow))));
+        class_addmethod(c, as_method(app_showdoc), "showdoc", ZOL_ARG_GIMME, 0);
+    });
+    return made;
+}
+
+/* A window whose "getassoc" answers the object it shows. */
+struct Frame {
+    t_object ob;
+    t_object *assoc;
+};
+
+void *frame_getassoc(Frame *x) noexcept
+{
+    return x->assoc;
+}
+
+t_class *frame_class()
+{
+    static t_class *made = test_class_new("ztinspframe", sizeof(Frame), [](t_class *c) {
+        class_addcodemethod(c, as_method(frame_getassoc), "getassoc");
+    });
+    return made;
+}
+
+/* What a window can show: a patcher view (class "patcherview", filed apart so the real one
+   stays), its owner (a "stageowner" or another object) or an object that is no view. */
+struct Shown {
+    t_object ob;
+    t_object *patcher;
+    t_object *owner;
+    t_object *holder;
+    t_atom_long locked;
+};
+
+void *shown_getholder(Shown *x) noexcept
+{
+    return x->holder;
+}
+
+t_class *shown_class(const char *name)
+{
+    t_class *c = class_new(name, nullptr, nullptr, sizeof(Shown), nullptr, 0);
+    class_addattr(c, attr_offset_new("patcher", gensym("object"), 0, nullptr, nullptr,
+                                     static_cast<int32_t>(offsetof(Shown, patcher))));
+    class_addattr(c, attr_offset_new("owner", gensym("object"), 0, nullptr, nullptr,
+                                     static_cast<int32_t>(offsetof(Shown, owner))));
+    class_addattr(c, attr_offset_new("locked", gensym("long"), 0, nullptr, nullptr,
+                                     static_cast<int32_t>(offsetof(Shown, locked))));
+    class_addcodemethod(c, as_method(shown_getholder), "getholder");
+    class_register(gensym("ztinspfollow"), c);
+    return c;
+}
+
+t_class *patcherview_standin()
+{
+    static t_class *made = shown_class("patcherview");
+    return made;
+}
+
+t_class *stageowner_standin()
+{
+    static t_class *made = shown_class("stageowner");
+    return made;
+}
+
+t_class *other_standin()
+{
+    static t_class *made = shown_class("ztinspnotaview");
+    return made;
+}
+
+class InspectorFollowTest : public InspectorWindowsTest {
+protected:
+    void SetUp() override
+    {
+        InspectorWindowsTest::SetUp();
+        app = static_cast<App *>(object_alloc(app_class()));
+        app->docs = &docs;
+    }
+    void TearDown() override
+    {
+        for (t_inspectorcontroller *c : swapped) {
+            if (!liveobject_check(&c->ob)) continue;
+            object_detach_byptr(c, app);
+            c->application = kept[c];
+        }
+        for (t_object *o : made) object_free(o);
+        made.clear();
+        InspectorWindowsTest::TearDown();
+        object_free(app);
+    }
+    // c hears this test's application in place of the runtime's.
+    void hear_app(t_inspectorcontroller *c)
+    {
+        kept[c] = c->application;
+        c->application = &app->ob;
+        object_attach_byptr_register(c, app, gensym("nobox"));
+        swapped.push_back(c);
+    }
+    t_object *make(t_class *c)
+    {
+        auto *o = static_cast<t_object *>(object_alloc(c));
+        made.push_back(o);
+        return o;
+    }
+    Shown *shown(t_class *c)
+    {
+        auto *s = reinterpret_cast<Shown *>(make(c));
+        s->patcher = p;
+        return s;
+    }
+    // Makes a window showing assoc the active one.
+    void activate(t_object *assoc)
+    {
+        auto *f = reinterpret_cast<Frame *>(make(frame_class()));
+        f->assoc = assoc;
+        object_attr_setobj(app, gensym("activewindow"), &f->ob);
+    }
+    App *app = nullptr;
+    std::vector<std::string> docs;
+    std::vector<t_object *> made;
+    std::vector<t_inspectorcontroller *> swapped;
+    std::map<t_inspectorcontroller *, t_object *> kept;
+};
+
+TEST_F(InspectorFollowTest, TheWindowFollowsTheActivePatcherViewUnlessAStopRuleHolds)
+{
+    enum Assoc { patcherview, other };
+    enum Owner { none, stage, plain };
+    const struct Case {
+        const char *what;
+        Assoc assoc;
+        t_atom_long locked;
+        Owner owner;
+        bool modal, colorpanel, follows;
+    } cases[] = {
+        {"an unlocked view", patcherview, 0, none, false, false, true},
+        {"a locked view of no owner", patcherview, 1, none, false, false, true},
+        {"a locked view of the stage", patcherview, 1, stage, false, false, true},
+        {"a locked view of another owner", patcherview, 1, plain, false, false, false},
+        {"an unlocked view of another owner", patcherview, 0, plain, false, false, true},
+        {"a modal inspector", patcherview, 0, none, true, false, false},
+        {"a patcher with a colour panel", patcherview, 0, none, false, true, false},
+        {"no view: shows nothing", other, 0, none, false, false, true},
+        {"no view, modal", other, 0, none, true, false, false},
+    };
+    t_object *panel = make(other_standin());
+    for (const Case &k : cases) {
+        View *v = view();
+        t_inspectorcontroller *c = inspectorcontroller_window();
+        c->shownpatcher = nullptr;  // the last case's patcher would keep its view watched
+        inspectorcontroller_show(&v->ob, 0, nullptr, 0);
+        if (std::find(swapped.begin(), swapped.end(), c) == swapped.end()) hear_app(c);
+        select(v, {held_box()});
+        ASSERT_NE(nullptr, inspectorcontroller_inspector(c)) << k.what;
+        inspectorcontroller_inspector(c)->modal = k.modal ? 1 : 0;
+        Shown *s = shown(k.assoc == patcherview ? patcherview_standin() : other_standin());
+        s->locked = k.locked;
+        if (k.owner != none) s->owner = make(k.owner == stage ? stageowner_standin() : other_standin());
+        if (k.colorpanel) object_obex_storeflags(p, gensym("colorpanel"), panel, ZOL_OBJ_FLAG_DATA);
+        activate(&s->ob);
+        if (k.colorpanel) object_obex_storeflags(p, gensym("colorpanel"), nullptr, ZOL_OBJ_FLAG_DATA);
+        t_object *expected = k.follows ? (k.assoc == patcherview ? &s->ob : nullptr) : &v->ob;
+        EXPECT_EQ(expected, c->watchedview) << k.what;
+        if (k.follows && k.assoc == patcherview) {
+            EXPECT_EQ(p, objectlist_first(c->inspectees)) << k.what << ": its patcher, nothing selected";
+        }
+        if (k.follows && k.assoc == other) {
+            EXPECT_EQ(0, objectlist_getcount(c->inspectees)) << k.what;
+        }
+        if (inspectorcontroller_inspector(c)) inspectorcontroller_inspector(c)->modal = 0;
+    }
+}
+
+TEST_F(InspectorFollowTest, ADrawerFollowsOnlyAViewOfItsOwnHolder)
+{
+    int holder = 0, another = 0;
+    View *v = view(reinterpret_cast<t_object *>(&holder));
+    t_inspectorcontroller *d = inspectorcontroller_show(&v->ob, 0, nullptr, 1);
+    ASSERT_NE(nullptr, d);
+    hear_app(d);
+    Shown *foreign = shown(patcherview_standin());
+    foreign->holder = reinterpret_cast<t_object *>(&another);
+    activate(&foreign->ob);
+    EXPECT_EQ(&v->ob, d->watchedview) << "another holder's view";
+    Shown *own = shown(patcherview_standin());
+    own->holder = reinterpret_cast<t_object *>(&holder);
+    activate(&own->ob);
+    EXPECT_EQ(&own->ob, d->watchedview) << "its own holder's view";
+    activate(nullptr);
+    EXPECT_EQ(&own->ob, d->watchedview) << "no window";
+    object_free(d);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace inspectorwindows_fixture;
+
+class InspectorActionsTest : public InspectorFollowTest {
+protected:
+    // The window controller showing one "ztboxthing" on All with the row of name selected.
+    t_inspectorcontroller *showing(View *v, const char *name)
+    {
+        t_inspectorcontroller *c = inspectorcontroller_window();
+        inspectorcontroller_show(&v->ob, 0, nullptr, 0);
+        if (std::find(swapped.begin(), swapped.end(), c) == swapped.end()) hear_app(c);
+        select(v, {box = held_box()});
+        inspectorcontroller_open(c, 0);
+        inspectorcontroller_selectview(c, 3);
+        t_inspector *x = inspectorcontroller_inspector(c);
+        row = x ? inspector_findrow(x, gensym(name)) : nullptr;
+        if (row) jdataview_selectcell(x->rowstate.dataview, gensym("value"), row);
+        return c;
+    }
+    static void run(t_inspectorcontroller *c, const char *command)
+    {
+        t_atom rv;
+        atom_setlong(&rv, 0);
+        object_method_typed(c, gensym(command), 0, nullptr, &rv);
+    }
+    t_object *box = nullptr;
+    t_attreditor *row = nullptr;
+};
+
+TEST_F(InspectorActionsTest, TheReferenceOpensThroughTheApplicationOnTheRowsAttribute)
+{
+    View *v = view();
+    t_inspectorcontroller *c = showing(v, "alpha");
+    ASSERT_NE(nullptr, row);
+    run(c, "attr_ref");
+    ASSERT_EQ(1u, docs.size());
+    EXPECT_EQ("ztboxthing.zolref.xml reference alpha", docs[0]);
+    // Nothing selected: the window shows the patcher and its page.
+    select(v, {});
+    inspectorcontroller_selectview(c, 3);
+    t_inspector *x = inspectorcontroller_inspector(c);
+    ASSERT_NE(nullptr, x);
+    t_attreditor *first = nullptr;
+    for (const char *name : {"bgcolor", "editing_bgcolor", "gridsize", "rect"})
+        if ((first = inspector_findrow(x, gensym(name)))) break;
+    ASSERT_NE(nullptr, first);
+    jdataview_selectcell(x->rowstate.dataview, gensym("value"), first);
+    run(c, "attr_ref");
+    ASSERT_EQ(2u, docs.size());
+    EXPECT_EQ(std::string("patcher.zolref.xml reference ") + first->name->s_name, docs[1]);
+}
+
+TEST_F(InspectorActionsTest, FreezeTogglesUnfreezeClearsAndTheViewTogglesFlip)
+{
+    View *v = view();
+    t_inspectorcontroller *c = showing(v, "alpha");
+    ASSERT_NE(nullptr, row);
+    t_objectlist *list = objectlist_new(1, &row->list->members[0]);
+    EXPECT_EQ(0, objectlist_anyfrozen(list, gensym("alpha")));
+    run(c, "freeze");
+    EXPECT_NE(0, objectlist_anyfrozen(list, gensym("alpha")));
+    EXPECT_EQ(1, object_commandenabled(c, gensym("unfreeze")));
+    run(c, "freeze");
+    EXPECT_EQ(0, objectlist_anyfrozen(list, gensym("alpha"))) << "a second freeze thaws";
+    run(c, "freeze");
+    run(c, "unfreeze");
+    EXPECT_EQ(0, objectlist_anyfrozen(list, gensym("alpha")));
+    EXPECT_EQ(0, object_commandenabled(c, gensym("unfreeze")));
+    object_free(list);
+    t_inspector *x = inspectorcontroller_inspector(c);
+    const int32_t names = inspector_getattrnamesvisible(x);
+    run(c, "showattrs");
+    EXPECT_EQ(names ? 0 : 1, inspector_getattrnamesvisible(inspectorcontroller_inspector(c)));
+    run(c, "showattrs");
+    EXPECT_EQ(names, inspector_getattrnamesvisible(inspectorcontroller_inspector(c)));
+    auto header = [&] {
+        t_inspector *now = inspectorcontroller_inspector(c);
+        return jdataview_getcolumnheaderheight(now->rowstate.dataview) != 0;
+    };
+    const bool shown = header();
+    run(c, "showheader");
+    EXPECT_NE(shown, header());
+    run(c, "showheader");
+    EXPECT_EQ(shown, header());
+}
+
+TEST_F(InspectorActionsTest, MakeSelectedAttrAddsAMessageBoxAndSelectsIt)
+{
+    View *v = view();
+    t_inspectorcontroller *c = showing(v, "alpha");
+    ASSERT_NE(nullptr, row);
+    t_object *before = box;
+    auto count = [&] {
+        int n = 0;
+        for (t_object *b = jpatcher_get_firstobject(p); b; b = jbox_get_nextobject(b)) ++n;
+        return n;
+    };
+    const int boxes = count();
+    run(c, "makeselectedattr");
+    EXPECT_EQ(boxes + 1, count());
+    ASSERT_EQ(1, v->count);
+    auto *made_box = static_cast<t_object *>(atom_getobj(&v->selection[0]));
+    EXPECT_NE(before, made_box);
+    ASSERT_NE(nullptr, made_box);
+    EXPECT_EQ(gensym("message"), object_classname(made_box));
+}
+
+TEST_F(InspectorActionsTest, CloseSidebarReachesTheWatchedViewOfADrawerOnly)
+{
+    View *v = view();
+    t_inspectorcontroller *c = showing(v, "alpha");
+    run(c, "closesidebar");
+    EXPECT_EQ(0, v->closes) << "the window is no drawer";
+    int holder = 0;
+    View *w = view(reinterpret_cast<t_object *>(&holder));
+    t_inspectorcontroller *d = inspectorcontroller_show(&w->ob, 0, nullptr, 1);
+    ASSERT_NE(nullptr, d);
+    run(d, "closesidebar");
+    EXPECT_EQ(1, w->closes);
+    object_free(d);
+}
+
+// Undo and redo go to the watched view; with none they answer -1.
+TEST_F(InspectorActionsTest, UndoAndRedoGoToTheWatchedViewOrAnswerMinusOne)
+{
+    t_inspectorcontroller *c = inspectorcontroller_window();
+    inspectorcontroller_show(nullptr, 0, nullptr, 0);
+    for (const char *command : {"undo", "redo"}) {
+        t_atom rv;
+        atom_setlong(&rv, 0);
+        object_method_typed(c, gensym(command), 0, nullptr, &rv);
+        EXPECT_EQ(-1, atom_getlong(&rv)) << command;
+        EXPECT_EQ(0, object_commandenabled(c, gensym(command))) << command;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace inspectorwindows_fixture;
+
+// Without the inspector class the window has no box: every command that works on one is off,
+// in the controller's window and in a single inspector's.
+TEST_F(InspectorWindowsTest, WithoutAnInspectorBoxEveryBoxCommandIsDisabled)
+{
+    ConsoleCapture console;
+    ClassStandIn away("box", "inspector", nullptr, 0);
+    away.remove();
+    View *v = view();
+    t_inspectorcontroller *c = inspectorcontroller_window();
+    inspectorcontroller_show(&v->ob, 0, nullptr, 0);
+    select(v, {held_box()});
+    inspectorcontroller_open(c, 0);
+    ASSERT_NE(nullptr, c->window);
+    EXPECT_EQ(nullptr, inspectorcontroller_inspector(c));
+    EXPECT_EQ(1, objectlist_getcount(c->inspectees));
+    for (const char *command :
+         {"addattr", "removeattr", "attr_reveal", "freeze", "unfreeze", "showattrs", "showheader",
+          "showattrdetails", "undo", "redo", "cut", "copy", "paste", "attr_ref",
+          "makeselectedattr", "copyattribute", "revert", "setdefault", "setnameddefault",
+          "setfrozen", "closesidebar"}) {
+        EXPECT_EQ(0, object_commandenabled(c, gensym(command))) << command;
+        t_atom rv;
+        atom_setlong(&rv, 0);
+        object_method_typed(c, gensym(command), 0, nullptr, &rv);  // and does nothing harmful
+    }
+    t_object *s = single(subject());
+    ASSERT_NE(nullptr, s);
+    EXPECT_EQ(nullptr, inspector_ownerinspector(s));
+    for (const char *command :
+         {"addattr_single", "removeattr_single", "loadskin", "saveskin", "loadcolorfile",
+          "savecolors", "listpaths", "defaultdefaults", "showprefsfolder", "copyattribute",
+          "revert", "setdefault", "setnameddefault", "undo", "redo", "showattrs"})
+        EXPECT_EQ(0, object_commandenabled(s, gensym(command))) << command;
+    EXPECT_GE(console.count("could not make inspector"), 2u) << console.joined();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace inspectorwindows_fixture;
+
+/* A window view whose toolbar has a search field that records the text it is given. */
+struct SearchBar {
+    t_object ob;
+    t_symbol *text;
+};
+
+void *searchbar_setsearchtext(SearchBar *x, t_symbol *text) noexcept
+{
+    x->text = text;
+    return nullptr;
+}
+
+t_class *searchbar_class()
+{
+    static t_class *made = [] {
+        t_class *c = class_new("toolbarsearchbar", nullptr, nullptr, sizeof(SearchBar), nullptr, 0);
+        class_addcodemethod(c, as_method(searchbar_setsearchtext), "setsearchtext");
+        class_register(gensym("ztinspfollow"), c);
+        return c;
+    }();
+    return made;
+}
+
+struct ToolbarView {
+    t_object ob;
+    SearchBar *bar;
+};
+
+void *toolbarview_gettoolbaritem(ToolbarView *x, t_symbol *name, t_object **out) noexcept
+{
+    if (out) *out = name == gensym("sidebarsearchbar") ? &x->bar->ob : nullptr;
+    return nullptr;
+}
+
+t_class *toolbarview_class()
+{
+    static t_class *made = test_class_new("ztinsptoolbarview", sizeof(ToolbarView), [](t_class *c) {
+        class_addcodemethod(c, as_method(toolbarview_gettoolbaritem), "gettoolbaritem");
+    });
+    return made;
+}
+
+// Leaving a box keeps its tab and filter on it; coming back restores both, and the filter
+// reaches the toolbar's search field a moment later.
+TEST_F(InspectorWindowsTest, AShownBoxKeepsItsTabAndFilterAndTheSearchFieldGetsIt)
+{
+    View *v = view();
+    t_inspectorcontroller *c = inspectorcontroller_window();
+    inspectorcontroller_show(&v->ob, 0, nullptr, 0);
+    t_object *b = held_box();
+    select(v, {b});
+    ASSERT_NE(nullptr, inspectorcontroller_inspector(c));
+    inspectorcontroller_selectview(c, 2);
+    object_method(c, gensym("performsearch"), gensym("alp"));
+    select(v, {});
+    t_object *kept = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, object_obex_lookup(b, gensym("inspectorstate"), &kept));
+    ASSERT_NE(nullptr, kept);
+    auto *state = reinterpret_cast<t_dictionary *>(kept);
+    t_atom_long tabview = -1;
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_getlong(state, gensym("tabview"), &tabview));
+    EXPECT_EQ(2, tabview);
+    t_symbol *filter = nullptr;
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_getsym(state, gensym("filtertext"), &filter));
+    EXPECT_EQ(gensym("alp"), filter);
+    inspectorcontroller_selectview(c, 0);
+    auto *bar = static_cast<SearchBar *>(object_alloc(searchbar_class()));
+    auto *toolbar = static_cast<ToolbarView *>(object_alloc(toolbarview_class()));
+    toolbar->bar = bar;
+    t_object *windowview = c->windowview;
+    c->windowview = &toolbar->ob;
+    select(v, {b});
+    t_inspector *x = inspectorcontroller_inspector(c);
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(2, c->currentview);
+    EXPECT_EQ(gensym("alp"), x->filtertext);
+    EXPECT_EQ(nullptr, bar->text) << "deferred";
+    inspector_box_fixture::run_queue();
+    EXPECT_EQ(gensym("alp"), bar->text);
+    c->windowview = windowview;
+    object_free(toolbar);
+    object_free(bar);
 }
 
 }  // namespace

@@ -161,6 +161,25 @@ TEST_F(InspectorWindowTest, StateKeepsWidthsSortHeaderSectionsAndScrollAndIgnore
     EXPECT_EQ(nullptr, jdataview_getnamedcolumn(dv, gensym("ghost")));
     EXPECT_NE(0, jdataview_getcolumnheaderheight(dv));
     EXPECT_EQ(0, jdataview_section_isopen(dv, jdataview_getnthsection(dv, 0))) << section->s_name;
+    // The sort column and its direction come back as stored.
+    for (t_atom_long direction : {0, 1}) {
+        dictionary_deleteentry(state, gensym("sortcolumn"));
+        dictionary_deleteentry(state, gensym("sortdirection"));
+        dictionary_appendsym(state, gensym("sortcolumn"), gensym("name"));
+        dictionary_appendlong(state, gensym("sortdirection"), direction);
+        inspector_applystate(x, state);
+        t_jcolumn *col = jdataview_getnamedcolumn(dv, gensym("name"));
+        EXPECT_EQ(jcolumn_getid(col), jdataview_getsortcolumn(dv)) << direction;
+        EXPECT_EQ(direction, jcolumn_getsortdirection(col));
+        t_dictionary *again = inspector_getstate(x);
+        t_symbol *stored = nullptr;
+        t_atom_long storeddirection = -1;
+        dictionary_getsym(again, gensym("sortcolumn"), &stored);
+        dictionary_getlong(again, gensym("sortdirection"), &storeddirection);
+        EXPECT_EQ(gensym("name"), stored);
+        EXPECT_EQ(direction, storeddirection);
+        object_free(again);
+    }
     inspector_setheadervisible(x, 0);
     object_free(state);
 }

@@ -125,11 +125,18 @@ struct View {
     t_object *holder;
     char visible;
     char locked;
+    t_atom_long closes;  /* "closesidebar" received */
 };
 
 inline void *view_getholder(View *x) noexcept
 {
     return x->holder;
+}
+
+inline void *view_closesidebar(View *x) noexcept
+{
+    ++x->closes;
+    return nullptr;
 }
 
 inline t_class *view_class()
@@ -145,6 +152,7 @@ inline t_class *view_class()
         class_addattr(c, attr_offset_new("locked", gensym("char"), 0, nullptr, nullptr,
                                          static_cast<int32_t>(offsetof(View, locked))));
         class_addcodemethod(c, as_method(view_getholder), "getholder");
+        class_addmethod(c, as_method(view_closesidebar), "closesidebar", 0);
     });
     return made;
 }

@@ -6,6 +6,8 @@
 #include "ui/inspector/windows/inspectorwindows_fixture.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "zol_jdataview.h"
 
@@ -40,6 +42,8 @@ TEST_F(SingleInspectorTest, TheRectangleIsTheAnswerOrTheFallback)
         {true, {0, 0, 0, 0}, {100, 100, 300, 400}},
         {true, {60, 70, 320, 410}, {60, 70, 320, 410}},
         {true, {0, 70, 0, 410}, {100, 70, 300, 410}},
+        {true, {std::nan(""), 70, 1e9, 410}, {100, 70, 300, 410}},
+        {true, {-1e9, 70, 320, std::numeric_limits<double>::infinity()}, {100, 70, 320, 400}},
     };
     for (const auto &k : cases) {
         answers().rect = k.answers;
@@ -142,6 +146,37 @@ TEST_F(SingleInspectorTest, AnInspecteeFreedWithItsWindowOpenTakesWindowAndBoxAl
     t_object *found = nullptr;
     EXPECT_NE(ZOL_ERR_NONE, hashtab_lookup(inspector_shared()->singleinspectors,
                                            reinterpret_cast<t_symbol *>(a), &found));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace inspectorwindows_fixture;
+
+// A title answer that is no name (a pointer to a look-alike that was never made a symbol) is
+// ignored: the window keeps the title it has without an answer.
+TEST_F(SingleInspectorTest, ATitleAnswerThatIsNoSymbolIsIgnored)
+{
+    t_object *plain = single(subject());
+    ASSERT_NE(nullptr, plain);
+    t_symbol *usual = object_attr_getsym(window_of(plain), gensym("title"));
+    static char fake_name[] = "ztinspfaketitle";
+    static t_symbol fake{fake_name, nullptr, nullptr};
+    const struct {
+        const char *what;
+        t_symbol *answer;
+        t_symbol *expected;
+    } cases[] = {
+        {"a symbol", gensym("ztinsptitle"), gensym("ztinsptitle")},
+        {"a look-alike", &fake, usual},
+    };
+    for (const auto &k : cases) {
+        answers().title = k.answer;
+        t_object *s = single(subject());
+        ASSERT_NE(nullptr, s) << k.what;
+        EXPECT_EQ(k.expected, object_attr_getsym(window_of(s), gensym("title"))) << k.what;
+    }
 }
 
 }  // namespace
