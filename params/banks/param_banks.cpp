@@ -21,11 +21,6 @@
 
 namespace {
 
-t_symbol *bank_sym(const char *s)
-{
-    return gensym(s);
-}
-
 t_symbol *bank_dash()
 {
     static t_symbol *const s = gensym("-");
@@ -47,12 +42,7 @@ bool bank_device_hub(t_param_hub *x)
 {
     if (!param_hub_live(x->plug_device)) return false;
     t_symbol *c = object_classname(x->plug_device);
-    return c == bank_sym("stageowner") || c == bank_sym("qdr_device");
-}
-
-t_linklist *bank_list(t_param_hub *x)
-{
-    return param_banks_get(x);
+    return c == gensym("stageowner") || c == gensym("qdr_device");
 }
 
 t_param_bank *bank_at(t_linklist *list, t_atom_long index)
@@ -60,12 +50,6 @@ t_param_bank *bank_at(t_linklist *list, t_atom_long index)
     if (!list || index < 0) return nullptr;
     auto *b = static_cast<t_param_bank *>(linklist_getindex(list, index));
     return b && b->index == index ? b : nullptr;
-}
-
-// The position of the bank with that index, -1 when none (the list is in index order).
-t_atom_long bank_position(t_linklist *list, t_atom_long index)
-{
-    return bank_at(list, index) ? index : -1;
 }
 
 t_atom_long bank_count(t_linklist *list)
@@ -245,7 +229,7 @@ int32_t param_banks_add(t_param_hub *x, t_object *poster, t_linklist *list, t_at
 int32_t param_banks_delete(t_param_hub *x, t_object *poster, t_linklist *list,
                            t_atom_long index) noexcept
 {
-    if (bank_position(list, index) < 0) {
+    if (!bank_at(list, index)) {
         if (index > 0) object_post(poster, "cannot delete missing bank %d", static_cast<int>(index));
         else object_post(poster, "cannot delete Best of Bank");
         return -1;
@@ -271,7 +255,7 @@ int32_t param_bank_applyedit(t_param_bank *b, t_atom_long index, t_symbol *name,
             if (atom_gettype(a) == atomtype_sym) {
                 s = atom_getsym(a);
             } else if (atom_gettype(a) == atomtype_obj && atom_getobj(a) &&
-                       object_classname(atom_getobj(a)) == bank_sym("string")) {
+                       object_classname(atom_getobj(a)) == gensym("string")) {
                 const char *text = string_getptr(static_cast<t_string *>(atom_getobj(a)));
                 s = gensym(text ? text : "");
             }
@@ -421,12 +405,12 @@ void param_banks_fromdictionary(t_param_hub *x, t_dictionary *d) noexcept
         t_atom index, name;
         int32_t ac = 0;
         t_atom *av = nullptr;
-        if (dictionary_getatom(one, bank_sym("index"), &index) != ZOL_ERR_NONE ||
+        if (dictionary_getatom(one, gensym("index"), &index) != ZOL_ERR_NONE ||
             atom_gettype(&index) != atomtype_long ||
-            dictionary_getatom(one, bank_sym("name"), &name) != ZOL_ERR_NONE ||
+            dictionary_getatom(one, gensym("name"), &name) != ZOL_ERR_NONE ||
             atom_gettype(&name) != atomtype_sym ||
-            !dictionary_entryisatomarray(one, bank_sym("parameters")) ||
-            dictionary_getatoms(one, bank_sym("parameters"), &ac, &av) != ZOL_ERR_NONE)
+            !dictionary_entryisatomarray(one, gensym("parameters")) ||
+            dictionary_getatoms(one, gensym("parameters"), &ac, &av) != ZOL_ERR_NONE)
             continue;
         // A saved bank names its place: a negative index would append it instead.
         if (atom_getlong(&index) < 0) {
@@ -468,12 +452,12 @@ t_dictionary *param_banks_todictionary(t_linklist *list) noexcept
         if (!b) continue;
         t_dictionary *one = dictionary_new();
         if (!one) break;
-        dictionary_appendlong(one, bank_sym("index"), b->index);
-        dictionary_appendsym(one, bank_sym("name"), b->name ? b->name : bank_empty());
+        dictionary_appendlong(one, gensym("index"), b->index);
+        dictionary_appendsym(one, gensym("name"), b->name ? b->name : bank_empty());
         t_atom slots[PARAM_BANK_SLOTS];
         for (int k = 0; k < PARAM_BANK_SLOTS; ++k)
             atom_setsym(&slots[k], b->parameters[k] ? b->parameters[k] : bank_dash());
-        dictionary_appendatoms(one, bank_sym("parameters"), PARAM_BANK_SLOTS, slots);
+        dictionary_appendatoms(one, gensym("parameters"), PARAM_BANK_SLOTS, slots);
         char key[32];
         std::snprintf(key, sizeof key, "%ld", static_cast<long>(b->index));
         dictionary_appenddictionary(all, gensym(key), reinterpret_cast<t_object *>(one));
@@ -485,17 +469,11 @@ t_dictionary *param_banks_todictionary(t_linklist *list) noexcept
 
 namespace {
 
-t_atom_long bank_arg(t_ptr_int v)
-{
-    return static_cast<t_atom_long>(v);
-}
-
 void *hub_newbank_msg(t_param_hub *x, t_object *poster, t_ptr_int index, t_symbol *name,
                       t_ptr_int count, t_atom *atoms) noexcept
 {
-    t_linklist *list = bank_list(x);
-    if (param_banks_add(x, poster, list, bank_arg(index), name, bank_arg(count), atoms))
-        return bank_word(-1);
+    t_linklist *list = param_banks_get(x);
+    if (param_banks_add(x, poster, list, index, name, count, atoms)) return bank_word(-1);
     param_banks_changed(x);
     return bank_word(0);
 }
@@ -504,13 +482,12 @@ void *hub_editbank_msg(t_param_hub *x, t_object *poster, t_ptr_int index, t_symb
                        t_ptr_int count, t_atom *atoms) noexcept
 {
     if (index < 0) return bank_word(-1);
-    t_linklist *list = bank_list(x);
+    t_linklist *list = param_banks_get(x);
     if (!list) {
         object_post(poster, "cannot edit missing bank %d", static_cast<int>(index));
         return bank_word(-1);
     }
-    if (param_banks_edit(x, poster, list, bank_arg(index), name, bank_arg(count), atoms))
-        return bank_word(-1);
+    if (param_banks_edit(x, poster, list, index, name, count, atoms)) return bank_word(-1);
     param_banks_changed(x);
     return bank_word(0);
 }
@@ -518,9 +495,9 @@ void *hub_editbank_msg(t_param_hub *x, t_object *poster, t_ptr_int index, t_symb
 void *hub_deletebank_msg(t_param_hub *x, t_object *poster, t_ptr_int index) noexcept
 {
     if (index < 0) return bank_word(-1);
-    t_linklist *list = bank_list(x);
+    t_linklist *list = param_banks_get(x);
     if (!list) return bank_word(0);
-    if (param_banks_delete(x, poster, list, bank_arg(index)) == 0) param_banks_changed(x);
+    if (param_banks_delete(x, poster, list, index) == 0) param_banks_changed(x);
     return bank_word(0);
 }
 
@@ -528,13 +505,12 @@ void *hub_deletebank_msg(t_param_hub *x, t_object *poster, t_ptr_int index) noex
 void *hub_tx_newbank(t_param_hub *x, t_object *poster, t_ptr_int index, t_symbol *name,
                      t_ptr_int count, t_atom *atoms) noexcept
 {
-    t_linklist *list = bank_list(x);
+    t_linklist *list = param_banks_get(x);
     const t_atom_long before = list ? linklist_getsize(list) : 0;
-    if (param_banks_add(x, poster, list, bank_arg(index), name, bank_arg(count), atoms))
-        return bank_word(-1);
+    if (param_banks_add(x, poster, list, index, name, count, atoms)) return bank_word(-1);
     if (!param_hub_live(x->banks_window)) return bank_word(0);
     const t_atom_long grown = linklist_getsize(list) - before;
-    const t_atom_long at = index < 0 ? linklist_getsize(list) - 1 : bank_arg(index);
+    const t_atom_long at = index < 0 ? linklist_getsize(list) - 1 : index;
     auto *made = static_cast<t_param_bank *>(linklist_getindex(list, at));
     if (grown == 1) bank_window_send(x, "newbank", at, made);
     else if (grown == 0) bank_window_send(x, "editbank", at, made);  // a placeholder filled
@@ -545,26 +521,25 @@ void *hub_tx_newbank(t_param_hub *x, t_object *poster, t_ptr_int index, t_symbol
 void *hub_tx_editbank(t_param_hub *x, t_object *poster, t_ptr_int index, t_symbol *name,
                       t_ptr_int count, t_atom *atoms) noexcept
 {
-    t_linklist *list = bank_list(x);
-    if (index < 0 || !bank_at(list, bank_arg(index))) return bank_word(-1);
-    if (param_banks_edit(x, poster, list, bank_arg(index), name, bank_arg(count), atoms))
-        return bank_word(-1);
-    bank_window_send(x, "editbank", index, bank_at(list, bank_arg(index)));
+    t_linklist *list = param_banks_get(x);
+    if (index < 0 || !bank_at(list, index)) return bank_word(-1);
+    if (param_banks_edit(x, poster, list, index, name, count, atoms)) return bank_word(-1);
+    bank_window_send(x, "editbank", index, bank_at(list, index));
     return bank_word(0);
 }
 
 void *hub_tx_deletebank(t_param_hub *x, t_object *poster, t_ptr_int index) noexcept
 {
     if (index < 0) return bank_word(-1);
-    t_linklist *list = bank_list(x);
+    t_linklist *list = param_banks_get(x);
     if (!list) return bank_word(0);
-    param_banks_delete(x, poster, list, bank_arg(index));  // the row goes with its record
+    param_banks_delete(x, poster, list, index);  // the row goes with its record
     return bank_word(0);
 }
 
 void *hub_showbankswindow(t_param_hub *x) noexcept
 {
-    t_linklist *list = bank_list(x);
+    t_linklist *list = param_banks_get(x);
     if (!list) return nullptr;
     if (param_hub_live(x->banks_window)) {
         if (auto *view = static_cast<t_object *>(object_method(x->banks_window, gensym("getpatcherview"))))
@@ -584,12 +559,12 @@ void *hub_showbankswindow(t_param_hub *x) noexcept
 
 void *hub_getbankcount(t_param_hub *x) noexcept
 {
-    return bank_word(static_cast<t_ptr_int>(bank_count(bank_list(x))));
+    return bank_word(static_cast<t_ptr_int>(bank_count(param_banks_get(x))));
 }
 
 void *hub_getbankname(t_param_hub *x, t_ptr_int index) noexcept
 {
-    t_param_bank *b = bank_at(bank_list(x), std::max<t_atom_long>(0, bank_arg(index)));
+    t_param_bank *b = bank_at(param_banks_get(x), std::max<t_atom_long>(0, index));
     return b && b->name ? b->name : bank_empty();
 }
 
@@ -597,7 +572,7 @@ void *hub_getbankparamnames(t_param_hub *x, t_ptr_int index, t_ptr_int count, t_
 {
     if (!out || count <= 0) return nullptr;
     for (t_ptr_int i = 0; i < count; ++i) atom_setsym(&out[i], bank_dash());
-    t_param_bank *b = bank_at(bank_list(x), std::max<t_atom_long>(0, bank_arg(index)));
+    t_param_bank *b = bank_at(param_banks_get(x), std::max<t_atom_long>(0, index));
     if (!b) return nullptr;
     for (t_ptr_int i = 0; i < std::min<t_ptr_int>(count, PARAM_BANK_SLOTS); ++i) {
         t_symbol *s = b->parameters[i];
@@ -611,7 +586,7 @@ void *hub_getbankparameters(t_param_hub *x, t_ptr_int index, t_ptr_int count,
 {
     if (!out || count <= 0) return nullptr;
     for (t_ptr_int i = 0; i < count; ++i) out[i] = -1;
-    t_param_bank *b = bank_at(bank_list(x), std::max<t_atom_long>(0, bank_arg(index)));
+    t_param_bank *b = bank_at(param_banks_get(x), std::max<t_atom_long>(0, index));
     if (!b) return nullptr;
     ParamHubLock lock(x);
     ParamCollection *c = x->state->current;
@@ -634,7 +609,7 @@ t_zol_err banks_state_get(t_param_hub *x, t_object *, int32_t *ac, t_atom **av) 
     char alloc = 0;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
     // Made anew for every read: the reader owns it.
-    t_dictionary *d = param_banks_todictionary(bank_list(x));
+    t_dictionary *d = param_banks_todictionary(param_banks_get(x));
     if (!d) return ZOL_ERR_OUT_OF_MEMORY;
     atom_setobj(*av, d);
     *ac = 1;
@@ -644,9 +619,9 @@ t_zol_err banks_state_get(t_param_hub *x, t_object *, int32_t *ac, t_atom **av) 
 t_zol_err banks_state_set(t_param_hub *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     if (ac < 1 || !av || atom_gettype(av) != atomtype_obj || !atom_getobj(av) ||
-        object_classname(atom_getobj(av)) != bank_sym("dictionary"))
+        object_classname(atom_getobj(av)) != gensym("dictionary"))
         return ZOL_ERR_GENERIC;
-    if (!bank_list(x)) return ZOL_ERR_GENERIC;
+    if (!param_banks_get(x)) return ZOL_ERR_GENERIC;
     param_banks_fromdictionary(x, static_cast<t_dictionary *>(atom_getobj(av)));
     param_banks_changed(x);
     return ZOL_ERR_NONE;
@@ -658,13 +633,13 @@ int32_t param_banks_notify_hub(t_param_hub *x, t_symbol *message, t_object *send
                                void *data) noexcept
 {
     if (!sender || sender != x->banks_window) return 0;
-    if (message == bank_sym("free")) {
+    if (message == gensym("free")) {
         x->banks_window = nullptr;
         return 1;
     }
-    if (message == bank_sym("bankschanged") && data) {
-        if (param_banks_store(x, sender, bank_list(x), static_cast<t_param_bank *>(data)) == 0)
-            param_banks_changed(x);
+    if (message == gensym("bankschanged") && data) {
+        auto *bank = static_cast<t_param_bank *>(data);
+        if (param_banks_store(x, sender, param_banks_get(x), bank) == 0) param_banks_changed(x);
         return 1;
     }
     return 0;

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The collections category owner: one tab per collection (no "All"), listing a plain list's
    files or a saved search's records. It serves its rows itself and asks the file database only
-   for each file's kind, the file name bound as a value. Main thread. */
+   for the files' kinds, the names bound as values. Main thread. */
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "browser/database/collection_internal.h"
@@ -118,19 +121,34 @@ void *cc_oucdictionary(t_collections_categoryowner *x, t_atom_long tab, t_atom_l
     return nullptr;
 }
 
-// The kind the file database records for a file name; the empty symbol without a record.
-t_symbol *cc_kind(const std::string &file)
+// The kinds the file database records for those file names, in their order (the first record's
+// kind per name, the empty symbol without one): one statement per chunk of names, each name a
+// bound value; chunks stay under the lowest bound-value limit any SQLite build has.
+std::vector<t_symbol *> cc_kinds(const std::vector<std::string> &files)
 {
-    t_object *result = nullptr;
-    t_symbol *kind = gensym("");
-    if (search_run("SELECT DISTINCT _kind FROM _things WHERE _filename IS ?", {file}, &result) ==
-            0 &&
-        result) {
-        if (db_result_numrecords(result) > 0)
-            if (const char *text = db_result_string(result, 0, 0)) kind = gensym(text);
+    constexpr size_t chunk = 999;
+    std::vector<t_symbol *> kinds(files.size(), gensym(""));
+    for (size_t start = 0; start < files.size(); start += chunk) {
+        const size_t end = std::min(files.size(), start + chunk);
+        std::string sql = "SELECT _filename, _kind FROM _things WHERE _filename IN (?";
+        for (size_t k = start + 1; k < end; ++k) sql += ",?";
+        sql += ")";
+        std::vector<std::string> values(files.begin() + static_cast<std::ptrdiff_t>(start),
+                                        files.begin() + static_cast<std::ptrdiff_t>(end));
+        t_object *result = nullptr;
+        if (search_run(sql, values, &result) != 0 || !result) continue;
+        std::unordered_map<std::string, t_symbol *> first;
+        const int32_t n = db_result_numrecords(result);
+        for (int32_t r = 0; r < n; ++r) {
+            const char *name = db_result_string(result, r, 0);
+            const char *kind = db_result_string(result, r, 1);
+            if (name) first.emplace(name, kind ? gensym(kind) : gensym(""));
+        }
         object_free(result);
+        for (size_t k = start; k < end; ++k)
+            if (auto it = first.find(files[k]); it != first.end()) kinds[k] = it->second;
     }
-    return kind;
+    return kinds;
 }
 
 // The files of one collection, as name and folder pairs.
@@ -195,8 +213,8 @@ void *cc_query(t_collections_categoryowner *x, t_symbol *text, t_dictionary *ext
             if (!categoryowner_namematches(name.c_str(), typed)) continue;
             s.files.push_back(name);
             s.folders.push_back(folder);
-            s.kinds.push_back(cc_kind(name));
         }
+        s.kinds = cc_kinds(s.files);
     } catch (...) {
         s.files.clear();
         s.folders.clear();

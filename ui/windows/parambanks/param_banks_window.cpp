@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "kernel/object/classes/method_cast.h"
+#include "ui/windows/frames/windowpatcher.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
-#include "zol_dictionary.h"
 #include "zol_geometry.h"
 #include "zol_jdataview.h"
 #include "zol_patcher.h"
@@ -52,27 +52,14 @@ void bw_build(BW *x)
     if (!name) name = bw_name(device);
     char title[256];
     strnformat_tr(title, sizeof title, "Parameter Banks in %s", name ? name->s_name : "[unknown]");
-    t_dictionary *inner = dictionary_new();
-    t_atom rect[4], bg[4];
-    for (int i = 0; i < 4; ++i) {
-        atom_setfloat(&rect[i], banks_window_rect_now[i]);
-        atom_setfloat(&bg[i], 1.0);
-    }
-    dictionary_appendatoms(inner, gensym("defrect"), 4, rect);
-    dictionary_appendsym(inner, gensym("title"), gensym(title));
-    dictionary_appendatoms(inner, gensym("bgcolor"), 4, bg);
-    dictionary_appendlong(inner, gensym("presentation"), 0);
-    dictionary_appendlong(inner, gensym("noedit"), 1);
-    dictionary_appendsym(inner, gensym("toolbarid"), gensym("parameterbankswindow"));
-    t_atom a;
-    atom_setobj(&a, inner);
-    x->patcher = static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a));
-    object_free(inner);
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "@defrect %.6f %.6f %.6f %.6f @bgcolor 1. 1. 1. 1. @presentation 0 @noedit 1 "
+                  "@toolbarid parameterbankswindow",
+                  banks_window_rect_now[0], banks_window_rect_now[1], banks_window_rect_now[2],
+                  banks_window_rect_now[3]);
+    x->patcher = windowpatcher_new(text, gensym(title));
     if (!x->patcher) return;
-    object_attr_setvalueof(x->patcher, gensym("defrect"), 4, rect);
-    object_attr_setlong(x->patcher, gensym("locked"), 1);
-    object_attr_setlong(x->patcher, gensym("enablehscroll"), 0);
-    object_attr_setlong(x->patcher, gensym("enablevscroll"), 0);
     object_attach_byptr_register(x, x->patcher, gensym("nobox"));
     x->windata = newobject_strformat(
         x->patcher,
