@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The category owners' heavier steps: the audio owner's base scan of 20,000 metadata texts
    (each read as JSON), a video thumbnail served from the Cache folder, and the collections
-   owner's query over a 1,000-file collection, its kinds looked up in one statement. The program runs in a
-   home folder of its own (ZOL_HOME), so the cache and collections it writes go with it. */
+   owner's query over a 1,000-file collection, its kinds looked up in one statement. The program
+   runs in a home folder of its own (ZOL_HOME), so the cache and collections it writes go with it. */
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
