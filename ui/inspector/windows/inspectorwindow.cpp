@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kernel/object/objects/liveobject_check.h"
+#include "ui/windows/frames/windowpatcher.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_fontinfo.h"
@@ -139,30 +140,14 @@ t_object *inspector_makewindow(t_object *owner, const double *rect, t_symbol *to
 {
     using namespace inspectorwindow_local;
     char text[1024];
-    std::string title = mayquote(str_tr("inspector"));
     std::string toolbar = mayquote(toolbarid && toolbarid->s_name[0] ? toolbarid->s_name : "\"\"");
     std::snprintf(text, sizeof text,
-                  "@defrect %.6f %.6f %.6f %.6f @title %s @presentation 0 @noedit 1 "
+                  "@defrect %.6f %.6f %.6f %.6f @presentation 0 @noedit 1 "
                   "@toolbarid %s inspector @defaultfocusbox insp",
-                  rect[0], rect[1], rect[2], rect[3], title.c_str(), toolbar.c_str());
-    int32_t ac = 0;
-    t_atom *av = nullptr;
-    t_dictionary *d = dictionary_new();
-    if (!d || atom_setparse(&ac, &av, text) != ZOL_ERR_NONE) {
-        if (d) object_free(d);
-        return nullptr;
-    }
-    attr_args_dictionary(d, static_cast<int16_t>(ac), av);
-    sysmem_freeptr(av);
-    t_atom a;
-    atom_setobj(&a, d);
-    auto *patcher = static_cast<t_object *>(object_new_typed(sym("nobox"), sym("jpatcher"), 1, &a));
-    object_free(d);
+                  rect[0], rect[1], rect[2], rect[3], toolbar.c_str());
+    t_object *patcher = windowpatcher_new(text, sym(str_tr("inspector")));
     if (!patcher) return nullptr;
     jcolor_linkcolor(patcher, sym("inspector_background"), sym("locked_bgcolor"));
-    object_attr_setlong(patcher, sym("locked"), 1);
-    object_attr_setlong(patcher, sym("enablehscroll"), 0);
-    object_attr_setlong(patcher, sym("enablevscroll"), 0);
     object_method_parse(patcher, sym("window"), "nomenu", nullptr);
     object_method_parse(patcher, sym("window"), "exec", nullptr);
     if (owner) object_attach_byptr_register(owner, patcher, sym("nobox"));
