@@ -320,7 +320,7 @@ DictionaryViewComponent::~DictionaryViewComponent()
     root.reset();
 }
 
-void DictionaryViewComponent::rebuild()
+t_dictionary *DictionaryViewComponent::copyShown(t_object *box)
 {
     // Looked up by name, not through the held pointer; the live dictionary's lock is held only
     // while it is copied.
@@ -328,6 +328,12 @@ void DictionaryViewComponent::rebuild()
     t_dictionary *live = name ? dictobj_findregistered_retain(name) : nullptr;
     t_dictionary *copy = live ? dictionary_clone(live) : nullptr;
     if (live) dictobj_release(live);
+    return copy;
+}
+
+void DictionaryViewComponent::rebuild()
+{
+    t_dictionary *copy = copyShown(box);
     rebuildFrom(copy);
     if (copy) object_free(copy);
 }
