@@ -297,7 +297,8 @@ void follow_window(t_inspectorcontroller *x)
     detach(x, x->watchedview);
     x->watchedview = nullptr;
     inspectorcontroller_checkselection(x, 0);
-    inspectorcontroller_show(nullptr, 0, nullptr, 0);
+    // The window's controller was emptied just now by the check; a drawer's was not.
+    if (x->drawer) inspectorcontroller_show(nullptr, 0, nullptr, 0);
 }
 
 t_symbol *attribute_name(void *data)
@@ -694,12 +695,12 @@ void inspectorcontroller_checkselection(t_inspectorcontroller *x, long refresh) 
         if (refresh || !objectlist_equalsatoms(x->inspectees, ac, av)) {
             int32_t scroll = 0;
             t_object *view = x->watchedview;
-            if (objectlist_getcount(x->inspectees) > 0) {
-                if (refresh) {
-                    if (t_inspector *box = inspectorcontroller_inspector(x)) {
-                        inspector_savesections(box);
-                        scroll = inspector_getscroll(box);
-                    }
+            // A refresh empties the window first so the same objects are shown anew; a new
+            // selection replaces the old boxes in the one show below.
+            if (refresh && objectlist_getcount(x->inspectees) > 0) {
+                if (t_inspector *box = inspectorcontroller_inspector(x)) {
+                    inspector_savesections(box);
+                    scroll = inspector_getscroll(box);
                 }
                 inspectorcontroller_show(view, 0, nullptr, x->drawer);
             }
