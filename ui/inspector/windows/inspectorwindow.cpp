@@ -209,6 +209,44 @@ t_object *inspector_makeinspectorbox(t_object *owner, t_object *window, int32_t 
     return box;
 }
 
+t_object *inspector_makethemedbox(t_object *owner, t_object *window, int32_t count,
+                                  t_atom *objects, double tabheight, t_atom_long boxtarget,
+                                  t_atom_long attrvisible) noexcept
+{
+    using namespace inspectorwindow_local;
+    double c[4] = {0, 0, 0, 1}, s[4] = {0, 0, 0, 1};
+    jcolor_getcolor(sym("inspector_background"), c, nullptr);
+    jcolor_getcolor(sym("refbar_stripe2"), s, nullptr);
+    t_jrgba background{c[0], c[1], c[2], c[3]}, stripe{s[0], s[1], s[2], s[3]};
+    t_object *box = inspector_makeinspectorbox(owner, window, count, objects, &background, &stripe,
+                                               tabheight, boxtarget, attrvisible);
+    if (box) {
+        jcolor_linkcolor(box, sym("inspector_background"), sym("frgba"));
+        jcolor_linkcolor(box, sym("refbar_stripe2"), sym("brgba"));
+    }
+    return box;
+}
+
+void inspector_setsearchtext(t_object *windowview, t_symbol *text) noexcept
+{
+    using namespace inspectorwindow_local;
+    if (!windowview || !liveobject_check(windowview) || !text) return;
+    t_object *item = nullptr;
+    object_method(windowview, sym("gettoolbaritem"), sym("sidebarsearchbar"), &item);
+    if (item && liveobject_check(item) && object_classname(item) == sym("toolbarsearchbar"))
+        object_method(item, sym("setsearchtext"), text);
+}
+
+void inspector_updatelookandfeel(t_object *tabbar) noexcept
+{
+    using namespace inspectorwindow_local;
+    if (!tabbar || !liveobject_check(tabbar)) {
+        inspector_tabsend(nullptr, "fontname", nullptr);
+        return;
+    }
+    object_attr_setsym(tabbar, sym("fontname"), fontname_default());
+}
+
 t_object *inspector_maketabbar(t_object *owner, t_object *window, t_object *inspector,
                                t_object **line, double tabheight, const char *extra) noexcept
 {
