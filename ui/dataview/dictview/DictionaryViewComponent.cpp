@@ -34,15 +34,13 @@ juce::Colour box_colour(t_object *box, const char *name)
     return juce::Colour(jrgba_to_pixel(rgba[0], rgba[1], rgba[2], rgba[3]));
 }
 
-// The interface's default font in the family and style the toolkit draws it in; bold only
-// changes the style.
-juce::Font regular_font(bool bold = false)
+// The interface's default font in the family and style the toolkit draws it in.
+juce::Font regular_font()
 {
     t_symbol *family = nullptr, *style = nullptr;
     jfont_resolvefamily(fontname_default(), &family, &style);
     const juce::String regular = style && *style->s_name ? style->s_name : "Regular";
-    return juce::Font(juce::String::fromUTF8(family ? family->s_name : ""),
-                      bold ? juce::String("Bold") : regular, font_height);
+    return juce::Font(juce::String::fromUTF8(family ? family->s_name : ""), regular, font_height);
 }
 
 // 24 pixels for each ancestor below the hidden root.
@@ -294,7 +292,8 @@ void LeafItem::paintItem(juce::Graphics &g, int rowWidth, int height)
     g.drawText(key, indent + 5, 0, rowWidth - indent - 5, height,
                juce::Justification::centredLeft, true);
     const int keyWidth = int(std::ceil(font.getStringWidthFloat(key)));
-    g.setFont(dictview_rows::regular_font(true));
+    // Bold only changes the style; the family is resolved once per row.
+    g.setFont(font.withTypefaceStyle("Bold"));
     g.drawText(getValueText(), indent + keyWidth + 5, 0,
                juce::jmax(0, rowWidth - keyWidth - indent - 5), height,
                juce::Justification::centredLeft, true);
@@ -320,7 +319,7 @@ DictionaryViewComponent::~DictionaryViewComponent()
     root.reset();
 }
 
-void DictionaryViewComponent::rebuild()
+t_dictionary *DictionaryViewComponent::copyShown(t_object *box)
 {
     // Looked up by name, not through the held pointer; the live dictionary's lock is held only
     // while it is copied.
@@ -328,6 +327,12 @@ void DictionaryViewComponent::rebuild()
     t_dictionary *live = name ? dictobj_findregistered_retain(name) : nullptr;
     t_dictionary *copy = live ? dictionary_clone(live) : nullptr;
     if (live) dictobj_release(live);
+    return copy;
+}
+
+void DictionaryViewComponent::rebuild()
+{
+    t_dictionary *copy = copyShown(box);
     rebuildFrom(copy);
     if (copy) object_free(copy);
 }

@@ -77,6 +77,9 @@ public:
     void rebuild();
     /* Also from a given dictionary (the copy the rebuild made). */
     void rebuildFrom(t_dictionary *d);
+    /* A copy of the dictionary now registered under the box's name, the caller's to free; 0
+       when none is. */
+    static t_dictionary *copyShown(t_object *box);
 
     /* How many times the rows were built. */
     int getRebuildCount() const { return rebuilds; }

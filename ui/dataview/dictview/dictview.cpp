@@ -49,8 +49,11 @@ t_class *dictview_class = nullptr;
 
 void *refresh_task(t_dictview *x) noexcept
 {
+    // One copy serves every view; the rows keep nothing of it.
+    t_dictionary *copy = DictionaryViewComponent::copyShown(&x->box.b_ob);
     for (auto &[view, component] : *x->views)
-        if (component) component->rebuild();
+        if (component) component->rebuildFrom(copy);
+    if (copy) object_free(copy);
     return nullptr;
 }
 
@@ -121,12 +124,6 @@ void *dictview_newpatcherview(t_dictview *x, t_object *view) noexcept
         else
             return nullptr;
         (*x->views)[view] = shown;
-        bool held = false;
-        {
-            CriticalScope guard(x->lock);
-            held = x->held != nullptr;
-        }
-        if (held) shown->rebuild();
     } catch (...) {
     }
     return nullptr;

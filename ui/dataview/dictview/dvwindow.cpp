@@ -6,9 +6,11 @@
    any such window is remembered for the next one while the program runs. Main thread. */
 #include "ui/dataview/dictview/dictview.h"
 
+#include <cstdio>
 #include <string>
 
 #include "kernel/object/classes/method_cast.h"
+#include "ui/windows/frames/windowpatcher.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
@@ -109,20 +111,12 @@ void open_window(t_dvwindow *x)
     t_rect r = last_rect;
     if (r.width == 0) r = {200, 200, 600, 400};
     t_symbol *title = symbol_tr(gensym("Dictionary"));
-    const std::string quoted = mayquote(title ? title->s_name : "Dictionary");
-    t_dictionary *d = dictionary_strformat(
-        "@defrect %.6f %.6f %.6f %.6f @title %s @presentation 0 @toolbarid 0 @noedit 1", r.x, r.y,
-        r.width, r.height, quoted.c_str());
-    if (!d) return;
-    t_atom a;
-    atom_setobj(&a, d);
-    auto *patcher =
-        static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a));
-    object_free(d);
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "@defrect %.6f %.6f %.6f %.6f @presentation 0 @toolbarid 0 @noedit 1", r.x, r.y,
+                  r.width, r.height);
+    t_object *patcher = windowpatcher_new(text, title ? title : gensym("Dictionary"));
     if (!patcher) return;
-    object_attr_setlong(patcher, gensym("locked"), 1);
-    object_attr_setlong(patcher, gensym("enablehscroll"), 0);
-    object_attr_setlong(patcher, gensym("enablevscroll"), 0);
     x->patcher = patcher;
     object_attach_byptr_register(x, patcher, gensym("nobox"));
     x->viewer = newobject_strformat(patcher, "@zolclass dictionaryview @patching_rect 0 0 100 100");

@@ -37,13 +37,6 @@ bool live(t_object *o)
     return o && liveobject_check(o);
 }
 
-t_jrgba theme_colour(const char *name)
-{
-    double c[4] = {0, 0, 0, 1};
-    jcolor_getcolor(sym(name), c, nullptr);
-    return {c[0], c[1], c[2], c[3]};
-}
-
 void attach(t_inspectorcontroller *x, t_object *o)
 {
     if (live(o)) object_attach_byptr_register(x, o, sym("nobox"));
@@ -211,11 +204,7 @@ void refresh_toolbars(t_inspectorcontroller *x, t_symbol *, int16_t, t_atom *) n
 
 void set_search_text(t_inspectorcontroller *x, t_symbol *, int16_t ac, t_atom *av) noexcept
 {
-    if (!live(x->windowview) || ac < 1) return;
-    t_object *item = nullptr;
-    object_method(x->windowview, sym("gettoolbaritem"), sym("sidebarsearchbar"), &item);
-    if (live(item) && object_classname(item) == sym("toolbarsearchbar"))
-        object_method(item, sym("setsearchtext"), atom_getsym(av));
+    if (ac >= 1) inspector_setsearchtext(x->windowview, atom_getsym(av));
 }
 
 bool skip_show(t_inspectorcontroller *c, int32_t count, t_atom *objects, int32_t drawer)
@@ -227,16 +216,12 @@ bool skip_show(t_inspectorcontroller *c, int32_t count, t_atom *objects, int32_t
 
 void show_objects(t_inspectorcontroller *c, int32_t count, t_atom *objects)
 {
-    t_jrgba background = theme_colour("inspector_background");
-    t_jrgba stripe = theme_colour("refbar_stripe2");
     replace_inspectees(c, objectlist_new_fromatoms(count, objects, 0));
-    c->inspector = inspector_makeinspectorbox(
-        &c->ob, c->window, count, objects, &background, &stripe, c->tabheight,
-        c->shownpatcher ? 0 : 1, pref_long(inspector_pref_getshowattrs));
+    c->inspector = inspector_makethemedbox(&c->ob, c->window, count, objects, c->tabheight,
+                                           c->shownpatcher ? 0 : 1,
+                                           pref_long(inspector_pref_getshowattrs));
     t_inspector *box = inspectorcontroller_inspector(c);
     if (box) {
-        jcolor_linkcolor(c->inspector, sym("inspector_background"), sym("frgba"));
-        jcolor_linkcolor(c->inspector, sym("refbar_stripe2"), sym("brgba"));
         object_attr_setlong(c->inspector, sym("objtype"), 1);
         object_attr_setlong(c->inspector, sym("showsaveable"), 1);
         object_attr_setlong(c->inspector, sym("top_inset"), 0);
@@ -297,7 +282,8 @@ void follow_window(t_inspectorcontroller *x)
     detach(x, x->watchedview);
     x->watchedview = nullptr;
     inspectorcontroller_checkselection(x, 0);
-    inspectorcontroller_show(nullptr, 0, nullptr, 0);
+    // The window's controller was emptied just now by the check; a drawer's was not.
+    if (x->drawer) inspectorcontroller_show(nullptr, 0, nullptr, 0);
 }
 
 t_symbol *attribute_name(void *data)
@@ -467,11 +453,7 @@ void *controller_getfontview(t_inspectorcontroller *x) noexcept
 
 void *controller_updatelookandfeel(t_inspectorcontroller *x) noexcept
 {
-    if (!live(x->tabbar)) {
-        inspector_tabsend(nullptr, "fontname", nullptr);
-        return nullptr;
-    }
-    object_attr_setsym(x->tabbar, sym("fontname"), fontname_default());
+    inspector_updatelookandfeel(x->tabbar);
     return nullptr;
 }
 
@@ -694,12 +676,12 @@ void inspectorcontroller_checkselection(t_inspectorcontroller *x, long refresh) 
         if (refresh || !objectlist_equalsatoms(x->inspectees, ac, av)) {
             int32_t scroll = 0;
             t_object *view = x->watchedview;
-            if (objectlist_getcount(x->inspectees) > 0) {
-                if (refresh) {
-                    if (t_inspector *box = inspectorcontroller_inspector(x)) {
-                        inspector_savesections(box);
-                        scroll = inspector_getscroll(box);
-                    }
+            // A refresh empties the window first so the same objects are shown anew; a new
+            // selection replaces the old boxes in the one show below.
+            if (refresh && objectlist_getcount(x->inspectees) > 0) {
+                if (t_inspector *box = inspectorcontroller_inspector(x)) {
+                    inspector_savesections(box);
+                    scroll = inspector_getscroll(box);
                 }
                 inspectorcontroller_show(view, 0, nullptr, x->drawer);
             }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kernel/object/objects/liveobject_check.h"
+#include "ui/windows/frames/windowpatcher.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_fontinfo.h"
@@ -139,30 +140,14 @@ t_object *inspector_makewindow(t_object *owner, const double *rect, t_symbol *to
 {
     using namespace inspectorwindow_local;
     char text[1024];
-    std::string title = mayquote(str_tr("inspector"));
     std::string toolbar = mayquote(toolbarid && toolbarid->s_name[0] ? toolbarid->s_name : "\"\"");
     std::snprintf(text, sizeof text,
-                  "@defrect %.6f %.6f %.6f %.6f @title %s @presentation 0 @noedit 1 "
+                  "@defrect %.6f %.6f %.6f %.6f @presentation 0 @noedit 1 "
                   "@toolbarid %s inspector @defaultfocusbox insp",
-                  rect[0], rect[1], rect[2], rect[3], title.c_str(), toolbar.c_str());
-    int32_t ac = 0;
-    t_atom *av = nullptr;
-    t_dictionary *d = dictionary_new();
-    if (!d || atom_setparse(&ac, &av, text) != ZOL_ERR_NONE) {
-        if (d) object_free(d);
-        return nullptr;
-    }
-    attr_args_dictionary(d, static_cast<int16_t>(ac), av);
-    sysmem_freeptr(av);
-    t_atom a;
-    atom_setobj(&a, d);
-    auto *patcher = static_cast<t_object *>(object_new_typed(sym("nobox"), sym("jpatcher"), 1, &a));
-    object_free(d);
+                  rect[0], rect[1], rect[2], rect[3], toolbar.c_str());
+    t_object *patcher = windowpatcher_new(text, sym(str_tr("inspector")));
     if (!patcher) return nullptr;
     jcolor_linkcolor(patcher, sym("inspector_background"), sym("locked_bgcolor"));
-    object_attr_setlong(patcher, sym("locked"), 1);
-    object_attr_setlong(patcher, sym("enablehscroll"), 0);
-    object_attr_setlong(patcher, sym("enablevscroll"), 0);
     object_method_parse(patcher, sym("window"), "nomenu", nullptr);
     object_method_parse(patcher, sym("window"), "exec", nullptr);
     if (owner) object_attach_byptr_register(owner, patcher, sym("nobox"));
@@ -222,6 +207,44 @@ t_object *inspector_makeinspectorbox(t_object *owner, t_object *window, int32_t 
     }
     object_attr_setsym(box, sym("varname"), sym("insp"));
     return box;
+}
+
+t_object *inspector_makethemedbox(t_object *owner, t_object *window, int32_t count,
+                                  t_atom *objects, double tabheight, t_atom_long boxtarget,
+                                  t_atom_long attrvisible) noexcept
+{
+    using namespace inspectorwindow_local;
+    double c[4] = {0, 0, 0, 1}, s[4] = {0, 0, 0, 1};
+    jcolor_getcolor(sym("inspector_background"), c, nullptr);
+    jcolor_getcolor(sym("refbar_stripe2"), s, nullptr);
+    t_jrgba background{c[0], c[1], c[2], c[3]}, stripe{s[0], s[1], s[2], s[3]};
+    t_object *box = inspector_makeinspectorbox(owner, window, count, objects, &background, &stripe,
+                                               tabheight, boxtarget, attrvisible);
+    if (box) {
+        jcolor_linkcolor(box, sym("inspector_background"), sym("frgba"));
+        jcolor_linkcolor(box, sym("refbar_stripe2"), sym("brgba"));
+    }
+    return box;
+}
+
+void inspector_setsearchtext(t_object *windowview, t_symbol *text) noexcept
+{
+    using namespace inspectorwindow_local;
+    if (!windowview || !liveobject_check(windowview) || !text) return;
+    t_object *item = nullptr;
+    object_method(windowview, sym("gettoolbaritem"), sym("sidebarsearchbar"), &item);
+    if (item && liveobject_check(item) && object_classname(item) == sym("toolbarsearchbar"))
+        object_method(item, sym("setsearchtext"), text);
+}
+
+void inspector_updatelookandfeel(t_object *tabbar) noexcept
+{
+    using namespace inspectorwindow_local;
+    if (!tabbar || !liveobject_check(tabbar)) {
+        inspector_tabsend(nullptr, "fontname", nullptr);
+        return;
+    }
+    object_attr_setsym(tabbar, sym("fontname"), fontname_default());
 }
 
 t_object *inspector_maketabbar(t_object *owner, t_object *window, t_object *inspector,

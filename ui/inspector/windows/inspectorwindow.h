@@ -24,6 +24,17 @@ ZOL_INTERNAL t_object *inspector_makeinspectorbox(t_object *owner, t_object *win
                                                   t_jrgba *background, t_jrgba *stripe,
                                                   double tabheight, t_atom_long boxtarget,
                                                   t_atom_long attrvisible) ZOL_NOEXCEPT;
+/* The inspector box in the theme's background and stripe colours, linked so it follows a
+   theme change; null as inspector_makeinspectorbox. */
+ZOL_INTERNAL t_object *inspector_makethemedbox(t_object *owner, t_object *window, int32_t count,
+                                               t_atom *objects, double tabheight,
+                                               t_atom_long boxtarget,
+                                               t_atom_long attrvisible) ZOL_NOEXCEPT;
+/* Puts text in the search bar of the window view's toolbar, when it has one. */
+ZOL_INTERNAL void inspector_setsearchtext(t_object *windowview, t_symbol *text) ZOL_NOEXCEPT;
+/* The tab bar takes the interface's default font again; without a tab bar warns as
+   inspector_tabsend. */
+ZOL_INTERNAL void inspector_updatelookandfeel(t_object *tabbar) ZOL_NOEXCEPT;
 /* The tab box or null; *line (when line is given) the line box or null. */
 ZOL_INTERNAL t_object *inspector_maketabbar(t_object *owner, t_object *window,
                                             t_object *inspector, t_object **line,

@@ -150,11 +150,7 @@ void select_tab_name(t_singleinspector *x, t_symbol *name)
 
 void set_search_text(t_singleinspector *x, t_symbol *, int16_t ac, t_atom *av) noexcept
 {
-    if (!live(x->windowview) || ac < 1) return;
-    t_object *item = nullptr;
-    object_method(x->windowview, sym("gettoolbaritem"), sym("sidebarsearchbar"), &item);
-    if (live(item) && object_classname(item) == sym("toolbarsearchbar"))
-        object_method(item, sym("setsearchtext"), atom_getsym(av));
+    if (ac >= 1) inspector_setsearchtext(x->windowview, atom_getsym(av));
 }
 
 void *single_performsearch(t_singleinspector *x, t_symbol *text) noexcept;
@@ -369,11 +365,7 @@ void *single_getfontview(t_singleinspector *x) noexcept
 
 void *single_updatelookandfeel(t_singleinspector *x) noexcept
 {
-    if (!live(x->tabbar)) {
-        inspector_tabsend(nullptr, "fontname", nullptr);
-        return nullptr;
-    }
-    object_attr_setsym(x->tabbar, sym("fontname"), fontname_default());
+    inspector_updatelookandfeel(x->tabbar);
     return nullptr;
 }
 
@@ -507,18 +499,11 @@ void make_window(t_singleinspector *x)
         if (asked && asked == gensym(asked->s_name)) toolbar = asked;
     }
     x->window = inspector_makewindow(&x->ob, r, toolbar);
-    double c[4] = {0, 0, 0, 1}, s[4] = {0, 0, 0, 1};
-    jcolor_getcolor(sym("inspector_background"), c, nullptr);
-    jcolor_getcolor(sym("refbar_stripe2"), s, nullptr);
-    t_jrgba background{c[0], c[1], c[2], c[3]}, stripe{s[0], s[1], s[2], s[3]};
     t_atom a;
     atom_setobj(&a, x->inspectee);
-    x->inspector = x->window ? inspector_makeinspectorbox(&x->ob, x->window, 1, &a, &background,
-                                                          &stripe, x->tabheight, 0, 0)
-                             : nullptr;
+    x->inspector =
+        x->window ? inspector_makethemedbox(&x->ob, x->window, 1, &a, x->tabheight, 0, 0) : nullptr;
     if (t_inspector *box = box_of(x)) {
-        jcolor_linkcolor(x->inspector, sym("inspector_background"), sym("frgba"));
-        jcolor_linkcolor(x->inspector, sym("refbar_stripe2"), sym("brgba"));
         if (box->rowstate.dataview) jdataview_setautosizebottom(box->rowstate.dataview, 1);
         object_attr_setlong(x->inspector, sym("objtype"), 0);
         object_attr_setlong(x->inspector, sym("top_inset"), 0);
