@@ -28,12 +28,8 @@
 
 namespace {
 
-struct AuState {
+struct AuState : categoryowner_answers {
     std::map<t_symbol *, t_dictionary *> base;  // file name -> metadata, owned
-    std::string sql;
-    t_ownervalues values;
-    std::string display;
-    std::string details;
     std::vector<t_object *> labels;  // the duration labels, the client patcher's
     // The preview: a hidden patcher player -> output, player -> snapshot -> position box,
     // player's end -> end box; made by the first "createpreviewcomponent".
@@ -541,13 +537,8 @@ void au_free(t_audio_categoryowner *x) noexcept
 
 t_object *au_new(t_symbol *, t_symbol *) noexcept
 {
-    auto *x = static_cast<t_audio_categoryowner *>(object_alloc(au_class));
+    auto *x = categoryowner_alloc<t_audio_categoryowner, AuState>(au_class);
     if (!x) return nullptr;
-    x->state = new (std::nothrow) AuState;
-    if (!x->state) {
-        object_free(x);
-        return nullptr;
-    }
     x->rowheight = 22;
     x->label = gensym_tr("Audio");
     x->description = gensym_tr("audio files");

@@ -330,6 +330,53 @@ void categoryowner_addattributes(t_class *c, const t_categoryowner_attribute *fi
                                          nullptr, static_cast<int32_t>(fields[i].offset)));
 }
 
+void categoryowner_namedetails(categoryowner_answers &answers, t_dictionary *result,
+                               const char **text, char *flag) noexcept
+{
+    if (flag) *flag = 0;
+    try {
+        answers.details = std::string("<b>") +
+                          categoryowner_resultsymbol(result, "filename")->s_name + "</b><br />";
+        if (text) *text = answers.details.c_str();
+    } catch (...) {
+    }
+}
+
+void categoryowner_headerinit(t_categoryowner_header *head, t_atom_long detailsheight,
+                              const char *label, const char *description,
+                              const char *omnistring, const char *prefix, const char *kind,
+                              char multiselect) noexcept
+{
+    head->rowheight = 20;
+    head->detailsheight = detailsheight;
+    head->label = gensym_tr(label);
+    head->description = gensym_tr(description);
+    head->omnistring = gensym(omnistring);
+    head->prefix = gensym(prefix);
+    head->kind = gensym(kind);
+    head->multiselect = multiselect;
+}
+
+void categoryowner_addheaderattributes(t_class *c, long offset,
+                                       const t_categoryowner_attribute *fields,
+                                       size_t count) noexcept
+{
+    const t_categoryowner_attribute head[] = {
+        {"rowheight", "long", offset + long(offsetof(t_categoryowner_header, rowheight))},
+        {"detailsheight", "long", offset + long(offsetof(t_categoryowner_header, detailsheight))},
+        {"label", "symbol", offset + long(offsetof(t_categoryowner_header, label))},
+        {"description", "symbol", offset + long(offsetof(t_categoryowner_header, description))},
+        {"omnistring", "symbol", offset + long(offsetof(t_categoryowner_header, omnistring))},
+        {"prefix", "symbol", offset + long(offsetof(t_categoryowner_header, prefix))},
+        {"kind", "symbol", offset + long(offsetof(t_categoryowner_header, kind))},
+    };
+    const t_categoryowner_attribute multiselect = {
+        "multiselect", "char", offset + long(offsetof(t_categoryowner_header, multiselect))};
+    categoryowner_addattributes(c, head, sizeof head / sizeof head[0]);
+    categoryowner_addattributes(c, fields, count);
+    categoryowner_addattributes(c, &multiselect, 1);
+}
+
 bool categoryowner_register(t_class *c, const char *key, t_categoryowner_maker maker) noexcept
 {
     if (!c || class_register(gensym("nobox"), c) != ZOL_ERR_NONE) return false;

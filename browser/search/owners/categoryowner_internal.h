@@ -11,6 +11,7 @@
 
 #include <stdint.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,64 @@ typedef struct categoryowner_attribute {
 } t_categoryowner_attribute;
 ZOL_INTERNAL void categoryowner_addattributes(t_class *c, const t_categoryowner_attribute *fields,
                                               size_t count) noexcept;
+/* The texts and metadata an owner answers, each its own until its next call of the message;
+   owner states derive from it. */
+struct categoryowner_answers {
+    std::string sql;
+    t_ownervalues values;
+    std::string display;
+    std::string details;
+    t_dictionary *metadata = nullptr;  // the last filter's, owned
+    categoryowner_answers() = default;
+    categoryowner_answers(const categoryowner_answers &) = delete;
+    categoryowner_answers &operator=(const categoryowner_answers &) = delete;
+    ~categoryowner_answers()
+    {
+        if (metadata) object_free(metadata);
+    }
+};
+
+/* "makedetails" of "<b>filename</b><br />" for the result, in the answers' details. */
+ZOL_INTERNAL void categoryowner_namedetails(categoryowner_answers &answers, t_dictionary *result,
+                                            const char **text, char *flag) noexcept;
+
+/* A new record of class c with a new State in its "state"; null (the record freed) when memory
+   is short. */
+template <typename Owner, typename State>
+Owner *categoryowner_alloc(t_class *c) noexcept
+{
+    auto *x = static_cast<Owner *>(object_alloc(c));
+    if (!x) return nullptr;
+    x->state = new (std::nothrow) State;
+    if (!x->state) {
+        object_free(x);
+        return nullptr;
+    }
+    return x;
+}
+
+/* The attributes an owner record starts with, after its t_object (the audio and objects owners,
+   which lack some of them, and the collections owner keep their own fields). */
+typedef struct categoryowner_header {
+    t_atom_long rowheight;
+    t_atom_long detailsheight;
+    t_symbol *label;
+    t_symbol *description;
+    t_symbol *omnistring;
+    t_symbol *prefix;
+    t_symbol *kind;
+    char multiselect;
+} t_categoryowner_header;
+/* Fills the header: row height 20, label and description translated, the rest as given. */
+ZOL_INTERNAL void categoryowner_headerinit(t_categoryowner_header *head, t_atom_long detailsheight,
+                                           const char *label, const char *description,
+                                           const char *omnistring, const char *prefix,
+                                           const char *kind, char multiselect) noexcept;
+/* Adds the header's attributes for a header at offset in the record: rowheight to kind, then
+   the record's own fields, then multiselect. */
+ZOL_INTERNAL void categoryowner_addheaderattributes(t_class *c, long offset,
+                                                    const t_categoryowner_attribute *fields,
+                                                    size_t count) noexcept;
 /* Registers c in "nobox" and stores maker under key; false (c not registered) on failure. */
 ZOL_INTERNAL bool categoryowner_register(t_class *c, const char *key,
                                          t_categoryowner_maker maker) noexcept;

@@ -46,31 +46,15 @@ const CpPackage cp_packages[] = {
      "ORDER BY _filename", false},
 };
 
-struct CpState {
+struct CpState : categoryowner_answers {
     std::set<t_symbol *> scanned;
     std::vector<t_symbol *> categories;  // made at finalize
-    std::string sql;
-    t_ownervalues values;
-    std::string display;
-    std::string details;
-    t_dictionary *metadata = nullptr;  // the last filter's, owned
-    ~CpState()
-    {
-        if (metadata) object_free(metadata);
-    }
 };
 
 typedef struct clipping_categoryowner {
     t_object ob;
-    t_atom_long rowheight;
-    t_atom_long detailsheight;
-    t_symbol *label;
-    t_symbol *description;
-    t_symbol *omnistring;
-    t_symbol *prefix;
-    t_symbol *kind;
+    t_categoryowner_header head;
     char done;
-    char multiselect;
     const CpPackage *package;
     CpState *state; /* owned */
 } t_clipping_categoryowner;
@@ -214,23 +198,12 @@ void cp_free(t_clipping_categoryowner *x) noexcept
 
 t_object *cp_make(size_t which)
 {
-    auto *x = static_cast<t_clipping_categoryowner *>(object_alloc(cp_classes[which]));
+    auto *x = categoryowner_alloc<t_clipping_categoryowner, CpState>(cp_classes[which]);
     if (!x) return nullptr;
-    x->state = new (std::nothrow) CpState;
-    if (!x->state) {
-        object_free(x);
-        return nullptr;
-    }
     const CpPackage &p = cp_packages[which];
-    x->rowheight = 20;
-    x->detailsheight = 60;
-    x->label = gensym_tr(p.label);
-    x->description = gensym_tr(p.description);
-    x->omnistring = gensym(p.omnistring);
-    x->prefix = gensym(p.prefix);
-    x->kind = gensym("patcher");
+    categoryowner_headerinit(&x->head, 60, p.label, p.description, p.omnistring, p.prefix,
+                             "patcher", 1);
     x->done = 0;
-    x->multiselect = 1;
     x->package = &p;
     return &x->ob;
 }
@@ -265,17 +238,7 @@ void clipping_categoryowners_initclass(void) noexcept
         class_addcodemethod(c, as_method(cp_filter), "filter");
         class_addcodemethod(c, as_method(cp_makedetails), "makedetails");
         class_addcodemethod(c, as_method(categoryowner_nopreview), "createpreviewcomponent");
-        const t_categoryowner_attribute fields[] = {
-            {"rowheight", "long", offsetof(t_clipping_categoryowner, rowheight)},
-            {"detailsheight", "long", offsetof(t_clipping_categoryowner, detailsheight)},
-            {"label", "symbol", offsetof(t_clipping_categoryowner, label)},
-            {"description", "symbol", offsetof(t_clipping_categoryowner, description)},
-            {"omnistring", "symbol", offsetof(t_clipping_categoryowner, omnistring)},
-            {"prefix", "symbol", offsetof(t_clipping_categoryowner, prefix)},
-            {"kind", "symbol", offsetof(t_clipping_categoryowner, kind)},
-            {"multiselect", "char", offsetof(t_clipping_categoryowner, multiselect)},
-        };
-        categoryowner_addattributes(c, fields, sizeof fields / sizeof fields[0]);
+        categoryowner_addheaderattributes(c, offsetof(t_clipping_categoryowner, head), nullptr, 0);
         if (categoryowner_register(c, cp_packages[which].key, makers[which])) cp_classes[which] = c;
     }
 }

@@ -14,32 +14,16 @@
 
 namespace {
 
-struct ImState {
+struct ImState : categoryowner_answers {
     std::vector<t_symbol *> collections[2];  // base query 0 (no built-in content), 1 (all)
-    std::string sql;
-    t_ownervalues values;
-    std::string display;
-    std::string details;
-    t_dictionary *metadata = nullptr;  // the last filter's, owned
-    ~ImState()
-    {
-        if (metadata) object_free(metadata);
-    }
 };
 
 typedef struct image_categoryowner {
     t_object ob;
-    t_atom_long rowheight;
-    t_atom_long detailsheight;
-    t_symbol *label;
-    t_symbol *description;
-    t_symbol *omnistring;
-    t_symbol *prefix;
-    t_symbol *kind;
+    t_categoryowner_header head;
     t_symbol *results_classname;
     t_categoryowner_scan scan;
     char builtin;
-    char multiselect;
     t_categoryowner_option option;
     ImState *state; /* owned */
 } t_image_categoryowner;
@@ -213,24 +197,13 @@ void im_free(t_image_categoryowner *x) noexcept
 
 t_object *im_new(t_symbol *, t_symbol *) noexcept
 {
-    auto *x = static_cast<t_image_categoryowner *>(object_alloc(im_class));
+    auto *x = categoryowner_alloc<t_image_categoryowner, ImState>(im_class);
     if (!x) return nullptr;
-    x->state = new (std::nothrow) ImState;
-    if (!x->state) {
-        object_free(x);
-        return nullptr;
-    }
-    x->rowheight = 20;
-    x->detailsheight = 60;
-    x->label = gensym_tr("Images");
-    x->description = gensym_tr("image files");
-    x->omnistring = gensym("kind:image factory:true");
-    x->prefix = gensym("");
-    x->kind = gensym("imagefile");
+    categoryowner_headerinit(&x->head, 60, "Images", "image files", "kind:image factory:true", "",
+                             "imagefile", 0);
     x->results_classname = categoryowner_viewchoice(im_viewkey);
     x->scan = {};
     x->builtin = categoryowner_factoryflag(im_preference);
-    x->multiselect = 0;
     x->option = {};
     categoryowner_attachcollections(&x->ob);
     return &x->ob;
@@ -265,16 +238,9 @@ void image_categoryowner_initclass(void) noexcept
     class_addcodemethod(c, as_method(im_close), "close");
     class_addcodemethod(c, as_method(categoryowner_nopreview), "createpreviewcomponent");
     const t_categoryowner_attribute fields[] = {
-        {"rowheight", "long", offsetof(t_image_categoryowner, rowheight)},
-        {"detailsheight", "long", offsetof(t_image_categoryowner, detailsheight)},
-        {"label", "symbol", offsetof(t_image_categoryowner, label)},
-        {"description", "symbol", offsetof(t_image_categoryowner, description)},
-        {"omnistring", "symbol", offsetof(t_image_categoryowner, omnistring)},
-        {"prefix", "symbol", offsetof(t_image_categoryowner, prefix)},
-        {"kind", "symbol", offsetof(t_image_categoryowner, kind)},
         {"results_classname", "symbol", offsetof(t_image_categoryowner, results_classname)},
-        {"multiselect", "char", offsetof(t_image_categoryowner, multiselect)},
     };
-    categoryowner_addattributes(c, fields, sizeof fields / sizeof fields[0]);
+    categoryowner_addheaderattributes(c, offsetof(t_image_categoryowner, head), fields,
+                                      sizeof fields / sizeof fields[0]);
     if (categoryowner_register(c, "browser_images", im_new)) im_class = c;
 }

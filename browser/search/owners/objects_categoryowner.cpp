@@ -27,16 +27,11 @@ struct OcPackage {
     std::vector<t_symbol *> sorted;                  // made at finalize
 };
 
-struct OcState {
+struct OcState : categoryowner_answers {
     std::vector<t_symbol *> scanned;  // package names of base query 0, until finalize
     std::vector<OcPackage> packages;
     std::map<t_symbol *, size_t> table;  // package name -> entry
     bool made = false;                   // entries made from scanned
-    // Each instance's answers, valid until its next call of the message.
-    std::string sql;
-    t_ownervalues values;
-    std::string display;
-    std::string details;
 };
 
 typedef struct objects_categoryowner {
@@ -362,13 +357,8 @@ void oc_free(t_objects_categoryowner *x) noexcept
 
 t_object *oc_new(t_symbol *, t_symbol *) noexcept
 {
-    auto *x = static_cast<t_objects_categoryowner *>(object_alloc(oc_class));
+    auto *x = categoryowner_alloc<t_objects_categoryowner, OcState>(oc_class);
     if (!x) return nullptr;
-    x->state = new (std::nothrow) OcState;
-    if (!x->state) {
-        object_free(x);
-        return nullptr;
-    }
     x->rowheight = 22;
     x->detailsheight = 60;
     x->label = gensym_tr("Objects");

@@ -14,32 +14,16 @@
 
 namespace {
 
-struct PgState {
+struct PgState : categoryowner_answers {
     std::map<t_symbol *, t_symbol *> scanned;  // type description -> type
     std::vector<t_symbol *> categories;       // made at finalize
-    std::string sql;
-    t_ownervalues values;
-    std::string filename;  // the full path put in a row's first field
-    std::string display;
-    std::string details;
-    t_dictionary *metadata = nullptr;  // the last filter's, owned
-    ~PgState()
-    {
-        if (metadata) object_free(metadata);
-    }
+    std::string filename;                     // the full path put in a row's first field
 };
 
 typedef struct plugin_categoryowner {
     t_object ob;
-    t_atom_long rowheight;
-    t_atom_long detailsheight;
-    t_symbol *label;
-    t_symbol *description;
-    t_symbol *omnistring;
-    t_symbol *prefix;
-    t_symbol *kind;
+    t_categoryowner_header head;
     char done;
-    char multiselect;
     PgState *state; /* owned */
 } t_plugin_categoryowner;
 
@@ -186,21 +170,11 @@ void pg_free(t_plugin_categoryowner *x) noexcept
 
 t_object *pg_new(t_symbol *, t_symbol *) noexcept
 {
-    auto *x = static_cast<t_plugin_categoryowner *>(object_alloc(pg_class));
+    auto *x = categoryowner_alloc<t_plugin_categoryowner, PgState>(pg_class);
     if (!x) return nullptr;
-    x->state = new (std::nothrow) PgState;
-    if (!x->state) {
-        object_free(x);
-        return nullptr;
-    }
-    x->rowheight = 20;
-    x->detailsheight = 40;
-    x->label = gensym_tr("Plug-ins");
-    x->description = gensym_tr("Plug-in files");
-    x->omnistring = gensym("kind:audioplugin");
-    x->prefix = x->kind = gensym("");
+    categoryowner_headerinit(&x->head, 40, "Plug-ins", "Plug-in files", "kind:audioplugin", "", "",
+                             0);
     x->done = 0;
-    x->multiselect = 0;
     return &x->ob;
 }
 
@@ -221,16 +195,6 @@ void plugin_categoryowner_initclass(void) noexcept
     class_addcodemethod(c, as_method(pg_filter), "filter");
     class_addcodemethod(c, as_method(pg_makedetails), "makedetails");
     class_addcodemethod(c, as_method(categoryowner_nopreview), "createpreviewcomponent");
-    const t_categoryowner_attribute fields[] = {
-        {"rowheight", "long", offsetof(t_plugin_categoryowner, rowheight)},
-        {"detailsheight", "long", offsetof(t_plugin_categoryowner, detailsheight)},
-        {"label", "symbol", offsetof(t_plugin_categoryowner, label)},
-        {"description", "symbol", offsetof(t_plugin_categoryowner, description)},
-        {"omnistring", "symbol", offsetof(t_plugin_categoryowner, omnistring)},
-        {"prefix", "symbol", offsetof(t_plugin_categoryowner, prefix)},
-        {"kind", "symbol", offsetof(t_plugin_categoryowner, kind)},
-        {"multiselect", "char", offsetof(t_plugin_categoryowner, multiselect)},
-    };
-    categoryowner_addattributes(c, fields, sizeof fields / sizeof fields[0]);
+    categoryowner_addheaderattributes(c, offsetof(t_plugin_categoryowner, head), nullptr, 0);
     if (categoryowner_register(c, "browser_plugin", pg_new)) pg_class = c;
 }

@@ -25,29 +25,12 @@ const QfKind qf_kinds[] = {
      "qubvyx"},
 };
 
-struct QfState {
-    std::string sql;
-    t_ownervalues values;
-    std::string display;
-    std::string details;
-    t_dictionary *metadata = nullptr;  // owned, empty
-    ~QfState()
-    {
-        if (metadata) object_free(metadata);
-    }
-};
+struct QfState : categoryowner_answers {};
 
 typedef struct qub_categoryowner {
     t_object ob;
-    t_atom_long rowheight;
-    t_atom_long detailsheight;
-    t_symbol *label;
-    t_symbol *description;
-    t_symbol *omnistring;
-    t_symbol *prefix;
-    t_symbol *kind;
+    t_categoryowner_header head;
     char done;
-    char multiselect;
     const QfKind *which;
     QfState *state; /* owned */
 } t_qub_categoryowner;
@@ -116,13 +99,7 @@ void *qf_oucdictionary(t_qub_categoryowner *, t_atom_long tab, t_atom_long,
 void *qf_makedetails(t_qub_categoryowner *x, t_dictionary *result, const char **text,
                      char *flag) noexcept
 {
-    if (flag) *flag = 0;
-    try {
-        x->state->details = std::string("<b>") +
-                            categoryowner_resultsymbol(result, "filename")->s_name + "</b><br />";
-        if (text) *text = x->state->details.c_str();
-    } catch (...) {
-    }
+    categoryowner_namedetails(*x->state, result, text, flag);
     return nullptr;
 }
 
@@ -134,23 +111,11 @@ void qf_free(t_qub_categoryowner *x) noexcept
 
 t_object *qf_make(size_t which)
 {
-    auto *x = static_cast<t_qub_categoryowner *>(object_alloc(qf_classes[which]));
+    auto *x = categoryowner_alloc<t_qub_categoryowner, QfState>(qf_classes[which]);
     if (!x) return nullptr;
-    x->state = new (std::nothrow) QfState;
-    if (!x->state) {
-        object_free(x);
-        return nullptr;
-    }
     const QfKind &k = qf_kinds[which];
-    x->rowheight = 20;
-    x->detailsheight = 40;
-    x->label = gensym_tr(k.label);
-    x->description = gensym_tr(k.description);
-    x->omnistring = gensym(k.omnistring);
-    x->prefix = gensym("");
-    x->kind = gensym("");
+    categoryowner_headerinit(&x->head, 40, k.label, k.description, k.omnistring, "", "", 0);
     x->done = 0;
-    x->multiselect = 0;
     x->which = &k;
     return &x->ob;
 }
@@ -184,17 +149,7 @@ void qub_categoryowners_initclass(void) noexcept
         class_addcodemethod(c, as_method(qf_oucdictionary), "ouc_dictionary");
         class_addcodemethod(c, as_method(qf_makedetails), "makedetails");
         class_addcodemethod(c, as_method(categoryowner_nopreview), "createpreviewcomponent");
-        const t_categoryowner_attribute fields[] = {
-            {"rowheight", "long", offsetof(t_qub_categoryowner, rowheight)},
-            {"detailsheight", "long", offsetof(t_qub_categoryowner, detailsheight)},
-            {"label", "symbol", offsetof(t_qub_categoryowner, label)},
-            {"description", "symbol", offsetof(t_qub_categoryowner, description)},
-            {"omnistring", "symbol", offsetof(t_qub_categoryowner, omnistring)},
-            {"prefix", "symbol", offsetof(t_qub_categoryowner, prefix)},
-            {"kind", "symbol", offsetof(t_qub_categoryowner, kind)},
-            {"multiselect", "char", offsetof(t_qub_categoryowner, multiselect)},
-        };
-        categoryowner_addattributes(c, fields, sizeof fields / sizeof fields[0]);
+        categoryowner_addheaderattributes(c, offsetof(t_qub_categoryowner, head), nullptr, 0);
         if (categoryowner_register(c, qf_kinds[which].key, makers[which])) qf_classes[which] = c;
     }
 }

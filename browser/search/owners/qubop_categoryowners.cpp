@@ -31,31 +31,17 @@ QoSpace qo_spaces[] = {
      "qubop_vyx can't get operator dictionary", {}},
 };
 
-struct QoState {
+struct QoState : categoryowner_answers {
     std::vector<t_symbol *> base;     // made at finalize
     std::vector<t_symbol *> results;  // the last "results"
-    std::string display;
-    std::string details;
-    t_dictionary *metadata = nullptr;  // owned, empty
-    ~QoState()
-    {
-        if (metadata) object_free(metadata);
-    }
 };
 
 typedef struct qubop_categoryowner {
     t_object ob;
-    t_atom_long rowheight;
-    t_atom_long detailsheight;
-    t_symbol *label;
-    t_symbol *description;
-    t_symbol *omnistring;
-    t_symbol *prefix;
-    t_symbol *kind;
+    t_categoryowner_header head;
     t_symbol *text;
     t_symbol *category;
     char done;
-    char multiselect;
     QoSpace *space;
     QoState *state; /* owned */
 } t_qubop_categoryowner;
@@ -196,13 +182,7 @@ void *qo_oucdictionary(t_qubop_categoryowner *x, t_atom_long tab, t_atom_long,
 void *qo_makedetails(t_qubop_categoryowner *x, t_dictionary *result, const char **text,
                      char *flag) noexcept
 {
-    if (flag) *flag = 0;
-    try {
-        x->state->details = std::string("<b>") +
-                            categoryowner_resultsymbol(result, "filename")->s_name + "</b><br />";
-        if (text) *text = x->state->details.c_str();
-    } catch (...) {
-    }
+    categoryowner_namedetails(*x->state, result, text, flag);
     return nullptr;
 }
 
@@ -214,21 +194,12 @@ void qo_free(t_qubop_categoryowner *x) noexcept
 
 t_object *qo_make(size_t which)
 {
-    auto *x = static_cast<t_qubop_categoryowner *>(object_alloc(qo_classes[which]));
+    auto *x = categoryowner_alloc<t_qubop_categoryowner, QoState>(qo_classes[which]);
     if (!x) return nullptr;
-    x->state = new (std::nothrow) QoState;
-    if (!x->state) {
-        object_free(x);
-        return nullptr;
-    }
-    x->rowheight = 20;
-    x->detailsheight = 40;
-    x->label = gensym_tr("Operators");
-    x->description = gensym_tr(qo_spaces[which].description);
-    x->omnistring = x->prefix = x->kind = gensym("");
+    categoryowner_headerinit(&x->head, 40, "Operators", qo_spaces[which].description, "", "", "",
+                             0);
     x->text = x->category = gensym("");
     x->done = 0;
-    x->multiselect = 0;
     x->space = &qo_spaces[which];
     return &x->ob;
 }
@@ -263,17 +234,7 @@ void qubop_categoryowners_initclass(void) noexcept
         class_addcodemethod(c, as_method(qo_filtertab), "filtertab");
         class_addcodemethod(c, as_method(qo_oucdictionary), "ouc_dictionary");
         class_addcodemethod(c, as_method(qo_makedetails), "makedetails");
-        const t_categoryowner_attribute fields[] = {
-            {"rowheight", "long", offsetof(t_qubop_categoryowner, rowheight)},
-            {"detailsheight", "long", offsetof(t_qubop_categoryowner, detailsheight)},
-            {"label", "symbol", offsetof(t_qubop_categoryowner, label)},
-            {"description", "symbol", offsetof(t_qubop_categoryowner, description)},
-            {"omnistring", "symbol", offsetof(t_qubop_categoryowner, omnistring)},
-            {"prefix", "symbol", offsetof(t_qubop_categoryowner, prefix)},
-            {"kind", "symbol", offsetof(t_qubop_categoryowner, kind)},
-            {"multiselect", "char", offsetof(t_qubop_categoryowner, multiselect)},
-        };
-        categoryowner_addattributes(c, fields, sizeof fields / sizeof fields[0]);
+        categoryowner_addheaderattributes(c, offsetof(t_qubop_categoryowner, head), nullptr, 0);
         if (categoryowner_register(c, qo_spaces[which].key, makers[which])) qo_classes[which] = c;
     }
 }

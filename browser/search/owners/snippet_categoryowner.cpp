@@ -21,31 +21,15 @@
 
 namespace {
 
-struct ScState {
+struct ScState : categoryowner_answers {
     std::vector<t_symbol *> collections;
-    std::string sql;
-    t_ownervalues values;
-    std::string display;
-    std::string details;
-    t_dictionary *metadata = nullptr;  // the last filter's, owned
-    ~ScState()
-    {
-        if (metadata) object_free(metadata);
-    }
 };
 
 typedef struct snippet_categoryowner {
     t_object ob;
-    t_atom_long rowheight;
-    t_atom_long detailsheight;
-    t_symbol *label;
-    t_symbol *description;
-    t_symbol *omnistring;
-    t_symbol *prefix;
-    t_symbol *kind;
+    t_categoryowner_header head;
     t_symbol *results_classname;
     t_categoryowner_scan scan;
-    char multiselect;
     const char *kindclause;  // one of sc_kindclauses
     ScState *state;          /* owned */
 } t_snippet_categoryowner;
@@ -303,23 +287,12 @@ void sc_free(t_snippet_categoryowner *x) noexcept
 
 t_object *sc_new(t_symbol *, t_symbol *name_space) noexcept
 {
-    auto *x = static_cast<t_snippet_categoryowner *>(object_alloc(sc_class));
+    auto *x = categoryowner_alloc<t_snippet_categoryowner, ScState>(sc_class);
     if (!x) return nullptr;
-    x->state = new (std::nothrow) ScState;
-    if (!x->state) {
-        object_free(x);
-        return nullptr;
-    }
-    x->rowheight = 20;
-    x->detailsheight = 60;
-    x->label = gensym_tr("Snippets");
-    x->description = gensym_tr("snippets");
-    x->omnistring = gensym("kind:snippet factory:true");
-    x->prefix = gensym("");
-    x->kind = gensym("snippetfile");
+    categoryowner_headerinit(&x->head, 60, "Snippets", "snippets", "kind:snippet factory:true", "",
+                             "snippetfile", 0);
     x->results_classname = categoryowner_viewchoice(sc_viewkey);
     x->scan = {};
-    x->multiselect = 0;
     x->kindclause = sc_plainclause;
     for (const auto &k : sc_kindclauses)
         if (name_space && std::strcmp(name_space->s_name, k.name_space) == 0)
@@ -354,16 +327,9 @@ void snippet_categoryowner_initclass(void) noexcept
     class_addcodemethod(c, as_method(sc_close), "close");
     class_addcodemethod(c, as_method(categoryowner_nopreview), "createpreviewcomponent");
     const t_categoryowner_attribute fields[] = {
-        {"rowheight", "long", offsetof(t_snippet_categoryowner, rowheight)},
-        {"detailsheight", "long", offsetof(t_snippet_categoryowner, detailsheight)},
-        {"label", "symbol", offsetof(t_snippet_categoryowner, label)},
-        {"description", "symbol", offsetof(t_snippet_categoryowner, description)},
-        {"omnistring", "symbol", offsetof(t_snippet_categoryowner, omnistring)},
-        {"prefix", "symbol", offsetof(t_snippet_categoryowner, prefix)},
-        {"kind", "symbol", offsetof(t_snippet_categoryowner, kind)},
         {"results_classname", "symbol", offsetof(t_snippet_categoryowner, results_classname)},
-        {"multiselect", "char", offsetof(t_snippet_categoryowner, multiselect)},
     };
-    categoryowner_addattributes(c, fields, sizeof fields / sizeof fields[0]);
+    categoryowner_addheaderattributes(c, offsetof(t_snippet_categoryowner, head), fields,
+                                      sizeof fields / sizeof fields[0]);
     if (categoryowner_register(c, "browser_snippet", sc_new)) sc_class = c;
 }

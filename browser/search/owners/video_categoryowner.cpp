@@ -23,17 +23,8 @@
 
 namespace {
 
-struct ViState {
+struct ViState : categoryowner_answers {
     std::vector<t_symbol *> collections[2];  // base query 0 (no built-in content), 1 (all)
-    std::string sql;
-    t_ownervalues values;
-    std::string display;
-    std::string details;
-    t_dictionary *metadata = nullptr;  // the last filter's, owned
-    ~ViState()
-    {
-        if (metadata) object_free(metadata);
-    }
 };
 
 // The hidden movie and where it puts its frames.
@@ -46,20 +37,13 @@ typedef struct video_player {
 
 typedef struct video_categoryowner {
     t_object ob;
-    t_atom_long rowheight;
-    t_atom_long detailsheight;
-    t_symbol *label;
-    t_symbol *description;
-    t_symbol *omnistring;
-    t_symbol *prefix;
-    t_symbol *kind;
+    t_categoryowner_header head;
     t_symbol *results_classname;
     t_categoryowner_scan scan;
     char playing;
     char asyncread;
     char readpending;
     char builtin;
-    char multiselect;
     t_atom_long playingindex;
     t_video_player *player; /* owned; made by "results_customize" */
     t_qelem *refresh;       /* owned */
@@ -480,18 +464,12 @@ t_object *vi_new(t_symbol *, t_symbol *) noexcept
         object_free(x);
         return nullptr;
     }
-    x->rowheight = 20;
-    x->detailsheight = 60;
-    x->label = gensym_tr("Videos");
-    x->description = gensym_tr("videos");
-    x->omnistring = gensym("kind:video factory:true");
-    x->prefix = gensym("");
-    x->kind = gensym("videofile");
+    categoryowner_headerinit(&x->head, 60, "Videos", "videos", "kind:video factory:true", "",
+                             "videofile", 1);
     x->results_classname = categoryowner_viewchoice(vi_viewkey);
     x->scan = {};
     x->playing = x->asyncread = x->readpending = 0;
     x->builtin = categoryowner_factoryflag(vi_preference);
-    x->multiselect = 1;
     x->playingindex = -1;
     x->player = nullptr;
     x->current = nullptr;
@@ -534,16 +512,9 @@ void video_categoryowner_initclass(void) noexcept
     class_addcodemethod(c, as_method(vi_close), "close");
     class_addcodemethod(c, as_method(categoryowner_nopreview), "createpreviewcomponent");
     const t_categoryowner_attribute fields[] = {
-        {"rowheight", "long", offsetof(t_video_categoryowner, rowheight)},
-        {"detailsheight", "long", offsetof(t_video_categoryowner, detailsheight)},
-        {"label", "symbol", offsetof(t_video_categoryowner, label)},
-        {"description", "symbol", offsetof(t_video_categoryowner, description)},
-        {"omnistring", "symbol", offsetof(t_video_categoryowner, omnistring)},
-        {"prefix", "symbol", offsetof(t_video_categoryowner, prefix)},
-        {"kind", "symbol", offsetof(t_video_categoryowner, kind)},
         {"results_classname", "symbol", offsetof(t_video_categoryowner, results_classname)},
-        {"multiselect", "char", offsetof(t_video_categoryowner, multiselect)},
     };
-    categoryowner_addattributes(c, fields, sizeof fields / sizeof fields[0]);
+    categoryowner_addheaderattributes(c, offsetof(t_video_categoryowner, head), fields,
+                                      sizeof fields / sizeof fields[0]);
     if (categoryowner_register(c, "browser_video", vi_new)) vi_class = c;
 }
