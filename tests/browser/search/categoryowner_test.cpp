@@ -13,6 +13,7 @@
 #include "browser/search/owners/categoryowner_internal.h"
 #include "support/queue_fixture.h"
 #include "support/test_class.h"
+#include "tests/browser/search/model_fixture.h"
 #include "tests/browser/search/search_support.h"
 #include "zol_atomarray.h"
 #include "zol_clock.h"
@@ -241,21 +242,12 @@ std::vector<std::string> names_of(t_dictionary *d)
     return out;
 }
 
-class BrowserModel : public SearchDatabase {
+class BrowserModel : public ModelOnOwnScheduler {
 protected:
     void SetUp() override
     {
-        SearchDatabase::SetUp();
-        queue_fixture::drain();
-        browsermodel_initclass();
-        own = scheduler_new();
-        scheduler_settime(own, 1000.0);
-        scheduler_run(own, 1000.0);
-        now = 1000.0;
-        t_scheduler *was = scheduler_set(own);
-        model = browsermodel_new();
-        scheduler_set(was);
-        ASSERT_NE(nullptr, model);
+        ModelOnOwnScheduler::SetUp();
+        if (HasFatalFailure()) return;
         client = static_cast<ClientObject *>(object_alloc(client_class()));
         client->heard = &heard;
         client->sendqueries = 0;
@@ -266,14 +258,9 @@ protected:
     }
     void TearDown() override
     {
-        if (model) {
-            object_detach_byptr(client, model);
-            object_free(model);
-        }
+        if (model) object_detach_byptr(client, model);
         object_free(client);
-        object_free(own);
-        queue_fixture::drain();
-        SearchDatabase::TearDown();
+        ModelOnOwnScheduler::TearDown();
     }
     FakeOwner &owner(const char *name_space = "box")
     {
@@ -300,9 +287,6 @@ protected:
     }
     t_dictionary *last() const { return heard.results.empty() ? nullptr : heard.results.back(); }
 
-    t_scheduler *own = nullptr;
-    double now = 0.0;
-    t_object *model = nullptr;
     ClientObject *client = nullptr;
     Heard heard;
     t_symbol *key = nullptr;

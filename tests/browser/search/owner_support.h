@@ -14,6 +14,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "support/queue_fixture.h"
 #include "support/test_class.h"
+#include "tests/browser/search/model_fixture.h"
 #include "tests/browser/search/search_support.h"
 #include "zol_atomarray.h"
 #include "zol_clock.h"
@@ -133,21 +134,12 @@ inline t_class *owner_browser_class()
     return c;
 }
 
-class OwnerTest : public SearchDatabase {
+class OwnerTest : public ModelOnOwnScheduler {
 protected:
     void SetUp() override
     {
-        SearchDatabase::SetUp();
-        queue_fixture::drain();
-        browsermodel_initclass();
-        own = scheduler_new();
-        scheduler_settime(own, 1000.0);
-        scheduler_run(own, 1000.0);
-        now = 1000.0;
-        t_scheduler *was = scheduler_set(own);
-        model = browsermodel_new();
-        scheduler_set(was);
-        ASSERT_NE(nullptr, model);
+        ModelOnOwnScheduler::SetUp();
+        if (HasFatalFailure()) return;
         client = static_cast<OwnerClient *>(object_alloc(owner_client_class()));
         client->heard = &heard;
         client->updates = client->sendqueries = client->initqueries = 0;
@@ -161,13 +153,10 @@ protected:
     void TearDown() override
     {
         object_detach_byptr(client, model);
-        object_free(model);
         object_free(client);
         object_free(browser);
         for (t_dictionary *d : browsed) object_free(d);
-        object_free(own);
-        queue_fixture::drain();
-        SearchDatabase::TearDown();
+        ModelOnOwnScheduler::TearDown();
     }
     // A row of _things from column and value pairs; null values stay null.
     void row(const std::vector<std::pair<const char *, const char *>> &columns)
@@ -274,9 +263,6 @@ protected:
         return d;
     }
 
-    t_scheduler *own = nullptr;
-    double now = 0.0;
-    t_object *model = nullptr;
     OwnerClient *client = nullptr;
     OwnerBrowser *browser = nullptr;
     std::vector<t_dictionary *> browsed;  // owned
