@@ -134,6 +134,9 @@ const t_jrgba &key_colour(const t_pianokeys *x, int32_t n, bool black_key)
     return held ? x->hkeycolor : plain;
 }
 
+/* Keys never overlap (the notches leave the black keys' room), so filling them colour by
+   colour and stroking every outline once at the end draws what key-by-key filling and stroking
+   draws, in five paths rather than two per key. */
 void *pianokeys_paint(t_pianokeys *x, t_object *view) noexcept
 {
     t_jgraphics *g = patcherview_get_jgraphics(view);
@@ -142,22 +145,30 @@ void *pianokeys_paint(t_pianokeys *x, t_object *view) noexcept
     pianokeys_styled_colours(x);
     const Keys k = keys_for(x, r.width);
     const int32_t H = pianokeys_trunc(r.height, pianokeys_max_key), L = 4 * H / 7;
-    const double line = jgraphics_get_line_width(g);
     const int32_t low = pianokeys_low(x), top = pianokeys_top(x);
-    for (int32_t n = low; n <= top; ++n) {
+    auto outline = [&](int32_t n) {
         const int32_t semitone = n % 12;
-        const bool black_key = is_black(semitone);
         double x0 = double(k.W) * (pianokeys_white_index(n, false) - x->lowest_white);
-        if (black_key) x0 += k.R;
+        if (is_black(semitone)) x0 += k.R;
         add_outline(g, outline_of(semitone, n == low, n == top), x0, k, H, L);
-        jgraphics_set_source_jrgba(g, &key_colour(x, n, black_key));
-        jgraphics_fill_preserve(g);
-        jgraphics_set_source_jrgba(g, &x->blackkeycolor);
-        jgraphics_set_line_width(g, line);
-        jgraphics_stroke(g);
+    };
+    const t_jrgba *colours[] = {&x->whitekeycolor, &x->blackkeycolor, &x->hkeycolor,
+                                &x->selectioncolor};
+    for (const t_jrgba *colour : colours) {
+        bool any = false;
+        for (int32_t n = low; n <= top; ++n) {
+            if (&key_colour(x, n, is_black(n % 12)) != colour) continue;
+            outline(n);
+            any = true;
+        }
+        if (!any) continue;
+        jgraphics_set_source_jrgba(g, colour);
+        jgraphics_fill(g);
     }
-    jgraphics_set_line_width(g, 1);
+    for (int32_t n = low; n <= top; ++n) outline(n);
     jgraphics_set_source_jrgba(g, &x->blackkeycolor);
+    jgraphics_stroke(g);
+    jgraphics_set_line_width(g, 1);
     jgraphics_rectangle(g, 0, 0, r.width + 1, r.height + 1);
     jgraphics_stroke(g);
     return nullptr;

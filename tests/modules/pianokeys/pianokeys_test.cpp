@@ -14,6 +14,7 @@
 #include "tests/modules/interface_box_fixture.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
+#include "zol_parameter.h"
 #include "zol_patcher.h"
 #include "zol_sysmem.h"
 
@@ -439,6 +440,54 @@ TEST_F(PianokeysBox, ParameterRangeComesFromTheModes)
     object_attr_setvalueof(object(midi), gensym("##parameter_minmax##"), 2, ends);
     EXPECT_EQ(36, attr(midi, "offset"));
     EXPECT_EQ(48, attr(midi, "range"));
+}
+
+// A new rectangle sets the key width the next range change lays the keys out with.
+TEST_F(PianokeysBox, TheKeyWidthFollowsTheRectangle)
+{
+    t_object *b = keys("patching_rect 20 20 560 83;range 24");
+    ASSERT_NE(nullptr, b);
+    double rect[4] = {};
+    object_attr_getdouble_array(b, gensym("patching_rect"), 4, rect);
+    EXPECT_EQ(20 * 14, rect[2]);  // 14 white keys of 20 pixels
+    tell(b, "patching_rect 20 20 130 40;range 12");
+    object_attr_getdouble_array(b, gensym("patching_rect"), 4, rect);
+    EXPECT_EQ(9 * 7, rect[2]);  // 130 over 14 keys: 9 pixels each
+}
+
+TEST_F(PianokeysBox, ParameterModeTakesTheTypeAndRangeOfTheModes)
+{
+    struct Case {
+        const char *setup;
+        t_atom_long type;
+        std::vector<double> range;  // empty: none sent
+    };
+    const Case cases[] = {
+        {"", 3, {}},
+        {"inputmode 1", 1, {0, 127}},
+        {"inputmode 2;offset 24;range 12", 1, {24, 35}},
+        {"inputmode 2;offset 250;range 12", 0, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.setup);
+        t_object *b = keys(c.setup);
+        ASSERT_NE(nullptr, b);
+        object_attr_setlong(object(b), gensym("parameter_enable"), 1);
+        t_atom *av = nullptr;
+        int32_t ac = 0;
+        ASSERT_EQ(ZOL_ERR_NONE, object_parameter_getinfo(object(b), 1, &ac, &av));
+        ASSERT_GE(ac, 1);
+        EXPECT_EQ(c.type, atom_getlong(av));
+        sysmem_freeptr(av);
+        if (c.range.empty()) continue;
+        av = nullptr;
+        ac = 0;
+        ASSERT_EQ(ZOL_ERR_NONE, object_parameter_getinfo(object(b), 39, &ac, &av));
+        std::vector<double> got;
+        for (int32_t i = 0; i < ac; ++i) got.push_back(atom_getfloat(av + i));
+        sysmem_freeptr(av);
+        EXPECT_EQ(c.range, got);
+    }
 }
 
 // The old argument list: x, y, unused, size flag, offset, range, unused, mode sign, mode,
