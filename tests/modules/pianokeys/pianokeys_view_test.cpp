@@ -181,6 +181,20 @@ TEST_F(PianokeysView, APressOnNoKeyPlaysAndTogglesNothing)
     }
 }
 
+// In the held modes the corner of a first E holds that E, never the note below the keyboard.
+TEST_F(PianokeysView, TheCornerOfAFirstKeyHoldsThatKey)
+{
+    for (const char *mode : {"1", "2"}) {
+        SCOPED_TRACE(mode);
+        t_object *b = keys(std::string("offset 40;mode ") + mode);
+        ASSERT_NE(nullptr, b);
+        press(b, 1, 1);
+        EXPECT_EQ((lines{"1: int 124", "0: int 40"}), heard(b).take());
+        EXPECT_EQ((std::vector<t_atom_long>{40, 124}), held(b));
+        release(b);
+    }
+}
+
 TEST_F(PianokeysView, PolyphonicDragsFollowThePress)
 {
     t_object *b = keys("mode 1");
