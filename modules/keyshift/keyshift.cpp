@@ -110,7 +110,7 @@ t_class *keyshift_class = nullptr;
 t_hashtab *keyshift_notes = nullptr;  // name -> pitch class
 t_hashtab *keyshift_rows = nullptr;   // mode name -> row of keyshift_modes
 
-t_symbol *unset()
+t_symbol *keyshift_unset()
 {
     return gensym("=====");
 }
@@ -166,7 +166,7 @@ void keyshift_output(t_keyshift *x)
 {
     t_atom_long pitch = 0;
     const t_atom_long row = row_of(x->modename);
-    if (x->rootname == unset() || row < 0 || !keyshift_notes ||
+    if (x->rootname == keyshift_unset() || row < 0 || !keyshift_notes ||
         hashtab_lookuplong(keyshift_notes, x->rootname, &pitch) != ZOL_ERR_NONE)
         return;
     t_atom degrees[keyshift_degrees];
@@ -362,8 +362,8 @@ void *keyshift_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     x->listoutlet = listout(x);
     // Each outlet goes left of the ones before it: degree 8 first, so degree 1 is leftmost.
     for (int k = keyshift_degrees - 1; k >= 0; --k) x->degreeoutlets[k] = intout(x);
-    x->rootname = unset();
-    x->modename = unset();
+    x->rootname = keyshift_unset();
+    x->modename = keyshift_unset();
     jbox_ready(&x->box);
     attr_dictionary_process(x, d);
     return x;

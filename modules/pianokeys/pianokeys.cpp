@@ -63,19 +63,14 @@ int64_t whole_atom(const t_atom *a)
     return atom_gettype(a) == atomtype_float ? whole(atom_getfloat(a)) : atom_getlong(a);
 }
 
-bool in_notes(int32_t n)
-{
-    return n >= 0 && n < pianokeys_notes;
-}
-
 // Plays note n as "int" does: held state first, then the output; notify tells the clients.
 void pianokeys_play(t_pianokeys *x, int64_t n, bool notify)
 {
     const int32_t note = pianokeys_limit(x, n);
     x->note = note;
-    if (in_notes(note) && x->mode == pianokeys_poly) {
+    if (pianokeys_in_notes(note) && x->mode == pianokeys_poly) {
         x->held[note] = x->velocity;
-    } else if (in_notes(note) && x->mode == pianokeys_touch) {
+    } else if (pianokeys_in_notes(note) && x->mode == pianokeys_touch) {
         x->touches[note] += x->velocity > 0 ? 1 : -1;
         if (x->touches[note] > 0) {
             x->held[note] = x->velocity;
@@ -116,7 +111,7 @@ void pianokeys_chord_notes(t_pianokeys *x, int32_t ac, t_atom *av, bool notify)
     for (int32_t i = 0; i + 1 < ac; i += 2) {
         x->velocity = pianokeys_limit(x, whole_atom(av + i + 1));
         x->note = pianokeys_limit(x, whole_atom(av + i));
-        if (in_notes(x->note)) x->held[x->note] = x->velocity;
+        if (pianokeys_in_notes(x->note)) x->held[x->note] = x->velocity;
         pianokeys_send(x, x->velocity, x->note);
     }
     if (notify) object_notify(x, gensym("modified"), nullptr);
@@ -127,7 +122,7 @@ void pianokeys_set_notes(t_pianokeys *x, int32_t ac, const t_atom *av)
 {
     if (ac >= 2) x->velocity = pianokeys_limit(x, whole_atom(av + 1));
     if (ac >= 1) x->note = pianokeys_limit(x, whole_atom(av));
-    if (x->mode != pianokeys_mono && in_notes(x->note)) x->held[x->note] = x->velocity;
+    if (x->mode != pianokeys_mono && pianokeys_in_notes(x->note)) x->held[x->note] = x->velocity;
     pianokeys_changed(x);
 }
 

@@ -14,6 +14,12 @@ constexpr int32_t pianokeys_notes = 128;  // held velocities and touch counts ex
 constexpr int32_t pianokeys_max_range = 1024;  // keeps every width product inside 32 bits
 constexpr int32_t pianokeys_max_offset = 16384;
 
+// Notes that can be held (and touched).
+inline bool pianokeys_in_notes(int32_t n)
+{
+    return n >= 0 && n < pianokeys_notes;
+}
+
 enum pianokeys_mode : int32_t { pianokeys_mono, pianokeys_poly, pianokeys_touch };
 
 struct t_pianokeys {

@@ -40,11 +40,6 @@ int32_t key_height(int32_t k)
     return (k + 2) * 19 / 5;
 }
 
-bool in_notes(int32_t n)
-{
-    return n >= 0 && n < pianokeys_notes;
-}
-
 struct Keys {
     int32_t W, B, R, C;
 };
@@ -129,7 +124,7 @@ const t_jrgba &key_colour(const t_pianokeys *x, int32_t n, bool black_key)
         return x->pressed < 0 ? x->hkeycolor : x->selectioncolor;
     }
     if (n == x->pressed) return x->selectioncolor;
-    if (!in_notes(n)) return plain;
+    if (!pianokeys_in_notes(n)) return plain;
     const bool held = x->mode == pianokeys_poly ? x->held[n] != 0 : x->touches[n] != 0;
     return held ? x->hkeycolor : plain;
 }
@@ -274,7 +269,7 @@ void *pianokeys_mousedown(t_pianokeys *x, t_object *view, t_pt pt, long) noexcep
     x->note = note;
     x->pressed = note;
     x->velocity = velocity;
-    if (x->mode != pianokeys_mono && in_notes(note)) {
+    if (x->mode != pianokeys_mono && pianokeys_in_notes(note)) {
         if (x->held[note] != 0) {
             x->held[note] = 0;
             x->velocity = 0;
@@ -297,25 +292,25 @@ void *pianokeys_mousedrag(t_pianokeys *x, t_object *view, t_pt pt, long) noexcep
     int32_t velocity = 0;
     const int32_t c = pianokeys_hit(x, r.width, pt.x, pt.y, &velocity);
     if (c < 0 || c == x->note) return nullptr;
-    if (x->mode == pianokeys_poly && in_notes(c)) {
+    if (x->mode == pianokeys_poly && pianokeys_in_notes(c)) {
         x->held[c] = pianokeys_drag_on ? velocity : 0;
     } else if (x->mode == pianokeys_touch) {
         const int32_t left = x->note;
-        if (in_notes(left) && --x->touches[left] <= 0) {
+        if (pianokeys_in_notes(left) && --x->touches[left] <= 0) {
             // The key that was left is released before the next one sounds.
             x->touches[left] = 0;
             x->held[left] = 0;
             x->velocity = 0;
             pianokeys_send(x, 0, left);
         }
-        if (in_notes(c)) {
+        if (pianokeys_in_notes(c)) {
             x->held[c] = velocity;
             ++x->touches[c];
         }
     }
     x->note = c;
     if (x->mode != pianokeys_mono) x->pressed = c;
-    x->velocity = x->mode == pianokeys_poly && in_notes(c) ? x->held[c] : velocity;
+    x->velocity = x->mode == pianokeys_poly && pianokeys_in_notes(c) ? x->held[c] : velocity;
     pianokeys_play_out(x);
     return nullptr;
 }
@@ -324,7 +319,7 @@ void *pianokeys_mouseup(t_pianokeys *x, t_object *, t_pt, long) noexcept
 {
     // A press that missed every key held nothing, so its release lets go of nothing.
     if (x->mode == pianokeys_touch && x->pressed >= 0) {
-        if (in_notes(x->note)) {
+        if (pianokeys_in_notes(x->note)) {
             x->touches[x->note] = std::max(x->touches[x->note] - 1, 0);
             x->held[x->note] = 0;
         }
