@@ -2,7 +2,8 @@
 /* The interface modules' boxes in a patcher view: one step of the stepper's auto-repeat (its
    clock on a scheduler of the benchmark's own, run by hand at the 20 ms the interval ends at)
    allocates no block (the "blocks" counter must stay 0; "steps" counts the steps taken), and a 40 x 40 dial repaints in at
-   most 50 us in each drawing style, the box component's own frame included. */
+   most 50 us in each drawing style, the box component's own frame included. A keyboard slider
+   of all 128 notes (75 white keys of 12 pixels, a chord held) repaints in at most 1 ms. */
 #include <benchmark/benchmark.h>
 
 #include "bench/support/bench_onebox.h"
@@ -102,5 +103,29 @@ void BM_DialPaint(benchmark::State &state)
 }
 BENCHMARK(BM_DialPaint)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 ZOL_BENCH_TARGET(BM_DialPaint, "at most 50 us per 40 x 40 dial (argument: drawing style)");
+
+void BM_PianokeysPaint(benchmark::State &state)
+{
+    OneBox f("pianokeys", 900, 53, [](t_dictionary *d) {
+        dictionary_appendlong(d, gensym("offset"), 0);
+        dictionary_appendlong(d, gensym("range"), 128);
+        dictionary_appendlong(d, gensym("mode"), 1);
+    });
+    if (!f.component) {
+        state.SkipWithError("no keyboard: the module did not load");
+        return;
+    }
+    t_atom chord[6];
+    const t_atom_long held[6] = {60, 100, 64, 90, 67, 80};
+    for (int i = 0; i < 6; ++i) atom_setlong(&chord[i], held[i]);
+    typedmess(jbox_get_object(f.box), gensym("chord"), 6, chord);
+    const juce::Rectangle<int> area = f.component->getLocalBounds();
+    for (auto _ : state) {
+        juce::Image shot = f.component->createComponentSnapshot(area);
+        benchmark::DoNotOptimize(shot);
+    }
+}
+BENCHMARK(BM_PianokeysPaint)->Unit(benchmark::kMicrosecond);
+ZOL_BENCH_TARGET(BM_PianokeysPaint, "at most 1 ms for 128 keys");
 
 }  // namespace
