@@ -21,6 +21,7 @@
 #include "zol_patcher.h"
 #include "zol_path.h"
 #include "zol_post.h"
+#include "zol_sched.h"
 #include "zol_string.h"
 #include "zol_sysfile.h"
 #include "zol_sysmem.h"
@@ -298,6 +299,22 @@ void *scriptobj_filename_set(t_scriptobj *x, void *, int32_t ac, t_atom *av) noe
     return nullptr;
 }
 
+/* On the main thread: reads the file of the name again and recompiles. */
+void scriptobj_reload(t_scriptobj *x, t_symbol *name, int16_t, t_atom *) noexcept
+{
+    if (!name || name == sym("none") || !name->s_name[0] || name == x->filename) return;
+    x->filename = name;
+    if (scriptobj_loadfile(x, name, false, 0)) scriptobj_compilecurrent(x);
+}
+
+void *scriptobj_compile(t_scriptobj *x, t_symbol *name) noexcept
+{
+    t_symbol *p = name && name->s_name[0] ? name : x->filename;
+    x->filename = sym("none");
+    defer_medium(x, module_method(scriptobj_reload), p, 0, nullptr);
+    return nullptr;
+}
+
 void collect_private(void *data, const char *name)
 {
     static_cast<std::unordered_set<t_symbol *> *>(data)->insert(gensym(name));
@@ -305,9 +322,9 @@ void collect_private(void *data, const char *name)
 
 }  // namespace
 
-void scriptobj_loadfile(t_scriptobj *x, t_symbol *name, bool explicit_path, int16_t given) noexcept
+bool scriptobj_loadfile(t_scriptobj *x, t_symbol *name, bool explicit_path, int16_t given) noexcept
 {
-    if (!name || !name->s_name[0]) return;
+    if (!name || !name->s_name[0]) return false;
     char found[ZOL_PATH_MAX];
     std::snprintf(found, sizeof found, "%s", name->s_name);
     int16_t path = given;
@@ -331,15 +348,16 @@ void scriptobj_loadfile(t_scriptobj *x, t_symbol *name, bool explicit_path, int1
                 std::snprintf(found, sizeof found, "%s", name->s_name);
                 if (locatefile_extended(found, &path, &type, &text_type, 1) != 0) {
                     object_error(&x->ob, "can't find file %s", name->s_name);
-                    return;
+                    return false;
                 }
             }
         }
     }
-    if (scriptobj_readfile(x, found, path) != 0) return;
+    if (scriptobj_readfile(x, found, path) != 0) return false;
     x->filename = name;
     x->foundname = gensym(found);
     x->path = path;
+    return true;
 }
 
 void scriptobj_seterrorstatus(t_scriptobj *x, const char *text) noexcept
@@ -433,6 +451,7 @@ void ext_main(void *) noexcept
                            sizeof(t_scriptobj), nullptr, ZOL_ARG_GIMME, 0);
     class_addflags(c, ZOL_CLASS_FLAG_NEWDICTIONARY | ZOL_CLASS_FLAG_STDARGS_ALL);
     scriptobj_addmessages(c);
+    class_addmethod(c, module_method(scriptobj_compile), "compile", ZOL_ARG_DEFSYM, 0);
     class_addmethod(c, module_method(scriptobj_stdargs), "stdargs", ZOL_ARG_CANT, 0);
     class_addattr(c, attr_offset_new("filename", sym("symbol"), 0, nullptr,
                                      module_method(scriptobj_filename_set),

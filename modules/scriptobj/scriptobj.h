@@ -62,8 +62,9 @@ bool scriptobj_callfunction(t_scriptobj *x, t_scriptframe *frame, t_symbol *s, i
                             t_atom *av, long flags) noexcept;
 bool scriptobj_hasfunction(t_scriptobj *x, t_symbol *name) noexcept;
 
-/* Finds and reads a script file; explicit: path is the folder to read name from. */
-void scriptobj_loadfile(t_scriptobj *x, t_symbol *name, bool explicit_path, int16_t path) noexcept;
+/* Finds and reads a script file; explicit: path is the folder to read name from. True when
+   text was read. */
+bool scriptobj_loadfile(t_scriptobj *x, t_symbol *name, bool explicit_path, int16_t path) noexcept;
 /* Compiles the current text, then, outside construction, fits inlets and outlets. */
 void scriptobj_compilecurrent(t_scriptobj *x) noexcept;
 void scriptobj_resizelets(t_scriptobj *x) noexcept;

@@ -150,6 +150,12 @@ const Case construction_cases[] = {
       {"scriptobj none.js", "print"},
       {{1, 0, 2, 0}}},
      {"print: 1"}},
+    // The recompile takes the outlet away; the script file is read again from disk.
+    {"NoOutletsAskedLeavesNoneAfterTheNextCompile",
+     {{{"none.js", "outlets = 0;\nfunction bang() { outlet(0, 1); }\n"}},
+      {"scriptobj none.js", "print", "loadbang", "t b compile b"},
+      {{1, 0, 2, 0}, {3, 0, 4, 0}, {4, 0, 1, 0}, {4, 1, 1, 0}, {4, 2, 1, 0}}},
+     {"print: 1", "error: scriptobj: bad outlet index 0 [none.js]"}},
     {"StoredStateIsReplayedInOrderAfterTheFirstRun",
      {{{"state.js", "post('run');\nfunction anything() { post(messagename, arrayfromargs(arguments)); }\n"
                     "function arrayfromargs(a) { return Array.prototype.slice.call(a).join(' '); }\n"}},

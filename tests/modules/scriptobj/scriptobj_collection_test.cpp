@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The "scriptobj" module loaded in this process: when its engine's full collections run. The
+   module keeps its count of collections; it is read through the module's own library. */
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/message_fixture.h"
+#include "zol_object.h"
+
+namespace scriptobj_collection_test {
+
+namespace {
+
+using namespace message_fixture;
+
+using count_function = uint64_t (*)();
+
+// The module's count of full collections; loads the module first by making one box.
+class ScriptobjCollections : public ObjectTableTest {
+protected:
+    void SetUp() override
+    {
+        ObjectTableTest::SetUp();
+        ASSERT_NE(nullptr, object_from(p, "scriptobj"));
+        void *module = dlopen(ZOL_SCRIPTOBJ_MODULE, RTLD_LAZY | RTLD_NOLOAD);
+        ASSERT_NE(nullptr, module) << dlerror();
+        collections = reinterpret_cast<count_function>(dlsym(module, "_Z15jsport_gc_countv"));
+        dlclose(module);
+        ASSERT_NE(nullptr, collections);
+    }
+    count_function collections = nullptr;
+};
+
+TEST_F(ScriptobjCollections, ABoxFreedAloneCollectsOnce)
+{
+    t_object *box = make_box(p, "scriptobj 1 2");
+    ASSERT_NE(nullptr, box);
+    const uint64_t before = collections();
+    object_free(box);
+    EXPECT_EQ(before + 1, collections());
+}
+
+TEST_F(ScriptobjCollections, ClosingAPatcherOfManyBoxesCollectsOnce)
+{
+    t_object *closing = patcher_new_empty();
+    ASSERT_NE(nullptr, closing);
+    for (int i = 0; i < 100; ++i) ASSERT_NE(nullptr, object_from(closing, "scriptobj"));
+    const uint64_t before = collections();
+    object_free(closing);
+    EXPECT_EQ(before + 1, collections());
+}
+
+// Every 102nd call is followed by a collection, wherever the count stood: 204 calls, two.
+TEST_F(ScriptobjCollections, EveryHundredAndSecondCallCollects)
+{
+    t_object *x = object_from(p, "scriptobj");
+    ASSERT_NE(nullptr, x);
+    const uint64_t before = collections();
+    for (int i = 0; i < 204; ++i) object_method(x, gensym("bang"));
+    EXPECT_EQ(before + 2, collections());
+}
+
+}  // namespace
+
+}  // namespace scriptobj_collection_test
