@@ -373,8 +373,8 @@ void scriptobj_seterrorstatus(t_scriptobj *x, const char *text) noexcept
 void scriptobj_compilecurrent(t_scriptobj *x) noexcept
 {
     if (!x->script || !x->textlength) return;
-    t_scriptframe *frame = scriptobj_makeframe(x, x->filename, 0);
-    scriptobj_pushframe(frame);
+    t_scriptframe frame{x->filename, 0, x, nullptr};
+    scriptobj_pushframe(&frame);
     scriptobj_seterrorstatus(x, nullptr);
     bool collect = !x->constructing;
     if (collect) jsport_gc();
@@ -388,7 +388,7 @@ void scriptobj_compilecurrent(t_scriptobj *x) noexcept
     delete x->privates;
     x->privates = new std::unordered_set<t_symbol *>;
     jsport_private_functions(x->script, collect_private, x->privates);
-    scriptobj_popframe(frame);
+    scriptobj_leaveframe(&frame);
     if (collect) {
         jsport_gc();
         scriptobj_resizelets(x);

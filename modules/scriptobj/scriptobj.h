@@ -47,7 +47,8 @@ struct t_scriptobj {
 t_scriptframe *scriptobj_currentframe() noexcept;
 t_scriptframe *scriptobj_makeframe(t_scriptobj *x, t_symbol *message, long inlet) noexcept;
 void scriptobj_pushframe(t_scriptframe *frame) noexcept;
-/* Makes the frame's previous one current and frees it. */
+/* Makes the frame's previous one current; popframe also frees a frame makeframe made. */
+void scriptobj_leaveframe(t_scriptframe *frame) noexcept;
 void scriptobj_popframe(t_scriptframe *frame) noexcept;
 
 /* Flags of scriptobj_callfunction. */
@@ -57,7 +58,8 @@ constexpr long scriptobj_call_no_fallback = 4;  // try no other selector
 /* Every message's entry: checked, then called on the main thread. internal: sent by the module
    itself, which may call private functions. */
 void scriptobj_dispatch(t_scriptobj *x, t_symbol *s, int32_t ac, t_atom *av, bool internal) noexcept;
-/* Calls now, on the calling (main) thread; false when a lookup or the call failed. */
+/* Calls now, on the calling (main) thread, in frame (the caller's, made current for the call)
+   or in one of its own; false when a lookup or the call failed. */
 bool scriptobj_callfunction(t_scriptobj *x, t_scriptframe *frame, t_symbol *s, int32_t ac,
                             t_atom *av, long flags) noexcept;
 bool scriptobj_hasfunction(t_scriptobj *x, t_symbol *name) noexcept;

@@ -47,10 +47,15 @@ void scriptobj_pushframe(t_scriptframe *frame) noexcept
     current_frame = frame;
 }
 
+void scriptobj_leaveframe(t_scriptframe *frame) noexcept
+{
+    if (frame) current_frame = frame->prevframe;
+}
+
 void scriptobj_popframe(t_scriptframe *frame) noexcept
 {
     if (!frame) return;
-    current_frame = frame->prevframe;
+    scriptobj_leaveframe(frame);
     sysmem_freeptr(frame);
 }
 
@@ -118,16 +123,16 @@ bool scriptobj_callfunction(t_scriptobj *x, t_scriptframe *frame, t_symbol *s, i
         }
     }
     if (f) {
-        if (!frame) frame = scriptobj_makeframe(x, s, 0);
-        scriptobj_pushframe(frame);
+        // The frame lives on the stack unless the caller brought one; either is popped here.
+        t_scriptframe own{s, 0, x, nullptr};
+        t_scriptframe *current = frame ? frame : &own;
+        scriptobj_pushframe(current);
         ok = jsport_call(x->script, f, ac, av, truncate_first);
-        scriptobj_popframe(frame);
-        frame = nullptr;
+        scriptobj_leaveframe(current);
         if (!ok && !(flags & scriptobj_call_quiet))
             object_error(&x->ob, "error calling function %s [%s]", s->s_name,
                          scriptobj_filetext(x));
     }
-    if (frame) sysmem_freeptr(frame);
     scriptobj_countcall();
     return ok;
 }
@@ -138,8 +143,8 @@ namespace {
 void scriptobj_deferredcall(t_scriptobj *x, t_symbol *s, int16_t ac, t_atom *av) noexcept
 {
     if (!x->script || ac < 1) return;
-    t_scriptframe *frame = scriptobj_makeframe(x, s, static_cast<long>(atom_getlong(av)));
-    scriptobj_callfunction(x, frame, s, ac - 1, av + 1, 0);
+    t_scriptframe frame{s, static_cast<long>(atom_getlong(av)), x, nullptr};
+    scriptobj_callfunction(x, &frame, s, ac - 1, av + 1, 0);
 }
 
 }  // namespace
