@@ -201,12 +201,27 @@ void report_pending(JSContext *cx) noexcept
     long line = report ? static_cast<long>(report->lineno) : 0;
     char source[256] = "";
     if (report && report->linebuf() && report->linebufLength()) {
-        // The line's text, at most 255 characters of it, without its line end.
+        // The line's text in UTF-8, at most 255 bytes of it (never half a character), without
+        // its line end.
         size_t n = 0;
-        for (size_t i = 0; i < report->linebufLength() && n < sizeof source - 1; ++i) {
-            char16_t c = report->linebuf()[i];
+        for (size_t i = 0; i < report->linebufLength(); ++i) {
+            char32_t c = report->linebuf()[i];
             if (c == u'\n' || c == u'\r') break;
-            source[n++] = c < 0x80 ? static_cast<char>(c) : '?';
+            if (c >= 0xD800 && c < 0xE000) c = u'?';  // a half of a pair stands for nothing
+            char bytes[3];
+            size_t k = 0;
+            if (c < 0x80) {
+                bytes[k++] = static_cast<char>(c);
+            } else if (c < 0x800) {
+                bytes[k++] = static_cast<char>(0xC0 | (c >> 6));
+                bytes[k++] = static_cast<char>(0x80 | (c & 0x3F));
+            } else {
+                bytes[k++] = static_cast<char>(0xE0 | (c >> 12));
+                bytes[k++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                bytes[k++] = static_cast<char>(0x80 | (c & 0x3F));
+            }
+            if (n + k > sizeof source - 1) break;
+            for (size_t b = 0; b < k; ++b) source[n++] = bytes[b];
         }
         source[n] = '\0';
     }

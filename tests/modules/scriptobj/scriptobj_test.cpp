@@ -214,6 +214,14 @@ const Case dispatch_cases[] = {
              "function secret() { post('secret'); }\nsecret.local = 0;\n"
              "function loadbang() { post('loadbang'); }\nloadbang.local = 1;\n"),
      {"loadbang", "error: scriptobj: function secret is private [recv.js]"}},
+    // From the scheduler's clock, and by the third inlet; the first tick ends the run.
+    {"MessageFromTheSchedulerReadsItsInlet",
+     {{{"clock.js", "inlets = 3;\nvar n = 0;\n"
+                    "function msg_int(v) { if (n++ == 0) { post(inlet, v, messagename); "
+                    "outlet(0, 1); } }\n"}},
+      {"loadbang", "metro 5", "t 9", "scriptobj clock.js", "if $i1 >= 1 then send zol quit"},
+      {{1, 0, 2, 0}, {2, 0, 3, 0}, {3, 0, 4, 2}, {4, 0, 5, 0}}},
+     {"2 9 msg_int"}},
     {"ErrorInsideACalledFunctionIsReportedWithItsLine",
      sending("outlet(0, 'bang');", "function bang() {\n  nothing();\n}\n"),
      {"error: scriptobj: recv.js: Javascript ReferenceError: nothing is not defined, line 2",
@@ -276,6 +284,28 @@ const Case integer_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Atoms, ScriptobjRun, testing::ValuesIn(integer_cases), case_name);
+
+// Counts no box can have are not taken; a line too long to show is cut, whole characters only.
+TEST(ScriptobjHostile, CountsOutOfReachAndLongSourceLines)
+{
+    EXPECT_EQ((std::vector<std::string>{"1 1", "1024"}),
+              console_of({{{"huge.js", "inlets = 1e9; outlets = NaN; post(inlets, outlets);\n"
+                                       "inlets = 5000; outlets = -3;\n"},
+                           {"count.js", "inlets = 5000; post(inlets > 1000 ? 1024 : 0);\n"}},
+                          {"scriptobj huge.js", "scriptobj count.js"},
+                          {}}));
+    // The engine shows a piece of a long line around the fault: at most 255 bytes of it, its
+    // characters whole.
+    const std::string line = "var x = '" + std::string(600, 'a') + "\u00e9' +;";
+    std::vector<std::string> console =
+        console_of({{{"long.js", line + "\n"}}, {"scriptobj long.js"}, {}});
+    ASSERT_EQ(2u, console.size());
+    const std::string lead = "error: scriptobj:  source line: ";
+    ASSERT_EQ(lead, console[1].substr(0, lead.size()));
+    const std::string shown = console[1].substr(lead.size());
+    EXPECT_LE(shown.size(), 255u);
+    EXPECT_NE(std::string::npos, line.find(shown)) << shown;
+}
 
 }  // namespace scriptobj_test
 }  // namespace
