@@ -30,7 +30,7 @@
 namespace {
 
 /* What the process shares of the engine, for a second copy of the module to adopt. */
-struct t_scriptobj_globalvars {
+struct scriptobj_globalvars {
     void *engine;
     t_object *gc_owner;
 };
@@ -56,6 +56,12 @@ void *scriptobj_gc_owner_notify(t_object *, t_symbol *, t_symbol *message, void 
     return nullptr;
 }
 
+/* The context of the calling thread: the engine's on the main thread, none elsewhere. */
+void *scriptobj_getcontext() noexcept
+{
+    return systhread_ismainthread() ? jsport_context() : nullptr;
+}
+
 void scriptobj_quit(void *) noexcept
 {
     if (!engine_adopted) jsport_stop();
@@ -65,7 +71,7 @@ void scriptobj_engine_init() noexcept
 {
     t_symbol *published = sym("__SCRIPTOBJ_INIT_GLOBAL_VARS__");
     if (published->s_thing) {
-        auto *record = reinterpret_cast<t_scriptobj_globalvars *>(published->s_thing);
+        auto *record = reinterpret_cast<scriptobj_globalvars *>(published->s_thing);
         jsport_adopt(record->engine);
         gc_owner = record->gc_owner;
         engine_adopted = true;
@@ -89,12 +95,14 @@ void scriptobj_engine_init() noexcept
     class_register(sym("nobox"), c);
     scriptobj_gc_owner_class = c;
     gc_owner = static_cast<t_object *>(object_alloc(c));
-    auto *record = static_cast<t_scriptobj_globalvars *>(
-        static_cast<void *>(sysmem_newptr(sizeof(t_scriptobj_globalvars))));
+    auto *record = static_cast<scriptobj_globalvars *>(
+        static_cast<void *>(sysmem_newptr(sizeof(scriptobj_globalvars))));
     if (!record) return;
     record->engine = jsport_engine_record();
     record->gc_owner = gc_owner;
     published->s_thing = reinterpret_cast<t_object *>(record);
+    sym("scriptobj_getcontext")->s_thing =
+        reinterpret_cast<t_object *>(reinterpret_cast<void *>(&scriptobj_getcontext));
     quittask_install(module_method(scriptobj_quit), nullptr);
 }
 

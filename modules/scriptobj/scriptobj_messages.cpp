@@ -14,6 +14,8 @@
 namespace {
 
 t_scriptframe *current_frame = nullptr;
+/* "debug": the process-wide trace of the calls scripts make on wrapped runtime objects. */
+bool scriptobj_trace = false;
 uint32_t dispatch_counter = 0;
 
 /* A message deferred with the inlet it came in by in front of its atoms: room for that many
@@ -221,6 +223,12 @@ void *scriptobj_statemessage(t_scriptobj *x, t_symbol *, int32_t ac, t_atom *av)
     return nullptr;
 }
 
+void *scriptobj_debug(t_scriptobj *, t_atom_long on) noexcept
+{
+    scriptobj_trace = on != 0;
+    return nullptr;
+}
+
 void *scriptobj_pushcontextframe(t_scriptobj *, t_scriptobj *instance, void *, t_symbol *message,
                                  long inlet) noexcept
 {
@@ -237,7 +245,7 @@ void *scriptobj_popcontextframe(t_scriptobj *, t_scriptframe *frame) noexcept
 
 /* What the engine asks of the box. */
 
-void hook_report(const char *file, const char *message, long line, const char *source)
+void scriptobj_errorreporter(const char *file, const char *message, long line, const char *source)
 {
     t_scriptframe *frame = scriptobj_currentframe();
     t_object *from = frame && frame->zolobj ? &frame->zolobj->ob : nullptr;
@@ -310,7 +318,7 @@ void hook_post(const char *text, bool is_error)
 }  // namespace
 
 const t_jsport_hooks scriptobj_hooks = {
-    hook_report,      hook_outlet,      hook_outlet_count, hook_get_inlets, hook_set_inlets,
+    scriptobj_errorreporter,      hook_outlet,      hook_outlet_count, hook_get_inlets, hook_set_inlets,
     hook_get_outlets, hook_set_outlets, hook_messagename,  hook_inlet,      hook_post};
 
 void scriptobj_addmessages(t_class *c) noexcept
@@ -322,6 +330,7 @@ void scriptobj_addmessages(t_class *c) noexcept
     class_addmethod(c, module_method(scriptobj_anything), "anything", ZOL_ARG_GIMME, 0);
     class_addmethod(c, module_method(scriptobj_loadbang), "loadbang", 0);
     class_addmethod(c, module_method(scriptobj_statemessage), "statemessage", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, module_method(scriptobj_debug), "debug", ZOL_ARG_LONG, 0);
     class_addmethod(c, module_method(scriptobj_pushcontextframe), "pushcontextframe",
                     ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(scriptobj_popcontextframe), "popcontextframe",

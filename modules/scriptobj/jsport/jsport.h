@@ -52,6 +52,8 @@ void jsport_adopt(void *record) noexcept;
 /* Ends the engine at quit, once every instance was freed. */
 void jsport_stop() noexcept;
 bool jsport_running() noexcept;
+/* The engine's one context (of the main thread), or null. */
+void *jsport_context() noexcept;
 
 /* A full collection, and how many ran since the engine started. */
 void jsport_gc() noexcept;

@@ -304,6 +304,11 @@ bool jsport_running() noexcept
     return eng().cx != nullptr;
 }
 
+void *jsport_context() noexcept
+{
+    return eng().cx;
+}
+
 void jsport_gc() noexcept
 {
     if (eng().cx) JS_GC(eng().cx);
@@ -359,7 +364,7 @@ void jsport_set_arguments(t_jsport_instance *x, const char *first, int32_t ac,
     JS::RootedValue v(cx);
     uint32_t index = 1;
     for (int32_t i = 0; i < ac;) {
-        i += value_from_atom(cx, ac - i, av + i, &v);
+        i += scriptobj_valuefromatom(cx, ac - i, av + i, &v);
         if (!JS_SetElement(cx, array, index++, v)) {
             JS_ClearPendingException(cx);
             return;
@@ -455,7 +460,7 @@ size_t fill_values(JSContext *cx, JS::Value *slots, int32_t ac, const t_atom *av
     size_t n = 0;
     JS::RootedValue v(cx);
     for (int32_t i = 0; i < ac;) {
-        i += value_from_atom(cx, ac - i, av + i, &v);
+        i += scriptobj_valuefromatom(cx, ac - i, av + i, &v);
         if (n == 0 && truncate_first && v.isNumber())
             v.setNumber(static_cast<double>(static_cast<int64_t>(v.toNumber())));
         slots[n++] = v;

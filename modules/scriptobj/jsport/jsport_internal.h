@@ -44,7 +44,7 @@ t_jsport_instance *instance_of(JSContext *cx, JS::HandleValue thisv) noexcept;
 void report_pending(JSContext *cx) noexcept;
 
 /* The front atoms to one value; how many atoms were consumed (1 or 2). */
-int value_from_atom(JSContext *cx, int32_t ac, const t_atom *av, JS::MutableHandleValue out);
+int scriptobj_valuefromatom(JSContext *cx, int32_t ac, const t_atom *av, JS::MutableHandleValue out);
 /* outlet() of the script class. */
 bool script_outlet(JSContext *cx, unsigned argc, JS::Value *vp);
 /* Drops the object references sent by owner (all of them with everything). */

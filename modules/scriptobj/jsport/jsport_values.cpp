@@ -72,7 +72,7 @@ void set_pair(t_atom *av, t_atom_long handle)
 }
 
 /* A primitive value's atom; false for undefined, null and objects. */
-bool atom_from_value(JSContext *cx, JS::HandleValue v, t_atom *out)
+bool scriptobj_atomfromvalue(JSContext *cx, JS::HandleValue v, t_atom *out)
 {
     if (v.isInt32()) {
         atom_setlong(out, v.toInt32());
@@ -96,7 +96,7 @@ bool atom_from_value(JSContext *cx, JS::HandleValue v, t_atom *out)
 
 /* An array element by element (one level), any other object and null as one pair. The room
    is never overrun: a pair that does not fit whole is left out and ends the array. */
-int32_t atoms_from_object(JSContext *cx, JS::HandleValue v, int32_t room, t_atom *out,
+int32_t scriptobj_atomsfromobject(JSContext *cx, JS::HandleValue v, int32_t room, t_atom *out,
                           t_jsport_instance *owner)
 {
     JSObject *obj = v.isObject() ? &v.toObject() : nullptr;
@@ -129,15 +129,15 @@ int32_t atoms_from_object(JSContext *cx, JS::HandleValue v, int32_t room, t_atom
                                          owner));
             n += 2;
         } else {
-            if (!atom_from_value(cx, element, out + n)) atom_setsym(out + n, undefined_symbol());
+            if (!scriptobj_atomfromvalue(cx, element, out + n)) atom_setsym(out + n, undefined_symbol());
             ++n;
         }
     }
     return n;
 }
 
-/* What atoms_from_values may give for these values, at most the most one list gives. */
-int32_t count_atoms(JSContext *cx, const JS::CallArgs &args, unsigned first)
+/* What scriptobj_atomsfromvalues may give for these values, at most the most one list gives. */
+int32_t scriptobj_countatoms(JSContext *cx, const JS::CallArgs &args, unsigned first)
 {
     int64_t n = 0;
     JS::RootedObject obj(cx);
@@ -168,15 +168,15 @@ int32_t count_atoms(JSContext *cx, const JS::CallArgs &args, unsigned first)
     return n < jsport_most_atoms ? static_cast<int32_t>(n) : jsport_most_atoms;
 }
 
-int32_t atoms_from_values(JSContext *cx, const JS::CallArgs &args, unsigned first, int32_t room,
+int32_t scriptobj_atomsfromvalues(JSContext *cx, const JS::CallArgs &args, unsigned first, int32_t room,
                           t_atom *out, t_jsport_instance *owner)
 {
     int32_t n = 0;
     for (unsigned i = first; i < args.length() && n < room; ++i) {
         JS::HandleValue v = args[i];
         if (v.isObject() || v.isNull())
-            n += atoms_from_object(cx, v, room - n, out + n, owner);
-        else if (atom_from_value(cx, v, out + n))
+            n += scriptobj_atomsfromobject(cx, v, room - n, out + n, owner);
+        else if (scriptobj_atomfromvalue(cx, v, out + n))
             ++n;
     }
     return n;
@@ -187,7 +187,7 @@ constexpr int32_t outlet_fixed_atoms = 260;
 
 }  // namespace
 
-int value_from_atom(JSContext *cx, int32_t ac, const t_atom *av, JS::MutableHandleValue out)
+int scriptobj_valuefromatom(JSContext *cx, int32_t ac, const t_atom *av, JS::MutableHandleValue out)
 {
     switch (atom_gettype(av)) {
     case atomtype_long: {
@@ -261,13 +261,13 @@ bool script_outlet(JSContext *cx, unsigned argc, JS::Value *vp)
         eng().hooks.outlet(x->owner, index, 0, nullptr);
         return true;
     }
-    int32_t wanted = count_atoms(cx, args, 1);
+    int32_t wanted = scriptobj_countatoms(cx, args, 1);
     t_atom fixed[outlet_fixed_atoms];
     t_atom *out = wanted <= outlet_fixed_atoms
                       ? fixed
                       : reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * wanted));
     if (!out) return true;
-    int32_t n = atoms_from_values(cx, args, 1, wanted, out, x);
+    int32_t n = scriptobj_atomsfromvalues(cx, args, 1, wanted, out, x);
     if (n > 0) eng().hooks.outlet(x->owner, index, static_cast<int16_t>(n), out);
     if (out != fixed) sysmem_freeptr(out);
     return true;
