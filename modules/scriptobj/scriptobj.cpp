@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/module_attr.h"
 #include "common/module_common.h"
 #include "common/module_method.h"
 #include "scriptobj.h"
@@ -26,6 +27,7 @@
 #include "zol_sysfile.h"
 #include "zol_sysmem.h"
 #include "zol_systhread.h"
+#include "zol_translation.h"
 
 namespace {
 
@@ -384,14 +386,11 @@ void scriptobj_compilecurrent(t_scriptobj *x) noexcept
     t_scriptframe frame{x->filename, 0, x, nullptr};
     scriptobj_pushframe(&frame);
     scriptobj_seterrorstatus(x, nullptr);
+    // Outside construction, four full collections: three around the run, one after.
     bool collect = !x->constructing;
-    if (collect) jsport_gc();
-    bool ok = jsport_compile(x->script, x->text, static_cast<size_t>(x->textlength),
-                             x->filename->s_name, true, true);
-    if (ok) {
+    if (jsport_compile(x->script, x->text, static_cast<size_t>(x->textlength),
+                       x->filename->s_name, true, true, collect))
         scriptobj_seterrorstatus(x, "No Errors");
-        if (collect) jsport_gc();
-    }
     // Rebuilt even after a failed run: the functions defined before the failure are callable.
     delete x->privates;
     x->privates = new std::unordered_set<t_symbol *>;
@@ -464,6 +463,13 @@ void ext_main(void *) noexcept
     class_addattr(c, attr_offset_new("filename", sym("symbol"), 0, nullptr,
                                      module_method(scriptobj_filename_set),
                                      static_cast<int32_t>(offsetof(t_scriptobj, filename))));
+    class_attr_addattr_parse(c, "filename", "default", sym("symbol"), 0, "none");
+    class_attr_addattr_parse(c, "filename", "save", sym("long"), 0, "1");
+    class_attr_addattr_parse(c, "filename", "paint", sym("long"), 0, "1");
+    class_attr_addattr_parse(c, "filename", "style", sym("symbol"), 0, "file");
+    module_attr_setsymbol(c, "filename", "label", gensym_tr("JavaScript File"));
+    class_attr_addattr_parse(c, "filename", "basic", sym("long"), 0, "1");
+    class_attr_addattr_parse(c, "filename", "invisible", sym("long"), 0, "1");
     class_register(sym("box"), c);
     if (t_dictionary *prototype = dictionary_prototypefromclass(c)) {
         dictionary_appendsym(prototype, sym("filename"), sym(""));

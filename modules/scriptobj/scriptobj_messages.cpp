@@ -10,6 +10,7 @@
 #include "zol_post.h"
 #include "zol_sched.h"
 #include "zol_sysmem.h"
+#include "zol_systhread.h"
 
 namespace {
 
@@ -18,9 +19,8 @@ t_scriptframe *current_frame = nullptr;
 bool scriptobj_trace = false;
 uint32_t dispatch_counter = 0;
 
-/* A message deferred with the inlet it came in by in front of its atoms: room for that many
-   atoms on the stack. */
-constexpr int32_t stack_message_atoms = 257;
+/* A message deferred with two atoms in front of its own: room for that many on the stack. */
+constexpr int32_t stack_message_atoms = 258;
 
 t_symbol *sym_of(const char *name)
 {
@@ -141,12 +141,24 @@ bool scriptobj_callfunction(t_scriptobj *x, t_scriptframe *frame, t_symbol *s, i
 
 namespace {
 
-/* On the main thread: the inlet travels as the first atom. */
+/* An external message naming a private function (or arriving for a private "anything"). The
+   table is rebuilt by compiles on the main thread, so it is read there only. */
+bool scriptobj_refused(t_scriptobj *x, t_symbol *s) noexcept
+{
+    if (!x->privates) return false;
+    if (!x->privates->count(s) && !x->privates->count(sym_of("anything"))) return false;
+    object_error(&x->ob, "function %s is private [%s]", s->s_name, scriptobj_filetext(x));
+    return true;
+}
+
+/* On the main thread: the inlet and whether the private table is still to be asked travel as
+   the first two atoms. */
 void scriptobj_deferredcall(t_scriptobj *x, t_symbol *s, int16_t ac, t_atom *av) noexcept
 {
-    if (!x->script || ac < 1) return;
+    if (!x->script || ac < 2) return;
+    if (atom_getlong(av + 1) && scriptobj_refused(x, s)) return;
     t_scriptframe frame{s, static_cast<long>(atom_getlong(av)), x, nullptr};
-    scriptobj_callfunction(x, &frame, s, ac - 1, av + 1, 0);
+    scriptobj_callfunction(x, &frame, s, ac - 2, av + 2, 0);
 }
 
 }  // namespace
@@ -154,26 +166,22 @@ void scriptobj_deferredcall(t_scriptobj *x, t_symbol *s, int16_t ac, t_atom *av)
 void scriptobj_dispatch(t_scriptobj *x, t_symbol *s, int32_t ac, t_atom *av, bool internal) noexcept
 {
     if (!x->script) return;
-    if (x->privates && !internal) {
-        // Refused here, on the arriving thread, before anything of the message is converted.
-        bool is_private = x->privates->count(s) != 0 ||
-                          x->privates->count(sym_of("anything")) != 0;
-        if (is_private) {
-            object_error(&x->ob, "function %s is private [%s]", s->s_name, scriptobj_filetext(x));
-            return;
-        }
-    }
+    // Refused before anything of the message is converted: here on the main thread, else
+    // first thing once moved there.
+    bool main_thread = systhread_ismainthread() != 0;
+    if (!internal && main_thread && scriptobj_refused(x, s)) return;
     if (ac < 0) ac = 0;
-    if (ac > 32766) ac = 32766;
+    if (ac > 32765) ac = 32765;
     long inlet = x->proxies ? proxy_getinlet(&x->ob) : 0;
     t_atom stack[stack_message_atoms];
-    t_atom *message = ac + 1 <= stack_message_atoms
+    t_atom *message = ac + 2 <= stack_message_atoms
                           ? stack
-                          : reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * (ac + 1)));
+                          : reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * (ac + 2)));
     if (!message) return;
     atom_setlong(message, inlet);
-    if (ac) std::memcpy(message + 1, av, sizeof(t_atom) * ac);
-    defer_medium(x, module_method(scriptobj_deferredcall), s, static_cast<int16_t>(ac + 1),
+    atom_setlong(message + 1, !internal && !main_thread);
+    if (ac) std::memcpy(message + 2, av, sizeof(t_atom) * ac);
+    defer_medium(x, module_method(scriptobj_deferredcall), s, static_cast<int16_t>(ac + 2),
                  message);
     if (message != stack) sysmem_freeptr(message);
 }

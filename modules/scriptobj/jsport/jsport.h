@@ -71,9 +71,10 @@ void jsport_set_arguments(t_jsport_instance *x, const char *first, int32_t ac,
 /* Compiles text as file and runs it on the instance's object. keep: the file's script, kept
    rooted; else a text run once. volatile_objects: a recompile also drops object properties.
    Before the run the previous run's functions go (only after a successful compile).
+   collect: a full collection after the compile, before the run and after it.
    False when compiling or running failed (already reported). */
 bool jsport_compile(t_jsport_instance *x, const char *text, size_t length, const char *file,
-                    bool keep, bool volatile_objects) noexcept;
+                    bool keep, bool volatile_objects, bool collect) noexcept;
 
 /* What a name holds on the instance's object. */
 enum jsport_property { jsport_absent = 0, jsport_function = 1, jsport_other = 2 };

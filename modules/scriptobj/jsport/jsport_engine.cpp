@@ -401,7 +401,7 @@ void clear_previous_run(JSContext *cx, JS::HandleObject obj, bool volatile_objec
 }  // namespace
 
 bool jsport_compile(t_jsport_instance *x, const char *text, size_t length, const char *file,
-                    bool keep, bool volatile_objects) noexcept
+                    bool keep, bool volatile_objects, bool collect) noexcept
 {
     JSContext *cx = eng().cx;
     JSAutoRealm realm(cx, *eng().global);
@@ -418,12 +418,15 @@ bool jsport_compile(t_jsport_instance *x, const char *text, size_t length, const
         return false;
     }
     if (keep) x->script = script;
+    if (collect) JS_GC(cx);
     clear_previous_run(cx, x->object, volatile_objects);
+    if (collect) JS_GC(cx);
     JS::RootedObjectVector chain(cx);
     if (!chain.append(x->object)) return false;
     JS::RootedValue result(cx);
     bool ok = JS_ExecuteScript(cx, chain, script, &result);
     if (!ok) report_pending(cx);
+    if (collect) JS_GC(cx);
     return ok;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/message_fixture.h"
+#include "support/temp_folder.h"
 #include "zol_object.h"
 
 namespace scriptobj_collection_test {
@@ -63,6 +64,23 @@ TEST_F(ScriptobjCollections, EveryHundredAndSecondCallCollects)
     const uint64_t before = collections();
     for (int i = 0; i < 204; ++i) object_method(x, gensym("bang"));
     EXPECT_EQ(before + 2, collections());
+}
+
+// None while a box is made; four around a compile after that, one when it goes.
+TEST_F(ScriptobjCollections, CompileCollectsFourTimesOutsideConstruction)
+{
+    TempFolder folder;
+    folder.addFile("c.js", "var kept = 1;\nfunction bang() { outlet(0, kept); }\n");
+    const uint64_t before = collections();
+    t_object *box = make_box(p, "scriptobj " + folder.at("c.js"));
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(before, collections());
+    t_object *x = jbox_get_object(box);
+    ASSERT_NE(nullptr, x);
+    object_method(x, gensym("compile"), gensym(""));
+    EXPECT_EQ(before + 4, collections());
+    object_free(box);
+    EXPECT_EQ(before + 5, collections());
 }
 
 }  // namespace
