@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,39 @@ TEST_F(ScriptobjCollections, CompileCollectsFourTimesOutsideConstruction)
     EXPECT_EQ(before + 4, collections());
     object_free(box);
     EXPECT_EQ(before + 5, collections());
+}
+
+// A second copy of the module (another loader of the same code) adopts the published engine:
+// what it collects is counted by the first copy's engine, and it starts none of its own.
+TEST_F(ScriptobjCollections, SecondModuleEntryAdoptsThePublishedEngine)
+{
+    t_object *published = gensym("__SCRIPTOBJ_INIT_GLOBAL_VARS__")->s_thing;
+    ASSERT_NE(nullptr, published);
+    // One copy for the process, loaded once: it stays loaded to its end.
+    static TempFolder folder;
+    static void *second = [] {
+        const std::string copy = folder.at("scriptobj_copy.zxt64");
+        std::filesystem::copy_file(ZOL_SCRIPTOBJ_MODULE, copy);
+        return dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }();
+    ASSERT_NE(nullptr, second) << dlerror();
+    auto entry = reinterpret_cast<void (*)(void *)>(dlsym(second, "ext_main"));
+    auto second_gc = reinterpret_cast<void (*)()>(dlsym(second, "_Z9jsport_gcv"));
+    auto second_count = reinterpret_cast<count_function>(dlsym(second, "_Z15jsport_gc_countv"));
+    ASSERT_TRUE(entry && second_gc && second_count);
+    static bool entered = false;
+    if (!entered) {
+        EXPECT_EQ(0u, second_count());  // its own engine, never started
+    }
+    entered = true;
+    entry(second);
+    EXPECT_EQ(published, gensym("__SCRIPTOBJ_INIT_GLOBAL_VARS__")->s_thing);
+    const uint64_t before = collections();
+    EXPECT_EQ(before, second_count());
+    second_gc();
+    EXPECT_EQ(before + 1, collections());
+    // Its boxes are the first copy's class still: the name was taken.
+    ASSERT_NE(nullptr, object_from(p, "scriptobj"));
 }
 
 }  // namespace
