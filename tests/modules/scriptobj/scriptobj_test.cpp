@@ -165,6 +165,30 @@ const Case construction_cases[] = {
      {"run", "first 1 a b", "second 2.5"}},
 };
 
+// Stored state and counts of the wrong kind: skipped, and the box made.
+const Case hostile_cases[] = {
+    {"StoredStateOfTheWrongKindIsSkipped",
+     {{{"state.js", "post('run');\nfunction first(n) { post('first', n); }\n"}},
+      {"scriptobj state.js"},
+      {},
+      "\"embedstate\": [5, [], [\"first\", 1], [2, 3], \"first\"]"},
+     {"run", "first 1"}},
+    {"StoredStateThatIsNoListIsSkipped",
+     {{{"state.js", "post('run');\n"}}, {"scriptobj state.js"}, {}, "\"embedstate\": 5"},
+     {"run"}},
+    {"NegativeCountsGiveOneInletAndOneOutlet",
+     {{}, {"scriptobj -5 -3", "print", "loadbang"}, {{1, 0, 2, 0}, {1, 1, 2, 0}, {3, 0, 1, 1}}},
+     {"error: scriptobj: patchcord inlet out of range: deleting patchcord",
+      "error: scriptobj: patchcord outlet out of range: deleting patchcord",
+      "warning: jpatcher: patch.zolpat: skipped 0 boxes and 2 cords (first: cord 2 has outlet 1 "
+      "of a box with 1)"}},
+    {"FilenameOfTheWrongKindLoadsNothing",
+     {{}, {"scriptobj"}, {}, "\"filename\": 12"},
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Hostile, ScriptobjRun, testing::ValuesIn(hostile_cases), case_name);
+
 INSTANTIATE_TEST_SUITE_P(Construction, ScriptobjRun, testing::ValuesIn(construction_cases),
                          case_name);
 
