@@ -168,8 +168,9 @@ TEST_F(PanelBox, InADevicePatcherDraggingDoesNothing)
     EXPECT_TRUE(object_attr_getdisabled(object(b), gensym("drag_window")));
     double before[4] = {}, after[4] = {};
     object_attr_getdouble_array(view, gensym("windowrect"), 4, before);
-    object_method(object(b), gensym("mousedown"), view, t_pt{10, 10}, 0L);
-    object_method(object(b), gensym("mousedrag"), view, t_pt{40, 40}, 0L);
+    press(b, 10, 10);
+    drag(b, 30, 30);
+    release(b);
     object_attr_getdouble_array(view, gensym("windowrect"), 4, after);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(before[i], after[i]);
     object_obex_storeflags(p, gensym("##plugdevice##"), nullptr, ZOL_OBJ_FLAG_REF);
