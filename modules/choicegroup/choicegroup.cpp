@@ -20,6 +20,7 @@
 #include "zol_inout.h"
 #include "zol_jbox.h"
 #include "zol_jgraphics.h"
+#include "zol_jsurface.h"
 #include "zol_parameter.h"
 #include "zol_patcheraccess.h"
 #include "zol_patcherview.h"
@@ -520,10 +521,47 @@ t_jrgba choice_dimmed(t_jrgba c)
 
 void choice_circle(t_jgraphics *g, double radius)
 {
+    jgraphics_move_to(g, 7 + radius, 7);
     jgraphics_arc(g, 7, 7, radius, 0, 6.283185307179586);
     jgraphics_close_path(g);
 }
 
+// One item at the origin of its row (after the shape's start move), marked or not.
+void choice_draw_item(t_jgraphics *g, int shape, bool check, bool marked, const t_jrgba &on,
+                      const t_jrgba &off)
+{
+    if (shape != 0) {
+        jgraphics_set_source_jrgba(g, marked ? &on : &off);
+        if (shape == 1) jgraphics_rectangle(g, 1, 1, 10, 10);
+        else choice_circle(g, 5);
+        jgraphics_fill(g);
+        return;
+    }
+    jgraphics_set_source_jrgba(g, &on);
+    jgraphics_set_line_width(g, 1);
+    if (check) jgraphics_rectangle(g, 0, 0, 12, 12);
+    else choice_circle(g, 5);
+    jgraphics_stroke(g);
+    if (!marked) return;
+    if (check) {
+        jgraphics_set_line_width(g, 2.5);
+        jgraphics_move_to(g, 2, 2);
+        jgraphics_line_to(g, 10, 10);
+        jgraphics_move_to(g, 10, 2);
+        jgraphics_line_to(g, 2, 10);
+        jgraphics_stroke(g);
+    } else {
+        choice_circle(g, 3);
+        jgraphics_fill(g);
+    }
+}
+
+constexpr double choice_cell = 16;   /* user units a drawn item covers, margin included */
+constexpr double choice_margin = 2;  /* room left of and above the item's origin */
+
+/* Each of the (at most four) looks an item can have is drawn once into a picture at the
+   view's scale, and the items are copies of those pictures: a long group costs one small
+   drawing per look and a copy per item, rather than a path per item. */
 void *choice_paint(t_choicegroup *x, t_object *view) noexcept
 {
     t_jgraphics *g = patcherview_get_jgraphics(view);
@@ -533,42 +571,35 @@ void *choice_paint(t_choicegroup *x, t_object *view) noexcept
     jgraphics_set_source_jrgba(g, &x->bgcolor);
     jgraphics_rectangle(g, 0, 0, r.width, r.height);
     jgraphics_fill(g);
-    const t_jrgba on = x->activecolor, on_dim = choice_dimmed(on);
-    const t_jrgba off = x->elementcolor, off_dim = choice_dimmed(off);
     const bool check = x->itemtype != 0;
     const int shape = x->shape == 1 || x->shape == 2 ? x->shape : 0;
     const bool boxed = shape == 1 || (shape == 0 && check);
     jgraphics_translate(g, boxed ? 3 : 2, boxed ? 3 : 2);
-    jgraphics_set_line_width(g, 1);
+    double ox = 0, oy = 0, ux = 1, uy = 0;
+    jgraphics_user_to_device(g, &ox, &oy);
+    jgraphics_user_to_device(g, &ux, &uy);
+    const double scale = std::clamp(std::hypot(ux - ox, uy - oy), 0.25, 8.0);
+    const auto side = static_cast<int32_t>(std::ceil(choice_cell * scale));
+    t_jsurface *looks[4] = {};  // index: marked + 2 x dim
+    jgraphics_set_source_rgba(g, 1, 1, 1, 1);  // copies take the source's alpha: whole
     for (int32_t i = 0; i < choice_count(x); ++i) {
         const bool dim = x->inactive || x->disabled[i];
-        const bool selected = check ? x->checked[i] != 0 : i == x->selection;
-        if (shape == 0) {
-            jgraphics_set_source_jrgba(g, dim ? &on_dim : &on);
-            jgraphics_set_line_width(g, 1);
-            if (check) jgraphics_rectangle(g, 0, 0, 12, 12);
-            else choice_circle(g, 5);
-            jgraphics_stroke(g);
-            if (selected && check) {
-                jgraphics_set_line_width(g, 2.5);
-                jgraphics_move_to(g, 2, 2);
-                jgraphics_line_to(g, 10, 10);
-                jgraphics_move_to(g, 10, 2);
-                jgraphics_line_to(g, 2, 10);
-                jgraphics_stroke(g);
-            } else if (selected) {
-                choice_circle(g, 3);
-                jgraphics_fill(g);
-            }
-        } else {
-            const t_jrgba *fill = selected ? (dim ? &on_dim : &on) : (dim ? &off_dim : &off);
-            jgraphics_set_source_jrgba(g, fill);
-            if (shape == 1) jgraphics_rectangle(g, 1, 1, 10, 10);
-            else choice_circle(g, 5);
-            jgraphics_fill(g);
+        const bool marked = check ? x->checked[i] != 0 : i == x->selection;
+        t_jsurface *&look = looks[(marked ? 1 : 0) + (dim ? 2 : 0)];
+        if (!look) {
+            look = jgraphics_image_surface_create(0, side, side);
+            t_jgraphics *lg = look ? jgraphics_create_zoomed(look, scale) : nullptr;
+            if (!lg) continue;
+            jgraphics_translate(lg, choice_margin, choice_margin);
+            choice_draw_item(lg, shape, check, marked, dim ? choice_dimmed(x->activecolor) : x->activecolor,
+                             dim ? choice_dimmed(x->elementcolor) : x->elementcolor);
+            jgraphics_destroy(lg);
         }
-        jgraphics_translate(g, 0, x->offset);
+        const double y = static_cast<double>(i) * x->offset;
+        jgraphics_image_surface_draw(g, look, t_rect{0, 0, double(side), double(side)},
+                                     t_rect{-choice_margin, y - choice_margin, side / scale, side / scale});
     }
+    for (t_jsurface *look : looks) jgraphics_surface_destroy(look);
     return nullptr;
 }
 

@@ -228,6 +228,9 @@ TEST_F(ChoiceGroup, ItemsArePaintedWhereTheOffsetPutsThem)
     tell(b, "shape 1;disableitem 1");
     const juce::Image dimmed = snapshot(b);
     EXPECT_FALSE(near(juce::Colours::red, pixel(dimmed, b, 9, 25), 40));
+    // A clear background leaves the items whole.
+    tell(b, "enableitem 1;bgcolor 1 1 1 0");
+    EXPECT_TRUE(near(juce::Colours::red, pixel(snapshot(b), b, 9, 25))) << describe(pixel(snapshot(b), b, 9, 25));
 }
 
 TEST_F(ChoiceGroup, TheOldNameReachesOnlyALiveGroup)
