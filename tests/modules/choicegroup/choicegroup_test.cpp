@@ -229,8 +229,10 @@ TEST_F(ChoiceGroup, ItemsArePaintedWhereTheOffsetPutsThem)
     const juce::Image dimmed = snapshot(b);
     EXPECT_FALSE(near(juce::Colours::red, pixel(dimmed, b, 9, 25), 40));
     // A clear background leaves the items whole.
-    tell(b, "enableitem 1;bgcolor 1 1 1 0");
-    EXPECT_TRUE(near(juce::Colours::red, pixel(snapshot(b), b, 9, 25))) << describe(pixel(snapshot(b), b, 9, 25));
+    tell(b, "enableitem 1;bgcolor 0 1 0 0.2");
+    const juce::Image clear = snapshot(b);
+    EXPECT_TRUE(near(juce::Colours::black, pixel(clear, b, 9, 25))) << describe(pixel(clear, b, 9, 25));
+    EXPECT_TRUE(near(juce::Colours::blue, pixel(clear, b, 9, 9))) << describe(pixel(clear, b, 9, 9));
 }
 
 TEST_F(ChoiceGroup, TheOldNameReachesOnlyALiveGroup)
