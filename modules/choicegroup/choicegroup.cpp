@@ -383,13 +383,6 @@ void choice_restore(t_choicegroup *x, t_dictionary *d)
             x->disabled[i] = choice_atom_int(av + i) != 0;
 }
 
-t_atom_long choice_stdargs(t_dictionary *d, t_symbol *, t_atom_long ac, t_atom *av) noexcept
-{
-    if (!d || !av || ac < 4) return 0;
-    dictionary_appendatoms(d, gensym("patching_rect"), 4, av);
-    return 0;
-}
-
 void *choice_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
     t_dictionary *d = object_dictionaryarg(ac, av);
@@ -628,7 +621,7 @@ void ext_main(void *) noexcept
     class_addmethod(c, module_method(choice_getvalueof), "getvalueof", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(choice_setvalueof), "setvalueof", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(jbox_notify), "notify", ZOL_ARG_CANT, 0);
-    class_addmethod(c, module_method(choice_stdargs), "stdargs", ZOL_ARG_CANT, 0);
+    class_addmethod(c, module_method(module_stdargs_firstfour), "stdargs", ZOL_ARG_CANT, 0);
     t_atom one;
     atom_setlong(&one, 1);
     module_method_setattr(c, "done", "undocumented", one);

@@ -95,3 +95,10 @@ void module_stdargs_rect(t_dictionary *d, const t_atom *av) noexcept
     atom_setfloat(&rect[3], atom_getfloat(av + 3) - y1);
     dictionary_appendatoms(d, gensym("patching_rect"), 4, rect);
 }
+
+t_atom_long module_stdargs_firstfour(t_dictionary *d, t_symbol *, t_atom_long ac,
+                                     t_atom *av) noexcept
+{
+    if (d && av && ac >= 4) dictionary_appendatoms(d, gensym("patching_rect"), 4, av);
+    return 0;
+}

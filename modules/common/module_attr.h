@@ -48,6 +48,11 @@ void module_attr_addobsolete(t_class *c, const char *name) noexcept;
 void module_method_setattr(t_class *c, const char *selector, const char *key,
                            t_atom value) noexcept;
 
+/* The "stdargs" of boxes whose old argument list starts with their rectangle as it stands
+   (x, y, width, height): with at least four atoms, those four become "patching_rect". 0. */
+t_atom_long module_stdargs_firstfour(t_dictionary *d, t_symbol *name, t_atom_long ac,
+                                     t_atom *av) noexcept;
+
 /* The first four numbers of an old argument list, a rectangle's corners, into d as the box's
    "patching_rect" (corner, width, height). av holds at least four atoms. */
 void module_stdargs_rect(t_dictionary *d, const t_atom *av) noexcept;

@@ -447,13 +447,6 @@ t_zol_err panel_notify(t_panel *x, t_symbol *s, t_symbol *msg, void *sender, voi
     return jbox_notify(&x->box, s, msg, sender, data);
 }
 
-t_atom_long panel_stdargs(t_dictionary *d, t_symbol *, t_atom_long ac, t_atom *av) noexcept
-{
-    if (!d || !av || ac < 4) return 0;
-    dictionary_appendatoms(d, gensym("patching_rect"), 4, av);
-    return 0;
-}
-
 void *panel_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
     t_dictionary *d = object_dictionaryarg(ac, av);
@@ -614,7 +607,7 @@ void ext_main(void *) noexcept
     class_addmethod(c, module_method(panel_mousedown), "mousedown", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(panel_mousedrag), "mousedrag", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(panel_notify), "notify", ZOL_ARG_CANT, 0);
-    class_addmethod(c, module_method(panel_stdargs), "stdargs", ZOL_ARG_CANT, 0);
+    class_addmethod(c, module_method(module_stdargs_firstfour), "stdargs", ZOL_ARG_CANT, 0);
     t_atom one;
     atom_setlong(&one, 1);
     for (const char *name : {"done", "color"}) module_method_setattr(c, name, "undocumented", one);
