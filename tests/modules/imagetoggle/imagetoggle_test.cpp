@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/modules/interface_box_fixture.h"
 #include "zol_attr.h"
+#include "zol_dictionary.h"
 #include "zol_jbox.h"
 #include "zol_patcheraccess.h"
 
@@ -260,6 +262,46 @@ TEST_F(ImageToggle, MissingAndUnreadableFilesAreReported)
     call(b, "mousedown", view, 10, 10);
     EXPECT_EQ(lines{"0: int 1"}, heard(b).take());
     call(b, "mouseup", view, 10, 10);
+}
+
+}  // namespace imagetoggle_test
+
+namespace imagetoggle_test {
+
+TEST_F(ImageToggle, OldArgumentListsBecomeAttributes)
+{
+    t_object *b = uiBox("imagetoggle", 20, 20);
+    ASSERT_NE(nullptr, b);
+    Stdargs stdargs = stdargsOf(b);
+    ASSERT_NE(nullptr, stdargs);
+    std::vector<t_atom> av(21);
+    for (size_t i = 0; i < av.size(); ++i) atom_setlong(&av[i], t_atom_long(i));
+    atom_setsym(&av[4], gensym("pictures/knob.png"));
+    atom_setlong(&av[9], 1 | 8 | 64);  // inactive image, horizontal tracking, mask
+    t_dictionary *d = dictionary_new();
+    stdargs(d, gensym("imagetoggle"), t_atom_long(av.size()), av.data());
+    struct Want {
+        const char *key;
+        t_atom_long value;
+    };
+    for (const Want &w : {Want{"mode", 8}, Want{"inactiveimage", 1}, Want{"tracking", 0},
+                          Want{"trackhorizontal", 1}, Want{"imagemask", 1}, Want{"range", 15},
+                          Want{"offset", 16}, Want{"ratio", 19}, Want{"snap", 20}}) {
+        SCOPED_TRACE(w.key);
+        t_atom_long got = -1;
+        EXPECT_EQ(ZOL_ERR_NONE, dictionary_getlong(d, gensym(w.key), &got));
+        EXPECT_EQ(w.value, got);
+    }
+    t_symbol *name = nullptr;
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_getsym(d, gensym("name"), &name));
+    EXPECT_STREQ("knob.png", name ? name->s_name : "");
+    object_free(d);
+    // A short list writes only what it reaches.
+    d = dictionary_new();
+    stdargs(d, gensym("imagetoggle"), 5, av.data());
+    EXPECT_FALSE(dictionary_hasentry(d, gensym("mode")));
+    EXPECT_TRUE(dictionary_hasentry(d, gensym("name")));
+    object_free(d);
 }
 
 }  // namespace imagetoggle_test

@@ -264,3 +264,83 @@ TEST_F(StillImage, OldArgumentListsBecomeAttributes)
 }
 
 }  // namespace stillimage_test
+
+namespace stillimage_test {
+
+// What an old document lends a new picture box through "#K": an object that answers
+// "getpictsurface" with a surface it keeps.
+struct Lender {
+    t_object ob;
+    t_jsurface *surface;  /* owned */
+};
+
+t_class *lender_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("stillimage_test_lender", reinterpret_cast<method>(+[]() -> void * {
+                                      return nullptr;
+                                  }),
+                                  nullptr, sizeof(Lender), nullptr, 0);
+        class_addmethod(made, reinterpret_cast<method>(+[](Lender *x) -> void * { return x->surface; }),
+                        "getpictsurface", ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+TEST_F(StillImage, APictureLentByAnOldDocumentStaysItsLenders)
+{
+    auto *lender = static_cast<Lender *>(object_alloc(lender_class()));
+    ASSERT_NE(nullptr, lender);
+    lender->surface = jgraphics_image_surface_create(0, 4, 4);
+    t_jgraphics *g = jgraphics_create(lender->surface);
+    jgraphics_set_source_rgba(g, 1, 0, 0, 1);
+    jgraphics_paint(g);
+    jgraphics_destroy(g);
+    gensym("#K")->s_thing = &lender->ob;
+    t_object *b = uiBox("stillimage", 20, 20, "autofit 1");
+    gensym("#K")->s_thing = nullptr;
+    ASSERT_NE(nullptr, b);
+    EXPECT_TRUE(near(juce::Colours::red, pixel(snapshot(b), b, 10, 10)));
+    EXPECT_EQ(1, object_attr_getlong(object(b), gensym("embed")));
+    // The lender and its surface are still whole: freeing them here is the only free.
+    jgraphics_surface_destroy(lender->surface);
+    object_free(&lender->ob);
+}
+
+TEST_F(StillImage, ControlShiftDragsMoveThePicture)
+{
+    t_object *b = uiBox("stillimage", 40, 40, "read " + png("red.png", 4, 4, juce::Colours::red));
+    ASSERT_NE(nullptr, b);
+    using Mouse = void *(*)(t_object *, t_object *, t_pt, long);
+    auto call = [&](const char *selector, double x, double y, long modifiers) {
+        reinterpret_cast<Mouse>(object_getmethod(object(b), gensym(selector)))(object(b), view,
+                                                                              t_pt{x, y}, modifiers);
+    };
+    call("mousedown", 5, 5, 2);  // shift alone: no drag
+    call("mousedrag", 15, 5, 2);
+    call("mouseup", 15, 5, 2);
+    EXPECT_EQ(0, object_attr_getfloat(object(b), gensym("xoffset")));
+    call("mousedown", 5, 5, 3);
+    call("mousedrag", 15, 8, 3);
+    call("mousedrag", 25, 8, 3);
+    call("mouseup", 25, 8, 3);
+    EXPECT_EQ(20, object_attr_getfloat(object(b), gensym("xoffset")));
+    EXPECT_EQ(3, object_attr_getfloat(object(b), gensym("yoffset")));
+    EXPECT_TRUE(near(juce::Colours::red, pixel(snapshot(b), b, 22, 5)));
+}
+
+TEST_F(StillImage, AnOldPictureBoxIsAStillImage)
+{
+    // An old document's line for a picture box.
+    t_atom corners[4];
+    const double at[4] = {10, 20, 110, 70};
+    for (int i = 0; i < 4; ++i) atom_setfloat(&corners[i], at[i]);
+    typedmess(p, gensym("vpicture"), 4, corners);
+    t_object *b = jpatcher_get_lastobject(p);
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ(gensym("stillimage"), object_classname(object(b)));
+}
+
+}  // namespace stillimage_test
