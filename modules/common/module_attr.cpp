@@ -18,6 +18,18 @@ void module_attr_setsymbol(t_class *c, const char *attribute, const char *key,
     class_attr_addattr_atoms(c, attribute, key, gensym("symbol"), 0, 1, &a);
 }
 
+void module_attr_setsymbols(t_class *c, const char *attribute, const char *key,
+                            std::initializer_list<const char *> texts) noexcept
+{
+    t_atom atoms[16];
+    int32_t n = 0;
+    for (const char *text : texts) {
+        if (n == 16) break;
+        atom_setsym(&atoms[n++], gensym_tr(text));
+    }
+    class_attr_addattr_atoms(c, attribute, key, gensym("atom"), 0, n, atoms);
+}
+
 void module_attr_addcolour(t_class *c, const char *name, size_t offset, const char *label,
                            method setter) noexcept
 {
@@ -64,6 +76,15 @@ void module_attr_addobsolete(t_class *c, const char *name) noexcept
     class_attr_addattr_parse(c, name, "invisible", gensym("long"), 0, "1");
 }
 
+void module_method_setattr(t_class *c, const char *selector, const char *key,
+                           t_atom value) noexcept
+{
+    t_object *m = class_getmethod_object(c, gensym(selector));
+    if (!m) return;
+    t_symbol *type = atom_gettype(&value) == atomtype_sym ? gensym("symbol") : gensym("long");
+    object_addattr(m, attribute_new_atoms(key, type, 0, 1, &value));
+}
+
 void module_stdargs_rect(t_dictionary *d, const t_atom *av) noexcept
 {
     const double x1 = atom_getfloat(av), y1 = atom_getfloat(av + 1);
@@ -73,4 +94,11 @@ void module_stdargs_rect(t_dictionary *d, const t_atom *av) noexcept
     atom_setfloat(&rect[2], atom_getfloat(av + 2) - x1);
     atom_setfloat(&rect[3], atom_getfloat(av + 3) - y1);
     dictionary_appendatoms(d, gensym("patching_rect"), 4, rect);
+}
+
+t_atom_long module_stdargs_firstfour(t_dictionary *d, t_symbol *, t_atom_long ac,
+                                     t_atom *av) noexcept
+{
+    if (d && av && ac >= 4) dictionary_appendatoms(d, gensym("patching_rect"), 4, av);
+    return 0;
 }

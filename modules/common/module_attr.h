@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 
 #include "zol_dictionary.h"
 #include "zol_object.h"
@@ -13,6 +14,12 @@
    the module builds its class. */
 void module_attr_setsymbol(t_class *c, const char *attribute, const char *key,
                            t_symbol *value) noexcept;
+
+/* Sets the attribute key ("enumvals") of the class attribute named attribute to the texts, each
+   one symbol through the translations (at most 16). Main thread, while the module builds its
+   class. */
+void module_attr_setsymbols(t_class *c, const char *attribute, const char *key,
+                            std::initializer_list<const char *> texts) noexcept;
 
 /* Adds the saved, repainting colour attribute name (four float64 at offset in the object),
    styled "rgba", in the category "Color" and labelled label (both translated), set through
@@ -35,6 +42,16 @@ void module_attr_legacydefault(t_class *c, const char *name, const char *value) 
    unless the class has an attribute of that name already. Main thread, while the module builds
    its class. */
 void module_attr_addobsolete(t_class *c, const char *name) noexcept;
+
+/* Gives the class's method selector the attribute key with value (a symbol or an integer), as
+   "undocumented" 1 or "introduced" "7.0.0". Main thread, while the module builds its class. */
+void module_method_setattr(t_class *c, const char *selector, const char *key,
+                           t_atom value) noexcept;
+
+/* The "stdargs" of boxes whose old argument list starts with their rectangle as it stands
+   (x, y, width, height): with at least four atoms, those four become "patching_rect". 0. */
+t_atom_long module_stdargs_firstfour(t_dictionary *d, t_symbol *name, t_atom_long ac,
+                                     t_atom *av) noexcept;
 
 /* The first four numbers of an old argument list, a rectangle's corners, into d as the box's
    "patching_rect" (corner, width, height). av holds at least four atoms. */
