@@ -166,7 +166,8 @@ TEST_F(Wiretap, PrintModePostsTheSendersBadgedLine)
     t_dictionary *named = dictionary_new();
     dictionary_appendlong(named, gensym("width"), 3);
     t_symbol *name = gensym("tst_wiretap_dict");
-    dictobj_register(named, &name);
+    named = dictobj_register(named, &name);
+    ASSERT_NE(nullptr, named);
     struct Case {
         const char *selector;
         std::vector<t_atom> atoms;
@@ -193,7 +194,7 @@ TEST_F(Wiretap, PrintModePostsTheSendersBadgedLine)
         EXPECT_EQ(4, lines[0].kind);
         EXPECT_EQ(7, lines[0].flags);
     }
-    dictobj_unregister(named);
+    dictobj_release(named);
     // The console shows the line as the sending object's, badged with the number.
     zolwindow_clearnow(console);
     outlet_anything(outlet_of(cord), gensym("bang"), 0, nullptr);

@@ -177,6 +177,7 @@ void *tapcontroller_notify(tapcontroller *x, t_symbol *, t_symbol *msg, void *se
         object_detach_byptr(x, x->viewer);
         x->viewer = nullptr;
     } else if (sender == x->window) {
+        tapcontroller_invis(x);  // the view may go after its patcher has told its clients
         t_rect r = {};
         t_object *view = first_view_of(x);
         if (view && object_attr_get_rect(view, gensym("rect"), &r) == ZOL_ERR_NONE) {

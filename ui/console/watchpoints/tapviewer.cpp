@@ -136,11 +136,10 @@ void *tapviewer_getcellmenu(tapviewer *, t_symbol *column, t_rowref row, t_atom_
 {
     if (!count || !items || !enabled) return nullptr;
     t_object *tap = tap_of_row(row);
-    const t_atom_long room = *count;
-    *count = 0;
+    *count = 0;  // the items' room is the table's, larger than either menu
     *enabled = nullptr;
     if (!tap) return nullptr;
-    if (named(column, "number") && room >= 7) {
+    if (named(column, "number")) {
         const bool held = wiretap_historyused(tap) > 0;
         const struct { const char *text; bool on; } rows[] = {
             {"Remove Watchpoint", !msg_stack_indebugger()},
@@ -157,7 +156,7 @@ void *tapviewer_getcellmenu(tapviewer *, t_symbol *column, t_rowref row, t_atom_
             if (*enabled) (*enabled)[*count] = r.on ? 1 : 0;
             ++*count;
         }
-    } else if (named(column, "action") && room >= 5) {
+    } else if (named(column, "action")) {
         *enabled = static_cast<char *>(sysmem_newptrclear(5));
         for (const char *mode : mode_names) {
             atom_setsym(&items[*count], gensym_tr(mode));
