@@ -9,6 +9,7 @@
 #include <atomic>
 
 #include "support/console_capture.h"
+#include "support/recording_view.h"
 #include "ui/console/postqueue_internal.h"
 #include "ui/console/zolwindow_internal.h"
 #include "zol_jbox.h"
@@ -292,6 +293,17 @@ TEST_F(Wiretap, NumbersFollowTheFreedOnes)
     EXPECT_EQ(7, wiretap_getid(wiretap_nth(2))) << "the list is in number order";
     EXPECT_EQ(nullptr, wiretap_nth(3));
     EXPECT_EQ(nullptr, wiretap_nth(-1));
+}
+
+TEST_F(Wiretap, RedrawingAllTellsEachWatchedCordsViews)
+{
+    t_object *plain = connect(from, 1, to, 0);
+    ASSERT_NE(nullptr, plain);
+    watch(cord, 0, 1);
+    RecordingView view(p);
+    wiretap_redrawall();
+    EXPECT_EQ((std::vector<std::string>{"linechanged"}), view.kinds("linenotify"))
+        << "once, for the watched cord only";
 }
 
 TEST_F(Wiretap, NotAWatchpointAnswersNothing)

@@ -369,6 +369,30 @@ TEST_F(TapWindow, ADamagedWidthsFileLeavesTheDefaults)
     }
 }
 
+TEST_F(TapWindow, ThePlaceTakesOnlyFiniteNumbers)
+{
+    auto place = [] {
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        std::vector<double> r;
+        if (preferences_getatoms("tapwindow_rect", &ac, &av) == ZOL_ERR_NONE)
+            for (int32_t i = 0; i < ac; ++i) r.push_back(atom_getfloat(&av[i]));
+        sysmem_freeptr(av);
+        return r;
+    };
+    t_atom good[4] = {float_atom(310), float_atom(120), float_atom(400), float_atom(420)};
+    ASSERT_EQ(ZOL_ERR_NONE, preferences_setatoms("tapwindow_rect", 4, good));
+    EXPECT_EQ((std::vector<double>{310, 120, 400, 420}), place());
+    t_atom bad[4] = {float_atom(NAN), float_atom(INFINITY), float_atom(500), float_atom(430)};
+    preferences_setatoms("tapwindow_rect", 4, bad);
+    EXPECT_EQ((std::vector<double>{310, 120, 500, 430}), place()) << "the others as they come";
+    t_atom few[2] = {float_atom(1), float_atom(2)};
+    preferences_setatoms("tapwindow_rect", 2, few);
+    EXPECT_EQ((std::vector<double>{310, 120, 500, 430}), place());
+    t_atom back[4] = {float_atom(300), float_atom(100), float_atom(380), float_atom(400)};
+    preferences_setatoms("tapwindow_rect", 4, back);
+}
+
 TEST_F(TapWindow, AViewerThatCannotBeMadeLeavesTheWindowEmpty)
 {
     watch(cord, 0, 1);
