@@ -89,4 +89,8 @@ ZOL_API t_zol_err outlet_eventprobe_setlistener(t_outlet *x, t_object *listener)
 /* Start-up: makes the record lock once. Until then the global critical region serves. */
 ZOL_API void outlet_eventprobe_init(void) ZOL_NOEXCEPT;
 
+/* Opens the watchpoint window, or brings it to the front: a window listing every watchpoint of
+   the patch cords, made anew after it was closed. Main thread. */
+ZOL_API void tapcontroller_show(void) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

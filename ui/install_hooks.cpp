@@ -57,7 +57,7 @@ namespace {
     t_view_hooks &v = view_hooks;
     v.object_reveal = object_reveal_inwindow;
     v.wiretap_freeall = wiretap_freeall;
-    v.wiretap_refresh = wiretap_refresh;
+    v.wiretap_refresh = wiretap_redrawall;  // the cords show the state tracing left
     v.wiretap_count = wiretap_count;
     v.jclue_classtext = jclue_classtext;
     v.jed_new = jed_new;

@@ -5,6 +5,7 @@
 #include "ui/console/consolewindow_internal.h"
 
 #include "kernel/object/objects/liveobject_check.h"
+#include "ui/console/watchpoints/tapwindow_internal.h"
 #include "ui/console/wiretap_internal.h"
 #include "ui/console/zolwindowcontroller_internal.h"
 #include "zol_attr.h"
@@ -18,6 +19,7 @@ bool opened_for_menu = false;
 void consolewindow_initclasses(void) noexcept
 {
     wiretap_initclass();
+    tapwindow_initclasses();
     zolwindowcontroller_initclass();
 }
 

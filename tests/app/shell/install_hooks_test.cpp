@@ -211,7 +211,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         // The user interface.
         ENTRY(view_hooks, object_reveal, object_reveal_inwindow),
         ENTRY(view_hooks, wiretap_freeall, wiretap_freeall),
-        ENTRY(view_hooks, wiretap_refresh, wiretap_refresh),
+        ENTRY(view_hooks, wiretap_refresh, wiretap_redrawall),
         ENTRY(view_hooks, wiretap_count, wiretap_count),
         ENTRY(view_hooks, jclue_classtext, jclue_classtext),
         ENTRY(view_hooks, jed_new, jed_new),

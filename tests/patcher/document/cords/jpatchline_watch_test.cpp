@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A cord's watchpoint: "wiretap_info" makes it with the number asked for or the lowest free
    one, updates its mode in place and removes it with its monitor; a connection made again
-   brings it back; what it hears reaches the views; no watchpoint when every number is taken.
+   brings it back; what it hears reaches the views; number 0 when every number is taken.
    Also the cord's type test. */
 #include "cord_paint_fixture.h"
 
@@ -170,6 +170,7 @@ TEST_F(CordWatch, WhatTheWatchpointHearsReachesTheViewsWhileTracing)
         x += 60;
         t_object *cord = connect(box("zpcordsrc -", x, 40), 0, box(c.to, x, 240));
         set_info(cord, {0, 1});
+        msg_stack_setflag(ZOL_TRACE_TRACING, 0);  // the first watchpoint switched it on
         t_outlet *out = outlet_of(cord);
         RecordingView view(p);
         const std::string sent = c.sent;
@@ -236,29 +237,29 @@ TEST_F(CordWatch, AConnectionMadeAgainBringsTheWatchpointBack)
     EXPECT_EQ((std::vector<std::string>{"watchpoint_gotmessage"}), view.kinds("linenotify"));
 }
 
-TEST_F(CordWatch, NoWatchpointWhenEveryNumberIsTaken)
+TEST_F(CordWatch, NumberZeroWhenEveryNumberIsTaken)
 {
     t_object *filler = cord_to(300);
     t_outlet *out = outlet_of(filler);
     void *receiver = object_attr_getobj(filler, gensym("inlet"));
     std::vector<t_object *> taken;
-    for (;;) {
+    for (int i = 0; i < 1000; ++i) {
         auto *w = static_cast<t_object *>(object_new_imp(
             gensym("nobox"), gensym("wiretap"), out, nullptr, nullptr, receiver, p, nullptr,
             nullptr, reinterpret_cast<void *>(t_ptr_int{1})));
-        if (!w) break;
+        ASSERT_NE(nullptr, w);
         taken.push_back(w);
     }
-    EXPECT_EQ(1000u, taken.size() + 0u) << "no other watchpoint is alive";
+    EXPECT_EQ(1000, object_attr_getlong(taken.back(), gensym("id"))) << "no other is alive";
     outlet_removemonitor(out, receiver, gensym("monitor"), ZOL_DLL_FLAG_MONITOR);
 
     t_object *cord = cord_to(100);
     RecordingView view(p);
     set_info(cord, {3, 1});
-    EXPECT_EQ(nullptr, tap_of(cord));
-    EXPECT_EQ((std::vector<t_atom_long>{0, 0}), info(cord)) << "the cord is left as it was";
-    EXPECT_TRUE(view.kinds("linenotify").empty());
-    EXPECT_EQ(1, object_attr_getlong(cord, gensym("channels")));
+    EXPECT_EQ((std::vector<t_atom_long>{0, 1}), tap(cord)) << "watched, with no number";
+    EXPECT_EQ((std::vector<t_atom_long>{0, 1}), info(cord));
+    EXPECT_EQ((std::vector<std::string>{"addwiretap"}), view.kinds("linenotify"));
+    set_info(cord, {0, 0});
     for (t_object *w : taken) object_free(w);
     set_info(cord, {3, 1});
     EXPECT_EQ((std::vector<t_atom_long>{3, 1}), tap(cord));
