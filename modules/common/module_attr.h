@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 
 #include "zol_dictionary.h"
 #include "zol_object.h"
@@ -25,6 +26,11 @@ void module_attr_addcolour(t_class *c, const char *name, size_t offset, const ch
    0 to 255: a style alias (read as target, no storage of its own) whose setter scales the bytes
    into target; hidden and repainting. Main thread, while the module builds its class. */
 void module_attr_addrgbalias(t_class *c, const char *alias, const char *target) noexcept;
+
+/* Styles the class attribute name "enumindex" with the (translated) names of its values, at most
+   16. Main thread, while the module builds its class. */
+void module_attr_setenum(t_class *c, const char *name,
+                         std::initializer_list<const char *> values) noexcept;
 
 /* Gives the class attribute name the old default value (parsed from text) and enters name in
    the class's "legacydefaults" table, so jbox_processlegacydefaults applies it to boxes of

@@ -265,15 +265,6 @@ void dial_free(t_dial *x) noexcept
     jbox_free(&x->box);
 }
 
-void set_symbols(t_class *c, const char *name, const char *key,
-                 std::initializer_list<const char *> texts)
-{
-    t_atom atoms[8];
-    int32_t n = 0;
-    for (const char *text : texts) atom_setsym(&atoms[n++], gensym_tr(text));
-    class_attr_addattr_atoms(c, name, key, gensym("atom"), 0, n, atoms);
-}
-
 void add_attr(t_class *c, const char *name, t_object *a, const char *fallback, const char *label,
               const char *category, const char *order)
 {
@@ -290,8 +281,7 @@ void add_value_attributes(t_class *c)
     t_object *a = attr_offset_new("vtracking", gensym("long"), 0, nullptr, nullptr,
                                   offsetof(t_dial, vtracking));
     add_attr(c, "vtracking", a, "1", "Mouse Tracking", "Value", "2");
-    class_attr_addattr_parse(c, "vtracking", "style", gensym("symbol"), 0, "enumindex");
-    set_symbols(c, "vtracking", "enumvals", {"Circular", "Vertical"});
+    module_attr_setenum(c, "vtracking", {"Circular", "Vertical"});
     a = attr_offset_new("clip", gensym("long"), 0, nullptr, nullptr, offsetof(t_dial, clip));
     add_attr(c, "clip", a, "1", "Clip Dial Values", "Value", "1");
     class_attr_addattr_parse(c, "clip", "style", gensym("symbol"), 0, "onoff");
@@ -327,9 +317,8 @@ void add_appearance_attributes(t_class *c)
     a = attr_offset_new("mode", gensym("long"), 0, nullptr, module_method(dial_setmode),
                         offsetof(t_dial, mode));
     add_attr(c, "mode", a, "0", "Drawing Style", "Appearance", nullptr);
-    class_attr_addattr_parse(c, "mode", "style", gensym("symbol"), 0, "enumindex");
-    set_symbols(c, "mode", "enumvals",
-                {"Arc", "Indicator", "Pie Slice", "Classic", "Needle", "Stage", "Pan"});
+    module_attr_setenum(c, "mode",
+                        {"Arc", "Indicator", "Pie Slice", "Classic", "Needle", "Stage", "Pan"});
 }
 
 void add_colours(t_class *c)
