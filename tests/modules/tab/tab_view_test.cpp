@@ -192,8 +192,6 @@ TEST_F(TabView, TheScrollMenuListsExactlyTheHiddenTabs)
     release(b);
     EXPECT_EQ(hidden, seen);
     EXPECT_EQ(lines{}, heard(b).take()) << "the arrow is no tab: nothing is reported";
-}, out)
-        << "a choice reports, and sends nothing else";
 }
 
 }  // namespace tab_view_test
