@@ -276,7 +276,7 @@ t_zol_err tab_setnumtabs(t_tab *x, t_object *, int32_t ac, t_atom *av) noexcept
     if (n == x->numtabs) return ZOL_ERR_NONE;
     x->numtabs = n;
     for (int32_t i = 0; i < n; ++i) {
-        if (x->tabs[i] && x->tabs[i] != tab_names.empty) continue;
+        if (x->tabs[i]) continue;  // a name, even an empty one, is kept
         char name[16];
         snprintf_zero(name, sizeof name, "%ld", static_cast<long>(i + 1));
         x->tabs[i] = gensym(name);
