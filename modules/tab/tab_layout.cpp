@@ -10,6 +10,7 @@
 
 #include "tab/tab.h"
 #include "zol_jfont.h"
+#include "zol_jgraphics.h"
 #include "zol_path.h"
 #include "zol_strutil.h"
 
@@ -19,6 +20,61 @@ double tab_labelwidth(t_tab *x, t_jfont *font, int32_t i, int32_t limit)
 {
     return tab_measure(font, tab_displaytext(x, i, limit));
 }
+
+/* The widths of every cut of one label from a single layout of its whole name: the glyphs'
+   places give each prefix and suffix, so cutting a character measures nothing again. A name
+   whose glyphs are not one a character is measured cut by cut instead. */
+class LabelCuts {
+public:
+    LabelCuts() = default;
+    LabelCuts(const LabelCuts &) = delete;
+    LabelCuts &operator=(const LabelCuts &) = delete;
+    ~LabelCuts()
+    {
+        if (layout) jtextlayout_destroy(layout);
+    }
+    void lay(t_tab *x, t_jfont *font, int32_t i)
+    {
+        char clean[512];
+        count = x->tabs[i] ? tab_clean(x->tabs[i]->s_name, clean) : 0;
+        whole = tab_measure(font, clean);
+        if (count == 0) return;
+        layout = jtextlayout_create();
+        if (!layout) {
+            count = 0;
+            return;
+        }
+        jtextlayout_settext(layout, clean, font);
+        if (jtextlayout_getnumchars(layout) != count) count = 0;
+        t_rect box{};
+        origin = count && jtextlayout_getcharbox(layout, 0, &box) == ZOL_ERR_NONE ? box.x : 0;
+    }
+    // The width tab_displaytext's text of the limit has; dots is the width of "...".
+    double width(t_tab *x, t_jfont *font, int32_t i, int32_t limit, double dots)
+    {
+        if (count == 0) return tab_labelwidth(x, font, i, limit);
+        if (!x->truncate || limit >= count) return whole;
+        const int32_t l = std::max(limit, 0);
+        if (l <= 3) return prefix(l);
+        if (x->truncate == 2) {
+            const int32_t half = l / 2, from = count - half;
+            return prefix(half - 1) + dots + prefix(std::min(count, from + l - half)) - prefix(from);
+        }
+        return prefix(l - 1) + dots;
+    }
+
+private:
+    double prefix(int32_t k)
+    {
+        if (k <= 0) return 0;
+        if (k >= count) return whole;
+        t_rect box{};
+        return jtextlayout_getcharbox(layout, k, &box) == ZOL_ERR_NONE ? box.x - origin : whole;
+    }
+    t_jtextlayout *layout = nullptr;
+    int32_t count = 0;
+    double whole = 0, origin = 0;
+};
 
 struct Grid {
     int32_t rows, cols;
@@ -66,14 +122,22 @@ void tab_layout_proportional(t_tab *x, t_jfont *font, double w, double h, const 
                              double sx, double hsy, t_tablayout *out)
 {
     double widths[tab_max];
+    const double dots = tab_measure(font, "...");
     for (int32_t row = 0; row < g.rows; ++row) {
         const int32_t first = row * g.cols, end = std::min(first + g.cols, x->numtabs);
         const int32_t m = end - first;
         if (m <= 0) break;
+        LabelCuts cuts[tab_max];
+        bool icon[tab_max];
         double sum = 0;
         for (int32_t i = first; i < end; ++i) {
-            widths[i] = tab_isicon(x->tabs[i]) ? tab_iconwidth(x, i, h)
-                                               : tab_labelwidth(x, font, i, out->limit[i]);
+            icon[i] = tab_isicon(x->tabs[i]);
+            if (icon[i]) {
+                widths[i] = tab_iconwidth(x, i, h);
+            } else {
+                cuts[i].lay(x, font, i);
+                widths[i] = cuts[i].width(x, font, i, out->limit[i], dots);
+            }
             sum += widths[i];
         }
         const double fixed = x->segmented ? 2.0 * x->margin * m + (m - 1)
@@ -82,13 +146,12 @@ void tab_layout_proportional(t_tab *x, t_jfont *font, double w, double h, const 
         while (sum >= avail) {
             int32_t widest = -1;
             for (int32_t i = first; i < end; ++i) {
-                if (x->activesafe && i == x->activetab) continue;
-                if (tab_isicon(x->tabs[i])) continue;
+                if (icon[i] || (x->activesafe && i == x->activetab)) continue;
                 if (widest < 0 || widths[i] > widths[widest]) widest = i;
             }
             if (widest < 0 || out->limit[widest] <= 1) break;
             --out->limit[widest];
-            const double now = tab_labelwidth(x, font, widest, out->limit[widest]);
+            const double now = cuts[widest].width(x, font, widest, out->limit[widest], dots);
             sum += now - widths[widest];
             widths[widest] = now;
         }

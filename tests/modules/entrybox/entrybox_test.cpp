@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kernel/sched/queue_internal.h"
+#include "kernel/sched/systhread_internal.h"
 #include "tests/modules/interface_box_fixture.h"
 #include "ui/patcherview/textedit/TextfieldComponent.h"
 #include "ui/patcherview/textedit/TextfieldTextEditor.h"
@@ -306,9 +307,14 @@ TEST_F(Entrybox, MoreThanOneMessageOfAtomsIsStoredWhole)
     std::vector<t_atom> more(3000);
     for (size_t i = 0; i < more.size(); ++i) atom_setlong(&more[i], 1);
     std::thread scheduler([&] {
+        systhread_markastimerthread();
         typedmess(object(b), gensym("set"), int32_t(more.size()), more.data());
     });
     scheduler.join();
+    av = nullptr;
+    object_method(object(b), gensym("getvalueof"), &ac, &av);
+    EXPECT_EQ(5000, ac) << "not yet: the store waits for the main thread";
+    sysmem_freeptr(av);
     drain();
     av = nullptr;
     object_method(object(b), gensym("getvalueof"), &ac, &av);

@@ -157,12 +157,12 @@ TEST_F(TabView, TheScrollMenuListsExactlyTheHiddenTabs)
     auto record = [](void *data, const char *text, int32_t, int32_t, int32_t, int32_t separator,
                      void *) {
         auto *heard = static_cast<lines *>(data);
-        if (text && !separator && (heard->empty() || heard->back() != text))
+        if (text && !separator && std::find(heard->begin(), heard->end(), text) == heard->end())
             heard->push_back(text);
     };
     jpopupmenu_sethighlightcallback(record, &seen);
-    // The person walks down the menu a key a tick, so each highlight is drawn and heard, then
-    // leaves it.
+    // The person walks down the menu a key a tick, round again if a highlight went unheard
+    // (it is heard as it is drawn), until every item was heard, then leaves it.
     struct Walker : juce::Timer {
         lines *seen;
         size_t items;
@@ -190,6 +190,8 @@ TEST_F(TabView, TheScrollMenuListsExactlyTheHiddenTabs)
     jpopupmenu_sethighlightcallback(nullptr, nullptr);
     dragTo = pressedAt;
     release(b);
+    std::sort(hidden.begin(), hidden.end());
+    std::sort(seen.begin(), seen.end());
     EXPECT_EQ(hidden, seen);
     EXPECT_EQ(lines{}, heard(b).take()) << "the arrow is no tab: nothing is reported";
 }
