@@ -22,6 +22,19 @@ void module_attr_setsymbol(t_class *c, const char *attribute, const char *key,
 void module_attr_addcolour(t_class *c, const char *name, size_t offset, const char *label,
                            method setter = nullptr) noexcept;
 
+/* One colour attribute of a module class: name, label, inspector preview, the style key it
+   maps to (null: none), its old byte alias (null: none), its old default (null: none) and its
+   offset in the object. */
+struct ModuleColour {
+    const char *name, *label, *preview, *style, *alias, *legacy;
+    size_t offset;
+};
+
+/* Adds each colour as module_attr_addcolour does, set through the drawing layer's colour
+   setter, with its preview, style key, alias and old default. Main thread, while the module
+   builds its class. */
+void module_attr_addcolours(t_class *c, const ModuleColour *colours, size_t count) noexcept;
+
 /* Adds alias, an old name of the colour attribute target that takes red, green and blue from
    0 to 255: a style alias (read as target, no storage of its own) whose setter scales the bytes
    into target; hidden and repainting. Main thread, while the module builds its class. */

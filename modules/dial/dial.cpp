@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 
 #include "common/module_attr.h"
@@ -323,25 +324,15 @@ void add_appearance_attributes(t_class *c)
 
 void add_colours(t_class *c)
 {
-    struct Colour {
-        const char *name, *label, *preview, *alias, *legacy;
-        size_t offset;
-    };
-    const Colour colours[] = {
-        {"needlecolor", "Indicator Color", "circle_frame", "rgb4", "0.662 0.662 0.662 1.",
-         offsetof(t_dial, needlecolor)},
-        {"bgcolor", "Background Color", "rect_fill", "brgb", "0.862 0.862 0.862 1.",
+    const ModuleColour colours[] = {
+        {"needlecolor", "Indicator Color", "circle_frame", nullptr, "rgb4",
+         "0.662 0.662 0.662 1.", offsetof(t_dial, needlecolor)},
+        {"bgcolor", "Background Color", "rect_fill", nullptr, "brgb", "0.862 0.862 0.862 1.",
          offsetof(t_dial, bgcolor)},
-        {"outlinecolor", "Outline Color", "circle_frame", "rgb3", "0.78 0.78 0.78 1.",
+        {"outlinecolor", "Outline Color", "circle_frame", nullptr, "rgb3", "0.78 0.78 0.78 1.",
          offsetof(t_dial, outlinecolor)},
     };
-    for (const Colour &k : colours) {
-        module_attr_addcolour(c, k.name, k.offset, k.label,
-                              module_method(jgraphics_attr_setrgba));
-        class_attr_addattr_parse(c, k.name, "preview", gensym("symbol"), 0, k.preview);
-        module_attr_addrgbalias(c, k.alias, k.name);
-        module_attr_legacydefault(c, k.name, k.legacy);
-    }
+    module_attr_addcolours(c, colours, std::size(colours));
     class_attr_setstyle(c, "bgcolor");
     class_attr_stylemap(c, "needlecolor", "color");
     class_attr_stylemap(c, "outlinecolor", "elementcolor");

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -624,25 +625,15 @@ void entrybox_attr(t_class *c, const char *name, const char *type, size_t offset
 
 void entrybox_colours(t_class *c)
 {
-    struct Colour {
-        const char *name, *label, *preview, *style, *legacy;
-        size_t offset;
-    };
-    const Colour colours[] = {
-        {"bgcolor", "Background Color", "rect_fill", "bgcolor", "1. 1. 1. 1.",
+    const ModuleColour colours[] = {
+        {"bgcolor", "Background Color", "rect_fill", "bgcolor", "brgb", "1. 1. 1. 1.",
          offsetof(t_entrybox, bgcolor)},
-        {"textcolor", "Text Color", "text_letter", "textcolor_inverse", "0. 0. 0. 1.",
+        {"textcolor", "Text Color", "text_letter", "textcolor_inverse", nullptr, "0. 0. 0. 1.",
          offsetof(t_entrybox, textcolor)},
-        {"bordercolor", "Border Color", "rect_frame", "elementcolor", "0.5 0.5 0.5 1.",
+        {"bordercolor", "Border Color", "rect_frame", "elementcolor", nullptr, "0.5 0.5 0.5 1.",
          offsetof(t_entrybox, bordercolor)},
     };
-    for (const Colour &k : colours) {
-        module_attr_addcolour(c, k.name, k.offset, k.label, module_method(jgraphics_attr_setrgba));
-        class_attr_addattr_parse(c, k.name, "preview", gensym("symbol"), 0, k.preview);
-        class_attr_stylemap(c, k.name, k.style);
-        module_attr_legacydefault(c, k.name, k.legacy);
-    }
-    module_attr_addrgbalias(c, "brgb", "bgcolor");
+    module_attr_addcolours(c, colours, std::size(colours));
     for (const char *name : {"bgcolor", "textcolor"})
         class_attr_addattr_parse(c, name, "basic", gensym("long"), 0, "1");
 }

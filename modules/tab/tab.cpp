@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 
 #include "common/module_attr.h"
 #include "common/module_common.h"
@@ -524,26 +525,17 @@ void tab_hidden_attributes(t_class *c)
 
 void tab_colours(t_class *c)
 {
-    struct Colour {
-        const char *name, *label, *preview, *style, *legacy;
-        size_t offset;
-    };
-    const Colour colours[] = {
-        {"tabcolor", "Tab Color (Unselected)", "rect_fill", "elementcolor",
+    const ModuleColour colours[] = {
+        {"tabcolor", "Tab Color (Unselected)", "rect_fill", "elementcolor", nullptr,
          "0.85 0.85 0.85 1.", offsetof(t_tab, tabcolor)},
-        {"htabcolor", "Tab Color (Selected)", "rect_fill", "color", "0.6 0.6 0.6 1.",
+        {"htabcolor", "Tab Color (Selected)", "rect_fill", "color", nullptr, "0.6 0.6 0.6 1.",
          offsetof(t_tab, htabcolor)},
-        {"bgcolor", "Background Color", "rect_fill", "clearcolor", nullptr,
+        {"bgcolor", "Background Color", "rect_fill", "clearcolor", nullptr, nullptr,
          offsetof(t_tab, bgcolor)},
-        {"textcolor", "Text Color", "text_letter", "textcolor_inverse", "0.15 0.15 0.15 1.",
-         offsetof(t_tab, textcolor)},
+        {"textcolor", "Text Color", "text_letter", "textcolor_inverse", nullptr,
+         "0.15 0.15 0.15 1.", offsetof(t_tab, textcolor)},
     };
-    for (const Colour &k : colours) {
-        module_attr_addcolour(c, k.name, k.offset, k.label, module_method(jgraphics_attr_setrgba));
-        class_attr_addattr_parse(c, k.name, "preview", gensym("symbol"), 0, k.preview);
-        class_attr_stylemap(c, k.name, k.style);
-        if (k.legacy) module_attr_legacydefault(c, k.name, k.legacy);
-    }
+    module_attr_addcolours(c, colours, std::size(colours));
     class_attr_addattr_parse(c, "bgcolor", "introduced", gensym("symbol"), 0, "7.0.0");
 }
 
