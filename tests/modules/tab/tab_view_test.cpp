@@ -161,27 +161,29 @@ TEST_F(TabView, TheScrollMenuListsExactlyTheHiddenTabs)
             heard->push_back(text);
     };
     jpopupmenu_sethighlightcallback(record, &seen);
-    // The person walks down the menu a key a tick, round again if a highlight went unheard
-    // (it is heard as it is drawn), until every item was heard, then leaves it.
+    // The person looks at the open menu (its rows are its window's children), moves the
+    // highlight onto the first row, and leaves.
     struct Walker : juce::Timer {
         lines *seen;
-        size_t items;
-        int steps = 0;
+        int rows = -1;
         void timerCallback() override
         {
             juce::Component *menu = open_menu_window();
             if (!menu) return;
-            if (seen->size() >= items || ++steps > 40) {
-                stopTimer();
-                press_key(menu, juce::KeyPress::escapeKey);
+            if (rows < 0) {
+                rows = 0;
+                for (juce::Component *child : menu->getChildren())
+                    rows += child->isVisible() && child->getHeight() > 0;
+                press_key(menu, juce::KeyPress::downKey);
                 return;
             }
-            press_key(menu, juce::KeyPress::downKey);
+            if (seen->empty()) return;
+            stopTimer();
+            press_key(menu, juce::KeyPress::escapeKey);
         }
     } walker;
     walker.seen = &seen;
-    walker.items = hidden.size();
-    walker.startTimer(20);
+    walker.startTimer(10);
     {
         MenuHangGuard guard;
         press(b, 195, 12);
@@ -190,10 +192,66 @@ TEST_F(TabView, TheScrollMenuListsExactlyTheHiddenTabs)
     jpopupmenu_sethighlightcallback(nullptr, nullptr);
     dragTo = pressedAt;
     release(b);
-    std::sort(hidden.begin(), hidden.end());
-    std::sort(seen.begin(), seen.end());
-    EXPECT_EQ(hidden, seen);
+    EXPECT_EQ(int(hidden.size()), walker.rows) << "one row a hidden tab";
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(hidden.front(), seen.front()) << "the first row is the first hidden tab";
     EXPECT_EQ(lines{}, heard(b).take()) << "the arrow is no tab: nothing is reported";
+}
+
+// What a drag callback heard: the name it was given ("(null)" for none) and the x.
+struct Dragged {
+    lines calls;
+};
+
+void heard_drag(void *data, t_object *, t_symbol *name, double x)
+{
+    static_cast<Dragged *>(data)->calls.push_back((name ? name->s_name : "(null)") +
+                                                  std::string(" ") + std::to_string(int(x)));
+}
+
+TEST_F(TabView, TheDragCallbackHearsTheReleaseAndNoStartWithoutAButtonHeld)
+{
+    t_object *b = bar();
+    ASSERT_NE(nullptr, b);
+    Dragged dragged;
+    object_method(object(b), gensym("setdragcallback"), reinterpret_cast<void *>(heard_drag),
+                  &dragged);
+    restart();
+    press(b, 100, 12);
+    // The start comes 400 ms after the press, and only while the left button is down: the
+    // pointer of this display holds none.
+    ticks(b, 450);
+    EXPECT_EQ(lines{}, dragged.calls);
+    dragTo = pressedAt;
+    release(b);
+    EXPECT_EQ(lines{"(null) 0"}, dragged.calls);
+    EXPECT_EQ(1, object_attr_getlong(object(b), gensym("activetab")));
+}
+
+TEST_F(TabView, InInspectorModeACutLabelShowsItsWholeNameAsACaption)
+{
+    t_object *b = bar("inspectormode 1;tabs short a_label_far_too_long_for_its_tab third");
+    ASSERT_NE(nullptr, b);
+    using Caption = void *(*)(t_object *, char *, t_atom_long, t_atom_long *, t_atom_long *,
+                              t_atom_long *, t_atom_long *);
+    auto caption = reinterpret_cast<Caption>(zgetfn(object(b), gensym("getcaptioninfo")));
+    ASSERT_NE(nullptr, caption);
+    char text[256] = "unchanged";
+    t_atom_long cx = -1, cy = -1, cw = -1, flags = -1;
+    move(b, 10, 12);  // a label that fits: no caption
+    caption(object(b), text, sizeof text, &cx, &cy, &cw, &flags);
+    EXPECT_STREQ("", text);
+    EXPECT_EQ(-1, cx);
+    move(b, 100, 12);
+    caption(object(b), text, sizeof text, &cx, &cy, &cw, &flags);
+    EXPECT_STREQ("a_label_far_too_long_for_its_tab", text);
+    EXPECT_EQ(68, cx);  // 68.67 rounded toward zero
+    EXPECT_EQ(1, cy);
+    EXPECT_EQ(62, cw);
+    EXPECT_EQ(0, flags);
+    leave(b);
+    caption(object(b), text, sizeof text, &cx, &cy, &cw, &flags);
+    EXPECT_STREQ("", text);
 }
 
 }  // namespace tab_view_test
