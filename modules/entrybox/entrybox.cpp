@@ -163,8 +163,12 @@ void entrybox_dictset(t_entrybox *x, t_symbol *, int32_t ac, t_atom *av) noexcep
             char *now = nullptr;
             t_ptr_size size = 0;
             object_method(field, entrybox_sym("gettextptr"), &now, &size);
-            const std::string joined = std::string(now ? now : "") + text;
-            textfield_settext(field, joined.c_str());
+            try {
+                const std::string joined = std::string(now ? now : "") + text;
+                textfield_settext(field, joined.c_str());
+            } catch (...) {
+                object_error(&x->box.b_ob, "out of memory");
+            }
             jbox_redraw(&x->box);
         }
     }
@@ -215,24 +219,11 @@ void entrybox_separators_as_symbols(t_atom *av, int32_t n)
     }
 }
 
-std::vector<t_atom> entrybox_snapshot(t_entrybox *x)
-{
-    critical_enter(x->lock);
-    std::vector<t_atom> atoms;
-    try {
-        atoms.assign(x->textatoms, x->textatoms + x->textcount);
-    } catch (...) {
-        atoms.clear();
-    }
-    critical_exit(x->lock);
-    return atoms;
-}
-
 /* The caller's array, when it passes one, holds *ac atoms: nothing is written past them. */
 t_zol_err entrybox_getvalueof(t_entrybox *x, int32_t *ac, t_atom **av) noexcept
 {
     if (!ac || !av) return ZOL_ERR_NONE;
-    std::vector<t_atom> atoms = entrybox_snapshot(x);
+    std::vector<t_atom> atoms = entrybox_atoms(x);
     const int32_t want = std::max<int32_t>(static_cast<int32_t>(atoms.size()), 1);
     int32_t room = want;
     if (*av) {
@@ -269,10 +260,10 @@ t_zol_err entrybox_setvalueof(t_entrybox *x, int32_t ac, t_atom *av) noexcept
 }
 
 void entrybox_preset(t_entrybox *x) noexcept
-{
+try {
     auto *preset = reinterpret_cast<t_binbuf *>(entrybox_sym("_preset")->s_thing);
     if (!preset) return;
-    std::vector<t_atom> atoms = entrybox_snapshot(x);
+    std::vector<t_atom> atoms = entrybox_atoms(x);
     std::vector<t_atom> line(3);
     atom_setobj(&line[0], x);
     atom_setsym(&line[1], entrybox_sym("entrybox"));
@@ -280,6 +271,8 @@ void entrybox_preset(t_entrybox *x) noexcept
     entrybox_separators_as_symbols(atoms.data(), static_cast<int32_t>(atoms.size()));
     line.insert(line.end(), atoms.begin(), atoms.end());
     binbuf_insert(preset, nullptr, static_cast<int32_t>(line.size()), line.data());
+} catch (...) {
+    object_error(&x->box.b_ob, "out of memory");
 }
 
 void entrybox_assist(t_entrybox *, void *, t_atom_long io, t_atom_long n, char *text) noexcept
@@ -331,7 +324,12 @@ void entrybox_mousedownonchar(t_entrybox *x, t_atom_long index, t_atom_long char
     t_ptr_size size = 0;
     if (t_object *field = entrybox_field(x))
         object_method(field, entrybox_sym("gettextptr"), &text, &size);
-    const std::string word = entrybox_word(text, index);
+    std::string word;
+    try {
+        word = entrybox_word(text, index);
+    } catch (...) {
+        return;
+    }
     if (word.empty()) {
         outlet_anything(x->out_click, entrybox_sym("nothing"), 0, nullptr);
         return;
@@ -420,8 +418,12 @@ void *entrybox_settextptr(t_entrybox *x, const char *text, t_atom_long length) n
 {
     t_object *field = entrybox_field(x);
     if (field && text && length >= 0) {
-        const std::string copy(text, strnlen(text, static_cast<size_t>(length)));
-        textfield_settext(field, copy.c_str());
+        try {
+            const std::string copy(text, strnlen(text, static_cast<size_t>(length)));
+            textfield_settext(field, copy.c_str());
+        } catch (...) {
+            return nullptr;  // the text stays as it was
+        }
     }
     x->privatedirty = 0;
     jbox_redraw(&x->box);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "zol_jbox.h"
 #include "zol_jgraphics.h"
@@ -46,5 +47,7 @@ void entrybox_takefield(t_entrybox *x) noexcept;
 void entrybox_refresh(t_entrybox *x) noexcept;
 // Sends the text ("text" and at most entrybox_chunk atoms a message); main thread.
 void entrybox_output(t_entrybox *x) noexcept;
+// A copy of the stored atoms (empty when no copy can be had).
+std::vector<t_atom> entrybox_atoms(t_entrybox *x) noexcept;
 // The box's text field, made on first use.
 t_object *entrybox_field(t_entrybox *x) noexcept;

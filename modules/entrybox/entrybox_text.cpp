@@ -7,7 +7,6 @@
    message may come back to this box. */
 #include <algorithm>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "common/module_method.h"
@@ -74,12 +73,6 @@ void entrybox_storelater(t_entrybox *x, t_symbol *, int32_t ac, t_atom *av) noex
     entrybox_refreshsoon(x);
 }
 
-std::vector<t_atom> entrybox_atoms(t_entrybox *x)
-{
-    EntryboxLock held(x);
-    return std::vector<t_atom>(x->textatoms, x->textatoms + x->textcount);
-}
-
 void entrybox_send(t_entrybox *x, const t_atom *av, size_t count)
 {
     static t_symbol *const text = gensym("text");
@@ -103,6 +96,18 @@ void entrybox_outputsplit(t_entrybox *x, const std::vector<t_atom> &atoms)
 }
 
 }  // namespace
+
+std::vector<t_atom> entrybox_atoms(t_entrybox *x) noexcept
+{
+    std::vector<t_atom> atoms;
+    EntryboxLock held(x);
+    try {
+        atoms.assign(x->textatoms, x->textatoms + x->textcount);
+    } catch (...) {
+        atoms.clear();  // no memory for the copy: as if empty, nothing half-sent
+    }
+    return atoms;
+}
 
 t_object *entrybox_field(t_entrybox *x) noexcept
 {
@@ -175,9 +180,7 @@ void entrybox_takefield(t_entrybox *x) noexcept
     } else {
         int32_t ac = 0;
         t_atom *av = nullptr;
-        // A copy: parsing may call back into the field's owner.
-        std::string copy(text, size);
-        if (atom_setparse(&ac, &av, copy.c_str()) == ZOL_ERR_NONE) entrybox_store(x, ac, av);
+        if (atom_setparse(&ac, &av, text) == ZOL_ERR_NONE) entrybox_store(x, ac, av);
         if (av) sysmem_freeptr(av);
     }
     x->fromfield = 0;

@@ -224,6 +224,18 @@ TEST_F(Entrybox, ClearAndTheEmptyValue)
     EXPECT_EQ("", fieldText(b));
 }
 
+TEST_F(Entrybox, APresetSlotSetsTheTextBackWithoutSending)
+{
+    t_object *b = entry("set kept words");
+    ASSERT_NE(nullptr, b);
+    const auto slot = presetStore(b);
+    ASSERT_EQ(1u, slot.size());
+    tell(b, "set other");
+    presetRecall(slot);
+    EXPECT_EQ(lines{}, texts(b));
+    EXPECT_EQ("kept words", fieldText(b));
+}
+
 TEST_F(Entrybox, GetvalueofNeverWritesPastTheCallersArray)
 {
     t_object *b = entry();
