@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "common/module_attr.h"
+#include "common/module_box.h"
 #include "common/module_common.h"
 #include "common/module_method.h"
 #include "dial/dial.h"
@@ -231,14 +232,9 @@ t_atom_long dial_stdargs(t_dictionary *d, t_symbol *, t_atom_long ac, t_atom *av
 
 void *dial_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    t_dictionary *d = object_dictionaryarg(ac, av);
-    if (!d) return nullptr;
-    auto *x = static_cast<t_dial *>(object_alloc(dial_class));
+    t_dictionary *d = nullptr;
+    auto *x = reinterpret_cast<t_dial *>(module_box_new(dial_class, 0x1102F, ac, av, &d));
     if (!x) return nullptr;
-    if (jbox_new(&x->box, 0x1102F, ac, av) != ZOL_ERR_NONE) {
-        object_free(x);
-        return nullptr;
-    }
     x->value = 0;
     x->box.b_firstin = &x->box.b_ob;
     x->outlet = floatout(x);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/module_attr.h"
+#include "common/module_box.h"
 #include "common/module_common.h"
 #include "common/module_method.h"
 #include "entrybox/entrybox.h"
@@ -564,14 +565,9 @@ void entrybox_refreshnow(t_entrybox *x) noexcept
 
 void *entrybox_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    t_dictionary *d = object_dictionaryarg(ac, av);
-    if (!d) return nullptr;
-    auto *x = static_cast<t_entrybox *>(object_alloc(entrybox_class));
+    t_dictionary *d = nullptr;
+    auto *x = reinterpret_cast<t_entrybox *>(module_box_new(entrybox_class, 0x10947, ac, av, &d));
     if (!x) return nullptr;
-    if (jbox_new(&x->box, 0x10947, ac, av) != ZOL_ERR_NONE) {
-        object_free(x);
-        return nullptr;
-    }
     entrybox_sym("#X")->s_thing = &x->box.b_ob;
     x->separator = entrybox_sym("nothing");
     x->box.b_firstin = &x->box.b_ob;

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "common/module_attr.h"
+#include "common/module_box.h"
 #include "common/module_common.h"
 #include "common/module_method.h"
 #include "tab/tab.h"
@@ -368,14 +369,9 @@ t_zol_err tab_enum_set(t_object *o, int32_t ac, t_atom *av)
 
 void *tab_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    t_dictionary *d = object_dictionaryarg(ac, av);
-    if (!d) return nullptr;
-    auto *x = static_cast<t_tab *>(object_alloc(tab_class));
+    t_dictionary *d = nullptr;
+    auto *x = reinterpret_cast<t_tab *>(module_box_new(tab_class, 0x4F, ac, av, &d));
     if (!x) return nullptr;
-    if (jbox_new(&x->box, 0x4F, ac, av) != ZOL_ERR_NONE) {
-        object_free(x);
-        return nullptr;
-    }
     x->box.b_firstin = &x->box.b_ob;
     x->out_hover = outlet_new(x, nullptr);
     x->out_item = outlet_new(x, nullptr);
