@@ -349,17 +349,11 @@ t_zol_err tab_getactivetabname(t_tab *x, t_object *, int32_t *ac, t_atom **av) n
     return ZOL_ERR_NONE;
 }
 
+// The parameter's names are the tabs': -1 (not -2) without an out pointer.
 t_zol_err tab_enum_get(t_object *o, int32_t *ac, t_atom **av)
 {
     if (!ac || !av) return ZOL_ERR_GENERIC;
-    auto *x = reinterpret_cast<t_tab *>(o);
-    char alloc = 0;
-    if (atom_alloc_array(std::max(x->numtabs, 1), ac, av, &alloc) != ZOL_ERR_NONE)
-        return ZOL_ERR_OUT_OF_MEMORY;
-    for (int32_t i = 0; i < x->numtabs; ++i)
-        atom_setsym(*av + i, x->tabs[i] ? x->tabs[i] : tab_names.empty);
-    *ac = x->numtabs;
-    return ZOL_ERR_NONE;
+    return tab_gettabs(reinterpret_cast<t_tab *>(o), nullptr, ac, av);
 }
 
 t_zol_err tab_enum_set(t_object *o, int32_t ac, t_atom *av)
