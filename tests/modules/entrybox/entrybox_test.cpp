@@ -16,6 +16,7 @@
 #include "ui/patcherview/textedit/TextfieldComponent.h"
 #include "ui/patcherview/textedit/TextfieldTextEditor.h"
 #include "zol_attr.h"
+#include "zol_fontinfo.h"
 #include "zol_patcheraccess.h"
 #include "zol_sched.h"
 #include "zol_sysmem.h"
@@ -363,6 +364,91 @@ TEST_F(Entrybox, RoundnessAndBorderKeepToTheirBounds)
     tell(b, "dictionary no_such_dictionary_here");
     drain();
     EXPECT_EQ(lines{}, heard(b).take());
+}
+
+TEST_F(Entrybox, OldArgumentsBecomeAttributes)
+{
+    t_object *b = entry();
+    ASSERT_NE(nullptr, b);
+    const Stdargs stdargs = stdargsOf(b);
+    ASSERT_NE(nullptr, stdargs);
+    // Corners (10, 20) and (110, 70); flags: 3 lines, read-only, word click mode, keymode,
+    // no autoscroll, tab mode taken from bit 7 (off) as bit 15 is set; font number 9999 at
+    // 14; then the text.
+    const t_atom_long flags = (3 << 16) | 1 | 2 | 4 | 16 | (1 << 15);
+    t_atom av[10];
+    const t_atom_long numbers[] = {10, 20, 110, 70, flags, 9999, 14};
+    for (int i = 0; i < 7; ++i) atom_setlong(&av[i], numbers[i]);
+    atom_setsym(&av[7], gensym("old"));
+    atom_setsym(&av[8], gensym("text"));
+    t_dictionary *d = dictionary_new();
+    stdargs(d, gensym("entrybox"), 9, av);
+    struct Want {
+        const char *key;
+        t_atom_long value;
+    };
+    const Want wants[] = {{"lines", 3},   {"readonly", 1},   {"clickmode", 1},
+                          {"keymode", 1}, {"outputmode", 0}, {"autoscroll", 0},
+                          {"wordwrap", 1}, {"tabmode", 0}};
+    for (const Want &w : wants) {
+        SCOPED_TRACE(w.key);
+        t_atom_long got = -1;
+        EXPECT_EQ(ZOL_ERR_NONE, dictionary_getlong(d, gensym(w.key), &got));
+        EXPECT_EQ(w.value, got);
+    }
+    t_symbol *font = nullptr;
+    dictionary_getsym(d, gensym("fontname"), &font);
+    t_symbol *named = fontinfo_getname(9999);
+    EXPECT_EQ(named && *named->s_name ? named : gensym("Courier"), font);
+    const char *text = nullptr;
+    dictionary_getstring(d, gensym("text"), &text);
+    EXPECT_STREQ("old text", text);
+    object_free(d);
+    t_dictionary *few = dictionary_new();
+    EXPECT_EQ(0, stdargs(few, gensym("entrybox"), 3, av));
+    EXPECT_FALSE(dictionary_hasentry(few, gensym("patching_rect")));
+    object_free(few);
+}
+
+TEST_F(Entrybox, OldColourMessagesAndTheTextPointerCalls)
+{
+    t_object *b = entry("frgb 255 0 0;setrgb 0 255 0 0 0 255;frgb 1 2");
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ(juce::Colours::lime, interface_box_fixture::attribute_colour(b, "textcolor"));
+    EXPECT_EQ(juce::Colours::blue, interface_box_fixture::attribute_colour(b, "bgcolor"));
+    EXPECT_EQ(juce::Colours::black, interface_box_fixture::attribute_colour(b, "bordercolor"));
+    tell(b, "setrgb 1 2 3 4 5");  // five: ignored
+    EXPECT_EQ(juce::Colours::blue, interface_box_fixture::attribute_colour(b, "bgcolor"));
+    using SetText = void *(*)(t_object *, const char *, t_atom_long);
+    using Append = void *(*)(t_object *, const char *);
+    using GetText = void *(*)(t_object *, char **, t_ptr_size *, char *);
+    auto settext = reinterpret_cast<SetText>(zgetfn(object(b), gensym("settextptr")));
+    auto append = reinterpret_cast<Append>(zgetfn(object(b), gensym("appendtextptr")));
+    auto gettext = reinterpret_cast<GetText>(zgetfn(object(b), gensym("gettextptr")));
+    ASSERT_TRUE(settext && append && gettext);
+    settext(object(b), "abcdef", 3);
+    append(object(b), "XY");
+    char *text = nullptr;
+    t_ptr_size size = 0;
+    char dirty = 0;
+    gettext(object(b), &text, &size, &dirty);
+    ASSERT_NE(nullptr, text);
+    EXPECT_STREQ("abcXY", text);
+    EXPECT_EQ(5u, size);
+    EXPECT_EQ(1, dirty);
+    settext(object(b), "again", 5);
+    gettext(object(b), &text, &size, &dirty);
+    EXPECT_EQ(0, dirty);
+}
+
+TEST_F(Entrybox, AppendedAtomsWaitForTheMainThreadsQueue)
+{
+    t_object *b = entry("set a;int 5;append b c");
+    ASSERT_NE(nullptr, b);
+    drain();
+    tell(b, "bang");
+    EXPECT_EQ(lines{"0: text 5 b c"}, texts(b));
+    EXPECT_EQ("5 b c", fieldText(b));
 }
 
 }  // namespace entrybox_test
