@@ -77,6 +77,30 @@ TEST_F(TabView, CellsArePaintedWhereTheLayoutPutsThem)
                      {133.5, 20, white}, {134.5, 20, red}, {199.5, 12, red}});
 }
 
+TEST_F(TabView, AnIconTabWhoseFileIsMissingDrawsItsShapeAlone)
+{
+    t_object *b = bar("textcolor 0 1 0 1");
+    ASSERT_NE(nullptr, b);
+    const std::string missing = "/no/such/folder/picture.svg";
+    t_atom names[3];
+    atom_setsym(&names[0], gensym(missing.c_str()));
+    atom_setsym(&names[1], gensym("WWWWWW"));
+    atom_setsym(&names[2], gensym("c"));
+    object_attr_setvalueof(object(b), gensym("tabs"), 3, names);
+    const juce::Image image = snapshot(b);
+    ASSERT_TRUE(image.isValid());
+    // Across the middle of each tab: the first shows red only, the second its green text.
+    auto greens = [&](double from, double to) {
+        int n = 0;
+        for (double px = from; px < to; px += 1)
+            n += near(juce::Colours::lime, pixel(image, b, px, 12), 60);
+        return n;
+    };
+    EXPECT_EQ(0, greens(3, 63));
+    EXPECT_GT(greens(70, 130), 0);
+    expectPixels(b, {{33, 12, red}, {33, 4, red}});
+}
+
 TEST_F(TabView, TheScrollArrowIsDarkWhenTabsAreHidden)
 {
     t_object *b = bar("scrollmode 1");
