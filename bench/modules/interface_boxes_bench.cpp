@@ -3,15 +3,26 @@
    clock on a scheduler of the benchmark's own, run by hand at the 20 ms the interval ends at)
    allocates no block (the "blocks" counter must stay 0; "steps" counts the steps taken), and a 40 x 40 dial repaints in at
    most 50 us in each drawing style, the box component's own frame included. A keyboard slider
-   of all 128 notes (75 white keys of 12 pixels, a chord held) repaints in at most 1 ms. */
+   of all 128 notes (75 white keys of 12 pixels, a chord held) repaints in at most 1 ms. A tab bar lays 64
+   long labels out proportionally in at most 1 ms (the labels are cut one character at a time
+   until the row fits); an entry box stores 2048 atoms from the scheduler thread in at most
+   50 us. */
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "bench/support/bench_onebox.h"
 #include "bench/support/bench_target.h"
 #include "bench/support/counting_malloc.h"
+#include "kernel/sched/systhread_internal.h"
+#include "modules/tab/tab.h"
 #include "ui/patcherview/box/BoxComponent.h"
 #include "zol_clock.h"
 #include "zol_dictionary.h"
+#include "zol_jfont.h"
 #include "zol_patcher.h"
 #include "zol_jbox.h"
 #include "zol_patcheraccess.h"
@@ -127,5 +138,59 @@ void BM_PianokeysPaint(benchmark::State &state)
 }
 BENCHMARK(BM_PianokeysPaint)->Unit(benchmark::kMicrosecond);
 ZOL_BENCH_TARGET(BM_PianokeysPaint, "at most 1 ms for 128 keys");
+void BM_TabProportionalLayout(benchmark::State &state)
+{
+    OneBox f("tab", 400, 24, [](t_dictionary *d) {
+        dictionary_appendlong(d, gensym("mode"), 1);
+        std::vector<t_atom> names(64);
+        for (int i = 0; i < 64; ++i) {
+            const std::string name = "a rather long tab label, number " + std::to_string(i);
+            atom_setsym(&names[size_t(i)], gensym(name.c_str()));
+        }
+        dictionary_appendatoms(d, gensym("tabs"), 64, names.data());
+    });
+    if (!f.box || object_classname(jbox_get_object(f.box)) != gensym("tab")) {
+        state.SkipWithError("no tab bar: the module did not load");
+        return;
+    }
+    auto *x = reinterpret_cast<t_tab *>(jbox_get_object(f.box));
+    t_jfont *font = jbox_createfont(f.box);
+    t_tablayout layout{};
+    for (auto _ : state) {
+        tab_layout(x, font, 400, 24, &layout);
+        benchmark::DoNotOptimize(layout);
+    }
+    state.counters["last limit"] = layout.limit[63];
+    jfont_destroy(font);
+}
+BENCHMARK(BM_TabProportionalLayout)->Unit(benchmark::kMicrosecond);
+ZOL_BENCH_TARGET(BM_TabProportionalLayout, "at most 1 ms for 64 long labels");
+
+void BM_EntryboxStoreFromScheduler(benchmark::State &state)
+{
+    OneBox f("entrybox", 100, 50);
+    t_object *x = f.box ? jbox_get_object(f.box) : nullptr;
+    if (!x || object_classname(x) != gensym("entrybox")) {
+        state.SkipWithError("no entry box: the module did not load");
+        return;
+    }
+    std::vector<t_atom> atoms(2048);
+    for (size_t i = 0; i < atoms.size(); ++i) atom_setlong(&atoms[i], t_atom_long(i));
+    for (auto _ : state) {
+        // Timed on a thread of the scheduler's kind; making and joining it is not counted.
+        double seconds = 0;
+        std::thread scheduler([&] {
+            systhread_markastimerthread();
+            const auto start = std::chrono::steady_clock::now();
+            typedmess(x, gensym("set"), int32_t(atoms.size()), atoms.data());
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                          .count();
+        });
+        scheduler.join();
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_EntryboxStoreFromScheduler)->UseManualTime()->Unit(benchmark::kMicrosecond);
+ZOL_BENCH_TARGET(BM_EntryboxStoreFromScheduler, "at most 50 us per 2048-atom store");
 
 }  // namespace

@@ -53,6 +53,29 @@ void module_attr_addrgbalias(t_class *c, const char *alias, const char *target) 
     class_attr_addattr_parse(c, alias, "alias", gensym("symbol"), 0, target);
 }
 
+void module_attr_setenum(t_class *c, const char *name,
+                         std::initializer_list<const char *> values) noexcept
+{
+    t_atom atoms[16];
+    int32_t n = 0;
+    for (const char *text : values)
+        if (n < 16) atom_setsym(&atoms[n++], gensym_tr(text));
+    class_attr_addattr_parse(c, name, "style", gensym("symbol"), 0, "enumindex");
+    class_attr_addattr_atoms(c, name, "enumvals", gensym("atom"), 0, n, atoms);
+}
+
+void module_attr_addcolours(t_class *c, const ModuleColour *colours, size_t count) noexcept
+{
+    for (size_t i = 0; i < count; ++i) {
+        const ModuleColour &k = colours[i];
+        module_attr_addcolour(c, k.name, k.offset, k.label, module_method(jgraphics_attr_setrgba));
+        class_attr_addattr_parse(c, k.name, "preview", gensym("symbol"), 0, k.preview);
+        if (k.style) class_attr_stylemap(c, k.name, k.style);
+        if (k.alias) module_attr_addrgbalias(c, k.alias, k.name);
+        if (k.legacy) module_attr_legacydefault(c, k.name, k.legacy);
+    }
+}
+
 void module_attr_legacydefault(t_class *c, const char *name, const char *value) noexcept
 {
     class_attr_addattr_parse(c, name, "legacydefault", gensym("atom"), 0, value);

@@ -28,10 +28,28 @@ void module_attr_setsymbols(t_class *c, const char *attribute, const char *key,
 void module_attr_addcolour(t_class *c, const char *name, size_t offset, const char *label,
                            method setter = nullptr) noexcept;
 
+/* One colour attribute of a module class: name, label, inspector preview, the style key it
+   maps to (null: none), its old byte alias (null: none), its old default (null: none) and its
+   offset in the object. */
+struct ModuleColour {
+    const char *name, *label, *preview, *style, *alias, *legacy;
+    size_t offset;
+};
+
+/* Adds each colour as module_attr_addcolour does, set through the drawing layer's colour
+   setter, with its preview, style key, alias and old default. Main thread, while the module
+   builds its class. */
+void module_attr_addcolours(t_class *c, const ModuleColour *colours, size_t count) noexcept;
+
 /* Adds alias, an old name of the colour attribute target that takes red, green and blue from
    0 to 255: a style alias (read as target, no storage of its own) whose setter scales the bytes
    into target; hidden and repainting. Main thread, while the module builds its class. */
 void module_attr_addrgbalias(t_class *c, const char *alias, const char *target) noexcept;
+
+/* Styles the class attribute name "enumindex" with the (translated) names of its values, at most
+   16. Main thread, while the module builds its class. */
+void module_attr_setenum(t_class *c, const char *name,
+                         std::initializer_list<const char *> values) noexcept;
 
 /* Gives the class attribute name the old default value (parsed from text) and enters name in
    the class's "legacydefaults" table, so jbox_processlegacydefaults applies it to boxes of

@@ -8,9 +8,11 @@
 #include <cmath>
 #include <cstddef>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 
 #include "common/module_attr.h"
+#include "common/module_box.h"
 #include "common/module_common.h"
 #include "common/module_method.h"
 #include "dial/dial.h"
@@ -230,14 +232,9 @@ t_atom_long dial_stdargs(t_dictionary *d, t_symbol *, t_atom_long ac, t_atom *av
 
 void *dial_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    t_dictionary *d = object_dictionaryarg(ac, av);
-    if (!d) return nullptr;
-    auto *x = static_cast<t_dial *>(object_alloc(dial_class));
+    t_dictionary *d = nullptr;
+    auto *x = reinterpret_cast<t_dial *>(module_box_new(dial_class, 0x1102F, ac, av, &d));
     if (!x) return nullptr;
-    if (jbox_new(&x->box, 0x1102F, ac, av) != ZOL_ERR_NONE) {
-        object_free(x);
-        return nullptr;
-    }
     x->value = 0;
     x->box.b_firstin = &x->box.b_ob;
     x->outlet = floatout(x);
@@ -265,15 +262,6 @@ void dial_free(t_dial *x) noexcept
     jbox_free(&x->box);
 }
 
-void set_symbols(t_class *c, const char *name, const char *key,
-                 std::initializer_list<const char *> texts)
-{
-    t_atom atoms[8];
-    int32_t n = 0;
-    for (const char *text : texts) atom_setsym(&atoms[n++], gensym_tr(text));
-    class_attr_addattr_atoms(c, name, key, gensym("atom"), 0, n, atoms);
-}
-
 void add_attr(t_class *c, const char *name, t_object *a, const char *fallback, const char *label,
               const char *category, const char *order)
 {
@@ -290,8 +278,7 @@ void add_value_attributes(t_class *c)
     t_object *a = attr_offset_new("vtracking", gensym("long"), 0, nullptr, nullptr,
                                   offsetof(t_dial, vtracking));
     add_attr(c, "vtracking", a, "1", "Mouse Tracking", "Value", "2");
-    class_attr_addattr_parse(c, "vtracking", "style", gensym("symbol"), 0, "enumindex");
-    set_symbols(c, "vtracking", "enumvals", {"Circular", "Vertical"});
+    module_attr_setenum(c, "vtracking", {"Circular", "Vertical"});
     a = attr_offset_new("clip", gensym("long"), 0, nullptr, nullptr, offsetof(t_dial, clip));
     add_attr(c, "clip", a, "1", "Clip Dial Values", "Value", "1");
     class_attr_addattr_parse(c, "clip", "style", gensym("symbol"), 0, "onoff");
@@ -327,32 +314,21 @@ void add_appearance_attributes(t_class *c)
     a = attr_offset_new("mode", gensym("long"), 0, nullptr, module_method(dial_setmode),
                         offsetof(t_dial, mode));
     add_attr(c, "mode", a, "0", "Drawing Style", "Appearance", nullptr);
-    class_attr_addattr_parse(c, "mode", "style", gensym("symbol"), 0, "enumindex");
-    set_symbols(c, "mode", "enumvals",
-                {"Arc", "Indicator", "Pie Slice", "Classic", "Needle", "Stage", "Pan"});
+    module_attr_setenum(c, "mode",
+                        {"Arc", "Indicator", "Pie Slice", "Classic", "Needle", "Stage", "Pan"});
 }
 
 void add_colours(t_class *c)
 {
-    struct Colour {
-        const char *name, *label, *preview, *alias, *legacy;
-        size_t offset;
-    };
-    const Colour colours[] = {
-        {"needlecolor", "Indicator Color", "circle_frame", "rgb4", "0.662 0.662 0.662 1.",
-         offsetof(t_dial, needlecolor)},
-        {"bgcolor", "Background Color", "rect_fill", "brgb", "0.862 0.862 0.862 1.",
+    const ModuleColour colours[] = {
+        {"needlecolor", "Indicator Color", "circle_frame", nullptr, "rgb4",
+         "0.662 0.662 0.662 1.", offsetof(t_dial, needlecolor)},
+        {"bgcolor", "Background Color", "rect_fill", nullptr, "brgb", "0.862 0.862 0.862 1.",
          offsetof(t_dial, bgcolor)},
-        {"outlinecolor", "Outline Color", "circle_frame", "rgb3", "0.78 0.78 0.78 1.",
+        {"outlinecolor", "Outline Color", "circle_frame", nullptr, "rgb3", "0.78 0.78 0.78 1.",
          offsetof(t_dial, outlinecolor)},
     };
-    for (const Colour &k : colours) {
-        module_attr_addcolour(c, k.name, k.offset, k.label,
-                              module_method(jgraphics_attr_setrgba));
-        class_attr_addattr_parse(c, k.name, "preview", gensym("symbol"), 0, k.preview);
-        module_attr_addrgbalias(c, k.alias, k.name);
-        module_attr_legacydefault(c, k.name, k.legacy);
-    }
+    module_attr_addcolours(c, colours, std::size(colours));
     class_attr_setstyle(c, "bgcolor");
     class_attr_stylemap(c, "needlecolor", "color");
     class_attr_stylemap(c, "outlinecolor", "elementcolor");

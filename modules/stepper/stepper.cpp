@@ -11,6 +11,7 @@
 #include <cstddef>
 
 #include "common/module_attr.h"
+#include "common/module_box.h"
 #include "common/module_common.h"
 #include "common/module_method.h"
 #include "zol_attr.h"
@@ -253,14 +254,9 @@ t_atom_long stepper_stdargs(t_dictionary *d, t_symbol *, t_atom_long ac, t_atom 
 
 void *stepper_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    t_dictionary *d = object_dictionaryarg(ac, av);
-    if (!d) return nullptr;
-    auto *x = static_cast<t_stepper *>(object_alloc(stepper_class));
+    t_dictionary *d = nullptr;
+    auto *x = reinterpret_cast<t_stepper *>(module_box_new(stepper_class, 0x10047, ac, av, &d));
     if (!x) return nullptr;
-    if (jbox_new(&x->box, 0x10047, ac, av) != ZOL_ERR_NONE) {
-        object_free(x);
-        return nullptr;
-    }
     critical_new(&x->lock);
     x->value = 0;
     x->increment = 1;

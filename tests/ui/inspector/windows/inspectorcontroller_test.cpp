@@ -166,7 +166,7 @@ TEST_F(InspectorControllerTest, AFirstShowOfABoxHoldingAnObjectPicksTabOneThenTh
     t_inspectorcontroller *c = watching(v);
     select(v, {held_box()});
     ASSERT_NE(nullptr, tab_of(c));
-    EXPECT_EQ(1, tab_of(c)->activetab);
+    EXPECT_EQ(1, activetab_of(tab_of(c)));
     EXPECT_EQ(1, c->currentview);
     // A tab the user picks becomes the preference and the next box's tab.
     tabbox_int(tab_of(c), 3);

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* What the inspector window tests share: a stand-in "tab" box (the module that gives the real
-   one comes later) that keeps its tabs, selects by index or name and tells its clients; a
+/* What the inspector window tests share: the real "tab" box class, loaded from its module; a
    stand-in patcher view that holds a selection, a patcher, a holder and a visible flag; an
    inspected object whose answers to the "inspector_*" messages a test chooses; and a fixture
    that starts the toolkit, registers the inspector classes and frees every window a test
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/object/hooks/loader_hooks.h"
 #include "kernel/object/objects/liveobject_check.h"
 #include "support/class_standin.h"
 #include "ui/inspector/inspector_box_fixture.h"
@@ -22,98 +22,52 @@
 
 namespace inspectorwindows_fixture {
 
-/* The stand-in tab bar. */
-struct TabBox {
-    t_jbox box;
-    t_atom tabs[8];
-    t_atom_long ntabs;
-    t_atom_long activetab;
-    t_symbol *activetabname;
-    t_atom_long selections;  /* "int" and "symbol" received */
-    t_atom_long flags[4];    /* "mode", "valign", "segmented", "colorselectedtext" */
-    double colors[2][4];     /* "tabcolor", "htabcolor" */
-};
-
-inline void *tabbox_new(t_symbol *, int32_t ac, t_atom *av) noexcept;
-
-inline void tabbox_free(TabBox *x) noexcept
-{
-    jbox_free(&x->box);
-}
-
-inline void tabbox_select(TabBox *x, t_atom_long index)
-{
-    if (index < 0 || index >= x->ntabs) return;
-    ++x->selections;
-    x->activetab = index;
-    x->activetabname = atom_getsym(&x->tabs[index]);
-    object_attr_touch(x, gensym("activetab"));
-}
-
-inline void *tabbox_int(TabBox *x, t_atom_long index) noexcept
-{
-    tabbox_select(x, index);
-    return nullptr;
-}
-
-inline void *tabbox_symbol(TabBox *x, t_symbol *name) noexcept
-{
-    for (t_atom_long i = 0; i < x->ntabs; ++i)
-        if (atom_getsym(&x->tabs[i]) == name) tabbox_select(x, i);
-    return nullptr;
-}
-
-inline void *tabbox_setdragcallback(TabBox *, void *, void *) noexcept
-{
-    return nullptr;
-}
-
+/* The real tab bar class, its module loaded on first need as the runtime loads it. */
 inline t_class *tabbox_class()
 {
-    static t_class *made = [] {
-        t_class *c = class_new("tab", as_method(tabbox_new), as_method(tabbox_free),
-                               sizeof(TabBox), nullptr, ZOL_ARG_GIMME, 0);
-        class_addflags(c, ZOL_CLASS_FLAG_NEWDICTIONARY);
-        jbox_initclass(c, 0);
-        class_addattr(c, attr_offset_array_new("tabs", gensym("atom"), 8, 0, nullptr, nullptr,
-                                               static_cast<int32_t>(offsetof(TabBox, ntabs)),
-                                               static_cast<int32_t>(offsetof(TabBox, tabs))));
-        class_addattr(c, attr_offset_new("activetab", gensym("long"), 0, nullptr, nullptr,
-                                         static_cast<int32_t>(offsetof(TabBox, activetab))));
-        class_addattr(c, attr_offset_new("activetabname", gensym("symbol"), 0, nullptr, nullptr,
-                                         static_cast<int32_t>(offsetof(TabBox, activetabname))));
-        const char *flags[] = {"mode", "valign", "segmented", "colorselectedtext"};
-        for (int i = 0; i < 4; ++i)
-            class_addattr(c, attr_offset_new(flags[i], gensym("long"), 0, nullptr, nullptr,
-                                             static_cast<int32_t>(offsetof(TabBox, flags) +
-                                                                  i * sizeof(t_atom_long))));
-        const char *colors[] = {"tabcolor", "htabcolor"};
-        for (int i = 0; i < 2; ++i)
-            class_addattr(c, attr_offset_array_new(colors[i], gensym("float64"), 4, 0, nullptr,
-                                                   nullptr, 0,
-                                                   static_cast<int32_t>(offsetof(TabBox, colors) +
-                                                                        i * 4 * sizeof(double))));
-        class_addmethod(c, as_method(tabbox_int), "int", ZOL_ARG_LONG, 0);
-        class_addmethod(c, as_method(tabbox_symbol), "symbol", ZOL_ARG_SYM, 0);
-        class_addcodemethod(c, as_method(tabbox_setdragcallback), "setdragcallback");
-        class_register_over("box", c);
-        return c;
+    static t_class *loaded = [] {
+        t_object *probe = static_cast<t_object *>(
+            object_new(gensym("box"), gensym("tab"), nullptr));
+        if (probe) object_free(probe);
+        t_object *filed = nullptr;
+        hashtab_lookup(class_namespace_fromsym(gensym("box")), gensym("tab"), &filed);
+        return reinterpret_cast<t_class *>(filed);
     }();
-    return made;
+    return loaded;
 }
 
-inline void *tabbox_new(t_symbol *, int32_t ac, t_atom *av) noexcept
+/* Selects tab index of the bar as a user's "int" does. */
+inline void tabbox_int(t_object *bar, t_atom_long index)
 {
-    return inspector_box_fixture::dictionary_box_new(tabbox_class(), ac, av);
+    t_atom a;
+    atom_setlong(&a, index);
+    typedmess(bar, gensym("int"), 1, &a);
 }
 
-/* While it lives, the "tab" class is missing from "box". */
+/* While it lives, the "tab" class is missing from "box" and its module is not loaded again. */
 class TabClassAway {
 public:
-    TabClassAway() { hashtab_chuckkey(class_namespace_fromsym(gensym("box")), gensym("tab")); }
-    ~TabClassAway() { class_register_over("box", tabbox_class()); }
+    TabClassAway() : filed(tabbox_class()), loader(loader_hooks.loader_loadclass)
+    {
+        hashtab_chuckkey(class_namespace_fromsym(gensym("box")), gensym("tab"));
+        loader_hooks.loader_loadclass = [](t_symbol *name) noexcept -> t_zol_err {
+            if (name == gensym("tab")) return ZOL_ERR_GENERIC;
+            return away_loader(name);
+        };
+        away_loader = loader;
+    }
+    ~TabClassAway()
+    {
+        loader_hooks.loader_loadclass = loader;
+        if (filed) class_register_over("box", filed);
+    }
     TabClassAway(const TabClassAway &) = delete;
     TabClassAway &operator=(const TabClassAway &) = delete;
+
+private:
+    static inline t_zol_err (*away_loader)(t_symbol *) = nullptr;
+    t_class *filed;
+    t_zol_err (*loader)(t_symbol *);
 };
 
 /* The stand-in patcher view. */
@@ -352,9 +306,14 @@ protected:
     std::vector<t_object *> singles;
 };
 
-inline TabBox *tab_of(t_inspectorcontroller *c)
+inline t_object *tab_of(t_inspectorcontroller *c)
 {
-    return c && c->tabbar ? reinterpret_cast<TabBox *>(c->tabbar) : nullptr;
+    return c ? c->tabbar : nullptr;
+}
+
+inline t_atom_long activetab_of(t_object *bar)
+{
+    return bar ? object_attr_getlong(bar, gensym("activetab")) : -2;
 }
 
 }  // namespace inspectorwindows_fixture

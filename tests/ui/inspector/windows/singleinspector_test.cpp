@@ -21,12 +21,12 @@ protected:
     {
         return inspector_check(inspector_ownerinspector(single));
     }
-    static TabBox *tabs_of(t_object *single)
+    static t_object *tabs_of(t_object *single)
     {
         t_object *w = window_of(single);
         for (t_object *box = w ? jpatcher_get_firstobject(w) : nullptr; box;
              box = jbox_get_nextobject(box))
-            if (object_classname(box) == gensym("tab")) return reinterpret_cast<TabBox *>(box);
+            if (object_classname(box) == gensym("tab")) return box;
         return nullptr;
     }
 };
@@ -79,7 +79,7 @@ TEST_F(SingleInspectorTest, WithoutSavedStateItOpensOnAllWithAFilterOnTheSavedTa
 {
     t_object *s = single(subject());
     ASSERT_NE(nullptr, tabs_of(s));
-    EXPECT_EQ(3, tabs_of(s)->activetab);
+    EXPECT_EQ(3, activetab_of(tabs_of(s)));
     t_object *b = subject();
     t_dictionary *state = dictionary_new();
     dictionary_appendsym(state, gensym("tabcategory"), gensym("Basic"));
@@ -87,7 +87,7 @@ TEST_F(SingleInspectorTest, WithoutSavedStateItOpensOnAllWithAFilterOnTheSavedTa
     object_obex_store(b, gensym("inspectorstate"), reinterpret_cast<t_object *>(state));
     t_object *t = single(b);
     ASSERT_NE(nullptr, tabs_of(t));
-    EXPECT_EQ(0, tabs_of(t)->activetab);
+    EXPECT_EQ(0, activetab_of(tabs_of(t)));
     EXPECT_EQ(gensym("alp"), box_of(t)->filtertext);
     // Hidden, it keeps its state for the next window.
     object_method(t, gensym("patcherview_invis"));

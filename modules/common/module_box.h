@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The start every interface box's constructor shares: the creation dictionary taken from the
+   arguments, the object made and its box record begun. */
+#pragma once
+
+#include <cstdint>
+
+#include "zol_dictionary.h"
+#include "zol_jbox.h"
+
+/* A new object of class c, its box begun by jbox_new with flags and the constructor's
+   arguments, and the creation dictionary in *d (the caller's to read, not to free); null, with
+   nothing left made, without a dictionary, memory or patcher. Main thread. */
+t_jbox *module_box_new(t_class *c, int32_t flags, int32_t ac, t_atom *av,
+                       t_dictionary **d) noexcept;
