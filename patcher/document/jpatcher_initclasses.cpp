@@ -70,6 +70,8 @@ void drawing_tester_step()
 void unibrowser_step()
 {
     startup_hooks.unibrowser_initclass();
+    startup_hooks.objectcollection_initclass();
+    startup_hooks.chooser_initclass();
 }
 
 void jweb_step()
