@@ -1,0 +1,330 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The chooser box in a real patcher view: items from messages and the items attribute,
+   deleting (repeated and out-of-range indices), sorting, stepping, selection output with and
+   without a folder, multiple selection against prefix mode 1, folders filtered by text, type
+   and depth, the search text of a kind, the header height, re-reported clicks, the first 1024
+   rows of a large selection, and appends from another thread. */
+#include "tests/browser/chooser/chooser_fixture.h"
+
+#include <thread>
+
+#include "support/temp_folder.h"
+#include "zol_jdataview.h"
+#include "zol_sysmem.h"
+
+namespace {
+namespace chooser_test {
+
+using namespace chooser_fixture;
+
+TEST_F(ChooserTest, AppendMakesOneItemAndItemsReadsItsAtomsWithCommasBetween)
+{
+    send("append", {sym("a"), sym("b"), real(1.50)});
+    EXPECT_EQ(std::vector<std::string>{"a b 1.5"}, items());
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_getvalueof(box, gensym("items"), &ac, &av));
+    EXPECT_EQ(" a b 1.5", atoms_text(nullptr, ac, av));
+    EXPECT_EQ(3, ac);
+    sysmem_freeptr(av);
+    send("append", {num(7)});
+    ac = 0;
+    av = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_getvalueof(box, gensym("items"), &ac, &av));
+    EXPECT_EQ(" a b 1.5 , 7", atoms_text(nullptr, ac, av));
+    sysmem_freeptr(av);
+}
+
+TEST_F(ChooserTest, TheItemsAttributeCutsAtCommasAndReadsEmptyAsAWord)
+{
+    struct Case {
+        std::vector<t_atom> set;
+        std::vector<std::string> want;
+        const char *reads;
+    };
+    const Case cases[] = {
+        {{sym("<empty>")}, {}, " <empty>"},
+        {{sym("x"), sym(","), sym("y"), sym("z")}, {"x", "y z"}, " x , y z"},
+        {{sym(","), sym("x"), sym(","), sym(",")}, {"x"}, " x"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.reads);
+        std::vector<t_atom> set = k.set;
+        object_attr_setvalueof(box, gensym("items"), int32_t(set.size()), set.data());
+        EXPECT_EQ(k.want, items());
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        object_attr_getvalueof(box, gensym("items"), &ac, &av);
+        EXPECT_EQ(k.reads, atoms_text(nullptr, ac, av));
+        sysmem_freeptr(av);
+    }
+}
+
+TEST_F(ChooserTest, DeleteTakesEachNamedItemOnceAndIgnoresOthers)
+{
+    struct Case {
+        std::vector<t_atom> indices;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {{num(0), num(1)}, {"c"}},
+        {{num(1), num(1)}, {"a", "c"}},                   // one item, taken once
+        {{num(5), num(-1), num(2)}, {"a", "b"}},          // out of range: ignored
+        {{num(2), num(0), num(2), num(0)}, {"b"}},
+        {{}, {"a", "b", "c"}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.left.size());
+        setItems({"a", "b", "c"});
+        send("delete", k.indices);
+        EXPECT_EQ(k.left, items());
+    }
+}
+
+TEST_F(ChooserTest, SortIgnoresCaseAndNeedsItsDirection)
+{
+    setItems({"b", "A", "c"});
+    send("sort", {num(0)});
+    EXPECT_EQ((std::vector<std::string>{"c", "b", "A"}), items());
+    send("sort", {num(1)});
+    EXPECT_EQ((std::vector<std::string>{"A", "b", "c"}), items());
+    send("sort", {num(0)});
+    ConsoleCapture console;
+    send("sort");
+    EXPECT_EQ((std::vector<std::string>{"c", "b", "A"}), items());
+    EXPECT_FALSE(console.joined().empty());  // the typed dispatch refuses it aloud
+}
+
+TEST_F(ChooserTest, SelectingOutputsItemThenIndexAndStopsAtTheEnds)
+{
+    setItems({"a", "b", "c"});
+    struct Step {
+        const char *selector;
+        std::vector<t_atom> atoms;
+        std::vector<std::string> out;
+    };
+    const Step steps[] = {
+        {"int", {num(2)}, {"out1: c", "out0: 2"}},
+        {"next", {}, {}},                                   // at the last index
+        {"prev", {}, {"out1: b", "out0: 1"}},
+        {"set", {num(0)}, {}},
+        {"setprev", {}, {}},                                // at 0
+        {"bang", {}, {"out1: a", "out0: 0"}},
+        {"int", {num(9)}, {}},
+        {"float", {real(1.7)}, {"out1: b", "out0: 1"}},
+        {"c", {}, {"out1: c", "out0: 2"}},                  // an item's own text
+        {"nothing", {}, {}},
+        {"count", {}, {"out5: count 3"}},
+    };
+    take();
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.selector);
+        std::vector<t_atom> atoms = s.atoms;
+        send(s.selector, atoms);
+        EXPECT_EQ(s.out, take());
+    }
+}
+
+TEST_F(ChooserTest, AFolderBuildsTheOutputByPrefixMode)
+{
+    TempFolder folder;
+    folder.addFile("x.wav", "RIFF");
+    object_attr_setsym(box, gensym("prefix"), gensym(folder.path().c_str()));
+    ASSERT_NE(0, x->folder);
+    const std::string prefix = folder.path() + "/";
+    EXPECT_EQ(prefix, x->prefix->s_name);
+    setItems({"x.wav"});
+    struct Case {
+        t_atom_long mode;
+        std::vector<std::string> out;
+    };
+    const Case cases[] = {
+        {0, {"out1: " + prefix + "x.wav", "out0: 0"}},
+        {1, {"out1: " + prefix + " x.wav", "out0: 0"}},
+        {2, {"out1: x.wav", "out0: 0"}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.mode);
+        object_attr_setlong(box, gensym("prefix_mode"), k.mode);
+        take();
+        send("x.wav");
+        EXPECT_EQ(k.out, take());
+    }
+    ConsoleCapture console;
+    object_attr_setsym(box, gensym("prefix"), gensym("zol_no_such_folder_here"));
+    EXPECT_EQ(0, x->folder);
+    EXPECT_STREQ("zol_no_such_folder_here", x->prefix->s_name);  // kept as typed
+}
+
+TEST_F(ChooserTest, MultipleSelectionAndPrefixModeOneExcludeEachOther)
+{
+    ConsoleCapture console;
+    object_attr_setlong(box, gensym("prefix_mode"), 1);
+    object_attr_setlong(box, gensym("multiselect"), 1);
+    EXPECT_EQ(0, object_attr_getlong(box, gensym("prefix_mode")));
+    EXPECT_EQ(1u, console.count("multiple selection disables prefix mode 1"));
+    object_attr_setlong(box, gensym("prefix_mode"), 1);
+    EXPECT_EQ(0, object_attr_getlong(box, gensym("prefix_mode")));
+    EXPECT_EQ(1u, console.count("cannot use prefix mode 1 with multiple selection"));
+    object_attr_setlong(box, gensym("prefix_mode"), 7);
+    EXPECT_EQ(2, object_attr_getlong(box, gensym("prefix_mode")));  // clamped
+}
+
+TEST_F(ChooserTest, AFolderIsListedThroughFilterTypesAndDepth)
+{
+    TempFolder folder;
+    for (const char *name : {"apple.txt", "banana.txt", "avocado.aif", ".hidden", "grape.txt"})
+        folder.addFile(name, "x");
+    folder.addFolder("sub");
+    folder.addFile("sub/almond.txt", "x");
+    object_attr_setsym(box, gensym("prefix"), gensym(folder.path().c_str()));
+    struct Case {
+        const char *filter;
+        std::vector<t_atom> types;
+        t_atom_long depth;
+        t_atom_long dots;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"", {}, 0, 0, {"apple.txt", "avocado.aif", "banana.txt", "grape.txt", "sub"}},
+        {"", {}, 0, 1, {".hidden", "apple.txt", "avocado.aif", "banana.txt", "grape.txt", "sub"}},
+        {"a", {}, 0, 0, {"apple.txt", "avocado.aif"}},            // starts with it
+        {"an", {}, 0, 0, {"banana.txt"}},                          // contains it
+        {"a", {}, 1, 0, {"apple.txt", "avocado.aif", "sub/almond.txt"}},
+        {"", {sym("fold")}, 1, 0, {"sub"}},
+        {"", {}, 1, 0, {"apple.txt", "avocado.aif", "banana.txt", "grape.txt", "sub",
+                        "sub/almond.txt"}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(std::string(k.filter) + " depth " + std::to_string(k.depth));
+        object_attr_setsym(box, gensym("filtertext"), gensym(k.filter));
+        std::vector<t_atom> types = k.types;
+        object_attr_setvalueof(box, gensym("types"), int32_t(types.size()), types.data());
+        object_attr_setlong(box, gensym("depth"), k.depth);
+        object_attr_setlong(box, gensym("showdotfiles"), k.dots);
+        take();
+        chooser_populate(x);
+        EXPECT_EQ(k.want, items());
+        EXPECT_EQ((std::vector<std::string>{"out5: populate " + std::to_string(k.want.size())}),
+                  take());
+    }
+}
+
+TEST_F(ChooserTest, AMissingFolderIsReportedAndAddsNothing)
+{
+    TempFolder folder;
+    object_attr_setsym(box, gensym("prefix"), gensym(folder.path().c_str()));
+    ASSERT_NE(0, x->folder);
+    std::filesystem::remove_all(folder.path());
+    ConsoleCapture console;
+    take();
+    chooser_populate(x);
+    EXPECT_TRUE(items().empty());
+    EXPECT_EQ(1u, console.count("no folder"));
+    EXPECT_EQ(std::vector<std::string>{"out5: populate 0"}, take());
+}
+
+TEST_F(ChooserTest, AKindOrCollectionIsSearchedByName)
+{
+    struct Case {
+        const char *attribute, *name;
+        t_atom_long factory;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"filekind", "my kind", 1, "kind:\"my kind\" factory:true"},
+        {"filekind", "audio", 0, "kind:audio"},
+        {"collection", "drums", 0, "collection:drums"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.text);
+        object_attr_setlong(box, gensym("factorycontent"), k.factory);
+        object_attr_setsym(box, gensym(k.attribute), gensym(k.name));
+        char text[2048];
+        chooser_searchtext(x, text, sizeof text);
+        EXPECT_STREQ(k.text, text);
+        take();
+        chooser_populate(x);
+        EXPECT_EQ(std::vector<std::string>{"out5: populate 0"}, take());  // no database here
+    }
+    // A kind clears a collection and the other way round.
+    EXPECT_STREQ("", x->filekind->s_name);
+    object_attr_setsym(box, gensym("filekind"), gensym("audio"));
+    EXPECT_STREQ("", x->collection->s_name);
+}
+
+TEST_F(ChooserTest, HeaderHeightTakesZeroToNinetyNine)
+{
+    object_attr_setlong(box, gensym("headerheight"), 120);
+    EXPECT_EQ(0.0, jdataview_getcolumnheaderheight(x->dv));
+    object_attr_setlong(box, gensym("headerheight"), 20);
+    object_attr_setsym(box, gensym("headerlabel"), gensym("Sounds"));
+    EXPECT_EQ(20.0, jdataview_getcolumnheaderheight(x->dv));
+    EXPECT_STREQ("Sounds", jcolumn_getlabel(jdataview_getnamedcolumn(x->dv, gensym("list")))->s_name);
+}
+
+TEST_F(ChooserTest, AClickOnTheSelectedRowIsReportedAgainAfterFourHundredMilliseconds)
+{
+    setItems({"a", "b"});
+    object_attr_setlong(box, gensym("selectedclick"), 1);
+    send("set", {num(1)});
+    double at[2] = {5, 5};
+    double now = 0;
+    scheduler_gettime(scheduler_fromobject(box), &now);
+    struct Case {
+        double ago;
+        int32_t row;
+        std::vector<std::string> out;
+    };
+    const Case cases[] = {
+        {500, 2, {"out1: b", "out0: 1"}},
+        {100, 2, {}},
+        {500, 1, {}},  // not the selected row
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.ago);
+        x->lastoutput = now - k.ago;
+        take();
+        object_method(box, gensym("click"), gensym("list"),
+                      reinterpret_cast<t_rowref>(t_ptr_int(k.row)), at);
+        EXPECT_EQ(k.out, take());
+    }
+}
+
+TEST_F(ChooserTest, ALargeMultipleSelectionOutputsItsFirst1024Rows)
+{
+    object_attr_setlong(box, gensym("multiselect"), 1);
+    std::vector<std::string> many;
+    for (int i = 0; i < 1100; ++i) many.push_back("i" + std::to_string(i));
+    setItems(many);
+    ASSERT_EQ(1100, jdataview_getnumrows(x->dv));
+    for (t_ptr_int r = 1; r <= 1100; ++r)
+        jdataview_selectrow(x->dv, reinterpret_cast<t_rowref>(r), 1);
+    take();
+    send("bang");
+    std::vector<std::string> out = take();
+    ASSERT_FALSE(out.empty());
+    const std::string &last = out.back();
+    ASSERT_EQ(0u, last.rfind("out0: selectedindices 0 1 2", 0));
+    EXPECT_NE(std::string::npos, last.find(" 1023"));
+    EXPECT_EQ(std::string::npos, last.find(" 1024"));
+    EXPECT_EQ(0u, out[out.size() - 2].rfind("out1: selecteditems i0 i1", 0));
+}
+
+TEST_F(ChooserTest, AppendsFromAnotherThreadAllArriveAndRefreshOnTheMainThread)
+{
+    std::thread other([this] {
+        for (int i = 0; i < 500; ++i) {
+            t_atom a = num(i);
+            object_method_typed(box, gensym("append"), 1, &a, nullptr);
+        }
+    });
+    for (int i = 0; i < 200; ++i) items();  // reading meanwhile, under the lock
+    other.join();
+    EXPECT_EQ(500u, items().size());
+    sched_dequeue();
+    EXPECT_EQ(500, jdataview_getnumrows(x->dv));
+}
+
+}  // namespace chooser_test
+}  // namespace
