@@ -95,6 +95,33 @@ TEST_F(ChooserTest, SortIgnoresCaseAndNeedsItsDirection)
     EXPECT_FALSE(console.joined().empty());  // the typed dispatch refuses it aloud
 }
 
+TEST_F(ChooserTest, TwoChoosersSortingAtOnceKeepTheirOwnDirections)
+{
+    t_object *other = boxOf("chooser", "", 200, 20);
+    ASSERT_NE(nullptr, other);
+    std::vector<std::string> letters;
+    for (char c = 'a'; c <= 'z'; ++c) letters.emplace_back(1, c);
+    setItems(letters);
+    for (const std::string &l : letters) {
+        t_atom a = sym(l.c_str());
+        object_method_typed(other, gensym("append"), 1, &a, nullptr);
+    }
+    auto sorts = [](t_object *b, t_atom_long direction) {
+        for (int i = 0; i < 200; ++i) {
+            t_atom a = num(direction);
+            object_method_typed(b, gensym("sort"), 1, &a, nullptr);
+        }
+    };
+    std::thread down(sorts, box, 0);
+    sorts(other, 1);
+    down.join();
+    std::vector<std::string> reversed(letters.rbegin(), letters.rend());
+    EXPECT_EQ(reversed, items());
+    std::string first;
+    ASSERT_TRUE(chooser_item(reinterpret_cast<t_chooser *>(other), 0, first));
+    EXPECT_EQ("a", first);
+}
+
 TEST_F(ChooserTest, SelectingOutputsItemThenIndexAndStopsAtTheEnds)
 {
     setItems({"a", "b", "c"});
