@@ -46,4 +46,5 @@ constinit t_startup_hooks startup_hooks = {
     .dataview_demos_initclasses = nothing,
     .objectcollection_initclass = nothing,
     .chooser_initclass = nothing,
+    .palettepopup_initclass = nothing,
 };

@@ -35,6 +35,7 @@
 #include "browser/projects/projectopen_internal.h"
 #include "browser/search/objectcollection_internal.h"
 #include "browser/chooser/chooser_internal.h"
+#include "browser/palette/palettepopup.h"
 #include "browser/search/unibrowser.h"
 #include "graphics/surfaces/bitwrap_internal.h"
 #include "graphics/context/jgraphics_shared_internal.h"
@@ -170,6 +171,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(startup_hooks, unibrowser_initclass, unibrowser_initclass),
         ENTRY(startup_hooks, objectcollection_initclass, objectcollection_initclass),
         ENTRY(startup_hooks, chooser_initclass, chooser_initclass),
+        ENTRY(startup_hooks, palettepopup_initclass, palettepopup_initclass),
         ENTRY(quit_hooks, classinfo_provider_shutdown, classinfo_provider_shutdown),
         ENTRY(quit_hooks, open_projects_free, open_projects_free),
         ENTRY(quit_hooks, projects_quit, project_cleanupall),
