@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "kernel/object/classes/method_cast.h"
 #include "zol_atomarray.h"
@@ -70,16 +69,16 @@ t_objectcollection *as_collection(t_object *x)
 
 bool is_atomarray(t_object *o)
 {
-    return o && object_classname(o) == gensym("atomarray");
+    static t_symbol *const atomarray = gensym("atomarray");
+    return o && object_classname(o) == atomarray;
 }
 
 // The list named name of x, or null.
 t_atomarray *list_of(t_objectcollection *x, t_symbol *name)
 {
     t_object *found = nullptr;
-    if (!x->lists || !dictionary_entryisatomarray(x->lists, name)) return nullptr;
-    if (dictionary_getatomarray(x->lists, name, &found) != 0) return nullptr;
-    return reinterpret_cast<t_atomarray *>(found);
+    if (!x->lists || dictionary_getatomarray(x->lists, name, &found) != 0) return nullptr;
+    return is_atomarray(found) ? reinterpret_cast<t_atomarray *>(found) : nullptr;
 }
 
 // A clone of a saved list, or null when it is no atom array.
@@ -121,19 +120,25 @@ void *save_one(t_hashtab_entry *entry, t_dictionary *saved) noexcept
     return nullptr;
 }
 
+// Puts item first: taken from its place at (-1: absent) and the names before it moved one
+// place back, in the array's own atoms; a bounded list (keep > 0) loses what passes the bound.
 void set_first(t_atomarray *list, t_symbol *item, t_atom_long at, t_atom_long keep)
 {
     t_atom_long n = 0;
     t_atom *atoms = nullptr;
     atomarray_getatoms(list, &n, &atoms);
-    std::vector<t_atom> order;
-    order.reserve(size_t(n) + 1);
-    order.emplace_back();
-    atom_setsym(&order.back(), item);
-    for (t_atom_long i = 0; i < n; ++i)
-        if (i != at) order.push_back(atoms[i]);
-    if (keep > 0 && t_atom_long(order.size()) > keep) order.resize(size_t(keep));
-    atomarray_setatoms(list, t_atom_long(order.size()), order.data());
+    if (at < 0) {
+        if (keep <= 0 || n < keep) {
+            t_atom a;
+            atom_setsym(&a, item);
+            if (atomarray_appendatom(list, &a) != 0) return;
+            atomarray_getatoms(list, &n, &atoms);
+        }
+        at = n - 1;  // the last place is given up for it
+    }
+    std::memmove(atoms + 1, atoms, size_t(at) * sizeof(t_atom));
+    atom_setsym(&atoms[0], item);
+    while (keep > 0 && atomarray_getsize(list) > keep) atomarray_chuckindex(list, keep);
 }
 
 }  // namespace

@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "browser/chooser/chooser_internal.h"
 #include "kernel/sched/queue_internal.h"
+#include "support/atoms.h"
 #include "support/console_capture.h"
 #include "tests/ui/patcherview/textedit/textfield_fixture.h"
 #include "zol_atom.h"
@@ -27,23 +27,6 @@ inline std::vector<std::string> &heard()
     return log;
 }
 
-inline std::string atoms_text(t_symbol *s, int32_t ac, const t_atom *av)
-{
-    std::string text = s ? s->s_name : "";
-    for (int32_t i = 0; i < ac; ++i) {
-        text += " ";
-        if (atom_gettype(&av[i]) == atomtype_long) text += std::to_string(atom_getlong(&av[i]));
-        else if (atom_gettype(&av[i]) == atomtype_float) {
-            char number[32];
-            std::snprintf(number, sizeof number, "%g", atom_getfloat(&av[i]));
-            text += number;
-        }
-        else if (atom_gettype(&av[i]) == atomtype_sym) text += atom_getsym(&av[i])->s_name;
-        else text += "?";
-    }
-    return text;
-}
-
 /* Recorder: a box object named by its argument. */
 struct Recorder {
     t_object ob;
@@ -52,7 +35,7 @@ struct Recorder {
 
 inline void *recorder_anything(Recorder *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
-    heard().push_back(std::string(x->name->s_name) + ": " + atoms_text(s, ac, av));
+    heard().push_back(std::string(x->name->s_name) + ": " + message_words(s, ac, av));
     return nullptr;
 }
 
@@ -96,7 +79,7 @@ struct Player {
 
 inline void *player_anything(Player *, t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
-    heard().push_back("player: " + atoms_text(s, ac, av));
+    heard().push_back("player: " + message_words(s, ac, av));
     return nullptr;
 }
 
@@ -139,34 +122,6 @@ inline t_class *player_class()
     return c;
 }
 
-inline t_atom sym(const char *s)
-{
-    t_atom a;
-    atom_setsym(&a, gensym(s));
-    return a;
-}
-
-inline t_atom num(t_atom_long n)
-{
-    t_atom a;
-    atom_setlong(&a, n);
-    return a;
-}
-
-inline t_atom real(double f)
-{
-    t_atom a;
-    atom_setfloat(&a, f);
-    return a;
-}
-
-inline t_atom obj(void *o)
-{
-    t_atom a;
-    atom_setobj(&a, o);
-    return a;
-}
-
 class ChooserTest : public textfield_fixture::TextfieldTest {
 protected:
     void SetUp() override
@@ -193,11 +148,11 @@ protected:
     void connect(t_object *from, int outlet, t_object *to)
     {
         ASSERT_EQ(ZOL_ERR_NONE, patcher_fixture::send_typed(p, "connect",
-                                                            {obj(from), num(outlet), obj(to), num(0)}));
+                                                            {obj_atom(from), long_atom(outlet), obj_atom(to), long_atom(0)}));
     }
     void disconnect(t_object *from, int outlet, t_object *to)
     {
-        patcher_fixture::send_typed(p, "disconnect", {obj(from), num(outlet), obj(to), num(0)});
+        patcher_fixture::send_typed(p, "disconnect", {obj_atom(from), long_atom(outlet), obj_atom(to), long_atom(0)});
     }
     void send(const char *selector, std::vector<t_atom> atoms = {})
     {
@@ -206,7 +161,7 @@ protected:
     void setItems(std::vector<std::string> items)
     {
         send("clear");
-        for (const std::string &item : items) send("append", {sym(item.c_str())});
+        for (const std::string &item : items) send("append", {sym_atom(item.c_str())});
         sched_dequeue();  // the rows are rebuilt on the main thread
     }
     std::vector<std::string> items()

@@ -42,9 +42,9 @@ TEST_F(ChooserTest, RowsShowTheirGroundsAndPreviewButtons)
     ASSERT_NE(nullptr, playerBox);
     connect(box, 4, playerBox);
     ASSERT_NE(nullptr, x->player);
-    send("play", {num(0)});
+    send("play", {long_atom(0)});
     x->position = 0.6;
-    send("set", {num(2)});
+    send("set", {long_atom(2)});
     if (!jdataview_getview(x->dv, view)) jdataview_patchervis(x->dv, view, box);
     auto *shown = dynamic_cast<DataViewComponent *>(jdataview_getview(x->dv, view));
     ASSERT_NE(nullptr, shown);

@@ -19,19 +19,19 @@ using namespace chooser_fixture;
 
 TEST_F(ChooserTest, AppendMakesOneItemAndItemsReadsItsAtomsWithCommasBetween)
 {
-    send("append", {sym("a"), sym("b"), real(1.50)});
+    send("append", {sym_atom("a"), sym_atom("b"), float_atom(1.50)});
     EXPECT_EQ(std::vector<std::string>{"a b 1.5"}, items());
     int32_t ac = 0;
     t_atom *av = nullptr;
     ASSERT_EQ(ZOL_ERR_NONE, object_attr_getvalueof(box, gensym("items"), &ac, &av));
-    EXPECT_EQ(" a b 1.5", atoms_text(nullptr, ac, av));
+    EXPECT_EQ(" a b 1.50", message_words(nullptr, ac, av));
     EXPECT_EQ(3, ac);
     sysmem_freeptr(av);
-    send("append", {num(7)});
+    send("append", {long_atom(7)});
     ac = 0;
     av = nullptr;
     ASSERT_EQ(ZOL_ERR_NONE, object_attr_getvalueof(box, gensym("items"), &ac, &av));
-    EXPECT_EQ(" a b 1.5 , 7", atoms_text(nullptr, ac, av));
+    EXPECT_EQ(" a b 1.50 , 7", message_words(nullptr, ac, av));
     sysmem_freeptr(av);
 }
 
@@ -43,9 +43,9 @@ TEST_F(ChooserTest, TheItemsAttributeCutsAtCommasAndReadsEmptyAsAWord)
         const char *reads;
     };
     const Case cases[] = {
-        {{sym("<empty>")}, {}, " <empty>"},
-        {{sym("x"), sym(","), sym("y"), sym("z")}, {"x", "y z"}, " x , y z"},
-        {{sym(","), sym("x"), sym(","), sym(",")}, {"x"}, " x"},
+        {{sym_atom("<empty>")}, {}, " <empty>"},
+        {{sym_atom("x"), sym_atom(","), sym_atom("y"), sym_atom("z")}, {"x", "y z"}, " x , y z"},
+        {{sym_atom(","), sym_atom("x"), sym_atom(","), sym_atom(",")}, {"x"}, " x"},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.reads);
@@ -55,7 +55,7 @@ TEST_F(ChooserTest, TheItemsAttributeCutsAtCommasAndReadsEmptyAsAWord)
         int32_t ac = 0;
         t_atom *av = nullptr;
         object_attr_getvalueof(box, gensym("items"), &ac, &av);
-        EXPECT_EQ(k.reads, atoms_text(nullptr, ac, av));
+        EXPECT_EQ(k.reads, message_words(nullptr, ac, av));
         sysmem_freeptr(av);
     }
 }
@@ -67,10 +67,10 @@ TEST_F(ChooserTest, DeleteTakesEachNamedItemOnceAndIgnoresOthers)
         std::vector<std::string> left;
     };
     const Case cases[] = {
-        {{num(0), num(1)}, {"c"}},
-        {{num(1), num(1)}, {"a", "c"}},                   // one item, taken once
-        {{num(5), num(-1), num(2)}, {"a", "b"}},          // out of range: ignored
-        {{num(2), num(0), num(2), num(0)}, {"b"}},
+        {{long_atom(0), long_atom(1)}, {"c"}},
+        {{long_atom(1), long_atom(1)}, {"a", "c"}},                   // one item, taken once
+        {{long_atom(5), long_atom(-1), long_atom(2)}, {"a", "b"}},          // out of range: ignored
+        {{long_atom(2), long_atom(0), long_atom(2), long_atom(0)}, {"b"}},
         {{}, {"a", "b", "c"}},
     };
     for (const Case &k : cases) {
@@ -84,11 +84,11 @@ TEST_F(ChooserTest, DeleteTakesEachNamedItemOnceAndIgnoresOthers)
 TEST_F(ChooserTest, SortIgnoresCaseAndNeedsItsDirection)
 {
     setItems({"b", "A", "c"});
-    send("sort", {num(0)});
+    send("sort", {long_atom(0)});
     EXPECT_EQ((std::vector<std::string>{"c", "b", "A"}), items());
-    send("sort", {num(1)});
+    send("sort", {long_atom(1)});
     EXPECT_EQ((std::vector<std::string>{"A", "b", "c"}), items());
-    send("sort", {num(0)});
+    send("sort", {long_atom(0)});
     ConsoleCapture console;
     send("sort");
     EXPECT_EQ((std::vector<std::string>{"c", "b", "A"}), items());
@@ -103,12 +103,12 @@ TEST_F(ChooserTest, TwoChoosersSortingAtOnceKeepTheirOwnDirections)
     for (char c = 'a'; c <= 'z'; ++c) letters.emplace_back(1, c);
     setItems(letters);
     for (const std::string &l : letters) {
-        t_atom a = sym(l.c_str());
+        t_atom a = sym_atom(l.c_str());
         object_method_typed(other, gensym("append"), 1, &a, nullptr);
     }
     auto sorts = [](t_object *b, t_atom_long direction) {
         for (int i = 0; i < 200; ++i) {
-            t_atom a = num(direction);
+            t_atom a = long_atom(direction);
             object_method_typed(b, gensym("sort"), 1, &a, nullptr);
         }
     };
@@ -131,14 +131,14 @@ TEST_F(ChooserTest, SelectingOutputsItemThenIndexAndStopsAtTheEnds)
         std::vector<std::string> out;
     };
     const Step steps[] = {
-        {"int", {num(2)}, {"out1: c", "out0: 2"}},
+        {"int", {long_atom(2)}, {"out1: c", "out0: 2"}},
         {"next", {}, {}},                                   // at the last index
         {"prev", {}, {"out1: b", "out0: 1"}},
-        {"set", {num(0)}, {}},
+        {"set", {long_atom(0)}, {}},
         {"setprev", {}, {}},                                // at 0
         {"bang", {}, {"out1: a", "out0: 0"}},
-        {"int", {num(9)}, {}},
-        {"float", {real(1.7)}, {"out1: b", "out0: 1"}},
+        {"int", {long_atom(9)}, {}},
+        {"float", {float_atom(1.7)}, {"out1: b", "out0: 1"}},
         {"c", {}, {"out1: c", "out0: 2"}},                  // an item's own text
         {"nothing", {}, {}},
         {"count", {}, {"out5: count 3"}},
@@ -218,7 +218,7 @@ TEST_F(ChooserTest, AFolderIsListedThroughFilterTypesAndDepth)
         {"a", {}, 0, 0, {"apple.txt", "avocado.aif"}},            // starts with it
         {"an", {}, 0, 0, {"banana.txt"}},                          // contains it
         {"a", {}, 1, 0, {"apple.txt", "avocado.aif", "sub/almond.txt"}},
-        {"", {sym("fold")}, 1, 0, {"sub"}},
+        {"", {sym_atom("fold")}, 1, 0, {"sub"}},
         {"", {}, 1, 0, {"apple.txt", "avocado.aif", "banana.txt", "grape.txt", "sub",
                         "sub/almond.txt"}},
     };
@@ -294,7 +294,7 @@ TEST_F(ChooserTest, AClickOnTheSelectedRowIsReportedAgainAfterFourHundredMillise
 {
     setItems({"a", "b"});
     object_attr_setlong(box, gensym("selectedclick"), 1);
-    send("set", {num(1)});
+    send("set", {long_atom(1)});
     double at[2] = {5, 5};
     double now = 0;
     scheduler_gettime(scheduler_fromobject(box), &now);
@@ -342,7 +342,7 @@ TEST_F(ChooserTest, AppendsFromAnotherThreadAllArriveAndRefreshOnTheMainThread)
 {
     std::thread other([this] {
         for (int i = 0; i < 500; ++i) {
-            t_atom a = num(i);
+            t_atom a = long_atom(i);
             object_method_typed(box, gensym("append"), 1, &a, nullptr);
         }
     });
