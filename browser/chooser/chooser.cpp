@@ -385,12 +385,11 @@ t_zol_err chooser_items_get(t_chooser *x, t_object *, int32_t *ac, t_atom **av) 
         out.emplace_back();
         atom_setsym(&out.back(), gensym("<empty>"));
     }
-    auto *block = reinterpret_cast<t_atom *>(sysmem_newptr(t_ptr_size(out.size() * sizeof(t_atom))));
-    if (!block) return ZOL_ERR_OUT_OF_MEMORY;
-    std::copy(out.begin(), out.end(), block);
-    if (*ac && *av) sysmem_freeptr(*av);
+    char alloc = 0;
+    if (atom_alloc_array(int32_t(out.size()), ac, av, &alloc) != ZOL_ERR_NONE)
+        return ZOL_ERR_OUT_OF_MEMORY;
+    std::copy(out.begin(), out.end(), *av);
     *ac = int32_t(out.size());
-    *av = block;
     return ZOL_ERR_NONE;
 }
 
@@ -665,11 +664,8 @@ void *chooser_assist(t_chooser *x, void *, t_atom_long io, t_atom_long index, ch
 
 void *chooser_getvalueof(t_chooser *x, int32_t *ac, t_atom **av) noexcept
 {
-    if (!ac || !av) return nullptr;
-    if (!*av || *ac < 1) {
-        *av = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom)));
-        if (!*av) return nullptr;
-    }
+    char alloc = 0;
+    if (!ac || !av || atom_alloc_array(1, ac, av, &alloc) != ZOL_ERR_NONE) return nullptr;
     *ac = 1;
     atom_setlong(*av, x->selected);
     return nullptr;
@@ -717,11 +713,11 @@ void *chooser_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     x->bgcolor = {1, 1, 1, 1};
     x->stripecolor = {0.95, 0.95, 0.95, 1};
     x->selectioncolor = {0.6, 0.7, 0.9, 1};
-    chooser_preview_init(x);
     if (jbox_new(&x->box, box_flags, ac, av) != ZOL_ERR_NONE) {
         object_free(x);
         return nullptr;
     }
+    chooser_preview_init(x);
     x->box.b_firstin = &x->box.b_ob;
     for (int i = 5; i >= 0; --i) x->outlets[i] = outlet_new(x, nullptr);
     make_table(x);

@@ -230,7 +230,10 @@ void chooser_askplaystate(t_chooser *x) noexcept
 void chooser_preview_init(t_chooser *x) noexcept
 {
     using namespace chooser_preview;
-    x->pollclock = clock_new(x, as_method(poll_tick));
+    // On the box's own scheduler, as its other timing is.
+    t_scheduler *scheduler = scheduler_fromobject(&x->box.b_ob);
+    x->pollclock = scheduler ? clock_new_withscheduler(x, as_method(poll_tick), scheduler)
+                             : clock_new(x, as_method(poll_tick));
     x->pollqelem = qelem_new(x, as_method(poll_task));
     x->startmessage = gensym("open");
 }

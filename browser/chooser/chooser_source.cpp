@@ -240,16 +240,14 @@ t_zol_err chooser_types_get(t_chooser *x, t_object *, int32_t *ac, t_atom **av) 
         *ac = 0;
         return ZOL_ERR_NONE;
     }
-    auto *block = reinterpret_cast<t_atom *>(sysmem_newptr(t_ptr_size(n) * sizeof(t_atom)));
-    if (!block) return ZOL_ERR_OUT_OF_MEMORY;
+    char alloc = 0;
+    if (atom_alloc_array(n, ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
     for (int32_t i = 0; i < n; ++i) {
         const auto code = uint32_t(x->types[i]);
         char text[5] = {char(code >> 24), char(code >> 16), char(code >> 8), char(code), 0};
-        atom_setsym(&block[i], gensym(text));
+        atom_setsym(&(*av)[i], gensym(text));
     }
-    if (*ac && *av) sysmem_freeptr(*av);
     *ac = n;
-    *av = block;
     return ZOL_ERR_NONE;
 }
 

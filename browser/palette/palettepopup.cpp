@@ -57,7 +57,6 @@ typedef struct palettepopup {
     t_object *description;   /* a dictionary */
     t_symbol *command;
     int32_t count, selected, largest;
-    char tabhidden;          /* the one tab label hidden under the name line */
     t_qelem *teardown;       /* owned */
 } t_palettepopup;
 
@@ -341,10 +340,9 @@ void *palette_notify(t_palettepopup *x, t_symbol *, t_symbol *msg, void *sender,
     auto *from = static_cast<t_object *>(sender);
     if (from && is_icon(x, from)) {
         if (msg == gensym("mouseenter")) {
-            if (x->count == 1 && x->tablabels[0]) {
+            // The one tab label shares the name line's place; it stays hidden until a rebuild.
+            if (x->count == 1 && x->tablabels[0])
                 object_attr_setlong(x->tablabels[0], gensym("hidden"), 1);
-                x->tabhidden = 1;
-            }
             t_symbol *name = object_attr_getsym(from, gensym("dataname"));
             if (!name || !name->s_name[0]) return nullptr;
             t_symbol *line = name;
