@@ -29,7 +29,9 @@
 #include "zol_patcherview.h"
 #include "zol_path.h"
 #include "zol_post.h"
+#include "zol_preset.h"
 #include "zol_sysmem.h"
+#include "zol_translation.h"
 
 namespace {
 namespace chooser_box {
@@ -677,6 +679,30 @@ void *chooser_setvalueof(t_chooser *x, int32_t ac, t_atom *av) noexcept
     return nullptr;
 }
 
+void *chooser_preset(t_chooser *x) noexcept
+{
+    preset_store("ossl", x, object_classname(x), gensym("int"), t_atom_long(x->selected));
+    return nullptr;
+}
+
+t_object *script_painter(t_chooser *x)
+{
+    t_object *painter = nullptr;
+    if (object_obex_lookup(x, gensym("scriptobjpainter"), &painter) != ZOL_ERR_NONE) return nullptr;
+    return painter;
+}
+
+void *chooser_haspaintoverchildren(t_chooser *x) noexcept
+{
+    return reinterpret_cast<void *>(t_ptr_int(script_painter(x) ? 1 : 0));
+}
+
+void *chooser_performpaintoverchildren(t_chooser *x, t_object *view) noexcept
+{
+    if (script_painter(x)) object_method(x, gensym("paint"), view);
+    return nullptr;
+}
+
 void make_table(t_chooser *x)
 {
     x->dv = jdataview_new();
@@ -747,8 +773,7 @@ void add_plain(t_class *c, const char *name, const char *type, int32_t offset, m
 {
     class_addattr(c, attr_offset_new(name, gensym(type), 0, nullptr, setter, offset));
     class_attr_addattr_parse(c, name, "save", gensym("long"), 0, "1");
-    class_attr_addattr_parse(c, name, "label", gensym("symbol"), 0, label);
-    class_attr_addattr_parse(c, name, "category", gensym("symbol"), 0, category);
+    chooser_attrlabel(c, name, label, category);
     if (fallback) class_attr_addattr_parse(c, name, "default", gensym("atom"), 0, fallback);
     if (style) class_attr_addattr_parse(c, name, "style", gensym("symbol"), 0, style);
 }
@@ -773,39 +798,40 @@ void add_attributes(t_class *c)
         class_attr_addattr_parse(c, k.name, "paint", gensym("long"), 0, "1");
         class_attr_addattr_parse(c, k.name, "style", gensym("symbol"), 0, "rgba");
         class_attr_addattr_parse(c, k.name, "preview", gensym("symbol"), 0, k.preview);
-        class_attr_addattr_parse(c, k.name, "label", gensym("symbol"), 0, k.label);
-        class_attr_addattr_parse(c, k.name, "category", gensym("symbol"), 0, "Color");
+        chooser_attrlabel(c, k.name, k.label, "Color");
     }
     add_plain(c, "useselectioncolor", "char", int32_t(offsetof(t_chooser, useselectioncolor)),
-              nullptr, "\"Use Custom Selection Color\"", "Color", "0", "onoff");
+              nullptr, "Use Custom Selection Color", "Color", "0", "onoff");
     add_plain(c, "margin", "long", int32_t(offsetof(t_chooser, margin)),
-              as_method(chooser_margin_set), "\"Text Margin\"", "Appearance", "0", nullptr);
+              as_method(chooser_margin_set), "Text Margin", "Appearance", "0", nullptr);
     add_plain(c, "headerheight", "long", int32_t(offsetof(t_chooser, headerheight)),
-              as_method(chooser_headerheight_set), "\"Header Height\"", "Appearance", "0", nullptr);
+              as_method(chooser_headerheight_set), "Header Height", "Appearance", "0", nullptr);
     add_plain(c, "headerlabel", "symbol", int32_t(offsetof(t_chooser, headerlabel)),
-              as_method(chooser_headerlabel_set), "\"Header Label\"", "Appearance", nullptr,
+              as_method(chooser_headerlabel_set), "Header Label", "Appearance", nullptr,
               "text_onesymbol");
     add_plain(c, "preview", "char", int32_t(offsetof(t_chooser, preview)), nullptr,
-              "\"Show Preview\"", "Appearance", "0", "onoff");
+              "Show Preview", "Appearance", "0", "onoff");
     add_plain(c, "enabledrag", "char", int32_t(offsetof(t_chooser, enabledrag)),
-              as_method(chooser_enabledrag_set), "\"Enable Drag\"", "Behavior", "1", "onoff");
+              as_method(chooser_enabledrag_set), "Enable Drag", "Behavior", "1", "onoff");
     add_plain(c, "selectedclick", "char", int32_t(offsetof(t_chooser, selectedclick)), nullptr,
-              "\"Report Clicks on Selected Items\"", "Behavior", "0", "onoff");
+              "Report Clicks on Selected Items", "Behavior", "0", "onoff");
     add_plain(c, "multiselect", "char", int32_t(offsetof(t_chooser, multiselect)),
-              as_method(chooser_multiselect_set), "\"Multiple Selection\"", "Behavior", nullptr,
+              as_method(chooser_multiselect_set), "Multiple Selection", "Behavior", nullptr,
               "onoff");
     add_plain(c, "prefix_mode", "long", int32_t(offsetof(t_chooser, prefixmode)),
-              as_method(chooser_prefixmode_set), "\"Prefix Mode\"", "Files", "0", "enumindex");
-    class_attr_addattr_parse(c, "prefix_mode", "enumvals", gensym("atom"), 0,
-                             "Concatenate Prepend Ignore");
+              as_method(chooser_prefixmode_set), "Prefix Mode", "Files", "0", "enumindex");
+    t_atom modes[3];
+    atom_setsym(&modes[0], gensym_tr("Concatenate"));
+    atom_setsym(&modes[1], gensym_tr("Prepend"));
+    atom_setsym(&modes[2], gensym_tr("Ignore"));
+    class_attr_addattr_atoms(c, "prefix_mode", "enumvals", gensym("atom"), 0, 3, modes);
     class_addattr(c, attribute_new("items", gensym("atom"), 0, as_method(chooser_items_get),
                                    as_method(chooser_items_set)));
     class_attr_addattr_parse(c, "items", "save", gensym("long"), 0, "1");
     class_attr_addattr_parse(c, "items", "paint", gensym("long"), 0, "1");
     class_attr_addattr_parse(c, "items", "basic", gensym("long"), 0, "1");
     class_attr_addattr_parse(c, "items", "style", gensym("symbol"), 0, "text_large");
-    class_attr_addattr_parse(c, "items", "label", gensym("symbol"), 0, "Items");
-    class_attr_addattr_parse(c, "items", "category", gensym("symbol"), 0, "Items");
+    chooser_attrlabel(c, "items", "Items", "Items");
     for (const char *name : {"margin", "headerheight", "headerlabel", "preview"})
         class_attr_addattr_parse(c, name, "paint", gensym("long"), 0, "1");
     class_attr_addattr_parse(c, "patching_rect", "default", gensym("atom"), 0, "0 0 100 100");
@@ -849,6 +875,16 @@ std::string chooser_fullpath(t_chooser *x, const std::string &item) noexcept
     return full;
 }
 
+void chooser_attrlabel(t_class *c, const char *name, const char *label,
+                       const char *category) noexcept
+{
+    t_atom a;
+    atom_setsym(&a, gensym_tr(label));
+    class_attr_addattr_atoms(c, name, "label", gensym("symbol"), 0, 1, &a);
+    atom_setsym(&a, gensym_tr(category));
+    class_attr_addattr_atoms(c, name, "category", gensym("symbol"), 0, 1, &a);
+}
+
 void chooser_initclass(void) noexcept
 {
     using namespace chooser_box;
@@ -875,6 +911,7 @@ void chooser_initclass(void) noexcept
     class_addmethod(c, as_method(chooser_sort), "sort", ZOL_ARG_LONG, 0);
     class_addmethod(c, as_method(chooser_count), "count", 0);
     class_addmethod(c, as_method(chooser_dictionary), "dictionary", ZOL_ARG_SYM, 0);
+    class_addmethod(c, as_method(chooser_preset), "preset", 0);
     struct Code {
         method m;
         const char *name;
@@ -898,6 +935,8 @@ void chooser_initclass(void) noexcept
         {as_method(chooser_newpatcherview), "newpatcherview"},
         {as_method(chooser_freepatcherview), "freepatcherview"},
         {as_method(chooser_notify), "notify"},
+        {as_method(chooser_haspaintoverchildren), "haspaintoverchildren"},
+        {as_method(chooser_performpaintoverchildren), "performpaintoverchildren"},
     };
     for (const Code &k : code) class_addcodemethod(c, k.m, k.name);
     chooser_addpreviewmethods(c);

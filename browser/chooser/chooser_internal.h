@@ -87,6 +87,9 @@ ZOL_INTERNAL void chooser_populate(t_chooser *x) ZOL_NOEXCEPT;
    name (quoted when it holds a blank), " factory:true" with factory content. */
 ZOL_INTERNAL void chooser_searchtext(t_chooser *x, char *text, size_t size) ZOL_NOEXCEPT;
 ZOL_INTERNAL void chooser_addsourceattributes(t_class *c) ZOL_NOEXCEPT;
+/* An attribute's label and category, through the translation table. */
+ZOL_INTERNAL void chooser_attrlabel(t_class *c, const char *name, const char *label,
+                                    const char *category) ZOL_NOEXCEPT;
 ZOL_INTERNAL void chooser_addpreviewmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void chooser_preview_init(t_chooser *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL void chooser_preview_free(t_chooser *x) ZOL_NOEXCEPT;

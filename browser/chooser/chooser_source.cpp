@@ -6,16 +6,21 @@
    number of items added from the rightmost outlet. Main thread. */
 #include "browser/chooser/chooser_internal.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "browser/database/collection_internal.h"
 #include "browser/search/searchops_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/critical.h"
 #include "zol_atom.h"
+#include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
+#include "zol_filekind.h"
 #include "zol_path.h"
 #include "zol_post.h"
 #include "zol_string.h"
@@ -270,14 +275,77 @@ void clear_prefix(t_chooser *x)
     x->folder = 0;
 }
 
+bool by_name(t_symbol *a, t_symbol *b)
+{
+    return std::strcmp(a->s_name, b->s_name) < 0;
+}
+
+// The empty symbol and then names sorted, as the attribute's choices; only when the number of
+// names differs from the last time.
+void set_choices(t_chooser *x, const char *attribute, std::vector<t_symbol *> names,
+                 int32_t &last)
+{
+    if (int32_t(names.size()) == last) return;
+    last = int32_t(names.size());
+    std::sort(names.begin(), names.end(), by_name);
+    std::vector<t_atom> atoms(names.size() + 1);
+    atom_setsym(&atoms[0], gensym(""));
+    for (size_t i = 0; i < names.size(); ++i) atom_setsym(&atoms[i + 1], names[i]);
+    class_attr_addattr_atoms(object_class(&x->box.b_ob), attribute, "enumvals", gensym("atom"), 0,
+                             int32_t(atoms.size()), atoms.data());
+}
+
+int32_t kind_choices = -1;        // main thread
+int32_t collection_choices = -1;
+
+void refresh_kind_choices(t_chooser *x)
+{
+    t_symbol **names = nullptr;
+    const int32_t n = filekind_getnames(&names);
+    std::vector<t_symbol *> list(names, names + (names ? n : 0));
+    if (names) sysmem_freeptr(names);
+    set_choices(x, "filekind", std::move(list), kind_choices);
+}
+
+void refresh_collection_choices(t_chooser *x)
+{
+    t_atomarray *names = nullptr;
+    std::vector<t_symbol *> list;
+    if (collection_getallnames(&names, COLLECTION_USER | COLLECTION_FACTORY |
+                                           COLLECTION_PACKAGES) == ZOL_ERR_NONE && names) {
+        t_atom_long n = 0;
+        t_atom *atoms = nullptr;
+        atomarray_getatoms(names, &n, &atoms);
+        for (t_atom_long i = 0; i < n; ++i)
+            if (atom_gettype(&atoms[i]) == atomtype_sym) list.push_back(atom_getsym(&atoms[i]));
+    }
+    if (names) object_free(names);
+    set_choices(x, "collection", std::move(list), collection_choices);
+}
+
+t_zol_err chooser_collection_get(t_chooser *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    if (!ac || !av) return ZOL_ERR_INVALID_PTR;
+    try {
+        refresh_collection_choices(x);
+    } catch (...) {
+    }
+    char alloc = 0;
+    if (atom_alloc_array(1, ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    atom_setsym(*av, x->collection);
+    *ac = 1;
+    return ZOL_ERR_NONE;
+}
+
 t_zol_err chooser_filekind_set(t_chooser *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
-    if (ac < 1 || !av) {
-        x->filekind = gensym("");
-        return ZOL_ERR_NONE;
+    try {
+        refresh_kind_choices(x);
+    } catch (...) {
     }
+    x->filekind = gensym("");
+    if (ac < 1 || !av) return ZOL_ERR_NONE;
     t_symbol *kind = symbol_argument(ac, av);
-    if (kind == x->filekind) return ZOL_ERR_NONE;
     x->filekind = kind;
     if (kind->s_name[0] && x->collection->s_name[0]) {
         x->collection = gensym("");
@@ -341,12 +409,11 @@ t_zol_err chooser_prefix_set(t_chooser *x, t_object *, int32_t ac, t_atom *av) n
 }
 
 void add_attr(t_class *c, const char *name, const char *type, int32_t offset, method setter,
-              const char *label, const char *style)
+              const char *label, const char *style, method getter = nullptr)
 {
-    class_addattr(c, attr_offset_new(name, gensym(type), 0, nullptr, setter, offset));
+    class_addattr(c, attr_offset_new(name, gensym(type), 0, getter, setter, offset));
     class_attr_addattr_parse(c, name, "save", gensym("long"), 0, "1");
-    class_attr_addattr_parse(c, name, "label", gensym("symbol"), 0, label);
-    class_attr_addattr_parse(c, name, "category", gensym("symbol"), 0, "Files");
+    chooser_attrlabel(c, name, label, "Files");
     if (style) class_attr_addattr_parse(c, name, "style", gensym("symbol"), 0, style);
 }
 
@@ -391,25 +458,25 @@ void chooser_addsourceattributes(t_class *c) noexcept
 {
     using namespace chooser_source;
     add_attr(c, "autopopulate", "char", int32_t(offsetof(t_chooser, autopopulate)),
-             as_method(chooser_autopopulate_set), "\" Auto-Populate\"", "onoff");
+             as_method(chooser_autopopulate_set), " Auto-Populate", "onoff");
     add_attr(c, "prefix", "symbol", int32_t(offsetof(t_chooser, prefix)),
-             as_method(chooser_prefix_set), "\"Prefix or Folder\"", "filefolder");
+             as_method(chooser_prefix_set), "Prefix or Folder", "filefolder");
     add_attr(c, "collection", "symbol", int32_t(offsetof(t_chooser, collection)),
-             as_method(chooser_collection_set), "\"Collection Name\"", "text");
+             as_method(chooser_collection_set), "Collection Name", "enum",
+             as_method(chooser_collection_get));
     add_attr(c, "filekind", "symbol", int32_t(offsetof(t_chooser, filekind)),
-             as_method(chooser_filekind_set), "\"File Kind\"", "text");
+             as_method(chooser_filekind_set), "File Kind", "enum");
     add_attr(c, "depth", "long", int32_t(offsetof(t_chooser, depth)),
-             as_method(chooser_depth_set), "\"Folder Depth\"", nullptr);
+             as_method(chooser_depth_set), "Folder Depth", nullptr);
     add_attr(c, "showdotfiles", "char", int32_t(offsetof(t_chooser, showdotfiles)),
-             as_method(chooser_showdotfiles_set), "\"Show Dot Files\"", "onoff");
+             as_method(chooser_showdotfiles_set), "Show Dot Files", "onoff");
     add_attr(c, "factorycontent", "char", int32_t(offsetof(t_chooser, factorycontent)),
-             as_method(chooser_factorycontent_set), "\"Include Factory Content\"", "onoff");
+             as_method(chooser_factorycontent_set), "Include Factory Content", "onoff");
     add_attr(c, "filtertext", "symbol", int32_t(offsetof(t_chooser, filtertext)),
-             as_method(chooser_filtertext_set), "\"Filter Text\"", "text_onesymbol");
+             as_method(chooser_filtertext_set), "Filter Text", "text_onesymbol");
     class_addattr(c, attribute_new("types", gensym("atom"), 0, as_method(chooser_types_get),
                                    as_method(chooser_types_set)));
     class_attr_addattr_parse(c, "types", "save", gensym("long"), 0, "1");
-    class_attr_addattr_parse(c, "types", "label", gensym("symbol"), 0, "\"File Types\"");
-    class_attr_addattr_parse(c, "types", "category", gensym("symbol"), 0, "Files");
+    chooser_attrlabel(c, "types", "File Types", "Files");
     class_attr_addattr_parse(c, "types", "style", gensym("symbol"), 0, "text_large");
 }

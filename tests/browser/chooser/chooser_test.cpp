@@ -6,6 +6,7 @@
    rows of a large selection, and appends from another thread. */
 #include "tests/browser/chooser/chooser_fixture.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "support/temp_folder.h"
@@ -354,4 +355,38 @@ TEST_F(ChooserTest, AppendsFromAnotherThreadAllArriveAndRefreshOnTheMainThread)
 }
 
 }  // namespace chooser_test
+}  // namespace
+
+namespace {
+namespace chooser_choices_test {
+
+using namespace chooser_fixture;
+
+std::vector<std::string> choices_of(t_object *box, const char *attribute)
+{
+    t_object *attr = class_attr_get(object_class(box), gensym(attribute));
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    std::vector<std::string> out;
+    if (!attr || object_attr_getvalueof(attr, gensym("enumvals"), &ac, &av) != ZOL_ERR_NONE)
+        return out;
+    for (int32_t i = 0; i < ac; ++i) out.push_back(atom_getsym(&av[i])->s_name);
+    sysmem_freeptr(av);
+    return out;
+}
+
+TEST_F(ChooserTest, TheKindChoicesAreEveryKindSortedAfterTheEmptyOne)
+{
+    object_attr_setsym(box, gensym("filekind"), gensym("audio"));
+    const std::vector<std::string> kinds = choices_of(box, "filekind");
+    ASSERT_FALSE(kinds.empty());
+    EXPECT_EQ("", kinds.front());
+    EXPECT_TRUE(std::is_sorted(kinds.begin() + 1, kinds.end()));
+    EXPECT_NE(kinds.end(), std::find(kinds.begin(), kinds.end(), "patcher"));
+    t_symbol *read = object_attr_getsym(box, gensym("collection"));  // reading fills them
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ("", choices_of(box, "collection").front());
+}
+
+}  // namespace chooser_choices_test
 }  // namespace
