@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "support/temp_folder.h"
+#include "zol_dictobj.h"
 #include "zol_jdataview.h"
 #include "zol_sysmem.h"
 
@@ -80,6 +81,37 @@ TEST_F(ChooserTest, DeleteTakesEachNamedItemOnceAndIgnoresOthers)
         send("delete", k.indices);
         EXPECT_EQ(k.left, items());
     }
+}
+
+TEST_F(ChooserTest, InsertAndADictionarysItemsChangeTheList)
+{
+    struct Case {
+        std::vector<t_atom> atoms;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {{long_atom(1), sym_atom("x"), long_atom(2)}, {"a", "x 2", "b"}},
+        {{long_atom(0), sym_atom("x")}, {"x", "a", "b"}},
+        {{long_atom(99), sym_atom("x")}, {"a", "b", "x"}},
+        {{long_atom(1)}, {"a", "b"}},  // an index alone inserts nothing
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.want.size());
+        setItems({"a", "b"});
+        send("insert", k.atoms);
+        EXPECT_EQ(k.want, items());
+    }
+    t_dictionary *d = dictionary_new();
+    std::vector<t_atom> names = {sym_atom("k1"), long_atom(5), sym_atom("k3")};
+    dictionary_appendatoms(d, gensym("items"), 3, names.data());
+    t_symbol *name = gensym("zt_chooser_items");
+    ASSERT_NE(nullptr, dictobj_register(d, &name));
+    send("dictionary", {sym_atom("zt_chooser_items")});
+    EXPECT_EQ((std::vector<std::string>{"k1", "5", "k3"}), items());
+    send("dictionary", {sym_atom("zt_chooser_no_such_dictionary")});
+    EXPECT_EQ(3u, items().size());
+    dictobj_unregister(d);
+    object_free(d);
 }
 
 TEST_F(ChooserTest, SortIgnoresCaseAndNeedsItsDirection)
