@@ -30,6 +30,7 @@
 #include "zol_path.h"
 #include "zol_post.h"
 #include "zol_preset.h"
+#include "zol_style.h"
 #include "zol_sysmem.h"
 #include "zol_translation.h"
 
@@ -430,6 +431,15 @@ t_zol_err chooser_prefixmode_set(t_chooser *x, t_object *, int32_t ac, t_atom *a
     return ZOL_ERR_NONE;
 }
 
+// The custom selection colour is offered in the inspector only while it is used.
+t_zol_err chooser_useselectioncolor_set(t_chooser *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    if (ac < 1 || !av) return ZOL_ERR_NONE;
+    x->useselectioncolor = atom_getlong(av) != 0;
+    object_attr_setdisabled(x, gensym("selectioncolor"), x->useselectioncolor ? 0 : 1);
+    return ZOL_ERR_NONE;
+}
+
 t_zol_err chooser_headerheight_set(t_chooser *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     if (ac < 1 || !av) return ZOL_ERR_NONE;
@@ -800,8 +810,10 @@ void add_attributes(t_class *c)
         class_attr_addattr_parse(c, k.name, "preview", gensym("symbol"), 0, k.preview);
         chooser_attrlabel(c, k.name, k.label, "Color");
     }
+    for (const Colour &k : colours) class_attr_setstyle(c, k.name);
+    class_attr_stylemap(c, "textcolor", "textcolor_inverse");
     add_plain(c, "useselectioncolor", "char", int32_t(offsetof(t_chooser, useselectioncolor)),
-              nullptr, "Use Custom Selection Color", "Color", "0", "onoff");
+              as_method(chooser_useselectioncolor_set), "Use Custom Selection Color", "Color", "0", "onoff");
     add_plain(c, "margin", "long", int32_t(offsetof(t_chooser, margin)),
               as_method(chooser_margin_set), "Text Margin", "Appearance", "0", nullptr);
     add_plain(c, "headerheight", "long", int32_t(offsetof(t_chooser, headerheight)),

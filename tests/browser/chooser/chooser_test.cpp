@@ -313,6 +313,19 @@ TEST_F(ChooserTest, AKindOrCollectionIsSearchedByName)
     EXPECT_STREQ("", x->collection->s_name);
 }
 
+TEST_F(ChooserTest, TheSelectionColourIsOfferedOnlyWhileItIsUsed)
+{
+    struct Case {
+        t_atom_long use;
+        int32_t disabled;
+    };
+    for (const Case &k : {Case{1, 0}, Case{0, 1}, Case{1, 0}}) {
+        SCOPED_TRACE(k.use);
+        object_attr_setlong(box, gensym("useselectioncolor"), k.use);
+        EXPECT_EQ(k.disabled, object_attr_getdisabled(box, gensym("selectioncolor")));
+    }
+}
+
 TEST_F(ChooserTest, HeaderHeightTakesZeroToNinetyNine)
 {
     object_attr_setlong(box, gensym("headerheight"), 120);
