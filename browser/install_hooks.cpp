@@ -5,11 +5,13 @@
    and its start-up and quit steps. Installed when the library loads, before start-up runs. */
 #include "app/shell/quit_hooks.h"
 #include "app/shell/startup_hooks.h"
+#include "browser/chooser/chooser_internal.h"
 #include "browser/database/classinfo_internal.h"
 #include "browser/database/database_internal.h"
 #include "browser/database/nametab_internal.h"
 #include "browser/database/userdb_singletons_internal.h"
 #include "browser/database/zoldb_internal.h"
+#include "browser/palette/palettepopup.h"
 #include "browser/projects/openprojects_internal.h"
 #include "browser/projects/project_internal.h"
 #include "browser/projects/projectcontext_internal.h"
@@ -53,6 +55,9 @@ namespace {
     startup_hooks.project_initclass = project_initclass;
     startup_hooks.unibrowser_initclass = unibrowser_initclass;
     startup_hooks.caption_initclass = caption_initclass;
+    startup_hooks.objectcollection_initclass = objectcollection_initclass;
+    startup_hooks.chooser_initclass = chooser_initclass;
+    startup_hooks.palettepopup_initclass = palettepopup_initclass;
     quit_hooks.classinfo_provider_shutdown = classinfo_provider_shutdown;
     quit_hooks.open_projects_free = open_projects_free;
     quit_hooks.projects_quit = project_cleanupall;

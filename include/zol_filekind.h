@@ -25,6 +25,9 @@ ZOL_API int32_t filekind_forsuffix(const char *name, t_fourcc type, t_symbol **o
    sysmem_freeptr when *alloc is 1. -1 for an unknown kind, with *count 0. */
 ZOL_API int32_t filekind_getfiletypes(t_symbol *kind, int32_t *count, t_fourcc **types,
                                       char *alloc) ZOL_NOEXCEPT;
+/* The names of every registered kind, unsorted, as a new block the caller frees with
+   sysmem_freeptr (null when there are none); their number. */
+ZOL_API int32_t filekind_getnames(t_symbol ***names) ZOL_NOEXCEPT;
 /* The kind's icon file name ("patcher_icon.png" unless set otherwise), null for an unknown
    kind. */
 ZOL_API t_symbol *filekind_iconfile(t_symbol *kind) ZOL_NOEXCEPT;

@@ -205,6 +205,9 @@ ZOL_API void jcolumn_setvaluemsg(t_jcolumn *c, t_symbol *value, t_symbol *begin,
                                  t_symbol *end) ZOL_NOEXCEPT;
 ZOL_API void jcolumn_setcellcluemsg(t_jcolumn *c, t_symbol *message) ZOL_NOEXCEPT;
 ZOL_API void jcolumn_setcustompaint(t_jcolumn *c, t_symbol *message) ZOL_NOEXCEPT;
+/* A click on a cell of the column sends the client that message with (column name, row,
+   double point[2]: the click in the cell's coordinates). */
+ZOL_API void jcolumn_setclickmsg(t_jcolumn *c, t_symbol *message) ZOL_NOEXCEPT;
 /* The client's method of that name is the comparison: t_atom_long f(t_rowref a, t_rowref b),
    non-zero when a comes before b. */
 ZOL_API void jcolumn_setcustomsort(t_jcolumn *c, t_symbol *message) ZOL_NOEXCEPT;

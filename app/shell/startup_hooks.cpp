@@ -44,4 +44,7 @@ constinit t_startup_hooks startup_hooks = {
     .parameter_map_initclasses = nothing,
     .openconsoleformenu = nothing,
     .dataview_demos_initclasses = nothing,
+    .objectcollection_initclass = nothing,
+    .chooser_initclass = nothing,
+    .palettepopup_initclass = nothing,
 };

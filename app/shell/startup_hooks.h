@@ -79,6 +79,11 @@ typedef struct startup_hooks {
     /* The dictionary viewer and the table and tree demonstration boxes, registered with the
        interface classes. */
     void (*dataview_demos_initclasses)(void);
+    /* The object collections, read from the simple preferences, the list chooser box class
+       and the object palette class, registered with the object browser. */
+    void (*objectcollection_initclass)(void);
+    void (*chooser_initclass)(void);
+    void (*palettepopup_initclass)(void);
 } t_startup_hooks;
 
 ZOL_INTERNAL extern t_startup_hooks startup_hooks;

@@ -70,6 +70,9 @@ void drawing_tester_step()
 void unibrowser_step()
 {
     startup_hooks.unibrowser_initclass();
+    startup_hooks.objectcollection_initclass();
+    startup_hooks.chooser_initclass();
+    startup_hooks.palettepopup_initclass();
 }
 
 void jweb_step()

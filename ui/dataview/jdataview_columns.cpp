@@ -397,6 +397,11 @@ void jcolumn_setcustompaint(t_jcolumn *c, t_symbol *m) noexcept
     if (c) c->custompaintmsg = m;
 }
 
+void jcolumn_setclickmsg(t_jcolumn *c, t_symbol *m) noexcept
+{
+    if (c) c->clickmsg = m;
+}
+
 void jcolumn_setcustomsort(t_jcolumn *c, t_symbol *m) noexcept
 {
     if (c) c->customsortmsg = m;

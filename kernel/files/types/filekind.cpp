@@ -299,6 +299,15 @@ void filekind_definekind(int16_t ac, t_atom *av) noexcept
     object_free(d);
 }
 
+int32_t filekind_getnames(t_symbol ***names) noexcept
+{
+    if (!names) return 0;
+    *names = nullptr;
+    t_atom_long count = 0;
+    if (!kinds || hashtab_getkeys(kinds, &count, names) != ZOL_ERR_NONE) return 0;
+    return int32_t(count);
+}
+
 void filekind_dumpkinds(void) noexcept
 {
     post("current kind mappings:");

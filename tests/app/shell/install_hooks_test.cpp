@@ -34,6 +34,8 @@
 #include "browser/projects/projectitem_internal.h"
 #include "browser/projects/projectopen_internal.h"
 #include "browser/search/objectcollection_internal.h"
+#include "browser/chooser/chooser_internal.h"
+#include "browser/palette/palettepopup.h"
 #include "browser/search/unibrowser.h"
 #include "graphics/surfaces/bitwrap_internal.h"
 #include "graphics/context/jgraphics_shared_internal.h"
@@ -167,6 +169,9 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(startup_hooks, databases_open, zoldb_opendefaults),
         ENTRY(startup_hooks, project_initclass, project_initclass),
         ENTRY(startup_hooks, unibrowser_initclass, unibrowser_initclass),
+        ENTRY(startup_hooks, objectcollection_initclass, objectcollection_initclass),
+        ENTRY(startup_hooks, chooser_initclass, chooser_initclass),
+        ENTRY(startup_hooks, palettepopup_initclass, palettepopup_initclass),
         ENTRY(quit_hooks, classinfo_provider_shutdown, classinfo_provider_shutdown),
         ENTRY(quit_hooks, open_projects_free, open_projects_free),
         ENTRY(quit_hooks, projects_quit, project_cleanupall),
