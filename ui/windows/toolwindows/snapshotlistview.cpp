@@ -151,6 +151,7 @@ t_zol_err selected_set(snapshotlistview *x, t_object *, int32_t ac, t_atom *av) 
     if (ac < 1) return ZOL_ERR_GENERIC;
     x->selectedRow = atom_getlong(av) + 1;  // row 0 is the heading
     if (snapshotlistviewComponent *c = snapshotlistview_local::componentOf(x)) {
+        c->getList().updateContent();  // the count may have changed with the selection
         c->getList().selectRow((int)x->selectedRow);
         c->getList().syncSelection();
         c->repaint();

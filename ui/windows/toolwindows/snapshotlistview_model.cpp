@@ -145,7 +145,7 @@ void SnapshotLabel::parentHierarchyChanged()
     juce::Label::parentHierarchyChanged();
     if (!getParentComponent()) return;
     resized();
-    showEditor();
+    if (isShowing()) showEditor();  // an editor takes the keyboard focus, which needs a window
 }
 
 void SnapshotLabel::editorAboutToBeHidden(juce::TextEditor *editor)

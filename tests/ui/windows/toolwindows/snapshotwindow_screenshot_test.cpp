@@ -38,6 +38,7 @@ TEST_F(SnapshotScreenshot, ADrawerShowsThePanelAndTheToolbarItsCheckBox)
     make(host, 640);
     frame->setSize(640, 420);
     auto list = std::make_unique<snapshotlistviewComponent>(panel->listBox);
+    list->getList().selectRow(2);  // this list is not the box's own: it selects as the box does
     frame->openDrawer(list.get());
     ASSERT_TRUE(activeWindow());
     juce::Desktop::getInstance().getAnimator().cancelAllAnimations(true);

@@ -447,10 +447,11 @@ TEST_F(SnapshotPanel, UpdateSetsTheCurrentSnapshotAndAddSelectsIt)
     EXPECT_EQ("snapshot", keeper.heard[0].message);
     EXPECT_EQ("setcurrentsnapshot", keeper.heard[1].message);
     EXPECT_EQ(std::vector<std::string>{"2"}, keeper.heard[1].args);
+    keeper->count = 4;  // as a keeper is once it has added one
     keeper->current = 3;
     run("snapshotwindowaddsnapshot");
     EXPECT_EQ(3, object_attr_getlong(panel->listBox, gensym("selectedsnapshot")));
-    EXPECT_EQ(-1, keeper->proposedFor);  // nothing was selected in the list by the user
+    EXPECT_EQ(2, keeper->proposedFor);  // the list's last selected row, however it was selected
 }
 
 TEST_F(SnapshotPanel, WithoutReferenceOrSelectionActionsDoNothing)
@@ -476,7 +477,8 @@ TEST_F(SnapshotPanel, EnablersFollowTheReferenceAndTheSelection)
         int selected, add, exportall, import;
     };
     const Case cases[] = {{false, 3, 0, 1, 0, 0, 0, 0}, {true, 3, -1, 1, 0, 1, 1, 1},
-                          {true, 3, 0, 1, 1, 1, 1, 1}, {true, 0, 0, 0, 1, 0, 0, 1}};
+                          {true, 3, 0, 1, 1, 1, 1, 1}, {true, 0, 0, 0, 0, 0, 0, 1}};
+    // Without snapshots a selection lands on the "New..." row, which the list never keeps.
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.ref << c.count << c.selection << c.cansnap);
         snapshot_keeper::Made keeper(c.count, 0);
