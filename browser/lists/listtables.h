@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The tables the documentation boxes list by section: the object browser's categories of
+   object entries, and the query list's kinds of results, which one table holds for the whole
+   process. The boxes own and fill them; the list views only read them and flip the open and
+   show-all flags. Entries and results are objects (a drag carries them), their header first.
+   Main thread. */
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "platform/internal_api.h"
+#include "zol_linklist.h"
+#include "zol_object.h"
+
+/* One object class of a category. */
+typedef struct _obc_entry {
+    t_object ob;
+    t_symbol *name;         /* the class name */
+    t_symbol *description;  /* null: none */
+} t_obc_entry;
+
+typedef struct _obc_category {
+    t_symbol *name;
+    t_obc_entry **entries;  /* count of them */
+    char open;
+    char showall;
+    int32_t count;
+} t_obc_category;
+
+/* One query result. */
+typedef struct _query_result {
+    t_object ob;
+    t_symbol *name;
+    t_symbol *filekind;     /* its file kind, which names its icon */
+    t_symbol *description;  /* null: none */
+} t_query_result;
+
+typedef struct _query_kind {
+    t_symbol *name;         /* shown as the header text */
+    int32_t count;          /* of results */
+    t_linklist *results;    /* of t_query_result, in display order; not owned by the list */
+    char open;
+    char showall;
+} t_query_kind;
+
+/* The process-wide kind table: the array and its count, as its owner last set them (none at
+   first). The owner keeps both alive while set. */
+ZOL_INTERNAL t_query_kind **querylist_kinds(int32_t *count) noexcept;
+ZOL_INTERNAL void querylist_setkinds(t_query_kind **kinds, int32_t count) noexcept;
+
+/* What the two views share. */
+/* The icon of a file kind as an image; invalid when the kind has none. */
+ZOL_INTERNAL juce::Image lists_kindicon(t_symbol *kind) noexcept;
+/* Resets the process-wide drag and gives it one item, the object, kept (not freed) by the
+   drag; answers the drag's pointer text, empty without a drag. */
+ZOL_INTERNAL juce::String lists_dragone(t_object *object) noexcept;
