@@ -10,6 +10,8 @@
 
 #include "platform/internal_api.h"
 #include "zol_linklist.h"
+#include "zol_jgraphics.h"
+#include "zol_jsvg.h"
 #include "zol_object.h"
 
 /* One object class of a category. */
@@ -49,6 +51,10 @@ ZOL_INTERNAL t_query_kind **querylist_kinds(int32_t *count) noexcept;
 ZOL_INTERNAL void querylist_setkinds(t_query_kind **kinds, int32_t count) noexcept;
 
 /* What the two views share. */
+/* A surface's picture as an image (a copy); invalid for none or an outsized one. */
+ZOL_INTERNAL juce::Image lists_surfaceimage(t_jsurface *surface) noexcept;
+/* A drawing rendered to fit a width by height image; invalid for none. */
+ZOL_INTERNAL juce::Image lists_svgimage(t_jsvg *svg, int width, int height) noexcept;
 /* The icon of a file kind as an image; invalid when the kind has none. */
 ZOL_INTERNAL juce::Image lists_kindicon(t_symbol *kind) noexcept;
 /* Resets the process-wide drag and gives it one item, the object, kept (not freed) by the
