@@ -91,7 +91,7 @@ protected:
 
 TEST_F(LessonListTest, AnEmptyListPaintsNothingAndTellsNothing)
 {
-    HeldThemeColour even("lessonbrowser_row2_background");
+    DefinedThemeColour even("lessonbrowser_row2_background");
     even.set(juce::Colour(0xff204060u));
     EXPECT_EQ(juce::Colour(0xff204060u), shot().getPixelAt(5, 50));  // with rows: the stripe
     box->count = 0;
