@@ -112,10 +112,7 @@ void QueryList::rowDoubleClicked(void *s, int row, const juce::MouseEvent &)
 
 bool QueryList::paintRow(void *s, int row, juce::Graphics &g, int width, int height, bool)
 {
-    juce::Image icon;
-    juce::String text, detail;
-    getRowContent(s, row, icon, nullptr, text, detail);
-    paint_listrow_text(g, width, height, getFont(s, row), &icon, nullptr, text, detail, true);
+    lists_paintrow(*this, s, row, g, width, height);
     return true;
 }
 

@@ -75,6 +75,16 @@ juce::Image lists_kindicon(t_symbol *kind) noexcept
     return image;
 }
 
+void lists_paintrow(HierarchicalListBoxModel &model, void *section, int row, juce::Graphics &g,
+                    int width, int height) noexcept
+{
+    juce::Image icon;
+    juce::String text, detail;
+    model.getRowContent(section, row, icon, nullptr, text, detail);
+    paint_listrow_text(g, width, height, model.getFont(section, row), &icon, nullptr, text, detail,
+                       true);
+}
+
 juce::String lists_dragone(t_object *object) noexcept
 {
     t_object *drag = jdrag_get();

@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "platform/internal_api.h"
+#include "ui/widgets/hierarchicallistbox.h"
 #include "zol_linklist.h"
 #include "zol_jgraphics.h"
 #include "zol_jsvg.h"
@@ -57,6 +58,10 @@ ZOL_INTERNAL juce::Image lists_surfaceimage(t_jsurface *surface) noexcept;
 ZOL_INTERNAL juce::Image lists_svgimage(t_jsvg *svg, int width, int height) noexcept;
 /* The icon of a file kind as an image; invalid when the kind has none. */
 ZOL_INTERNAL juce::Image lists_kindicon(t_symbol *kind) noexcept;
+/* A row of the documentation lists: its content as the model gives it, its first icon, name
+   and " - " description, on the fill the graphics context holds. */
+ZOL_INTERNAL void lists_paintrow(HierarchicalListBoxModel &model, void *section, int row,
+                                 juce::Graphics &g, int width, int height) noexcept;
 /* Resets the process-wide drag and gives it one item, the object, kept (not freed) by the
    drag; answers the drag's pointer text, empty without a drag. */
 ZOL_INTERNAL juce::String lists_dragone(t_object *object) noexcept;
