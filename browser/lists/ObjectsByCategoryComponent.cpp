@@ -34,6 +34,7 @@ t_obc_category *as_category(void *section)
 
 t_obc_category *ObjectsByCategory::categories(int32_t *count) const
 {
+    JUCE_ASSERT_MESSAGE_THREAD  // the owner rebuilds its table on the main thread only
     t_obc_category *records = nullptr;
     int32_t n = 0;
     if (owner && zgetfn(owner, gensym("categorytable")))

@@ -19,6 +19,7 @@ t_query_kind *as_kind(void *section)
 
 int QueryList::getNumSections()
 {
+    JUCE_ASSERT_MESSAGE_THREAD  // the shared table is filled on the main thread only
     int32_t n = 0;
     querylist_kinds(&n);
     return n;

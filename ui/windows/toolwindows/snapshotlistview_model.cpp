@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "graphics/colors/themecolour.h"
 #include "graphics/context/jgraphics_toolkit.h"
@@ -29,9 +30,24 @@ constexpr int32_t renameVariant = 772;  // their variant within it
 constexpr int iconStrip = 42;           // x where the embed circle starts
 constexpr int embedStrip = 54;          // x where the name starts
 
+struct Fallback {
+    const char *name;
+    juce::uint32 argb;
+};
+// What the list paints with under an interface file that does not name its colours.
+constexpr Fallback fallbacks[] = {
+    {"inspector_background", 0xFFF7F7F7u},        {"inspector_selectedrow", 0xFF9EC2EDu},
+    {"inspector_header_background", 0xFFDBDBDBu}, {"inspector_headerline", 0xFFB3B3B3u},
+    {"refbar_stripe2", 0xFFEBEBEBu},              {"zolwindow_posttext", 0xFF1A1A1Au},
+    {"toolbar_disabled_inactive", 0xFF999999u},   {"toolbar_enabled_modified", 0xFFD9731Au},
+};
+
 juce::Colour theme(const char *name)
 {
-    return jcolor_themecolour(name, juce::Colour());
+    juce::Colour otherwise;
+    for (const Fallback &f : fallbacks)
+        if (std::strcmp(f.name, name) == 0) otherwise = juce::Colour(f.argb);
+    return jcolor_themecolour(name, otherwise);
 }
 
 t_jrgba rgba_of(juce::Colour c)
@@ -199,6 +215,7 @@ void *SnapshotListBoxModel::getSection(int)
 
 t_object *SnapshotListBoxModel::referenced() const
 {
+    JUCE_ASSERT_MESSAGE_THREAD  // the box and its referenced object change on the main thread only
     if (!owner) return nullptr;
     t_object *ref = static_cast<t_object *>(object_attr_getobj(owner, gensym("refobject")));
     return ref && liveobject_check(ref) ? ref : nullptr;
