@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "graphics/lookandfeel/ZolLookAndFeel.h"
+#include "zol_fontinfo.h"
+#include "zol_translation.h"
 
 void paint_rowgradient(juce::Graphics &g, int width, int height, bool selected, bool bottomLine)
 {
@@ -83,29 +85,30 @@ void paint_listrow_text(juce::Graphics &g, int width, int height, const juce::Fo
                juce::Justification::centredLeft, true);
 }
 
-bool HierarchicalListBoxModel::hasMoreThanLimit(void *item)
+bool HierarchicalListBoxModel::sectionNeedsMoreLink(void *item)
 {
-    const int limit = getItemLimit(item);
-    return limit != 0 && limit < getNumSubRows(item);
+    const int limit = getSectionRowLimit(item);
+    return limit != 0 && limit < getNumRowsInSection(item);
 }
 
-juce::String HierarchicalListBoxModel::getShowMoreText(void *item)
+juce::String HierarchicalListBoxModel::getMoreLinkText(void *item)
 {
-    return TRANS(isShowingAll(item) ? "Show Less" : "Show More");
+    return juce::String::fromUTF8(
+        symbol_tr(gensym(isSectionShowingAll(item) ? "Show Less" : "Show More"))->s_name);
 }
 
 juce::Font HierarchicalListBoxModel::getHeaderFont(void *)
 {
-    return juce::Font(juce::Font::getDefaultSansSerifFontName(), 13.0f, juce::Font::bold);
+    return juce::Font(juce::String::fromUTF8(fontname_default()->s_name), 13.0f, juce::Font::bold);
 }
 
 juce::Font HierarchicalListBoxModel::getFont(void *, int)
 {
-    return juce::Font(juce::Font::getDefaultSansSerifFontName(), 13.0f, juce::Font::plain);
+    return juce::Font(juce::String::fromUTF8(fontname_default()->s_name), 13.0f, juce::Font::plain);
 }
 
-void HierarchicalListBoxModel::getSubRowContent(void *, int, juce::Image &icon, void *,
-                                                juce::String &text, juce::String &secondary)
+void HierarchicalListBoxModel::getRowContent(void *, int, juce::Image &icon, juce::Image *,
+                                             juce::String &text, juce::String &secondary)
 {
     icon = {};
     text.clear();
@@ -115,42 +118,42 @@ void HierarchicalListBoxModel::getSubRowContent(void *, int, juce::Image &icon, 
 void HierarchicalListBoxModel::paintDisclosureTriangle(void *item, juce::Graphics &g, int,
                                                        int height, bool open, bool selected)
 {
-    paint_disclosure_triangle(g, getHeaderTextColour(item, selected), height, open);
+    paint_disclosure_triangle(g, getSectionHeaderTextColour(item, selected), height, open);
 }
 
-void HierarchicalListBoxModel::paintShowMore(void *item, juce::Graphics &g, int width, int height)
+void HierarchicalListBoxModel::paintMoreLink(void *item, juce::Graphics &g, int width, int height)
 {
-    const juce::String text = getShowMoreText(item);
-    const int w = g.getCurrentFont().getStringWidth(text);
+    const juce::String text = getMoreLinkText(item);
+    const int w = (int)std::ceil(g.getCurrentFont().getStringWidthFloat(text));
     g.drawText(text, width - w - 5, 0, w + 5, height, juce::Justification::centredLeft, true);
 }
 
-juce::Component *HierarchicalListBoxModel::refreshSubRowComponent(void *, int, bool,
+juce::Component *HierarchicalListBoxModel::refreshComponentForRow(void *, int, bool,
                                                                   juce::Component *existing)
 {
     delete existing;
     return nullptr;
 }
 
-juce::Colour HierarchicalListBoxModel::getHeaderBackgroundColour(void *, bool selected)
+juce::Colour HierarchicalListBoxModel::getSectionHeaderBackgroundColour(void *, bool)
 {
-    return selected ? juce::Colour(0xff5a7fa8u) : juce::Colour(0xffd8d8d8u);
+    return juce::Colour(0xffd3d3d3u);
 }
 
-juce::Colour HierarchicalListBoxModel::getHeaderTextColour(void *, bool selected)
+juce::Colour HierarchicalListBoxModel::getSectionHeaderTextColour(void *, bool)
 {
-    return selected ? juce::Colours::white : juce::Colour(0xff303030u);
+    return juce::Colour(0xff555555u);
 }
 
-juce::Colour HierarchicalListBoxModel::getSubRowTextColour(void *, int, bool selected)
+juce::Colour HierarchicalListBoxModel::getRowTextColour(void *, int, bool)
 {
-    return selected ? juce::Colours::white : juce::Colours::black;
+    return juce::Colour(0xff000000u);
 }
 
-juce::Colour HierarchicalListBoxModel::getSubRowBackgroundColour(void *, int index, bool selected)
+juce::Colour HierarchicalListBoxModel::getRowBackgroundColour(void *, int index, bool selected)
 {
-    if (selected) return juce::Colour(0xff3f7fbfu);
-    return index % 2 ? juce::Colour(0xffeeeeeeu) : juce::Colours::white;
+    if (selected) return juce::Colour(0xffadd8e6u);
+    return index % 2 ? juce::Colour(0xffffffffu) : juce::Colour(0xfff5f5f5u);
 }
 
 HierarchicalListBox::HierarchicalListBox(const juce::String &name, HierarchicalListBoxModel *m)
@@ -170,10 +173,10 @@ HierarchicalListBox::~HierarchicalListBox()
 
 int HierarchicalListBox::rowsOf(void *item) const
 {
-    const int h = model->hasHeader(item) ? 1 : 0;
-    if (!model->isItemOpen(item)) return h;
-    const int n = model->getNumSubRows(item), limit = model->getItemLimit(item);
-    const bool cut = limit != 0 && !model->isShowingAll(item) && limit < n;
+    const int h = model->sectionHasHeader(item) ? 1 : 0;
+    if (!model->isSectionOpen(item)) return h;
+    const int n = model->getNumRowsInSection(item), limit = model->getSectionRowLimit(item);
+    const bool cut = limit != 0 && !model->isSectionShowingAll(item) && limit < n;
     const bool moreRow = cut && model->showsMoreAsRow(item);
     return h + (cut ? limit : std::max(0, n)) + (moreRow ? 1 : 0);
 }
@@ -182,13 +185,13 @@ void HierarchicalListBox::rebuildRows()
 {
     rows.clear();
     if (!model) return;
-    for (int i = 0; i < model->getNumItems(); ++i) {
-        void *item = model->getItem(i);
+    for (int i = 0; i < model->getNumSections(); ++i) {
+        void *item = model->getSection(i);
         const int count = rowsOf(item);
-        const bool header = model->hasHeader(item);
+        const bool header = model->sectionHasHeader(item);
         if (header) rows.push_back({HierarchicalListRow::headerRow, item, -1});
-        const bool moreRow = model->isItemOpen(item) && model->showsMoreAsRow(item) &&
-                             !model->isShowingAll(item) && model->hasMoreThanLimit(item);
+        const bool moreRow = model->isSectionOpen(item) && model->showsMoreAsRow(item) &&
+                             !model->isSectionShowingAll(item) && model->sectionNeedsMoreLink(item);
         const int subRows = count - (header ? 1 : 0) - (moreRow ? 1 : 0);
         for (int n = 0; n < subRows; ++n) rows.push_back({HierarchicalListRow::entryRow, item, n});
         if (moreRow) rows.push_back({HierarchicalListRow::showMoreRow, item, subRows});
@@ -226,21 +229,21 @@ int HierarchicalListBox::rowForSubRow(void *item, int index) const
 void HierarchicalListBox::setItemOpenness(void *item, bool open)
 {
     if (!model) return;
-    model->setItemOpen(item, open);
-    model->itemOpennessChanged(item);
+    model->setSectionOpen(item, open);
+    model->sectionOpenChanged(item);
     refresh();
 }
 
 void HierarchicalListBox::toggleOpenness(void *item)
 {
-    if (model) setItemOpenness(item, !model->isItemOpen(item));
+    if (model) setItemOpenness(item, !model->isSectionOpen(item));
 }
 
 void HierarchicalListBox::toggleShowingAll(void *item)
 {
     if (!model) return;
-    model->setShowingAll(item, !model->isShowingAll(item));
-    model->showingAllChanged(item);
+    model->setSectionShowingAll(item, !model->isSectionShowingAll(item));
+    model->sectionShowingAllChanged(item);
     refresh();
 }
 
@@ -249,7 +252,7 @@ bool HierarchicalListBox::isSelectable(int row) const
     if (row < 0 || row >= static_cast<int>(rows.size())) return false;
     const HierarchicalListRow &r = rows[static_cast<size_t>(row)];
     if (r.kind == HierarchicalListRow::showMoreRow) return false;
-    return r.kind == HierarchicalListRow::entryRow || model->isHeaderSelectable(r.item);
+    return r.kind == HierarchicalListRow::entryRow || model->isSectionHeaderSelectable(r.item);
 }
 
 void HierarchicalListBox::selectNextSelectableRow()
@@ -260,7 +263,7 @@ void HierarchicalListBox::selectNextSelectableRow()
     bool wrapped = false;
     for (int i = c + 1;; ++i) {
         if (i >= n) {
-            if (!model->navigatesPastEnds()) return;
+            if (!model->wrapsSelectionAround()) return;
             if (model->leavesListAtEnds()) {
                 deselectAllRows();
                 model->selectionLeftList();
@@ -283,7 +286,7 @@ void HierarchicalListBox::selectPreviousSelectableRow()
     if (!model) return;
     const int c = getSelectedRow(), n = getNumRows();
     if (n == 0) return;
-    if (c < 0 && !model->navigatesPastEnds()) return;
+    if (c < 0 && !model->wrapsSelectionAround()) return;
     // The top: above row 0, or up from row 1 under a header that cannot be selected.
     auto atTop = [this](int from) { return from == 0 || (from == 1 && rowToItem(0).header && !isSelectable(0)); };
     bool wrapped = false;
@@ -295,7 +298,7 @@ void HierarchicalListBox::selectPreviousSelectableRow()
                 model->selectionLeftList();
                 return;
             }
-            if (!model->navigatesPastEnds() || wrapped) return;
+            if (!model->wrapsSelectionAround() || wrapped) return;
             wrapped = true;
             i = n;
             continue;
@@ -307,6 +310,12 @@ void HierarchicalListBox::selectPreviousSelectableRow()
             return;
         }
     }
+}
+
+void HierarchicalListBox::syncSelection()
+{
+    const Place p = rowToItem(getSelectedRow());
+    if (model && p.item && !p.header) model->rowSelected(p.item, p.index);
 }
 
 bool HierarchicalListBox::handleKey(const juce::KeyPress &key)
@@ -348,12 +357,12 @@ void HierarchicalListBox::paintListBoxItem(int row, juce::Graphics &g, int width
     if (r.kind == HierarchicalListRow::headerRow) {
         paintHeaderRow(r.item, g, width, height, selected);
     } else if (r.kind == HierarchicalListRow::entryRow) {
-        if (!model->paintSubRow(r.item, r.index, g, width, height, selected))
+        if (!model->paintRow(r.item, r.index, g, width, height, selected))
             paintSubRowDefault(r.item, r.index, g, width, height, selected);
     } else {
         g.setColour(findColour(juce::ListBox::textColourId));
         g.setFont(model->getFont(r.item, r.index));
-        g.drawText(model->getShowMoreText(r.item), 26, 0, width - 26, height,
+        g.drawText(model->getMoreLinkText(r.item), 26, 0, width - 26, height,
                    juce::Justification::centredLeft, true);
     }
 }
@@ -361,32 +370,32 @@ void HierarchicalListBox::paintListBoxItem(int row, juce::Graphics &g, int width
 void HierarchicalListBox::paintHeaderRow(void *item, juce::Graphics &g, int width, int height,
                                          bool selected)
 {
-    if (model->paintHeader(item, g, width, height, selected)) return;
-    const bool shownSelected = selected && model->isHeaderSelectable(item);
-    g.fillAll(model->getHeaderBackgroundColour(item, shownSelected));
-    const bool open = model->isItemOpen(item);
+    if (model->paintSectionHeader(item, g, width, height, selected)) return;
+    const bool shownSelected = selected && model->isSectionHeaderSelectable(item);
+    g.fillAll(model->getSectionHeaderBackgroundColour(item, shownSelected));
+    const bool open = model->isSectionOpen(item);
     model->paintDisclosureTriangle(item, g, width, height, open, shownSelected);
     g.setFont(model->getHeaderFont(item));
-    g.setColour(model->getHeaderTextColour(item, shownSelected));
-    juce::String title = model->getItemTitle(item);
-    if (model->titleShowsCount(item)) title << " (" << model->getNumSubRows(item) << ")";
+    g.setColour(model->getSectionHeaderTextColour(item, shownSelected));
+    juce::String title = model->getSectionHeaderText(item);
+    if (model->showsRowCountInHeader(item)) title << " (" << model->getNumRowsInSection(item) << ")";
     g.drawText(title, 26, 0, width - 26, height, juce::Justification::centredLeft, true);
-    if (!open || !model->hasMoreThanLimit(item) || model->showsMoreAsRow(item)) return;
+    if (!open || !model->sectionNeedsMoreLink(item) || model->showsMoreAsRow(item)) return;
     const juce::Font font = g.getCurrentFont();
-    if (font.getStringWidth(model->getShowMoreText(item)) < width - font.getStringWidth(title) - 26)
-        model->paintShowMore(item, g, width, height);
+    if (font.getStringWidth(model->getMoreLinkText(item)) < width - font.getStringWidth(title) - 26)
+        model->paintMoreLink(item, g, width, height);
 }
 
 void HierarchicalListBox::paintSubRowDefault(void *item, int index, juce::Graphics &g, int width,
                                              int height, bool selected)
 {
-    g.fillAll(model->getSubRowBackgroundColour(item, index, selected));
+    g.fillAll(model->getRowBackgroundColour(item, index, selected));
     const juce::Font font = model->getFont(item, index);
     juce::Image icon;
     juce::String text, secondary;
-    model->getSubRowContent(item, index, icon, nullptr, text, secondary);
+    model->getRowContent(item, index, icon, nullptr, text, secondary);
     if (icon.isValid()) g.drawImageAt(icon, 16, 4);
-    g.setColour(model->getSubRowTextColour(item, index, selected));
+    g.setColour(model->getRowTextColour(item, index, selected));
     const juce::Font bold = font.boldened();
     g.setFont(bold);
     g.drawText(text, 36, 0, std::max(0, width - 36), height, juce::Justification::centredLeft, true);
@@ -405,7 +414,7 @@ juce::Component *HierarchicalListBox::refreshComponentForRow(int row, bool selec
         delete existing;
         return nullptr;
     }
-    return model->refreshSubRowComponent(p.item, p.index, selected, existing);
+    return model->refreshComponentForRow(p.item, p.index, selected, existing);
 }
 
 void HierarchicalListBox::listBoxItemClicked(int row, const juce::MouseEvent &e)
@@ -415,11 +424,11 @@ void HierarchicalListBox::listBoxItemClicked(int row, const juce::MouseEvent &e)
     if (r.kind == HierarchicalListRow::showMoreRow) {
         toggleShowingAll(r.item);
     } else if (r.kind == HierarchicalListRow::headerRow) {
-        if (model->headerClicked(r.item, e)) refresh();
+        if (model->sectionHeaderClicked(r.item, e)) refresh();
         else if (e.x < triangleWidth) toggleOpenness(r.item);
-        else if (model->hasMoreThanLimit(r.item)) toggleShowingAll(r.item);
+        else if (model->sectionNeedsMoreLink(r.item)) toggleShowingAll(r.item);
     } else {
-        model->subRowClicked(r.item, r.index, e);
+        model->rowClicked(r.item, r.index, e);
     }
 }
 
@@ -428,14 +437,14 @@ void HierarchicalListBox::listBoxItemDoubleClicked(int row, const juce::MouseEve
     if (!model || row < 0 || row >= static_cast<int>(rows.size())) return;
     const HierarchicalListRow r = rows[static_cast<size_t>(row)];
     if (r.kind == HierarchicalListRow::headerRow) toggleOpenness(r.item);
-    else if (r.kind == HierarchicalListRow::entryRow) model->subRowDoubleClicked(r.item, r.index, e);
+    else if (r.kind == HierarchicalListRow::entryRow) model->rowDoubleClicked(r.item, r.index, e);
 }
 
 void HierarchicalListBox::selectedRowsChanged(int last)
 {
     if (!model || last < 0 || last >= static_cast<int>(rows.size())) return;
     const HierarchicalListRow &r = rows[static_cast<size_t>(last)];
-    if (r.kind == HierarchicalListRow::entryRow) model->subRowSelected(r.item, r.index);
+    if (r.kind == HierarchicalListRow::entryRow) model->rowSelected(r.item, r.index);
 }
 
 void HierarchicalListBox::deleteKeyPressed(int last)
@@ -463,7 +472,9 @@ juce::var HierarchicalListBox::getDragSourceDescription(const juce::SparseSet<in
         item = p.item;
         indexes.addRange({p.index, p.index + range.getLength()});
     }
-    return model->getDragDescription(item, indexes, nullptr);
+    if (!item) return {};
+    const juce::String text = model->getDragDescription(item, indexes);
+    return text.isEmpty() ? juce::var() : juce::var(text);
 }
 
 ListDragObject &ListDragObject::get()

@@ -3,8 +3,10 @@
    title, and below it, while open, its sub-rows; an item with more sub-rows than its limit
    shows that many until the user asks for all ("Show More" in its header). The model answers
    everything about items and sub-rows; the list flattens them into rows, paints them by default
-   and moves the selection over the selectable rows. Also the process-wide drag object that
-   lists hand their dragged entries to.
+   and moves the selection over the selectable rows. The model's operations are named for
+   sections and their rows; the list box's own words for them (items and sub-rows) are plain
+   calls onto those, so a model overrides only the section names. Also the process-wide drag
+   object that lists hand their dragged entries to.
    Main thread. */
 #pragma once
 
@@ -18,57 +20,127 @@ class ZOL_INTERNAL HierarchicalListBoxModel {
 public:
     virtual ~HierarchicalListBoxModel() = default;
 
-    virtual int getNumItems() { return 0; }
-    virtual void *getItem(int) { return nullptr; }
-    virtual bool isHeaderSelectable(void *) { return false; }
-    virtual bool isItemOpen(void *) { return false; }
-    virtual void setItemOpen(void *, bool) {}
-    virtual bool isShowingAll(void *) { return false; }
-    virtual void setShowingAll(void *, bool) {}
-    virtual bool hasHeader(void *) { return false; }
+    // A section is a pointer-sized handle the model hands out; rows count from 0 inside it.
+    virtual int getNumSections() { return 0; }
+    virtual void *getSection(int) { return nullptr; }
+    virtual bool isSectionHeaderSelectable(void *) { return false; }
+    virtual bool isSectionOpen(void *) { return false; }
+    virtual void setSectionOpen(void *, bool) {}
+    virtual bool isSectionShowingAll(void *) { return false; }
+    virtual void setSectionShowingAll(void *, bool) {}
+    virtual bool sectionHasHeader(void *) { return false; }
     virtual void selectionLeftList() {}
-    virtual int getNumSubRows(void *) { return 0; }
-    virtual bool hasMoreThanLimit(void *item);
-    virtual juce::String getItemTitle(void *) { return {}; }
-    // Sub-rows shown before the user asks for all; 0 shows all.
-    virtual int getItemLimit(void *) { return 20; }
-    virtual juce::String getShowMoreText(void *item);
-    virtual bool titleShowsCount(void *) { return true; }
-    // A model that lists "Show More" as a row of its own after the cut sub-rows, not in the header.
+    virtual int getNumRowsInSection(void *) { return 0; }
+    virtual bool sectionNeedsMoreLink(void *section);
+    virtual juce::String getSectionHeaderText(void *) { return {}; }
+    // Rows shown before the user asks for all; 0 shows all.
+    virtual int getSectionRowLimit(void *) { return 20; }
+    virtual juce::String getMoreLinkText(void *section);
+    virtual bool showsRowCountInHeader(void *) { return true; }
+    // A model that lists "Show More" as a row of its own after the cut rows, not in the header.
     virtual bool showsMoreAsRow(void *) { return false; }
-    virtual juce::Font getHeaderFont(void *);
-    // extra is passed as null.
-    virtual void getSubRowContent(void *item, int index, juce::Image &icon, void *extra,
-                                  juce::String &text, juce::String &secondary);
-    virtual juce::Font getFont(void *item, int index);
-    virtual void itemOpennessChanged(void *) {}
-    virtual void showingAllChanged(void *) {}
-    virtual void subRowClicked(void *, int, const juce::MouseEvent &) {}
-    virtual void subRowDoubleClicked(void *, int, const juce::MouseEvent &) {}
+    virtual juce::Font getHeaderFont(void *section);
+    // secondIcon may be null.
+    virtual void getRowContent(void *section, int row, juce::Image &icon, juce::Image *secondIcon,
+                               juce::String &text, juce::String &detail);
+    virtual juce::Font getFont(void *section, int row);
+    virtual void sectionOpenChanged(void *) {}
+    virtual void sectionShowingAllChanged(void *) {}
+    virtual void rowClicked(void *, int, const juce::MouseEvent &) {}
+    virtual void rowDoubleClicked(void *, int, const juce::MouseEvent &) {}
     // True when handled; else the list toggles openness or show-all by the click's place.
-    virtual bool headerClicked(void *, const juce::MouseEvent &) { return false; }
-    virtual void subRowSelected(void *, int) {}
+    virtual bool sectionHeaderClicked(void *, const juce::MouseEvent &) { return false; }
+    virtual void rowSelected(void *, int) {}
     // True when the model painted the row itself.
-    virtual bool paintSubRow(void *, int, juce::Graphics &, int, int, bool) { return false; }
-    virtual bool paintHeader(void *, juce::Graphics &, int, int, bool) { return false; }
-    virtual void paintDisclosureTriangle(void *item, juce::Graphics &g, int width, int height,
+    virtual bool paintRow(void *, int, juce::Graphics &, int, int, bool) { return false; }
+    virtual bool paintSectionHeader(void *, juce::Graphics &, int, int, bool) { return false; }
+    virtual void paintDisclosureTriangle(void *section, juce::Graphics &g, int width, int height,
                                          bool open, bool selected);
-    virtual void paintShowMore(void *item, juce::Graphics &g, int width, int height);
+    virtual void paintMoreLink(void *section, juce::Graphics &g, int width, int height);
     // Deletes the existing component and answers none.
-    virtual juce::Component *refreshSubRowComponent(void *item, int index, bool selected,
+    virtual juce::Component *refreshComponentForRow(void *section, int row, bool selected,
                                                     juce::Component *existing);
-    virtual juce::Colour getHeaderBackgroundColour(void *item, bool selected);
-    virtual juce::Colour getHeaderTextColour(void *item, bool selected);
-    virtual juce::Colour getSubRowTextColour(void *item, int index, bool selected);
-    virtual juce::Colour getSubRowBackgroundColour(void *item, int index, bool selected);
+    virtual juce::Colour getSectionHeaderBackgroundColour(void *section, bool selected);
+    virtual juce::Colour getSectionHeaderTextColour(void *section, bool selected);
+    virtual juce::Colour getRowTextColour(void *section, int row, bool selected);
+    virtual juce::Colour getRowBackgroundColour(void *section, int row, bool selected);
     virtual int getRowHeight() { return 20; }
     virtual bool keyPressed(const juce::KeyPress &) { return false; }
+    // row is -1 for a selected header row.
     virtual void deleteKeyPressed(void *, int) {}
     virtual void returnKeyPressed(void *, int) {}
-    virtual bool navigatesPastEnds() { return true; }
+    virtual bool wrapsSelectionAround() { return true; }
     virtual bool leavesListAtEnds() { return false; }
-    // indexes: the selected sub-row indexes of the item; extra is passed as null.
-    virtual juce::var getDragDescription(void *, const juce::SparseSet<int> &, void *) { return {}; }
+    // rows: the selected in-section rows of section; empty text starts no drag.
+    virtual juce::String getDragDescription(void *, const juce::SparseSet<int> &) { return {}; }
+
+    // The list box's own words for the same operations: items and sub-rows.
+    int getNumItems() { return getNumSections(); }
+    void *getItem(int index) { return getSection(index); }
+    bool isHeaderSelectable(void *item) { return isSectionHeaderSelectable(item); }
+    bool isItemOpen(void *item) { return isSectionOpen(item); }
+    void setItemOpen(void *item, bool open) { setSectionOpen(item, open); }
+    bool isShowingAll(void *item) { return isSectionShowingAll(item); }
+    void setShowingAll(void *item, bool all) { setSectionShowingAll(item, all); }
+    bool hasHeader(void *item) { return sectionHasHeader(item); }
+    int getNumSubRows(void *item) { return getNumRowsInSection(item); }
+    bool hasMoreThanLimit(void *item) { return sectionNeedsMoreLink(item); }
+    juce::String getItemTitle(void *item) { return getSectionHeaderText(item); }
+    int getItemLimit(void *item) { return getSectionRowLimit(item); }
+    juce::String getShowMoreText(void *item) { return getMoreLinkText(item); }
+    bool titleShowsCount(void *item) { return showsRowCountInHeader(item); }
+    void getSubRowContent(void *item, int index, juce::Image &icon, void *,
+                          juce::String &text, juce::String &secondary)
+    {
+        getRowContent(item, index, icon, nullptr, text, secondary);
+    }
+    void itemOpennessChanged(void *item) { sectionOpenChanged(item); }
+    void showingAllChanged(void *item) { sectionShowingAllChanged(item); }
+    void subRowClicked(void *item, int index, const juce::MouseEvent &e) { rowClicked(item, index, e); }
+    void subRowDoubleClicked(void *item, int index, const juce::MouseEvent &e)
+    {
+        rowDoubleClicked(item, index, e);
+    }
+    bool headerClicked(void *item, const juce::MouseEvent &e) { return sectionHeaderClicked(item, e); }
+    void subRowSelected(void *item, int index) { rowSelected(item, index); }
+    bool paintSubRow(void *item, int index, juce::Graphics &g, int width, int height, bool selected)
+    {
+        return paintRow(item, index, g, width, height, selected);
+    }
+    bool paintHeader(void *item, juce::Graphics &g, int width, int height, bool selected)
+    {
+        return paintSectionHeader(item, g, width, height, selected);
+    }
+    void paintShowMore(void *item, juce::Graphics &g, int width, int height)
+    {
+        paintMoreLink(item, g, width, height);
+    }
+    juce::Component *refreshSubRowComponent(void *item, int index, bool selected,
+                                            juce::Component *existing)
+    {
+        return refreshComponentForRow(item, index, selected, existing);
+    }
+    juce::Colour getHeaderBackgroundColour(void *item, bool selected)
+    {
+        return getSectionHeaderBackgroundColour(item, selected);
+    }
+    juce::Colour getHeaderTextColour(void *item, bool selected)
+    {
+        return getSectionHeaderTextColour(item, selected);
+    }
+    juce::Colour getSubRowTextColour(void *item, int index, bool selected)
+    {
+        return getRowTextColour(item, index, selected);
+    }
+    juce::Colour getSubRowBackgroundColour(void *item, int index, bool selected)
+    {
+        return getRowBackgroundColour(item, index, selected);
+    }
+    bool navigatesPastEnds() { return wrapsSelectionAround(); }
+    juce::String getDragDescription(void *item, const juce::SparseSet<int> &indexes, void *)
+    {
+        return getDragDescription(item, indexes);
+    }
 };
 
 // The painters that give the application's lists one look. None keeps state; an empty or
@@ -112,6 +184,8 @@ public:
     virtual bool handleKey(const juce::KeyPress &key);
     virtual void selectNextSelectableRow();
     virtual void selectPreviousSelectableRow();
+    // Tells the model which row is selected, after the selection was set from outside.
+    virtual void syncSelection();
 
     // Builds the rows again from the model and repaints.
     void refresh();

@@ -967,12 +967,12 @@ void AutoCompletionComponent::applySelectedRow()
     chooseRow(p.item, p.index, true);
 }
 
-void AutoCompletionComponent::subRowClicked(void *item, int index, const juce::MouseEvent &)
+void AutoCompletionComponent::rowClicked(void *item, int index, const juce::MouseEvent &)
 {
     chooseRow(item, index, tokenMode != 0);
 }
 
-void AutoCompletionComponent::subRowDoubleClicked(void *item, int index, const juce::MouseEvent &)
+void AutoCompletionComponent::rowDoubleClicked(void *item, int index, const juce::MouseEvent &)
 {
     if (tokenMode != 0 || !isNameSection(item)) return;
     const CompletionCandidates &from = item == textCompletionId() ? textCompletionList : descriptionsList;
@@ -987,35 +987,35 @@ bool AutoCompletionComponent::isNameSection(void *item) const
     return item == textCompletionId() || item == descriptionsId();
 }
 
-int AutoCompletionComponent::getNumItems()
+int AutoCompletionComponent::getNumSections()
 {
     if (tokenMode != 0) return 2;
     return client && object_classname(client) == gensym("message") ? 1 : 2;
 }
 
-void *AutoCompletionComponent::getItem(int index)
+void *AutoCompletionComponent::getSection(int index)
 {
     if (index < 0 || index > 1) return nullptr;
     if (tokenMode != 0) return index == 0 ? argumentsId() : attributesId();
     return index == 0 ? textCompletionId() : descriptionsId();
 }
 
-bool AutoCompletionComponent::isItemOpen(void *item)
+bool AutoCompletionComponent::isSectionOpen(void *item)
 {
     return openFlag(item);
 }
 
-void AutoCompletionComponent::setItemOpen(void *item, bool open)
+void AutoCompletionComponent::setSectionOpen(void *item, bool open)
 {
     openFlag(item) = open;
 }
 
-bool AutoCompletionComponent::hasHeader(void *)
+bool AutoCompletionComponent::sectionHasHeader(void *)
 {
     return tokenMode != 0;
 }
 
-int AutoCompletionComponent::getNumSubRows(void *item)
+int AutoCompletionComponent::getNumRowsInSection(void *item)
 {
     if (item == textCompletionId()) return int(textCompletionList.count);
     if (item == descriptionsId()) return int(descriptionsList.count);
@@ -1024,17 +1024,17 @@ int AutoCompletionComponent::getNumSubRows(void *item)
     return 0;
 }
 
-int AutoCompletionComponent::getItemLimit(void *item)
+int AutoCompletionComponent::getSectionRowLimit(void *item)
 {
     return isNameSection(item) ? 5 : 0;
 }
 
-bool AutoCompletionComponent::titleShowsCount(void *item)
+bool AutoCompletionComponent::showsRowCountInHeader(void *item)
 {
     return isNameSection(item);
 }
 
-juce::String AutoCompletionComponent::getItemTitle(void *item)
+juce::String AutoCompletionComponent::getSectionHeaderText(void *item)
 {
     if (item == textCompletionId()) return TRANS("Text Completion");
     if (item == descriptionsId()) return TRANS("Descriptions and Tags");
@@ -1046,7 +1046,7 @@ juce::String AutoCompletionComponent::getItemTitle(void *item)
     return title;
 }
 
-void AutoCompletionComponent::getSubRowContent(void *item, int index, juce::Image &icon, void *,
+void AutoCompletionComponent::getRowContent(void *item, int index, juce::Image &icon, juce::Image *,
                                                juce::String &text, juce::String &secondary)
 {
     text.clear();
@@ -1100,7 +1100,7 @@ const AutoCompletionComponent::NameExtra &AutoCompletionComponent::extraOf(t_sym
     return extra;
 }
 
-juce::Colour AutoCompletionComponent::getSubRowBackgroundColour(void *item, int index, bool selected)
+juce::Colour AutoCompletionComponent::getRowBackgroundColour(void *item, int index, bool selected)
 {
     if (selected) return jcolor_themecolour("inspector_selectedrow", juce::Colour(0xff3f7fbfu));
     const int row = list ? list->rowForSubRow(item, index) : index;
@@ -1108,21 +1108,21 @@ juce::Colour AutoCompletionComponent::getSubRowBackgroundColour(void *item, int 
                    : jcolor_themecolour("refbar_stripe2", juce::Colour(0xff333333u));
 }
 
-juce::Colour AutoCompletionComponent::getSubRowTextColour(void *, int, bool)
+juce::Colour AutoCompletionComponent::getRowTextColour(void *, int, bool)
 {
     return jcolor_themecolour("toolbar_enabled_off", juce::Colours::white);
 }
 
-bool AutoCompletionComponent::paintHeader(void *item, juce::Graphics &g, int width, int height, bool)
+bool AutoCompletionComponent::paintSectionHeader(void *item, juce::Graphics &g, int width, int height, bool)
 {
     g.fillAll(jcolor_themecolour("inspector_header_background", juce::Colour(0xff444444u)));
     g.setColour(jcolor_themecolour("inspector_headerline", juce::Colour(0xff666666u)));
     g.fillRect(0, 0, width, 1);
     const juce::Colour text = jcolor_themecolour("zolwindow_posttext", juce::Colours::white);
-    paint_disclosure_triangle(g, text, height, isItemOpen(item));
+    paint_disclosure_triangle(g, text, height, isSectionOpen(item));
     g.setColour(text);
     g.setFont(getHeaderFont(item));
-    g.drawText(getItemTitle(item), 23, 0, std::max(0, width - 23), height,
+    g.drawText(getSectionHeaderText(item), 23, 0, std::max(0, width - 23), height,
                juce::Justification::centredLeft, true);
     return true;
 }
@@ -1139,7 +1139,7 @@ juce::String AutoCompletionComponent::getRowText(int row) const
     if (!p.item || p.header) return {};
     juce::Image icon;
     juce::String text, secondary;
-    const_cast<AutoCompletionComponent *>(this)->getSubRowContent(p.item, p.index, icon, nullptr, text, secondary);
+    const_cast<AutoCompletionComponent *>(this)->getRowContent(p.item, p.index, icon, nullptr, text, secondary);
     return text;
 }
 

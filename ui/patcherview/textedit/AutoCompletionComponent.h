@@ -148,26 +148,26 @@ public:
     void replaceAttributeText(const juce::String &attribute);
 
     // The list model.
-    int getNumItems() override;
-    void *getItem(int index) override;
-    bool isItemOpen(void *item) override;
-    void setItemOpen(void *item, bool open) override;
-    bool isShowingAll(void *) override { return true; }
-    void setShowingAll(void *, bool) override {}
-    bool hasHeader(void *item) override;
-    int getNumSubRows(void *item) override;
-    int getItemLimit(void *item) override;
-    bool titleShowsCount(void *item) override;
-    juce::String getItemTitle(void *item) override;
-    void getSubRowContent(void *item, int index, juce::Image &icon, void *extra,
+    int getNumSections() override;
+    void *getSection(int index) override;
+    bool isSectionOpen(void *item) override;
+    void setSectionOpen(void *item, bool open) override;
+    bool isSectionShowingAll(void *) override { return true; }
+    void setSectionShowingAll(void *, bool) override {}
+    bool sectionHasHeader(void *item) override;
+    int getNumRowsInSection(void *item) override;
+    int getSectionRowLimit(void *item) override;
+    bool showsRowCountInHeader(void *item) override;
+    juce::String getSectionHeaderText(void *item) override;
+    void getRowContent(void *item, int index, juce::Image &icon, juce::Image *secondIcon,
                           juce::String &text, juce::String &secondary) override;
     int getRowHeight() override { return 20; }
-    juce::Colour getSubRowBackgroundColour(void *item, int index, bool selected) override;
-    juce::Colour getSubRowTextColour(void *item, int index, bool selected) override;
-    bool paintHeader(void *item, juce::Graphics &g, int width, int height, bool selected) override;
-    void subRowClicked(void *item, int index, const juce::MouseEvent &e) override;
-    void subRowDoubleClicked(void *item, int index, const juce::MouseEvent &e) override;
-    bool navigatesPastEnds() override { return true; }
+    juce::Colour getRowBackgroundColour(void *item, int index, bool selected) override;
+    juce::Colour getRowTextColour(void *item, int index, bool selected) override;
+    bool paintSectionHeader(void *item, juce::Graphics &g, int width, int height, bool selected) override;
+    void rowClicked(void *item, int index, const juce::MouseEvent &e) override;
+    void rowDoubleClicked(void *item, int index, const juce::MouseEvent &e) override;
+    bool wrapsSelectionAround() override { return true; }
     bool leavesListAtEnds() override { return false; }
 
     void textEditorReturnKeyPressed(juce::TextEditor &) override { dismiss(); }

@@ -37,7 +37,7 @@ void paint_refbar_row(juce::Graphics &g, int width, int height, juce::Colour fil
 
 }  // namespace
 
-int refbar::getNumItems()
+int refbar::getNumSections()
 {
     int32_t count = 0;
     t_refbar_section *sections = nullptr;
@@ -45,7 +45,7 @@ int refbar::getNumItems()
     return sections ? count : 0;
 }
 
-void *refbar::getItem(int index)
+void *refbar::getSection(int index)
 {
     int32_t count = 0;
     t_refbar_section *sections = nullptr;
@@ -53,32 +53,32 @@ void *refbar::getItem(int index)
     return sections && index >= 0 && index < count ? sections + index : nullptr;
 }
 
-bool refbar::isItemOpen(void *s)
+bool refbar::isSectionOpen(void *s)
 {
     return s && as_section(s)->open;
 }
 
-void refbar::setItemOpen(void *s, bool open)
+void refbar::setSectionOpen(void *s, bool open)
 {
     if (s) as_section(s)->open = open ? 1 : 0;
 }
 
-bool refbar::isShowingAll(void *s)
+bool refbar::isSectionShowingAll(void *s)
 {
     return s && as_section(s)->showall;
 }
 
-void refbar::setShowingAll(void *s, bool all)
+void refbar::setSectionShowingAll(void *s, bool all)
 {
     if (s) as_section(s)->showall = all ? 1 : 0;
 }
 
-int refbar::getNumSubRows(void *s)
+int refbar::getNumRowsInSection(void *s)
 {
     return s ? as_section(s)->visiblecount : 0;
 }
 
-juce::String refbar::getItemTitle(void *s)
+juce::String refbar::getSectionHeaderText(void *s)
 {
     return s && as_section(s)->title ? juce::String::fromUTF8(as_section(s)->title->s_name)
                                      : juce::String();
@@ -117,7 +117,7 @@ RefbarEntryTexts refbar::getEntryTexts(void *s, int n)
     return texts;
 }
 
-void refbar::subRowDoubleClicked(void *s, int n, const juce::MouseEvent &)
+void refbar::rowDoubleClicked(void *s, int n, const juce::MouseEvent &)
 {
     t_refbar_entry *e = entryAt(as_section(s), n);
     if (!e || !refbarObject) return;
@@ -125,7 +125,7 @@ void refbar::subRowDoubleClicked(void *s, int n, const juce::MouseEvent &)
     if (action == gensym("box")) object_method(refbarObject, gensym("linkopen"), e);
 }
 
-void refbar::subRowSelected(void *s, int n)
+void refbar::rowSelected(void *s, int n)
 {
     const t_refbar_entry *e = entryAt(as_section(s), n);
     if (!e || !refbarObject) return;
@@ -135,7 +135,7 @@ void refbar::subRowSelected(void *s, int n)
 }
 
 // Rows count within their section, so every section starts on the same stripe.
-bool refbar::paintSubRow(void *s, int row, juce::Graphics &g, int width, int height,
+bool refbar::paintRow(void *s, int row, juce::Graphics &g, int width, int height,
                          bool selected)
 {
     const juce::Colour fill =
@@ -150,15 +150,15 @@ bool refbar::paintSubRow(void *s, int row, juce::Graphics &g, int width, int hei
     return true;
 }
 
-bool refbar::headerClicked(void *s, const juce::MouseEvent &)
+bool refbar::sectionHeaderClicked(void *s, const juce::MouseEvent &)
 {
-    setItemOpen(s, !isItemOpen(s));
+    setSectionOpen(s, !isSectionOpen(s));
     return true;
 }
 
-bool refbar::paintHeader(void *s, juce::Graphics &g, int width, int height, bool)
+bool refbar::paintSectionHeader(void *s, juce::Graphics &g, int width, int height, bool)
 {
-    const bool open = isItemOpen(s);
+    const bool open = isSectionOpen(s);
     g.setColour(jcolor_themecolour("inspector_header_background", juce::Colour()));
     g.fillRect(0, 0, width, height);
     g.setColour(jcolor_themecolour("inspector_headerline", juce::Colour()));
@@ -168,7 +168,7 @@ bool refbar::paintHeader(void *s, juce::Graphics &g, int width, int height, bool
     if (width <= titleLeft) return true;
     g.setFont(getHeaderFont(s));
     g.setColour(text);
-    g.drawText(getItemTitle(s), titleLeft, 0, width - titleLeft, height - 1,
+    g.drawText(getSectionHeaderText(s), titleLeft, 0, width - titleLeft, height - 1,
                juce::Justification::centredLeft, true);
     return true;
 }
@@ -178,7 +178,7 @@ juce::Colour refbar::getHeaderLineColour()
     return jcolor_themecolour("refbar_headerline", juce::Colour());
 }
 
-juce::var refbar::getDragDescription(void *s, const juce::SparseSet<int> &rows, void *)
+juce::String refbar::getDragDescription(void *s, const juce::SparseSet<int> &rows)
 {
     if (!s || rows.isEmpty()) return juce::String();
     t_refbar_entry *e = entryAt(as_section(s), rows[0]);

@@ -47,29 +47,29 @@ public:
 
     explicit refbar(t_object *refbarObject) : refbarObject(refbarObject) {}
 
-    int getNumItems() override;
-    void *getItem(int index) override;
-    bool isItemOpen(void *section) override;
-    void setItemOpen(void *section, bool open) override;
-    bool isShowingAll(void *section) override;
-    void setShowingAll(void *section, bool all) override;
-    bool hasHeader(void *) override { return true; }
-    int getNumSubRows(void *section) override;
-    juce::String getItemTitle(void *section) override;
-    int getItemLimit(void *) override { return entryLimit; }
+    int getNumSections() override;
+    void *getSection(int index) override;
+    bool isSectionOpen(void *section) override;
+    void setSectionOpen(void *section, bool open) override;
+    bool isSectionShowingAll(void *section) override;
+    void setSectionShowingAll(void *section, bool all) override;
+    bool sectionHasHeader(void *) override { return true; }
+    int getNumRowsInSection(void *section) override;
+    juce::String getSectionHeaderText(void *section) override;
+    int getSectionRowLimit(void *) override { return entryLimit; }
     bool showsMoreAsRow(void *) override { return true; }
     juce::Font getHeaderFont(void *section) override;
     juce::Font getFont(void *, int) override { return juce::Font(12.0f); }
     int getRowHeight() override { return 22; }
     // A click anywhere on a header opens or closes its section.
-    bool headerClicked(void *section, const juce::MouseEvent &) override;
-    void subRowDoubleClicked(void *section, int n, const juce::MouseEvent &) override;
-    void subRowSelected(void *section, int n) override;
-    bool paintSubRow(void *section, int row, juce::Graphics &g, int width, int height,
+    bool sectionHeaderClicked(void *section, const juce::MouseEvent &) override;
+    void rowDoubleClicked(void *section, int n, const juce::MouseEvent &) override;
+    void rowSelected(void *section, int n) override;
+    bool paintRow(void *section, int row, juce::Graphics &g, int width, int height,
                      bool selected) override;
-    bool paintHeader(void *section, juce::Graphics &g, int width, int height, bool selected) override;
+    bool paintSectionHeader(void *section, juce::Graphics &g, int width, int height, bool selected) override;
     juce::Colour getHeaderLineColour();
-    juce::var getDragDescription(void *section, const juce::SparseSet<int> &rows, void *) override;
+    juce::String getDragDescription(void *section, const juce::SparseSet<int> &rows) override;
 
     RefbarEntryTexts getEntryTexts(void *section, int n);
     // The n-th shown entry of a section, or null.

@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The snapshot list box of the panel, and its list in the least form the panel needs: a
-   heading row and a row per snapshot, names read from the reference object at each paint; a
-   click selects a row, a double click restores it. The list's actions go to the box's owner. */
-#include <algorithm>
-
-#include "graphics/colors/themecolour.h"
+/* The snapshot list box of the panel: the "snapshotlistview" box, its attributes and messages,
+   and the component it shows in its patcher view (snapshotlistview.h). The list's actions come
+   here as messages and go on to the box's owner, the panel. */
 #include "kernel/object/classes/method_cast.h"
-#include "ui/windows/menus/BasicMenu.h"
+#include "ui/windows/toolwindows/snapshotlistview.h"
 #include "ui/windows/toolwindows/snapshotwindow.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
@@ -20,16 +17,16 @@ constexpr int32_t list_box_flags = 67;
 t_class *list_class = nullptr;
 
 namespace snapshotlistview_local {
-SnapshotListComponent *componentOf(snapshotlistview *x)
+snapshotlistviewComponent *componentOf(snapshotlistview *x)
 {
-    return x->component ? dynamic_cast<SnapshotListComponent *>(x->component->getComponent())
+    return x->component ? dynamic_cast<snapshotlistviewComponent *>(x->component->getComponent())
                         : nullptr;
 }
 }  // namespace snapshotlistview_local
 
 void refresh(snapshotlistview *x)
 {
-    if (SnapshotListComponent *c = snapshotlistview_local::componentOf(x)) c->repaint();
+    if (snapshotlistviewComponent *c = snapshotlistview_local::componentOf(x)) c->refresh();
 }
 
 // The list's actions: each goes to the owner, then the list repaints.
@@ -87,7 +84,7 @@ void *list_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 
 void list_free(snapshotlistview *x) noexcept
 {
-    if (SnapshotListComponent *c = snapshotlistview_local::componentOf(x)) c->forgetBox();
+    if (snapshotlistviewComponent *c = snapshotlistview_local::componentOf(x)) c->forgetOwner();
     delete x->component;
     x->component = nullptr;
     jbox_free(&x->box);
@@ -97,11 +94,12 @@ void *list_newpatcherview(snapshotlistview *x, t_object *view) noexcept
 {
     if (!view || !zgetfn(view, gensym("setcontainedcomponent"))) return nullptr;
     try {
-        auto *c = new SnapshotListComponent(x);
+        auto *c = new snapshotlistviewComponent(&x->box.b_ob);
         c->setVisible(true);
         if (!x->component) x->component = new juce::Component::SafePointer<juce::Component>();
         *x->component = c;
         object_method(view, gensym("setcontainedcomponent"), x, c);
+        if (x->selectedRow >= 1) c->getList().selectRow((int)x->selectedRow);
     } catch (...) {
     }
     refresh(x);
@@ -141,7 +139,10 @@ t_zol_err selected_get(snapshotlistview *x, t_object *, int32_t *ac, t_atom **av
     char alloc = 0;
     if (!ac || !av || atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
     *ac = 1;
-    atom_setlong(*av, x->selectedRow >= 1 ? x->selectedRow - 1 : -1);
+    // The list's own selection once it is shown: a click changes it without telling the box.
+    const snapshotlistviewComponent *c = snapshotlistview_local::componentOf(x);
+    const t_atom_long row = c ? c->getListSelectedRow() : x->selectedRow;
+    atom_setlong(*av, row >= 1 ? row - 1 : -1);
     return ZOL_ERR_NONE;
 }
 
@@ -149,7 +150,12 @@ t_zol_err selected_set(snapshotlistview *x, t_object *, int32_t ac, t_atom *av) 
 {
     if (ac < 1) return ZOL_ERR_GENERIC;
     x->selectedRow = atom_getlong(av) + 1;  // row 0 is the heading
-    refresh(x);
+    if (snapshotlistviewComponent *c = snapshotlistview_local::componentOf(x)) {
+        c->getList().updateContent();  // the count may have changed with the selection
+        c->getList().selectRow((int)x->selectedRow);
+        c->getList().syncSelection();
+        c->repaint();
+    }
     return ZOL_ERR_NONE;
 }
 
@@ -169,77 +175,7 @@ t_zol_err rowtoedit_set(snapshotlistview *x, t_object *, int32_t ac, t_atom *av)
     return ZOL_ERR_NONE;
 }
 
-namespace snapshotlistview_local {
-t_atom_long ask(t_object *o, const char *message)
-{
-    return o && zgetfn(o, gensym(message))
-               ? static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(object_method(o, gensym(message))))
-               : 0;
-}
-}  // namespace snapshotlistview_local
-
 }  // namespace
-
-SnapshotListComponent::SnapshotListComponent(snapshotlistview *b) : box(b) {}
-
-int SnapshotListComponent::rowCount() const
-{
-    return box && box->refobject
-               ? 1 + static_cast<int>(std::max<t_atom_long>(
-                         0, snapshotlistview_local::ask(box->refobject, "getnumsnapshots")))
-               : 0;
-}
-
-int SnapshotListComponent::rowAt(int y) const
-{
-    const int row = y / rowHeight;
-    return y >= 0 && row < rowCount() ? row : -1;
-}
-
-void SnapshotListComponent::paint(juce::Graphics &g)
-{
-    g.fillAll(jcolor_themecolour("snapshotlist_background", juce::Colour(0xff2b2b2bu)));
-    if (!box || !box->refobject) return;
-    const int rows = rowCount();
-    g.setFont(BasicMenu::menuFont().withHeight(13.0f));
-    for (int row = 0; row < rows && row * rowHeight < getHeight(); ++row) {
-        const juce::Rectangle<int> area(0, row * rowHeight, getWidth(), rowHeight);
-        juce::String text;
-        if (row == 0) {
-            g.setColour(jcolor_themecolour("snapshotlist_heading", juce::Colour(0xff3c3c3cu)));
-            g.fillRect(area);
-            text = juce::String::fromUTF8(str_tr("Snapshots"));
-        } else {
-            if (row == box->selectedRow) {
-                g.setColour(
-                    jcolor_themecolour("snapshotlist_selectedrow", juce::Colour(0xff3f6fb5u)));
-                g.fillRect(area);
-            }
-            auto *name = zgetfn(box->refobject, gensym("getsnapshotname"))
-                             ? reinterpret_cast<t_symbol *>(object_method(
-                                   box->refobject, gensym("getsnapshotname"),
-                                   reinterpret_cast<void *>(static_cast<t_ptr_int>(row - 1))))
-                             : nullptr;
-            text = juce::String::fromUTF8(name ? name->s_name : "");
-        }
-        g.setColour(jcolor_themecolour("snapshotlist_text", juce::Colour(0xffe0e0e0u)));
-        g.drawText(text, area.reduced(6, 0), juce::Justification::centredLeft, true);
-    }
-}
-
-void SnapshotListComponent::mouseDown(const juce::MouseEvent &e)
-{
-    const int row = rowAt(e.getPosition().y);
-    if (!box || row < 1) return;
-    box->selectedRow = row;
-    box->lastselectedrow = row - 1;
-    forward(box, "snapshotwindowsnapshot");
-}
-
-void SnapshotListComponent::mouseDoubleClick(const juce::MouseEvent &e)
-{
-    if (box && rowAt(e.getPosition().y) >= 1) forward(box, "doubleclicked");
-}
 
 void snapshotlistview_initclass(void) noexcept
 {

@@ -40,23 +40,6 @@ struct snapshotlistview {
     juce::Component::SafePointer<juce::Component> *component;  /* owned pointer; view owns it */
 };
 
-/* The list box's list: a heading "Snapshots" and a row per snapshot of the box's refobject. */
-class ZOL_INTERNAL SnapshotListComponent : public juce::Component {
-public:
-    explicit SnapshotListComponent(snapshotlistview *box);
-    void paint(juce::Graphics &g) override;
-    void mouseDown(const juce::MouseEvent &e) override;
-    void mouseDoubleClick(const juce::MouseEvent &e) override;
-    // The row at a y position, -1 below the last.
-    int rowAt(int y) const;
-    int rowCount() const;
-    static constexpr int rowHeight = 20;
-    void forgetBox() { box = nullptr; }
-
-private:
-    snapshotlistview *box;
-};
-
 ZOL_INTERNAL void snapshotwindow_initclass(void) noexcept;
 ZOL_INTERNAL void snapshotlistview_initclass(void) noexcept;
 /* A panel for the reference object shown by holder's window (null: in its own window). */

@@ -23,17 +23,17 @@ struct ItemSpec {
 class TableModel : public HierarchicalListBoxModel {
 public:
     explicit TableModel(std::vector<ItemSpec> specs) : items(std::move(specs)) {}
-    int getNumItems() override { return static_cast<int>(items.size()); }
-    void *getItem(int i) override { return reinterpret_cast<void *>(static_cast<intptr_t>(i + 1)); }
-    bool isHeaderSelectable(void *item) override { return spec(item).headerSelectable; }
-    bool isItemOpen(void *item) override { return spec(item).open; }
-    void setItemOpen(void *item, bool open) override { spec(item).open = open; }
-    bool isShowingAll(void *item) override { return all[item]; }
-    void setShowingAll(void *item, bool a) override { all[item] = a; }
-    bool hasHeader(void *item) override { return spec(item).header; }
-    int getNumSubRows(void *item) override { return spec(item).subRows; }
-    int getItemLimit(void *item) override { return spec(item).limit; }
-    bool navigatesPastEnds() override { return navigates; }
+    int getNumSections() override { return static_cast<int>(items.size()); }
+    void *getSection(int i) override { return reinterpret_cast<void *>(static_cast<intptr_t>(i + 1)); }
+    bool isSectionHeaderSelectable(void *item) override { return spec(item).headerSelectable; }
+    bool isSectionOpen(void *item) override { return spec(item).open; }
+    void setSectionOpen(void *item, bool open) override { spec(item).open = open; }
+    bool isSectionShowingAll(void *item) override { return all[item]; }
+    void setSectionShowingAll(void *item, bool a) override { all[item] = a; }
+    bool sectionHasHeader(void *item) override { return spec(item).header; }
+    int getNumRowsInSection(void *item) override { return spec(item).subRows; }
+    int getSectionRowLimit(void *item) override { return spec(item).limit; }
+    bool wrapsSelectionAround() override { return navigates; }
     bool leavesListAtEnds() override { return leaves; }
     void selectionLeftList() override { ++left; }
 
@@ -87,15 +87,15 @@ TEST_F(HierarchicalListTest, AClickRightOfTheTriangleShowsAllAndTheHeaderSaysSho
     HierarchicalListBox list("list", &model);
     list.setBounds(0, 0, 300, 300);
     ASSERT_EQ(6, rows_model(list)->getNumRows());
-    EXPECT_EQ("Show More", model.getShowMoreText(item(0)));
+    EXPECT_EQ("Show More", model.getMoreLinkText(item(0)));
     const juce::Time now = juce::Time::getCurrentTime();
     rows_model(list)->listBoxItemClicked(0, gui_events::still_event(&list, {60, 5}, {}, 1, now, 1));
     EXPECT_EQ(8, rows_model(list)->getNumRows());
-    EXPECT_EQ("Show Less", model.getShowMoreText(item(0)));
+    EXPECT_EQ("Show Less", model.getMoreLinkText(item(0)));
     // The triangle's strip opens and closes instead.
     rows_model(list)->listBoxItemClicked(0, gui_events::still_event(&list, {10, 5}, {}, 1, now, 1));
     EXPECT_EQ(1, rows_model(list)->getNumRows());
-    EXPECT_FALSE(model.isItemOpen(item(0)));
+    EXPECT_FALSE(model.isSectionOpen(item(0)));
 }
 
 TEST_F(HierarchicalListTest, RowsMapToTheirItemsAndBack)
@@ -217,7 +217,7 @@ TEST_F(HierarchicalListTest, ADefaultHeaderPaintsItsTitleWithTheCountAndTheTrian
 {
     struct Titled : TableModel {
         Titled() : TableModel({{true, true, 7, 5}}) {}
-        juce::String getItemTitle(void *) override { return "Names"; }
+        juce::String getSectionHeaderText(void *) override { return "Names"; }
     } model;
     HierarchicalListBox list("list", &model);
     list.setBounds(0, 0, 300, 200);
@@ -226,8 +226,8 @@ TEST_F(HierarchicalListTest, ADefaultHeaderPaintsItsTitleWithTheCountAndTheTrian
         juce::Graphics g(image);
         rows_model(list)->paintListBoxItem(0, g, 300, 20, false);
     }
-    const juce::Colour back = model.getHeaderBackgroundColour(item(0), false);
-    const juce::Colour text = model.getHeaderTextColour(item(0), false);
+    const juce::Colour back = model.getSectionHeaderBackgroundColour(item(0), false);
+    const juce::Colour text = model.getSectionHeaderTextColour(item(0), false);
     EXPECT_EQ(back, image.getPixelAt(5, 10));
     EXPECT_EQ(text, image.getPixelAt(13, 8));  // inside the open triangle
     auto inked = [&](int from, int to) {

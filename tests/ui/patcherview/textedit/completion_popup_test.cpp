@@ -202,11 +202,11 @@ TEST_F(CompletionPopup, ArgumentsCloseAndTheMatchingAttributesOpenWithTheirTypes
     EXPECT_EQ(2, popup->getTokenMode());
     HierarchicalListBox *list = popup->getListBox();
     ASSERT_NE(nullptr, list);
-    void *arguments = popup->getItem(0), *attributes = popup->getItem(1);
-    EXPECT_FALSE(popup->isItemOpen(arguments));
-    EXPECT_TRUE(popup->isItemOpen(attributes));
-    EXPECT_EQ("metro Arguments (1)", popup->getItemTitle(arguments));
-    EXPECT_EQ("metro Attributes (4)", popup->getItemTitle(attributes));
+    void *arguments = popup->getSection(0), *attributes = popup->getSection(1);
+    EXPECT_FALSE(popup->isSectionOpen(arguments));
+    EXPECT_TRUE(popup->isSectionOpen(attributes));
+    EXPECT_EQ("metro Arguments (1)", popup->getSectionHeaderText(arguments));
+    EXPECT_EQ("metro Attributes (4)", popup->getSectionHeaderText(attributes));
     const std::vector<std::string> rows = {"", "", "@active", "@actions"};
     ASSERT_EQ(int(rows.size()), popup->rowCount());
     for (int i = 0; i < popup->rowCount(); ++i) {
@@ -222,7 +222,7 @@ TEST_F(CompletionPopup, ArgumentsCloseAndTheMatchingAttributesOpenWithTheirTypes
         SCOPED_TRACE(r.text);
         juce::Image icon;
         juce::String text, secondary;
-        popup->getSubRowContent(attributes, r.index, icon, nullptr, text, secondary);
+        popup->getRowContent(attributes, r.index, icon, nullptr, text, secondary);
         EXPECT_EQ(r.text, text);
         EXPECT_EQ(r.secondary, secondary);
     }
@@ -235,11 +235,11 @@ TEST_F(CompletionPopup, ArgumentsCloseAndTheMatchingAttributesOpenWithTheirTypes
     press(std::vector<std::string>(7, "Backspace"));  // "@active"
     ASSERT_EQ("metro 100 ", editor()->getText());
     EXPECT_EQ(1, popup->getTokenMode());
-    EXPECT_TRUE(popup->isItemOpen(arguments));
-    EXPECT_FALSE(popup->isItemOpen(attributes));
+    EXPECT_TRUE(popup->isSectionOpen(arguments));
+    EXPECT_FALSE(popup->isSectionOpen(attributes));
     juce::Image icon;
     juce::String text, secondary;
-    popup->getSubRowContent(arguments, 0, icon, nullptr, text, secondary);
+    popup->getRowContent(arguments, 0, icon, nullptr, text, secondary);
     EXPECT_EQ("interval", text);
     EXPECT_EQ("(float)", secondary);
 }
@@ -258,7 +258,7 @@ TEST_F(CompletionPopup, NamesComeInOneFlatListWithTheClientsTextAfterThem)
     EXPECT_FALSE(popup->getListBox()->rowToItem(0).header);
     juce::Image icon;
     juce::String text, secondary;
-    popup->getSubRowContent(popup->getItem(0), 0, icon, nullptr, text, secondary);
+    popup->getRowContent(popup->getSection(0), 0, icon, nullptr, text, secondary);
     EXPECT_EQ("- a clock", secondary);
     ASSERT_TRUE(icon.isValid());
     EXPECT_EQ(completion_client::icon_colour(), icon.getPixelAt(5, 5));
@@ -436,15 +436,15 @@ TEST_F(CompletionPopup, AMessageClientHasOneNameSection)
     ASSERT_EQ(gensym("message"), object_classname(message));
     AutoCompletionComponent *popup = begin();
     ASSERT_NE(nullptr, popup);
-    EXPECT_EQ(2, popup->getNumItems());
+    EXPECT_EQ(2, popup->getNumSections());
     popup->setClient(message);
-    EXPECT_EQ(1, popup->getNumItems());
-    EXPECT_EQ(gensym("text_completion"), popup->getItem(0));
+    EXPECT_EQ(1, popup->getNumSections());
+    EXPECT_EQ(gensym("text_completion"), popup->getSection(0));
     popup->setClient(client);
     press(keys("metro "));
-    EXPECT_EQ(2, popup->getNumItems()) << "arguments and attributes";
-    EXPECT_EQ(gensym("arguments"), popup->getItem(0));
-    EXPECT_EQ(gensym("attributes"), popup->getItem(1));
+    EXPECT_EQ(2, popup->getNumSections()) << "arguments and attributes";
+    EXPECT_EQ(gensym("arguments"), popup->getSection(0));
+    EXPECT_EQ(gensym("attributes"), popup->getSection(1));
 }
 
 TEST_F(CompletionPopup, AClientAnsweringNothingShowsNothing)

@@ -163,8 +163,8 @@ TEST_F(ListTest, EntriesWithoutFlagsNeitherShowNorCountAndAClosedSectionShowsIts
                               {1, "two", nullptr, "object", nullptr, nullptr}});
     bar.addSection("b", "B", {{1, "three", nullptr, "object", nullptr, nullptr}}, false);
     refbar model(bar.object());
-    EXPECT_EQ(2, model.getNumSubRows(model.getItem(0)));
-    EXPECT_EQ("two", model.getEntryTexts(model.getItem(0), 1).main);
+    EXPECT_EQ(2, model.getNumRowsInSection(model.getSection(0)));
+    EXPECT_EQ("two", model.getEntryTexts(model.getSection(0), 1).main);
     EXPECT_EQ(nullptr, refbar::entryAt(&bar.sections[0], 2));
     refbarComponent component(bar.object());
     EXPECT_EQ((std::vector<std::string>{"H", "0", "1", "H"}), row_kinds(component.getList()));
@@ -194,7 +194,7 @@ TEST_F(ListTest, TutorialsVignettesAndTopicsShowTheirTitleOthersTheirNameWithThe
         Refbar bar;
         bar.addSection("s", "S", {c.entry});
         refbar model(bar.object());
-        const RefbarEntryTexts texts = model.getEntryTexts(model.getItem(0), 0);
+        const RefbarEntryTexts texts = model.getEntryTexts(model.getSection(0), 0);
         EXPECT_EQ(juce::String(c.main), texts.main);
         EXPECT_EQ(juce::String(c.secondary), texts.secondary);
         EXPECT_EQ(gensym(c.icon), texts.iconKind);
@@ -331,7 +331,7 @@ TEST_F(ListTest, AHeaderNarrowerThan27PixelsShowsNoTitle)
         SCOPED_TRACE(c.width);
         juce::Image image(juce::Image::ARGB, 200, 22, true);
         juce::Graphics g(image);
-        model.paintHeader(model.getItem(0), g, c.width, 22, false);
+        model.paintSectionHeader(model.getSection(0), g, c.width, 22, false);
         EXPECT_EQ(c.title, count_colour(image, colours.text, 26, 200) > 0);
         EXPECT_GT(count_colour(image, colours.text, 0, 20), 0);  // the triangle
         EXPECT_EQ(colours.line, image.getPixelAt(c.width - 1, 0).withAlpha(static_cast<juce::uint8>(255)));
@@ -353,7 +353,7 @@ TEST_F(ListTest, TheTitleAfterTheNameIsPaintedInThePostTextColour)
         SCOPED_TRACE(c.n);
         juce::Image image(juce::Image::ARGB, 300, 22, true);
         juce::Graphics g(image);
-        model.paintSubRow(model.getItem(0), c.n, g, 300, 22, false);
+        model.paintRow(model.getSection(0), c.n, g, 300, 22, false);
         const int textLeft = 22 + juce::Font(12.0f).getStringWidth(c.titled ? "metro" : "counter");
         EXPECT_EQ(c.titled, count_colour(image, colours.text, textLeft, 300) > 0);
         EXPECT_EQ(0, count_colour(image, colours.text, 0, textLeft - 2));  // the name is not
@@ -366,9 +366,9 @@ TEST_F(ListTest, TheDragDescriptionNamesOnlyThisProcesssDragObject)
     bar.addPlain("objects", 3);
     refbar model(bar.object());
     juce::SparseSet<int> rows;
-    EXPECT_EQ(juce::var(juce::String()), model.getDragDescription(model.getItem(0), rows, nullptr));
+    EXPECT_EQ(juce::String(), model.getDragDescription(model.getSection(0), rows));
     rows.addRange({2, 3});
-    const juce::String text = model.getDragDescription(model.getItem(0), rows, nullptr).toString();
+    const juce::String text = model.getDragDescription(model.getSection(0), rows);
     char want[32];
     std::snprintf(want, sizeof want, "%p", static_cast<void *>(&ListDragObject::get()));
     EXPECT_EQ(juce::String(want), text);

@@ -36,6 +36,9 @@ struct Keeper {
     t_atom_long fileUpdates;  // times "updatefilesnapshots" came
     t_atom_long embedded;     // bit i: snapshot i embedded
     t_atom_long autosavesnapshot;
+    t_atom_long snapshotvalid;
+    t_atom_long nullNames;    // non-zero: "getsnapshotname" answers null
+    t_atom_long fileFound;    // non-zero: "getfileinfo" finds a file
     std::vector<Heard> *heard;
 };
 
@@ -78,9 +81,18 @@ inline void *updatefiles(Keeper *x) noexcept
     ++x->fileUpdates;
     return nullptr;
 }
-inline void *getname(Keeper *, t_ptr_int i) noexcept
+inline void *getname(Keeper *x, t_ptr_int i) noexcept
 {
+    if (x->nullNames) return nullptr;
     return gensym(("snap " + std::to_string(i)).c_str());
+}
+inline void *getfileinfo(Keeper *x, t_ptr_int i, t_symbol **name, int16_t *path) noexcept
+{
+    record(x, "getfileinfo", {std::to_string(i)});
+    if (!x->fileFound) return answer(-1);
+    *name = gensym("kept.json");
+    *path = 0;
+    return answer(0);
 }
 inline void *proposename(Keeper *x, t_ptr_int i) noexcept
 {
@@ -114,11 +126,15 @@ inline t_class *keeper_class()
         class_addcodemethod(k, as_method(setcurrent), "setcurrentsnapshot");
         class_addcodemethod(k, as_method(getembed), "getembedsnapshot");
         class_addcodemethod(k, as_method(setembed), "setembedsnapshot");
+        class_addcodemethod(k, as_method(getfileinfo), "getfileinfo");
         for (const char *m : {"addsnapshot", "restore", "snapshot", "deletesnapshot",
-                              "exportsnapshot", "exportallsnapshots", "importsnapshots"})
+                              "exportsnapshot", "exportallsnapshots", "importsnapshots",
+                              "setsnapshotname", "movesnapshot"})
             class_addmethod(k, as_method(typed), m, ZOL_ARG_GIMME, 0);
         class_addattr(k, attr_offset_new("autosavesnapshot", gensym("long"), 0, nullptr,
                                          nullptr, offsetof(Keeper, autosavesnapshot)));
+        class_addattr(k, attr_offset_new("snapshotvalid", gensym("long"), 0, nullptr, nullptr,
+                                         offsetof(Keeper, snapshotvalid)));
     });
     return c;
 }
@@ -135,6 +151,9 @@ struct Made {
         x->fileUpdates = 0;
         x->embedded = 0;
         x->autosavesnapshot = 0;
+        x->snapshotvalid = 1;
+        x->nullNames = 0;
+        x->fileFound = 0;
         x->heard = &heard;
     }
     ~Made()
@@ -214,7 +233,12 @@ inline const char *autosave_interface()
     "colors": [
         {"id": "toolbar_background_active", "oncolor": [10, 20, 30, 255]},
         {"id": "toolbar_background_inactive", "oncolor": [40, 50, 60, 255]},
-        {"id": "zolwindow_posttext", "oncolor": [250, 120, 0, 255]}
+        {"id": "zolwindow_posttext", "oncolor": [250, 120, 0, 255]},
+        {"id": "inspector_header_background", "oncolor": [200, 200, 200, 255]},
+        {"id": "inspector_headerline", "oncolor": [150, 150, 150, 255]},
+        {"id": "inspector_background", "oncolor": [250, 250, 250, 255]},
+        {"id": "refbar_stripe2", "oncolor": [235, 235, 235, 255]},
+        {"id": "inspector_selectedrow", "oncolor": [150, 190, 240, 255]}
     ]
 }})";
 }

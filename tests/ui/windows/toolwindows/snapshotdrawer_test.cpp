@@ -31,6 +31,7 @@
 #include "ui/windows/menus/menu_internal.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"
 #include "ui/windows/toolbars/snapshotmenu.h"
+#include "ui/windows/toolwindows/snapshotlistview.h"
 #include "ui/windows/toolwindows/snapshotwindow.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
@@ -63,7 +64,11 @@ const char *interface_text()
     "toolbars": [{"id": "w12_top", "commands": ["w12_autosave"]},
                  {"id": "w12_bottom", "commands": []}],
     "toolbargroups": [{"id": "snapshots", "toolbar": "w12_bottom", "toptoolbar": "w12_top"}],
-    "colors": [{"id": "zolwindow_posttext", "oncolor": [250, 120, 0, 255]}]
+    "colors": [{"id": "zolwindow_posttext", "oncolor": [250, 120, 0, 255]},
+               {"id": "inspector_header_background", "oncolor": [200, 200, 200, 255]},
+               {"id": "inspector_background", "oncolor": [250, 250, 250, 255]},
+               {"id": "refbar_stripe2", "oncolor": [235, 235, 235, 255]},
+               {"id": "inspector_selectedrow", "oncolor": [150, 190, 240, 255]}]
 }})";
 }
 
@@ -141,9 +146,9 @@ TEST_F(SnapshotDrawerPanel, HeldByAPatcherWindowThePanelShowsInItsDrawer)
     EXPECT_EQ(shown->patcherframe, drawn());
     EXPECT_EQ(1, object_attr_getlong(panel->view, gensym("visible")));
     EXPECT_EQ(frame->getTopLevelComponent(), drawn()->getTopLevelComponent());
-    auto *list = find_in<SnapshotListComponent>(drawn());
+    auto *list = find_in<snapshotlistviewComponent>(drawn());
     ASSERT_NE(nullptr, list);
-    EXPECT_EQ(4, list->rowCount());  // the heading and three snapshots
+    EXPECT_EQ(5u, list->getList().getRows().size());  // the heading, three snapshots, "New..."
 }
 
 TEST_F(SnapshotDrawerPanel, AHolderWithoutFrameOpensNoDrawer)
@@ -197,7 +202,7 @@ TEST_F(SnapshotDrawerPanel, TheDrawerPaintsTheListAndTheAutosaveCheckBox)
     top->setSize(900, 600);
     juce::Desktop::getInstance().getAnimator().cancelAllAnimations(true);
     frame->relayout(280);
-    auto *list = find_in<SnapshotListComponent>(drawn());
+    auto *list = find_in<snapshotlistviewComponent>(drawn());
     ASSERT_NE(nullptr, list);
     auto *check = find_in<ToolbarAutosavesnapshotComponent>(drawn());
     ASSERT_NE(nullptr, check);
@@ -205,7 +210,7 @@ TEST_F(SnapshotDrawerPanel, TheDrawerPaintsTheListAndTheAutosaveCheckBox)
 
     juce::Image picture = top->createComponentSnapshot(top->getLocalBounds());
     const juce::Point<int> at = top->getLocalPoint(list, juce::Point<int>());
-    const int h = SnapshotListComponent::rowHeight;
+    const int h = list->getList().getRowHeight();
     const int x = at.x + list->getWidth() - 3;
     const juce::Colour heading = picture.getPixelAt(x, at.y + 3);
     const juce::Colour plain = picture.getPixelAt(x, at.y + h + 3);

@@ -12,6 +12,7 @@
 #include "browser/widgets/CheckBoxToggleButton.h"
 #include "tests/ui/windows/toolwindows/snapshot_keeper.h"
 #include "ui/windows/toolbars/snapshotmenu.h"
+#include "ui/windows/toolwindows/snapshotlistview.h"
 #include "ui/windows/toolwindows/snapshotwindow.h"
 
 namespace {
@@ -36,7 +37,8 @@ TEST_F(SnapshotScreenshot, ADrawerShowsThePanelAndTheToolbarItsCheckBox)
     object_attr_setlong(panel->listBox, gensym("selectedsnapshot"), 1);
     make(host, 640);
     frame->setSize(640, 420);
-    auto list = std::make_unique<SnapshotListComponent>(reinterpret_cast<snapshotlistview *>(panel->listBox));
+    auto list = std::make_unique<snapshotlistviewComponent>(panel->listBox);
+    list->getList().selectRow(2);  // this list is not the box's own: it selects as the box does
     frame->openDrawer(list.get());
     ASSERT_TRUE(activeWindow());
     juce::Desktop::getInstance().getAnimator().cancelAllAnimations(true);
@@ -50,15 +52,15 @@ TEST_F(SnapshotScreenshot, ADrawerShowsThePanelAndTheToolbarItsCheckBox)
     juce::Image picture = window->createComponentSnapshot(window->getLocalBounds());
     // Named places: the list's heading band, its selected second row, a plain row.
     const juce::Point<int> at = list->getScreenPosition() - window->getScreenPosition();
-    const int h = SnapshotListComponent::rowHeight;
+    const int h = list->getList().getRowHeight();
     const juce::Colour heading = picture.getPixelAt(at.x + list->getWidth() - 3, at.y + 3);
     const juce::Colour selected = picture.getPixelAt(at.x + list->getWidth() - 3, at.y + 2 * h + 3);
     const juce::Colour plain = picture.getPixelAt(at.x + list->getWidth() - 3, at.y + h + 3);
     EXPECT_NE(heading, plain);
     EXPECT_GT(selected.getBlue(), selected.getRed());
-    // Each row's text is drawn in light grey.
-    for (int row = 0; row < 4; ++row)
-        EXPECT_GT(countNear(picture, rgb(224, 224, 224), {at.x, at.y + row * h, 120, h}, 60), 5)
+    // Each row's text, the heading's, the names and "New...", in the post-text colour.
+    for (int row = 0; row < 5; ++row)
+        EXPECT_GT(countNear(picture, rgb(250, 120, 0), {at.x, at.y + row * h, 120, h}, 60), 5)
             << "row " << row;
     // The ticked box of the check box in the post-text colour.
     auto &button = dynamic_cast<CheckBoxToggleButton &>(check->getButton());

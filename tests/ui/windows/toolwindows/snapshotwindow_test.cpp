@@ -447,10 +447,11 @@ TEST_F(SnapshotPanel, UpdateSetsTheCurrentSnapshotAndAddSelectsIt)
     EXPECT_EQ("snapshot", keeper.heard[0].message);
     EXPECT_EQ("setcurrentsnapshot", keeper.heard[1].message);
     EXPECT_EQ(std::vector<std::string>{"2"}, keeper.heard[1].args);
+    keeper->count = 4;  // as a keeper is once it has added one
     keeper->current = 3;
     run("snapshotwindowaddsnapshot");
     EXPECT_EQ(3, object_attr_getlong(panel->listBox, gensym("selectedsnapshot")));
-    EXPECT_EQ(-1, keeper->proposedFor);  // nothing was selected in the list by the user
+    EXPECT_EQ(2, keeper->proposedFor);  // the list's last selected row, however it was selected
 }
 
 TEST_F(SnapshotPanel, WithoutReferenceOrSelectionActionsDoNothing)
@@ -476,7 +477,8 @@ TEST_F(SnapshotPanel, EnablersFollowTheReferenceAndTheSelection)
         int selected, add, exportall, import;
     };
     const Case cases[] = {{false, 3, 0, 1, 0, 0, 0, 0}, {true, 3, -1, 1, 0, 1, 1, 1},
-                          {true, 3, 0, 1, 1, 1, 1, 1}, {true, 0, 0, 0, 1, 0, 0, 1}};
+                          {true, 3, 0, 1, 1, 1, 1, 1}, {true, 0, 0, 0, 0, 0, 0, 1}};
+    // Without snapshots a selection lands on the "New..." row, which the list never keeps.
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.ref << c.count << c.selection << c.cansnap);
         snapshot_keeper::Made keeper(c.count, 0);
@@ -655,75 +657,6 @@ TEST_F(SnapshotPanel, TheListsSelectionIsAPositionBelowTheHeading)
     }
     EXPECT_EQ(gensym(""), object_attr_getsym(panel->listBox, gensym("fontname")));
     EXPECT_EQ(-1, object_attr_getlong(panel->listBox, gensym("insertionindex")));
-}
-
-TEST_F(SnapshotPanel, TheListsClicksUpdateAndRestore)
-{
-    snapshot_keeper::Made keeper(3, 0);
-    ASSERT_NE(nullptr, open(keeper.object()));
-    auto *box = reinterpret_cast<snapshotlistview *>(panel->listBox);
-    SnapshotListComponent list(box);
-    list.setSize(250, 200);
-    const int y = SnapshotListComponent::rowHeight * 2 + 5;  // the second snapshot
-    const juce::Point<float> at(20.0f, static_cast<float>(y));
-    const juce::MouseEvent e = gui_events::still_event(
-        &list, at, juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
-        juce::Time::getCurrentTime(), 1);
-    list.mouseDown(e);
-    EXPECT_EQ(1, object_attr_getlong(panel->listBox, gensym("selectedsnapshot")));
-    ASSERT_EQ(1u, keeper.of("snapshot").size());  // a selection updates, it does not restore
-    EXPECT_TRUE(keeper.of("restore").empty());
-    list.mouseDoubleClick(e);
-    ASSERT_EQ(1u, keeper.of("restore").size());
-    EXPECT_EQ(std::vector<std::string>{"1"}, keeper.of("restore")[0].args);
-    // Painted: the heading's band on top, the selected row highlighted, the others plain.
-    juce::Image image = list.createComponentSnapshot(list.getLocalBounds(), false, 1.0f);
-    const juce::Colour heading = image.getPixelAt(240, 3);
-    const juce::Colour chosen = image.getPixelAt(240, y);
-    const juce::Colour plain = image.getPixelAt(240, SnapshotListComponent::rowHeight + 5);
-    EXPECT_NE(heading, plain);
-    EXPECT_NE(chosen, plain);
-    EXPECT_GT(chosen.getBlue(), chosen.getRed());
-}
-
-// The list's colours are the theme's: under the built-in colours it paints as it always has,
-// and each named colour set in the table shows at its place on the next paint.
-TEST_F(SnapshotPanel, TheListsColoursFollowTheTheme)
-{
-    snapshot_keeper::Made keeper(3, 0);
-    ASSERT_NE(nullptr, open(keeper.object()));
-    auto *box = reinterpret_cast<snapshotlistview *>(panel->listBox);
-    setSelection(1);
-    SnapshotListComponent list(box);
-    list.setSize(250, 200);
-    const int h = SnapshotListComponent::rowHeight;
-    struct Case {
-        const char *colour;
-        juce::Point<int> at;       // a place painted with it and nothing else
-        juce::Colour builtIn;      // what the list painted there before it had a name
-    };
-    const Case cases[] = {
-        {"snapshotlist_background", {240, 4 * h + 5}, argb(0xff2b2b2bu)},
-        {"snapshotlist_heading", {240, 3}, argb(0xff3c3c3cu)},
-        {"snapshotlist_selectedrow", {240, 2 * h + 3}, argb(0xff3f6fb5u)},
-    };
-    const juce::Colour themed = argb(0xff1e8c50u);
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.colour);
-        EXPECT_EQ(c.builtIn, list.createComponentSnapshot(list.getLocalBounds(), false, 1.0f)
-                                 .getPixelAt(c.at.x, c.at.y));
-        HeldThemeColour held(c.colour);
-        held.set(themed);
-        EXPECT_EQ(themed, list.createComponentSnapshot(list.getLocalBounds(), false, 1.0f)
-                              .getPixelAt(c.at.x, c.at.y));
-    }
-    // The text of every row, heading included.
-    HeldThemeColour text("snapshotlist_text");
-    text.set(argb(0xffff8000u));
-    const juce::Image image = list.createComponentSnapshot(list.getLocalBounds(), false, 1.0f);
-    for (int row = 0; row < 4; ++row)
-        EXPECT_GT(countNear(image, argb(0xffff8000u), {0, row * h, 120, h}, 60), 5)
-            << "row " << row;
 }
 
 }  // namespace snapshotwindow_test
