@@ -18,12 +18,24 @@
 #include "browser/projects/projectopen_internal.h"
 #include "browser/search/objectcollection_internal.h"
 #include "browser/search/snippetlibrary_internal.h"
+#include "browser/results/panel/patcherbrowser.h"
 #include "browser/search/unibrowser.h"
+#include "browser/widgets/CloseButton.h"
 #include "browser/widgets/caption.h"
+#include "browser/widgets/saveastemplate.h"
 #include "kernel/files/hooks/project_hooks.h"
 #include "kernel/files/hooks/userdb_hooks.h"
 
 namespace {
+
+// The small interface classes of the browser layer, registered with the caption.
+void widgets_initclasses()
+{
+    caption_initclass();
+    closebutton_initclass();
+    saveastemplate_initclass();
+    patcherbrowser_initclass();
+}
 
 [[maybe_unused]] const bool installed = [] {
     t_project_hooks &p = project_hooks;
@@ -52,7 +64,7 @@ namespace {
     startup_hooks.databases_open = zoldb_opendefaults;
     startup_hooks.project_initclass = project_initclass;
     startup_hooks.unibrowser_initclass = unibrowser_initclass;
-    startup_hooks.caption_initclass = caption_initclass;
+    startup_hooks.caption_initclass = widgets_initclasses;
     quit_hooks.classinfo_provider_shutdown = classinfo_provider_shutdown;
     quit_hooks.open_projects_free = open_projects_free;
     quit_hooks.projects_quit = project_cleanupall;
