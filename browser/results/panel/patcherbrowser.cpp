@@ -114,6 +114,11 @@ void free_panel(t_patcherbrowser *x)
     if (!x->freeing) object_free(x);
 }
 
+void free_later(t_patcherbrowser *x, t_symbol *, int16_t, t_atom *) noexcept
+{
+    free_panel(x);
+}
+
 void *panel_initquery(t_patcherbrowser *x) noexcept
 {
     if (x->tabbox) {
@@ -260,10 +265,15 @@ void *panel_notify(t_patcherbrowser *x, t_symbol *, t_symbol *msg, void *sender,
         t_symbol *name = attribute_name(data);
         if (sender == x->window && name == gensym("visible")) {
             if (!object_attr_getlong(x->window, gensym("visible"))) uncheck_command(x);
-        } else if (sender == application() && name == gensym("activewindow")) {
-            // The panel's own window coming to the front is no change away from it.
+        } else if (sender == application() && name == gensym("activewindow") && !x->opening) {
+            // The panel's own window coming to the front is no change away from it. The
+            // change comes while the toolkit is still switching windows, so the panel and its
+            // window go after it, from the queue (which drops the call if the panel went first).
             auto *active = static_cast<t_object *>(object_attr_getobj(application(), name));
-            if (!active || active != x->window) free_panel(x);
+            if ((!active || active != x->window) && !x->closepending) {
+                x->closepending = 1;
+                defer_low(x, reinterpret_cast<method>(free_later), nullptr, 0, nullptr);
+            }
         }
     } else if (msg == gensym("searchtext")) {
         x->searchtext = data ? static_cast<t_symbol *>(data) : gensym("");
@@ -430,7 +440,9 @@ t_object *patcherbrowser_open(const t_patcherbrowser_setup *setup) noexcept
     object_attach_byptr(x, x->patcher);
     patcherbrowser_makefixedboxes(x);
     patcherbrowser_makeboxes(x);
+    x->opening = 1;
     object_method(x->patcher, gensym("vis"));
+    x->opening = 0;
     if (auto *view = static_cast<t_object *>(object_attr_getobj(x->patcher, gensym("firstview")))) {
         object_method(view, gensym("getwind"), &x->window);
         if (x->window == view) x->window = nullptr;
@@ -440,7 +452,13 @@ t_object *patcherbrowser_open(const t_patcherbrowser_setup *setup) noexcept
     count_view(x->view, 1);
     if (x->category && *x->category->s_name) jmenu_command_setstate(x->category, 1);
     patcherbrowser_relayout(x);
-    panel_updatefiltertabs(x);
+    // The tabs first, unselected, so a saved tab state is restored before any tab is chosen.
+    if (patcherbrowser_ownerhas(x, "filtertab")) {
+        t_dictionary *tabs = nullptr;
+        object_method(x->owner, gensym("filtertab"), &tabs);
+        if (tabs) x->tabs = tabs;
+    }
+    if (x->tabbox) object_method(x->tabbox, gensym("refresh"));
     panel_initquery(x);
     return &x->ob;
 }

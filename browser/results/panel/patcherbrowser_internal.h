@@ -38,6 +38,8 @@ typedef struct patcherbrowser {
     char tallheader;
     char submenushowing;
     char freeing;
+    char opening;             /* while the opener shows the window: activations are its own */
+    char closepending;        /* a free is queued */
 } t_patcherbrowser;
 
 /* The record when x is a panel, else null. */

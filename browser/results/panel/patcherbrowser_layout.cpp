@@ -72,12 +72,14 @@ void patcherbrowser_makefixedboxes(t_patcherbrowser *x) noexcept
                                " @patching_rect 5 3 70 20");
         x->field = made(x, "@zolclass patcherbrowserfield @patching_rect 94 3 100 22");
         if (x->field) object_attach_byptr(x, inner(x->field));
-        if (class_findbyname(gensym("box"), gensym("markup")))
+        // The details show formatted text; the separator is an empty one, as a comment box
+        // keeps its height to its font.
+        if (class_findbyname(gensym("box"), gensym("markup"))) {
             x->details = made(x, "@zolclass markup @fontsize 11 @patching_rect 5 300 100 60");
-        x->separator = made(x, "@zolclass comment @patching_rect 5 299 100 1");
+            x->separator = made(x, "@zolclass markup @patching_rect 5 299 100 1");
+        }
         // The switch, for an owner that can show a grid.
-        if (zgetfn(x->owner, gensym("results_classname")) ||
-            object_attr_get(x->owner, gensym("results_classname"))) {
+        if (*patcherbrowser_ownersym(x, "results_classname")->s_name) {
             x->gridlabel = made(x, "@zolclass comment @fontsize 11 @patching_rect 22 31 98 24");
             x->listlabel = made(x, "@zolclass comment @fontsize 11 @patching_rect 142 31 98 24");
             for (auto [label, text] : {std::pair{x->gridlabel, "Grid"}, std::pair{x->listlabel, "List"}}) {
