@@ -20,6 +20,7 @@
 #include "zol_charset.h"
 #include "zol_hashtab.h"
 #include "zol_jbox.h"
+#include "zol_jcolor.h"
 #include "zol_linklist.h"
 #include "zol_patcher.h"
 #include "zol_sched.h"
@@ -427,7 +428,9 @@ t_object *patcherbrowser_open(const t_patcherbrowser_setup *setup) noexcept
     object_attach_byptr(x, x->model);
     if (x->changesource) object_attach_byptr(x, x->changesource);
     const double *r = setup->rect;
-    char text[256];
+    double bg[4] = {0.9, 0.9, 0.9, 1.0};
+    jcolor_getcolor(gensym("browser_background"), bg, nullptr);
+    char text[512];
     std::snprintf(text, sizeof text,
                   "@defrect %.6f %.6f %.6f %.6f @presentation 0 @noedit 1 @toolbarvisible 0 "
                   "@toolbarid \"\"",
@@ -437,6 +440,8 @@ t_object *patcherbrowser_open(const t_patcherbrowser_setup *setup) noexcept
         object_free(x);
         return nullptr;
     }
+    object_attr_setdouble_array(x->patcher, gensym("locked_bgcolor"), 4, bg);
+    object_attr_setdouble_array(x->patcher, gensym("editing_bgcolor"), 4, bg);
     object_attach_byptr(x, x->patcher);
     patcherbrowser_makefixedboxes(x);
     patcherbrowser_makeboxes(x);
@@ -452,6 +457,9 @@ t_object *patcherbrowser_open(const t_patcherbrowser_setup *setup) noexcept
     count_view(x->view, 1);
     if (x->category && *x->category->s_name) jmenu_command_setstate(x->category, 1);
     patcherbrowser_relayout(x);
+    if (x->gridindicator)
+        patcherbrowser_paintswitcher(x, patcherbrowser_ownersym(x, "results_classname") ==
+                                            gensym("results"));
     // The tabs first, unselected, so a saved tab state is restored before any tab is chosen.
     if (patcherbrowser_ownerhas(x, "filtertab")) {
         t_dictionary *tabs = nullptr;

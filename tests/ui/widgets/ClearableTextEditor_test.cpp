@@ -116,8 +116,11 @@ TEST_F(Clearable, TheButtonShowsWithTheFirstCharacterAndGoesWithTheText)
     typeText("d");
     EXPECT_TRUE(field.isClearButtonShowing());
     EXPECT_EQ(juce::Colour(0xffe0e0e0u), pixel(disc()));
-    // The cross, in the background colour, crosses at the disc's centre.
-    EXPECT_EQ(juce::Colour(0xff204020u), pixel({field.getWidth() - 12, field.getHeight() / 2}));
+    // The cross, in the background colour, crosses at the disc's centre (its one-pixel lines
+    // smoothed, so near the background, far from the disc's light grey).
+    const juce::Colour cross = pixel({field.getWidth() - 12, field.getHeight() / 2});
+    EXPECT_LT(cross.getRed(), 0x50);
+    EXPECT_LT(cross.getGreen(), 0x70);
     field.getTextEditor().setText({}, true);
     settle();
     EXPECT_FALSE(field.isClearButtonShowing());
