@@ -424,9 +424,10 @@ t_object *patcherbrowser_open(const t_patcherbrowser_setup *setup) noexcept
     x->owner = setup->owner;
     x->model = setup->model;
     x->changesource = setup->changesource;
-    object_attach_byptr(x, x->view);
-    object_attach_byptr(x, x->model);
-    if (x->changesource) object_attach_byptr(x, x->changesource);
+    // Registered first where they are not yet, so their notifications reach the panel.
+    object_attach_byptr_register(x, x->view, gensym("nobox"));
+    object_attach_byptr_register(x, x->model, gensym("nobox"));
+    if (x->changesource) object_attach_byptr_register(x, x->changesource, gensym("nobox"));
     const double *r = setup->rect;
     double bg[4] = {0.9, 0.9, 0.9, 1.0};
     jcolor_getcolor(gensym("browser_background"), bg, nullptr);
@@ -452,7 +453,7 @@ t_object *patcherbrowser_open(const t_patcherbrowser_setup *setup) noexcept
         object_method(view, gensym("getwind"), &x->window);
         if (x->window == view) x->window = nullptr;
     }
-    if (x->window) object_attach_byptr(x, x->window);
+    if (x->window) object_attach_byptr_register(x, x->window, gensym("nobox"));
     hashtab_store(view_table, key_of(x->view), &x->ob);
     count_view(x->view, 1);
     if (x->category && *x->category->s_name) jmenu_command_setstate(x->category, 1);

@@ -124,6 +124,14 @@ void *owner_close(Owner *x) noexcept
     return nullptr;
 }
 
+void *owner_action(Owner *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
+{
+    std::string said = s->s_name;
+    for (int32_t i = 0; i < ac; ++i) said += " " + std::to_string(atom_getlong(av + i));
+    note(x, said);
+    return nullptr;
+}
+
 t_class *owner_class()
 {
     static t_class *c = test_class_new("zt_panel_owner", sizeof(Owner), [](t_class *k) {
@@ -134,6 +142,7 @@ t_class *owner_class()
         class_addcodemethod(k, as_method(owner_makedetails), "makedetails");
         class_addcodemethod(k, as_method(owner_submenucount), "submenucount");
         class_addcodemethod(k, as_method(owner_close), "close");
+        class_addmethod(k, as_method(owner_action), "zt_reveal", ZOL_ARG_GIMME, 0);
         const struct {
             const char *name, *type;
             size_t offset;
@@ -231,9 +240,10 @@ protected:
         made_owner = o;
         return o;
     }
-    t_object *open(Owner *o = nullptr)
+    t_object *open(Owner *o = nullptr, t_object *changesource = nullptr)
     {
         t_patcherbrowser_setup setup{};
+        setup.changesource = changesource;
         setup.view = shown->view;
         setup.category = key;
         setup.name_space = gensym("box");
@@ -619,6 +629,48 @@ TEST_F(Panel, WhatAnOwnerOrAResultLacksIsDoneWithout)
     object_free(empty);  // the panel holds its own reference
     EXPECT_EQ(0, count());
     EXPECT_EQ("", item(0));
+}
+
+TEST_F(Panel, MessagesOfItsOwnersAndItsChangeSource)
+{
+    t_object *source = static_cast<t_object *>(object_alloc(owner_class()));
+    panel = open(nullptr, source);
+    ASSERT_NE(nullptr, panel);
+    type("drum");
+    pass();
+    // The n-th result, or null.
+    auto *first = static_cast<t_dictionary *>(
+        object_method(panel, gensym("getnthresult"), t_ptr_int(0)));
+    ASSERT_NE(nullptr, first);
+    t_symbol *name = nullptr;
+    dictionary_getsym(first, gensym("filename"), &name);
+    EXPECT_EQ(gensym("drums.wav"), name);
+    EXPECT_EQ(nullptr, object_method(panel, gensym("getnthresult"), t_ptr_int(1)));
+    // A details action goes to the owner typed; a first atom that names nothing does nothing.
+    t_atom args[3];
+    atom_setsym(&args[0], gensym("zt_reveal"));
+    atom_setlong(&args[1], 4);
+    atom_setlong(&args[2], 7);
+    heard.clear();
+    object_method_typed(panel, gensym("detailsaction"), 3, args, nullptr);
+    atom_setlong(&args[0], 3);
+    object_method_typed(panel, gensym("detailsaction"), 3, args, nullptr);
+    EXPECT_EQ(std::vector<std::string>{"zt_reveal 4 7"}, heard);
+    // "update" from the change source sends the query again; once it goes, it is forgotten.
+    heard.clear();
+    object_notify(source, gensym("update"), nullptr);
+    pass();
+    EXPECT_EQ(1u, heardCount("query drum"));
+    object_free(source);
+    EXPECT_EQ(nullptr, record()->changesource);
+    // A release closes it only once it is shrunk.
+    object_method(panel, gensym("mouseup"));
+    EXPECT_EQ(panel, patcherbrowser_findbyview(shown->view));
+    object_method(panel, gensym("shrink"));
+    EXPECT_EQ(1, record()->shrunk);
+    object_method(panel, gensym("mouseup"));
+    panel = nullptr;
+    EXPECT_EQ(nullptr, patcherbrowser_findbyview(shown->view));
 }
 
 }  // namespace patcherbrowser_test
