@@ -20,12 +20,24 @@
 #include "browser/projects/projectopen_internal.h"
 #include "browser/search/objectcollection_internal.h"
 #include "browser/search/snippetlibrary_internal.h"
+#include "browser/results/panel/patcherbrowser.h"
 #include "browser/search/unibrowser.h"
+#include "browser/widgets/CloseButton.h"
 #include "browser/widgets/caption.h"
+#include "browser/widgets/saveastemplate.h"
 #include "kernel/files/hooks/project_hooks.h"
 #include "kernel/files/hooks/userdb_hooks.h"
 
 namespace {
+
+// The small interface classes of the browser layer, registered with the caption.
+void widgets_initclasses()
+{
+    caption_initclass();
+    closebutton_initclass();
+    saveastemplate_initclass();
+    patcherbrowser_initclass();
+}
 
 [[maybe_unused]] const bool installed = [] {
     t_project_hooks &p = project_hooks;
@@ -54,7 +66,7 @@ namespace {
     startup_hooks.databases_open = zoldb_opendefaults;
     startup_hooks.project_initclass = project_initclass;
     startup_hooks.unibrowser_initclass = unibrowser_initclass;
-    startup_hooks.caption_initclass = caption_initclass;
+    startup_hooks.caption_initclass = widgets_initclasses;
     startup_hooks.objectcollection_initclass = objectcollection_initclass;
     startup_hooks.chooser_initclass = chooser_initclass;
     startup_hooks.palettepopup_initclass = palettepopup_initclass;

@@ -142,6 +142,11 @@ constexpr BuiltIn built_in[] = {
     packed("toolbar_active_unique", 0xff3f8fd2u),
     packed("toolbar_enabled_off", 0xff999999u),  // light: toolbars and captions are dark
     packed("toolbar_disabled_inactive", 0xffa6a6a6u),
+    {"browser_background", {0.9, 0.9, 0.9, 1.0}},
+    {"patcherbrowser_results_lightrowbg", {0.82, 0.82, 0.82, 1.0}},
+    {"patcherbrowser_results_darkrowbg", {0.76, 0.76, 0.76, 1.0}},
+    {"patcherbrowser_results_selected", {0.28, 0.47, 0.85, 1.0}},
+    {"patcherbrowser_results_textcolor", {0.1, 0.1, 0.1, 1.0}},
 };
 
 typedef struct jcolor_object {

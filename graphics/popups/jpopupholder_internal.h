@@ -89,6 +89,8 @@ public:
     t_rect getContentRect() const;
     void setBorderThickness(float thickness);
     void setBlockMouse(bool block);
+    /* Only records the choice; the click screen follows at its next update. */
+    void storeBlockMouse(bool block) { block_mouse = block; }
     void updateClickScreen();
     void placeAtToolbarItem();
     void keepOnScreen();

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The "jpopupholder" object: owns a popup holder around a patcher view; its attributes set the
-   holder's fields of the same meaning, and its messages show it, close it (remembering where
+/* The "jpopupholder" object: owns a popup holder around a patcher view. Its attributes, all
+   but "autodismiss", keep no value here: each reads and writes the holder's own setting, so a
+   change shows on a visible popup at once. Its messages show it, close it (remembering where
    it was in the patcher's "defrect") and read and set the content rectangle. Main thread. */
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -17,101 +19,56 @@
 
 namespace {
 
+/* Beside the object header: the view shown, its holder and the one attribute kept here. */
 struct t_jpopupholder {
     t_object ob;
-    JPopupHolderComponent *holder;
-    t_object *ownerview;
-    t_symbol *toolbarcmd;
+    t_object *shown;              /* the view given at creation */
+    JPopupHolderComponent *holder; /* made in holder_new, deleted in holder_free */
     char autodismiss;
-    char followownerview;
-    char ignorekeypresses;
-    char positioninsidetoolbar;
-    char drawarrow;
-    char candragbackground;
-    char clickscreenshouldblockmouse;
-    double borderthickness;
-    double bordercornersize;
-    double bordercolor[4];
-    t_atom_long toolbaroffset;
-    t_atom_long animationtime;
-    t_atom_long animationgrowpos;
-    t_atom_long followedges;
 };
 
 t_class *holder_class = nullptr;
 
-enum class Kind { object, symbol, flag, number, colour, whole };
+// The holder's settings the accessors reach, each read from and written to the holder itself
+// so that a change shows on a visible popup at once.
+enum class Setting {
+    ownerview, toolbarcmd, followownerview, ignorekeypresses, positioninsidetoolbar, drawarrow,
+    candragbackground, clickscreenshouldblockmouse, borderthickness, bordercornersize,
+    bordercolor, toolbaroffset, animationtime, animationgrowpos, followedges
+};
 
-struct Field {
+struct Accessor {
     const char *name;
-    Kind kind;
-    size_t offset;
+    Setting setting;
+    const char *type;
 };
 
-const Field fields[] = {
-    {"ownerview", Kind::object, offsetof(t_jpopupholder, ownerview)},
-    {"toolbarcmd", Kind::symbol, offsetof(t_jpopupholder, toolbarcmd)},
-    {"autodismiss", Kind::flag, offsetof(t_jpopupholder, autodismiss)},
-    {"followownerview", Kind::flag, offsetof(t_jpopupholder, followownerview)},
-    {"ignorekeypresses", Kind::flag, offsetof(t_jpopupholder, ignorekeypresses)},
-    {"positioninsidetoolbar", Kind::flag, offsetof(t_jpopupholder, positioninsidetoolbar)},
-    {"drawarrow", Kind::flag, offsetof(t_jpopupholder, drawarrow)},
-    {"candragbackground", Kind::flag, offsetof(t_jpopupholder, candragbackground)},
-    {"clickscreenshouldblockmouse", Kind::flag,
-     offsetof(t_jpopupholder, clickscreenshouldblockmouse)},
-    {"borderthickness", Kind::number, offsetof(t_jpopupholder, borderthickness)},
-    {"bordercornersize", Kind::number, offsetof(t_jpopupholder, bordercornersize)},
-    {"bordercolor", Kind::colour, offsetof(t_jpopupholder, bordercolor)},
-    {"toolbaroffset", Kind::whole, offsetof(t_jpopupholder, toolbaroffset)},
-    {"animationtime", Kind::whole, offsetof(t_jpopupholder, animationtime)},
-    {"animationgrowpos", Kind::whole, offsetof(t_jpopupholder, animationgrowpos)},
-    {"followedges", Kind::whole, offsetof(t_jpopupholder, followedges)},
+const Accessor accessors[] = {
+    {"ownerview", Setting::ownerview, "object"},
+    {"toolbarcmd", Setting::toolbarcmd, "symbol"},
+    {"followownerview", Setting::followownerview, "char"},
+    {"ignorekeypresses", Setting::ignorekeypresses, "char"},
+    {"positioninsidetoolbar", Setting::positioninsidetoolbar, "char"},
+    {"drawarrow", Setting::drawarrow, "char"},
+    {"candragbackground", Setting::candragbackground, "char"},
+    {"clickscreenshouldblockmouse", Setting::clickscreenshouldblockmouse, "char"},
+    {"borderthickness", Setting::borderthickness, "float32"},
+    {"bordercornersize", Setting::bordercornersize, "float32"},
+    {"bordercolor", Setting::bordercolor, "float32"},
+    {"toolbaroffset", Setting::toolbaroffset, "float32"},
+    {"animationtime", Setting::animationtime, "float32"},
+    {"animationgrowpos", Setting::animationgrowpos, "char"},
+    {"followedges", Setting::followedges, "char"},
 };
 
-const Field *field_of(t_object *attribute)
+const Accessor *accessor_of(t_object *attribute)
 {
     auto *name = attribute ? static_cast<t_symbol *>(object_method(attribute, gensym("getname")))
                            : nullptr;
     if (!name) return nullptr;
-    for (const Field &f : fields)
-        if (std::strcmp(f.name, name->s_name) == 0) return &f;
+    for (const Accessor &a : accessors)
+        if (std::strcmp(a.name, name->s_name) == 0) return &a;
     return nullptr;
-}
-
-template <class T>
-T &at(t_jpopupholder *x, const Field &f)
-{
-    return *reinterpret_cast<T *>(reinterpret_cast<char *>(x) + f.offset);
-}
-
-// The holder takes every field; the border and the click screen through their own calls, as
-// they move the box and make or free the screen.
-void push(t_jpopupholder *x)
-{
-    JPopupHolderComponent *h = x->holder;
-    if (!h) return;
-    h->owner_view = x->ownerview;
-    h->toolbar_command = x->toolbarcmd && *x->toolbarcmd->s_name ? x->toolbarcmd : nullptr;
-    h->follow_owner_view = x->followownerview != 0;
-    h->ignore_key_presses = x->ignorekeypresses != 0;
-    h->position_inside_toolbar = x->positioninsidetoolbar != 0;
-    h->can_drag_background = x->candragbackground != 0;
-    h->border_corner_size = static_cast<float>(x->bordercornersize);
-    const double *c = x->bordercolor;
-    h->border_colour = jrgba_to_pixel(c[0], c[1], c[2], c[3]);
-    h->toolbar_offset = static_cast<int32_t>(x->toolbaroffset);
-    h->animation_time = static_cast<int32_t>(x->animationtime);
-    h->grow_edge = static_cast<int32_t>(x->animationgrowpos);
-    h->follow_edges = static_cast<int32_t>(x->followedges);
-    if (h->draw_arrow != (x->drawarrow != 0)) {
-        h->draw_arrow = x->drawarrow != 0;
-        h->resized();  // the arrow side's inset comes or goes
-    }
-    if (h->shouldBlockMouse() != (x->clickscreenshouldblockmouse != 0))
-        h->setBlockMouse(x->clickscreenshouldblockmouse != 0);
-    if (h->getBorderThickness() != static_cast<float>(x->borderthickness))
-        h->setBorderThickness(static_cast<float>(x->borderthickness));
-    h->repaint();
 }
 
 // A symbol, or the text of a string object; anything else names no command.
@@ -126,42 +83,121 @@ t_symbol *command_name(t_atom *av)
     return gensym("");
 }
 
-t_zol_err set_field(t_jpopupholder *x, t_object *attribute, int32_t ac, t_atom *av) noexcept
+// The whole holder, from its top-left corner, marked for painting.
+void repaint_all(JPopupHolderComponent *h)
 {
-    const Field *f = field_of(attribute);
-    if (!f || ac < 1 || !av) return ZOL_ERR_GENERIC;
-    switch (f->kind) {
-    case Kind::object:
-        at<t_object *>(x, *f) = atom_gettype(av) == atomtype_obj
-                                    ? static_cast<t_object *>(atom_getobj(av))
-                                    : nullptr;
-        break;
-    case Kind::symbol: at<t_symbol *>(x, *f) = command_name(av); break;
-    case Kind::flag: at<char>(x, *f) = atom_getlong(av) != 0; break;
-    case Kind::number: at<double>(x, *f) = atom_getfloat(av); break;
-    case Kind::whole: at<t_atom_long>(x, *f) = atom_getlong(av); break;
-    case Kind::colour: {
-        // Values not given read as black, fully opaque.
-        double *rgba = &at<double>(x, *f);
-        for (int32_t i = 0; i < 4; ++i) rgba[i] = i < ac ? atom_getfloat(&av[i]) : i == 3;
-        break;
+    h->repaint(0, 0, h->getWidth(), h->getHeight());
+}
+
+t_zol_err holder_attr_get(t_jpopupholder *x, t_object *attribute, int32_t *ac,
+                          t_atom **av) noexcept
+{
+    const Accessor *a = accessor_of(attribute);
+    JPopupHolderComponent *h = x->holder;
+    if (!a || !h || !ac || !av) return ZOL_ERR_GENERIC;
+    char alloc = 0;
+    if (a->setting == Setting::bordercolor) {
+        if (atom_alloc_array(4, ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_GENERIC;
+        t_jrgba c{};
+        jrgba_from_pixel(h->border_colour, &c);
+        atom_setfloat(&(*av)[0], c.red);
+        atom_setfloat(&(*av)[1], c.green);
+        atom_setfloat(&(*av)[2], c.blue);
+        atom_setfloat(&(*av)[3], c.alpha);
+        *ac = 4;
+        return ZOL_ERR_NONE;
     }
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_GENERIC;
+    t_atom *out = *av;
+    *ac = 1;
+    switch (a->setting) {
+    case Setting::ownerview: atom_setobj(out, h->owner_view); break;
+    case Setting::toolbarcmd:
+        atom_setsym(out, h->toolbar_command ? h->toolbar_command : gensym(""));
+        break;
+    case Setting::followownerview: atom_setlong(out, h->follow_owner_view); break;
+    case Setting::ignorekeypresses: atom_setlong(out, h->ignore_key_presses); break;
+    case Setting::positioninsidetoolbar: atom_setlong(out, h->position_inside_toolbar); break;
+    case Setting::drawarrow: atom_setlong(out, h->draw_arrow); break;
+    case Setting::candragbackground: atom_setlong(out, h->can_drag_background); break;
+    case Setting::clickscreenshouldblockmouse: atom_setlong(out, h->shouldBlockMouse()); break;
+    case Setting::borderthickness: atom_setfloat(out, h->getBorderThickness()); break;
+    case Setting::bordercornersize: atom_setfloat(out, h->border_corner_size); break;
+    case Setting::toolbaroffset: atom_setfloat(out, h->toolbar_offset); break;
+    case Setting::animationtime: atom_setfloat(out, h->animation_time); break;
+    case Setting::animationgrowpos: atom_setlong(out, h->grow_edge); break;
+    case Setting::followedges: atom_setlong(out, h->follow_edges); break;
+    case Setting::bordercolor: break;
     }
-    push(x);
     return ZOL_ERR_NONE;
 }
 
-const char *type_of(Kind kind)
+t_zol_err holder_attr_set(t_jpopupholder *x, t_object *attribute, int32_t ac,
+                          t_atom *av) noexcept
 {
-    switch (kind) {
-    case Kind::object: return "object";
-    case Kind::symbol: return "symbol";
-    case Kind::flag: return "char";
-    case Kind::number: return "float64";
-    case Kind::colour: return "float64";
-    case Kind::whole: return "atom_long";
+    const Accessor *a = accessor_of(attribute);
+    JPopupHolderComponent *h = x->holder;
+    if (!a || !h || ac < 1 || !av) return ZOL_ERR_GENERIC;
+    const bool on = atom_getlong(av) != 0;
+    // Held as 32 bits, as the holder does; a wider value keeps its low bits.
+    const auto whole = static_cast<int32_t>(atom_getlong(av));
+    switch (a->setting) {
+    case Setting::ownerview:
+        h->owner_view =
+            atom_gettype(av) == atomtype_obj ? static_cast<t_object *>(atom_getobj(av)) : nullptr;
+        break;
+    case Setting::toolbarcmd: {
+        t_symbol *name = command_name(av);
+        h->toolbar_command = *name->s_name ? name : nullptr;  // the empty name is no item
+        break;
     }
-    return "atom_long";
+    case Setting::followownerview: h->follow_owner_view = on; break;
+    case Setting::ignorekeypresses: h->ignore_key_presses = on; break;
+    case Setting::positioninsidetoolbar: h->position_inside_toolbar = on; break;
+    case Setting::drawarrow:
+        h->draw_arrow = on;
+        h->resized();  // the arrow side's inset comes or goes
+        repaint_all(h);
+        break;
+    case Setting::candragbackground: h->can_drag_background = on; break;
+    case Setting::clickscreenshouldblockmouse:
+        // Turning it off leaves an existing click screen as it is until the next update.
+        if (on) h->setBlockMouse(true);
+        else h->storeBlockMouse(false);
+        break;
+    case Setting::borderthickness:
+        h->setBorderThickness(static_cast<float>(atom_getfloat(av)));
+        break;
+    case Setting::bordercornersize:
+        h->border_corner_size = static_cast<float>(atom_getfloat(av));
+        repaint_all(h);
+        break;
+    case Setting::bordercolor: {
+        // A missing green or blue is 0, a missing alpha opaque.
+        double rgba[4] = {0, 0, 0, 1};
+        for (int32_t i = 0; i < 4 && i < ac; ++i) rgba[i] = atom_getfloat(&av[i]);
+        h->border_colour = jrgba_to_pixel(rgba[0], rgba[1], rgba[2], rgba[3]);
+        repaint_all(h);
+        break;
+    }
+    case Setting::toolbaroffset:
+        h->toolbar_offset = whole;
+        repaint_all(h);
+        break;
+    case Setting::animationtime: {
+        const double t = atom_getfloat(av);  // toward zero, out-of-range values clamped
+        h->animation_time = std::isfinite(t) ? static_cast<int32_t>(juce::jlimit(
+                                                   -2147483648.0, 2147483647.0, std::trunc(t)))
+                                             : 0;
+        break;
+    }
+    case Setting::animationgrowpos: h->grow_edge = whole; break;
+    case Setting::followedges:
+        h->follow_edges = whole;
+        if (WindowFollower *f = h->getFollower()) f->setFlags(static_cast<uint8_t>(whole));
+        break;
+    }
+    return ZOL_ERR_NONE;
 }
 
 void *holder_new(t_symbol *, int32_t ac, t_atom *av) noexcept
@@ -182,18 +218,9 @@ void *holder_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     juce::Component *content = x->holder->getContent();
     const t_rect own{0, 0, content ? double(content->getWidth()) : 0.0,
                      content ? double(content->getHeight()) : 0.0};
-    x->borderthickness = x->holder->getBorderThickness();
-    x->bordercornersize = x->holder->border_corner_size;
-    t_jrgba border{};
-    jrgba_from_pixel(x->holder->border_colour, &border);
-    x->bordercolor[0] = border.red;
-    x->bordercolor[1] = border.green;
-    x->bordercolor[2] = border.blue;
-    x->bordercolor[3] = border.alpha;
-    x->followedges = x->holder->follow_edges;
+    x->shown = view;
     if (ac > 1 && atom_gettype(&av[1]) == atomtype_obj)
         if (t_dictionary *d = object_dictionaryarg(1, &av[1])) attr_dictionary_process(x, d);
-    push(x);
     // Hidden, around the view at its own size, beside its toolbar item.
     if (content) x->holder->setContentRect(own);
     x->holder->placeAtToolbarItem();
@@ -286,13 +313,16 @@ void jpopupholder_initclass(void) noexcept
     if (holder_class) return;
     t_class *c = class_new("jpopupholder", as_method(holder_new), as_method(holder_free),
                            sizeof(t_jpopupholder), nullptr, ZOL_ARG_GIMME, 0);
-    for (const Field &f : fields) {
+    class_addattr(c, attr_offset_new("autodismiss", gensym("char"), 0, nullptr, nullptr,
+                                     static_cast<int32_t>(offsetof(t_jpopupholder, autodismiss))));
+    for (const Accessor &a : accessors) {
         t_object *attr =
-            f.kind == Kind::colour
-                ? attr_offset_array_new(f.name, gensym(type_of(f.kind)), 4, 0, nullptr,
-                                        as_method(set_field), 0, static_cast<int32_t>(f.offset))
-                : attr_offset_new(f.name, gensym(type_of(f.kind)), 0, nullptr,
-                                  as_method(set_field), static_cast<int32_t>(f.offset));
+            a.setting == Setting::bordercolor
+                ? attr_offset_array_new(a.name, gensym(a.type), 4, 0, nullptr, nullptr, 0, 0)
+                : attr_offset_new(a.name, gensym(a.type), 0, nullptr, nullptr, 0);
+        if (!attr) continue;
+        object_method(attr, gensym("setmethod"), gensym("get"), as_method(holder_attr_get));
+        object_method(attr, gensym("setmethod"), gensym("set"), as_method(holder_attr_set));
         class_addattr(c, attr);
     }
     class_addmethod(c, as_method(holder_vis), "vis", 0);

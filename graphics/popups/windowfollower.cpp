@@ -7,16 +7,30 @@ WindowFollower::WindowFollower(juce::Component &follower_, juce::Component &wind
     : follower(&follower_), window(&window_), flags(flags_)
 {
     window_.addComponentListener(this);
-    juce::Rectangle<int> w = window_.getBounds();
-    juce::Point<int> at = follower_.getPosition();
+    recordOffsets();
+}
+
+void WindowFollower::setFlags(uint8_t new_flags)
+{
+    flags = new_flags;
+    recordOffsets();
+}
+
+void WindowFollower::recordOffsets()
+{
+    juce::Component *f = follower.getComponent(), *w = window.getComponent();
+    if (!f || !w) return;
+    const juce::Rectangle<int> bounds = w->getBounds();
+    const juce::Point<int> at = f->getPosition();
+    x_offset = y_offset = 0;
     if (flags & fromLeft)
-        x_offset = at.x - w.getX();
+        x_offset = at.x - bounds.getX();
     else if (flags & fromRight)
-        x_offset = at.x - w.getRight();
+        x_offset = at.x - bounds.getRight();
     if (flags & fromTop)
-        y_offset = at.y - w.getY();
+        y_offset = at.y - bounds.getY();
     else if (flags & fromBottom)
-        y_offset = at.y - w.getBottom();
+        y_offset = at.y - bounds.getBottom();
 }
 
 WindowFollower::~WindowFollower()

@@ -19,6 +19,9 @@ public:
     ~WindowFollower() override;
 
     juce::Component *getWindow() const { return window.getComponent(); }
+    uint8_t getFlags() const { return flags; }
+    /* Keeps the follower's present offsets from the edges the new flags name. */
+    void setFlags(uint8_t new_flags);
     /* Where the follower goes for the window's bounds: the offset from the edges the flags
        name; an axis with neither flag keeps current (the follower's own position). */
     juce::Point<int> placeFor(juce::Rectangle<int> window_bounds,
@@ -30,6 +33,8 @@ public:
     void componentBeingDeleted(juce::Component &c) override;
 
 private:
+    void recordOffsets();
+
     juce::Component::SafePointer<juce::Component> follower;
     juce::Component::SafePointer<juce::Component> window;
     uint8_t flags;

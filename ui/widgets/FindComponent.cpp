@@ -72,8 +72,9 @@ FindComponent::FindComponent(bool selectAll)
     searchField.setTextColour(jcolor_themecolour("toolbar_searchbar_text", juce::Colour()));
     searchField.setHighlightColour(hilite);
     searchField.getEditor().setColour(juce::TextEditor::highlightColourId, hilite);
-    searchField.setEmptyTextColour(
-        jcolor_themecolour("toolbar_searchbar_emptytext", juce::Colour()));
+    const juce::Colour empty = jcolor_themecolour("toolbar_searchbar_emptytext", juce::Colour());
+    searchField.setEmptyTextColour(empty);
+    searchField.setIconColour(empty);
     searchField.updateClearButton();
     searchField.getEditor().addListener(this);
     searchField.addClearableListener(this);  // the field's own notices are not the bar's

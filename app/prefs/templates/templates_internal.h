@@ -29,11 +29,6 @@ ZOL_INTERNAL void templates_setdefault(t_symbol *name, t_symbol *name_space) ZOL
 ZOL_INTERNAL int32_t templates_apply(t_object *patcher, t_symbol *name) ZOL_NOEXCEPT;
 /* Passes the keys of a template's "patcher" dictionary on to patcher. */
 ZOL_INTERNAL void templates_applysettings(t_object *patcher, t_dictionary *settings) ZOL_NOEXCEPT;
-/* Saves patcher as the template name in the user's "Templates" folder and, with setdefault,
-   makes it its namespace's default. Errors: "can't create template with a blank name", "%s:
-   can't create templates folder", a name with a separator or "..". */
-ZOL_INTERNAL t_zol_err template_create(t_object *patcher, t_symbol *name,
-                                       int32_t setdefault) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
 

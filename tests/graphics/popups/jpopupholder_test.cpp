@@ -8,8 +8,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <string>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -770,9 +772,13 @@ TEST_F(PopupHolderObject, FreeingItFreesTheHolder)
 TEST_F(PopupHolderObject, SettersWithoutAValueAnswerAnErrorAndChangeNothing)
 {
     ASSERT_NE(nullptr, made());
-    const char *names[] = {"ownerview", "toolbarcmd", "autodismiss", "drawarrow",
-                           "borderthickness", "bordercornersize", "bordercolor",
-                           "toolbaroffset", "animationtime", "animationgrowpos", "followedges"};
+    const char *names[] = {"ownerview",        "toolbarcmd",      "followownerview",
+                           "ignorekeypresses", "positioninsidetoolbar",
+                           "drawarrow",        "candragbackground",
+                           "clickscreenshouldblockmouse",
+                           "borderthickness",  "bordercornersize", "bordercolor",
+                           "toolbaroffset",    "animationtime",   "animationgrowpos",
+                           "followedges"};
     for (const char *name : names) {
         SCOPED_TRACE(name);
         int32_t before_ac = 0, after_ac = 0;
@@ -800,9 +806,9 @@ TEST_F(PopupHolderObject, BorderColourGivenInPartReadsBackBlackAndOpaque)
         juce::uint32 pixel;
     };
     const Case cases[] = {
-        {{0.5}, {0.5, 0, 0, 1}, 0xFF800000u},
+        {{0.5}, {128 / 255.0, 0, 0, 1}, 0xFF800000u},  // red only, read back in 1/255ths
         {{0.2, 1}, {0.2, 1, 0, 1}, 0xFF33FF00u},
-        {{1, 1, 1, 0.5}, {1, 1, 1, 0.5}, 0x80FFFFFFu},
+        {{1, 1, 1, 0.5}, {1, 1, 1, 128 / 255.0}, 0x80FFFFFFu},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.given.size());
@@ -812,9 +818,83 @@ TEST_F(PopupHolderObject, BorderColourGivenInPartReadsBackBlackAndOpaque)
                                             static_cast<int32_t>(atoms.size()), atoms.data()));
         double got[4] = {-1, -1, -1, -1};
         ASSERT_EQ(4, object_attr_getdouble_array(object, gensym("bordercolor"), 4, got));
-        for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(c.want[i], got[i]);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_DOUBLE_EQ(c.want[i], got[i]);
+            EXPECT_DOUBLE_EQ(std::round(got[i] * 255.0), got[i] * 255.0);
+        }
         EXPECT_EQ(c.pixel, h->border_colour);
     }
+}
+
+TEST_F(PopupHolderObject, ValuesReadBackInTheHoldersOwnWidths)
+{
+    JPopupHolderComponent *h = made();
+    ASSERT_NE(nullptr, h);
+    struct Case {
+        const char *name;
+        double given;
+        e_atomtype type;  // of the atom read back
+        double want;
+    };
+    const Case cases[] = {
+        {"animationtime", 2.9, atomtype_float, 2},      {"animationtime", -2.9, atomtype_float, -2},
+        {"toolbaroffset", 5, atomtype_float, 5},        {"toolbaroffset", -3.7, atomtype_float, -3},
+        {"bordercornersize", 2.5, atomtype_float, 2.5}, {"animationgrowpos", 2, atomtype_long, 2},
+        {"followownerview", 7, atomtype_long, 1},       {"followedges", 6, atomtype_long, 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.given));
+        t_atom in;
+        atom_setfloat(&in, c.given);
+        ASSERT_EQ(0, object_attr_setvalueof(object, gensym(c.name), 1, &in));
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        ASSERT_EQ(0, object_attr_getvalueof(object, gensym(c.name), &ac, &av));
+        ASSERT_EQ(1, ac);
+        EXPECT_EQ(c.type, atom_gettype(av));
+        EXPECT_DOUBLE_EQ(c.want, atom_getfloat(av));
+        sysmem_freeptr(av);
+    }
+    EXPECT_EQ(-2, h->animation_time);
+    EXPECT_EQ(-3, h->toolbar_offset);
+}
+
+TEST_F(PopupHolderObject, WrongAtomTypesStoreTheNeutralValue)
+{
+    JPopupHolderComponent *h = made();
+    ASSERT_NE(nullptr, h);
+    object_attr_setsym(object, gensym("toolbarcmd"), gensym("tst_first"));
+    object_attr_setobj(object, gensym("ownerview"), &owner->ob);
+    t_atom number;
+    atom_setlong(&number, 12);
+    ASSERT_EQ(0, object_attr_setvalueof(object, gensym("toolbarcmd"), 1, &number));
+    EXPECT_EQ(gensym(""), object_attr_getsym(object, gensym("toolbarcmd")));
+    EXPECT_EQ(nullptr, h->toolbar_command);
+    ASSERT_EQ(0, object_attr_setvalueof(object, gensym("ownerview"), 1, &number));
+    EXPECT_EQ(nullptr, h->owner_view);
+    t_atom name;
+    atom_setsym(&name, gensym("tst_word"));
+    const float corner = h->border_corner_size;
+    ASSERT_EQ(0, object_attr_setvalueof(object, gensym("drawarrow"), 1, &name));
+    EXPECT_FALSE(h->draw_arrow);  // a symbol reads as 0
+    ASSERT_EQ(0, object_attr_setvalueof(object, gensym("bordercornersize"), 1, &name));
+    EXPECT_EQ(0.0f, h->border_corner_size);
+    EXPECT_NE(corner, h->border_corner_size);
+}
+
+TEST_F(PopupHolderObject, TurningTheBlockingOffOnlyStoresIt)
+{
+    JPopupHolderComponent *h = made();
+    ASSERT_NE(nullptr, h);
+    object_attr_setlong(object, gensym("clickscreenshouldblockmouse"), 1);
+    juce::Component *screen = h->getClickScreen();
+    ASSERT_NE(nullptr, screen);
+    object_attr_setlong(object, gensym("clickscreenshouldblockmouse"), 0);
+    EXPECT_FALSE(h->shouldBlockMouse());
+    EXPECT_EQ(0, object_attr_getlong(object, gensym("clickscreenshouldblockmouse")));
+    bool clicks = false, children = false;
+    screen->getInterceptsMouseClicks(clicks, children);
+    EXPECT_TRUE(clicks);  // the screen is not updated
 }
 
 TEST_F(PopupHolderObject, BorderThicknessMovesEveryEdgeByTheChange)

@@ -87,12 +87,12 @@ protected:
         window.removeFromDesktop();
         if (target) object_free(target);
     }
-    void click(juce::Component &c)
+    void click(juce::Component &c) { clickAt(c, c.getLocalBounds().getCentre()); }
+    void clickAt(juce::Component &c, juce::Point<int> at)
     {
         juce::ComponentPeer *peer = window.getPeer();
         ASSERT_NE(nullptr, peer);
-        const juce::Point<float> where =
-            window.getLocalPoint(&c, c.getLocalBounds().getCentre()).toFloat();
+        const juce::Point<float> where = window.getLocalPoint(&c, at).toFloat();
         gui_events::send_click(*peer, where, juce::ModifierKeys::leftButtonModifier,
                                juce::Time::currentTimeMillis());
     }
@@ -178,8 +178,8 @@ TEST_F(FindBarTest, TheFieldTellsItsListenersWhileTheBarSendsOnlyTheTextChange)
     field.removeClearableListener(&removed);
     bar.getEditor().insertTextAtCaret("osc");
     settle();
-    ASSERT_TRUE(field.getClearButton().isVisible());
-    click(field.getClearButton());
+    ASSERT_TRUE(field.isClearButtonShowing());
+    clickAt(field, field.getClearButtonArea().getCentre());
     settle();
     field.removeClearableListener(&listener);
     // The inner editor reports its change later; the clear button's own notice comes at once.

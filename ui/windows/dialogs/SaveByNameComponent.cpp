@@ -37,9 +37,7 @@ void PatcherFrameComponent::startSaveByName(t_object *delegate)
 SaveByNameComponent::SaveByNameComponent(PatcherFrameComponent *frame) : frame(frame)
 {
     editor = std::make_unique<ClearableTextEditor>(false);
-    editor->setClearButtonOn(false);
     editor->getEditor().addListener(this);
-    editor->updateClearButton();
     addAndMakeVisible(editor.get());
     auto button = std::make_unique<juce::HyperlinkButton>(
         SaveByNameComponent_local::translated("View in Browser"), juce::URL());

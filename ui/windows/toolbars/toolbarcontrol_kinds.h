@@ -57,8 +57,7 @@ public:
 };
 
 class ZOL_INTERNAL ToolbarSearchBarComponent : public ToolbarControlComponent,
-                                                private juce::TextEditor::Listener,
-                                                private juce::Button::Listener {
+                                                private juce::TextEditor::Listener {
 public:
     ToolbarSearchBarComponent(PatcherToolbarItemComponent *item, t_object *itemObject,
                               jcontrol *control);
@@ -75,7 +74,6 @@ private:
     void search(bool live);
     void textEditorTextChanged(juce::TextEditor &) override;
     void textEditorReturnKeyPressed(juce::TextEditor &) override;
-    void buttonClicked(juce::Button *) override {}
 
     std::unique_ptr<ClearableTextEditor> editor;
 };

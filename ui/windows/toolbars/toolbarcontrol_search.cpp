@@ -112,10 +112,9 @@ ToolbarSearchBarComponent::ToolbarSearchBarComponent(PatcherToolbarItemComponent
     editor = std::make_unique<ClearableTextEditor>(true);
     refreshColours();
     editor->updateClearButton();
-    editor->setSearchIcon(true);
+    editor->setShowSearchIcon(true);
     addAndMakeVisible(editor.get());
     editor->getEditor().addListener(this);
-    editor->getClearButton().addListener(this);
     editor->addMouseListener(this, true);
     if (control && control->extra && *control->extra->s_name)
         editor->setTextToShowWhenEmpty(juce::String::fromUTF8(control->extra->s_name));
@@ -125,7 +124,6 @@ ToolbarSearchBarComponent::~ToolbarSearchBarComponent()
 {
     editor->removeMouseListener(this);
     editor->getEditor().removeListener(this);
-    editor->getClearButton().removeListener(this);
 }
 
 void ToolbarSearchBarComponent::resized()
@@ -145,7 +143,9 @@ void ToolbarSearchBarComponent::refreshColours()
     editor->setBackgroundColour(juce::Colour(toolbarcontrol_colour("toolbar_searchbar_background")));
     editor->setTextColour(text);
     editor->setHighlightColour(hilite);
-    editor->setEmptyTextColour(juce::Colour(toolbarcontrol_colour("toolbar_searchbar_emptytext")));
+    const juce::Colour empty(toolbarcontrol_colour("toolbar_searchbar_emptytext"));
+    editor->setEmptyTextColour(empty);
+    editor->setIconColour(empty);
     repaint();
 }
 

@@ -407,9 +407,9 @@ TEST_F(SaveByName, EditingLaysOutTheFieldWithTheProposedNameSelected)
     EXPECT_EQ(juce::Range<int>(0, 13), field().getHighlightedRegion());
     EXPECT_TRUE(gui_wait::waitFor([this] { return field().hasKeyboardFocus(false); }));
     EXPECT_EQ(juce::String("Do it"), strip().getMessageText());
-    EXPECT_FALSE(strip().getEditor()->isClearButtonOn());
-    EXPECT_EQ(juce::Colour(240, 240, 0), strip().getEditor()->backgroundColour);
-    EXPECT_EQ(juce::Colour(0, 200, 200), strip().getEditor()->highlightColour);
+    EXPECT_FALSE(strip().getEditor()->isClearButtonEnabled());
+    EXPECT_EQ(juce::Colour(240, 240, 0), strip().getEditor()->getBackgroundColour());
+    EXPECT_EQ(juce::Colour(0, 200, 200), strip().getEditor()->getHighlightColour());
     EXPECT_EQ(juce::Colour(255, 128, 0),
               strip().getBrowserButton()->findColour(juce::HyperlinkButton::textColourId));
     EXPECT_EQ((std::vector<std::string>{"getcount", "gettext"}), r.heard);

@@ -156,14 +156,18 @@ TEST_F(Search, TheClearButtonShowsWithTextAndClearingSearchesTheEmptyText)
     view->owner = owner.object();
     ToolbarSearchBarComponent *c = focusedField(view);
     ASSERT_NE(nullptr, c);
-    juce::Button &clear = c->getEditor().getClearButton();
-    EXPECT_FALSE(clear.isVisible());
+    ClearableTextEditor &field = c->getEditor();
+    EXPECT_FALSE(field.isClearButtonShowing());
     typeText("z");
-    EXPECT_TRUE(clear.isVisible());
-    clear.triggerClick();
+    EXPECT_TRUE(field.isClearButtonShowing());
+    const juce::Point<float> at = field.getClearButtonArea().getCentre().toFloat();
+    const juce::Time now = juce::Time::getCurrentTime();
+    field.mouseDown(gui_events::still_event(&field, at, juce::ModifierKeys::leftButtonModifier,
+                                            1.0f, now, 1));
+    field.mouseUp(gui_events::still_event(&field, at, juce::ModifierKeys(), 1.0f, now, 1));
     flushMessages();
     EXPECT_EQ("", inner(c).getText());
-    EXPECT_FALSE(clear.isVisible());
+    EXPECT_FALSE(field.isClearButtonShowing());
     EXPECT_EQ(std::vector<std::string>({"z", ""}), heard);
 }
 
@@ -230,7 +234,7 @@ TEST_F(Search, TheControlsExtraIsThePlaceholder)
     EXPECT_EQ("Search here", withExtra->getEditor().getTextToShowWhenEmpty());
     EXPECT_EQ("", without->getEditor().getTextToShowWhenEmpty());
     EXPECT_EQ("Search here", inner(withExtra).getTextToShowWhenEmpty());
-    EXPECT_TRUE(withExtra->getEditor().hasSearchIcon());
+    EXPECT_TRUE(withExtra->getEditor().isShowingSearchIcon());
     // The placeholder is drawn in its colour right of the icon, over the field's background.
     withExtra->setSize(160, 34);
     juce::Image image = snapshot(*withExtra);
@@ -260,27 +264,27 @@ TEST_F(Search, ColoursComeFromTheThemeAndFollowEnablementAndThemeChanges)
     ToolbarSearchBarComponent *c = field(view);
     ASSERT_NE(nullptr, c);
     ClearableTextEditor &e = c->getEditor();
-    EXPECT_EQ(rgb(20, 60, 20), e.backgroundColour);
-    EXPECT_EQ(rgb(240, 240, 100), e.textColour);
-    EXPECT_EQ(rgb(0, 0, 200), e.highlightColour);
+    EXPECT_EQ(rgb(20, 60, 20), e.getBackgroundColour());
+    EXPECT_EQ(rgb(240, 240, 100), e.getTextEditor().findColour(juce::TextEditor::textColourId));
+    EXPECT_EQ(rgb(0, 0, 200), e.getHighlightColour());
     EXPECT_EQ(rgb(0, 0, 200), inner(c).findColour(juce::TextEditor::highlightColourId));
-    EXPECT_EQ(rgb(120, 120, 160), e.emptyTextColour);
+    EXPECT_EQ(rgb(120, 120, 160), e.getEmptyTextColour());
 
     // A theme change of the text colour shows once "toolbar_enabled_off" is set again.
     const double text[4] = {1.0, 0.0, 0.0, 1.0};
     ASSERT_EQ(ZOL_ERR_NONE, jcolor_setoncolor(gensym("toolbar_searchbar_text"), text));
-    EXPECT_EQ(rgb(240, 240, 100), e.textColour);
+    EXPECT_EQ(rgb(240, 240, 100), e.getTextEditor().findColour(juce::TextEditor::textColourId));
     ASSERT_EQ(ZOL_ERR_NONE, jcolor_setoncolor(gensym("toolbar_enabled_off"), nullptr));
-    EXPECT_EQ(rgb(255, 0, 0), e.textColour);
+    EXPECT_EQ(rgb(255, 0, 0), e.getTextEditor().findColour(juce::TextEditor::textColourId));
 
     // So does an enablement change.
     const double background[4] = {0.0, 0.0, 1.0, 1.0};
     ASSERT_EQ(ZOL_ERR_NONE, jcolor_setoncolor(gensym("toolbar_searchbar_background"), background));
-    EXPECT_EQ(rgb(20, 60, 20), e.backgroundColour);
+    EXPECT_EQ(rgb(20, 60, 20), e.getBackgroundColour());
     PatcherToolbarItemComponent *holder = item(1, "zp_tc_search");
     holder->setEnabled(false);
     holder->setEnabled(true);  // one of the two is a change, whatever the item's state
-    EXPECT_EQ(rgb(0, 0, 255), e.backgroundColour);
+    EXPECT_EQ(rgb(0, 0, 255), e.getBackgroundColour());
 
     // The colour the theme sets is marked as one that repaints.
     int32_t ac = 0;
