@@ -228,7 +228,8 @@ TEST_F(KeyshiftBox, ThePanelDrawsTwoGradientBandsAndTheTexts)
 /* The panel's four texts, drawn the way the box draws them (Arial: the names at 36/67 of the
    height on the top band, the intervals and the description at 14/67 on the bottom one) in
    black on white, beside the box painted with white bands and black text. Pixels inside the
-   rounded corners are skipped; elsewhere the two differ only where a text differs. */
+   rounded corners are skipped; elsewhere the two differ only where a text differs (one other
+   digit changes a few dozen pixels). */
 struct PanelTexts {
     std::string root, mode, intervals, description;
 };
@@ -311,7 +312,8 @@ TEST_F(KeyshiftTexts, ThePanelShowsRootModeIntervalsAndDescription)
     const Case cases[] = {
         {"", "", {"=====", "=====", "Degree_distances: =====", ""}},
         {"int 1", "", {"C#/Db", "=====", "Degree_distances: =====", ""}},
-        {"", "dorian", {"=====", "Dorian", "Degree_distances: 2 1 2 2 2 1 2 ", "mode 2 of the major scale"}},
+        {"", "dorian",
+         {"=====", "Dorian", "Degree_distances: 2 1 2 2 2 1 2 ", "mode 2 of the major scale"}},
         {"c", "2 1 2 2 1 3 1",
          {"C", "Harmonic minor", "Degree_distances: 2 1 2 2 1 3 1 ",
           "mode 1 of the harmonic minor scale"}},
@@ -332,7 +334,7 @@ TEST_F(KeyshiftTexts, ThePanelShowsRootModeIntervalsAndDescription)
         ASSERT_NE(nullptr, b);
         if (*c.root) tell(b, c.root);
         if (*c.mode) mode(b, c.mode);
-        EXPECT_LE(mismatches(b, c.want), 8);
+        EXPECT_LE(mismatches(b, c.want), 2);
     }
 }
 
@@ -345,19 +347,19 @@ TEST_F(KeyshiftTexts, AnotherTextDoesNotPass)
     mode(b, "2 1 2 2 1 3 1");
     const PanelTexts right{"C", "Harmonic minor", "Degree_distances: 2 1 2 2 1 3 1 ",
                            "mode 1 of the harmonic minor scale"};
-    ASSERT_LE(mismatches(b, right), 8);
+    ASSERT_LE(mismatches(b, right), 2);
     PanelTexts wrong = right;
     wrong.description = "mode 2 of the harmonic minor scale";
-    EXPECT_GT(mismatches(b, wrong), 20);
+    EXPECT_GT(mismatches(b, wrong), 10);
     wrong = right;
     wrong.root = "C#/Db";
-    EXPECT_GT(mismatches(b, wrong), 20);
+    EXPECT_GT(mismatches(b, wrong), 10);
     wrong = right;
     wrong.intervals = "Degree_distances: 2 1 2 2 1 2 2 ";
-    EXPECT_GT(mismatches(b, wrong), 20);
+    EXPECT_GT(mismatches(b, wrong), 10);
     wrong = right;
     wrong.mode = "Harmonic_minor";
-    EXPECT_GT(mismatches(b, wrong), 20);
+    EXPECT_GT(mismatches(b, wrong), 10);
 }
 
 TEST_F(KeyshiftBox, NoBoxWithoutACreationDictionary)

@@ -491,7 +491,7 @@ TEST_F(PianokeysView, APatcherShowsEveryKindOfKeyboard)
     const juce::Image panel = snapshot(made[2]);
     const juce::Colour top = interface_box_fixture::attribute_colour(made[2], "topcolor");
     const juce::Colour bottom = interface_box_fixture::attribute_colour(made[2], "bottomcolor");
-    EXPECT_TRUE(near(top, pixel(panel, made[2], 660, 1), 20)) << describe(pixel(panel, made[2], 660, 1));
+    EXPECT_TRUE(near(top, pixel(panel, made[2], 660, 1), 20));
     EXPECT_TRUE(near(bottom, pixel(panel, made[2], 660, 45.5), 20));
     EXPECT_TRUE(near(top, pixel(panel, made[2], 660, 47.5), 20));
     EXPECT_TRUE(near(bottom, pixel(panel, made[2], 660, 67), 20));
