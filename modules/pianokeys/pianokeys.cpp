@@ -498,19 +498,23 @@ t_atom_long pianokeys_stdargs(t_dictionary *d, t_symbol *, t_atom_long ac, t_ato
         stdargs_colour(d, "frgb", ac, av, 12);
         stdargs_colour(d, "brgb", ac, av, 15);
         stdargs_colour(d, "rgb2", ac, av, 18);
+        stdargs_colour(d, "rgb3", ac, av, 21);  // kept for the file, no colour takes it
     } else if (ac > 9) {
         stdargs_colour(d, "frgb", ac, av, 9);
     }
     return 0;
 }
 
-// The rectangle which from the dictionary, its place from the key position when there.
+// The rectangle which from the dictionary, its place from the key position when there. A
+// rectangle of four zeros is the one a box never given one is saved with: as good as none.
 void pianokeys_restore_rect(t_pianokeys *x, t_dictionary *d, const char *which,
                             const char *position, const char *fallback)
 {
     t_rect r{};
-    t_symbol *key = dictionary_hasentry(d, gensym(which)) ? gensym(which) : gensym(fallback);
-    if (dictionary_gettrect(d, key, &r) != ZOL_ERR_NONE) return;
+    if (dictionary_gettrect(d, gensym(which), &r) != ZOL_ERR_NONE ||
+        (r.x == 0 && r.y == 0 && r.width == 0 && r.height == 0)) {
+        if (dictionary_gettrect(d, gensym(fallback), &r) != ZOL_ERR_NONE) return;
+    }
     t_atom *av = nullptr;
     int32_t ac = 0;
     if (dictionary_getatoms(d, gensym(position), &ac, &av) == ZOL_ERR_NONE && ac >= 2 && av) {

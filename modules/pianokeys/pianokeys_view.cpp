@@ -269,16 +269,15 @@ void *pianokeys_mousedown(t_pianokeys *x, t_object *view, t_pt pt, long) noexcep
     x->note = note;
     x->pressed = note;
     x->velocity = velocity;
-    if (x->mode != pianokeys_mono && pianokeys_in_notes(note)) {
-        if (x->held[note] != 0) {
-            x->held[note] = 0;
-            x->velocity = 0;
-            pianokeys_drag_on = false;
-        } else {
-            x->held[note] = velocity;
-            pianokeys_drag_on = true;
+    if (x->mode != pianokeys_mono) {
+        // A key above 127 sounds but is never held: a drag from it turns the keys it reaches on.
+        const bool in_notes = pianokeys_in_notes(note);
+        pianokeys_drag_on = !in_notes || x->held[note] == 0;
+        if (in_notes) {
+            x->held[note] = pianokeys_drag_on ? velocity : 0;
+            if (!pianokeys_drag_on) x->velocity = 0;
+            if (x->mode == pianokeys_touch) ++x->touches[note];
         }
-        if (x->mode == pianokeys_touch) ++x->touches[note];
     }
     pianokeys_play_out(x);
     return nullptr;
@@ -292,8 +291,11 @@ void *pianokeys_mousedrag(t_pianokeys *x, t_object *view, t_pt pt, long) noexcep
     int32_t velocity = 0;
     const int32_t c = pianokeys_hit(x, r.width, pt.x, pt.y, &velocity);
     if (c < 0 || c == x->note) return nullptr;
-    if (x->mode == pianokeys_poly && pianokeys_in_notes(c)) {
-        x->held[c] = pianokeys_drag_on ? velocity : 0;
+    // Keys above 127 play as 127 while dragged, so a touch always lands on a note it can hold
+    // and the release finds it.
+    const int32_t k = std::clamp(c, 0, pianokeys_notes - 1);
+    if (x->mode == pianokeys_poly) {
+        x->held[k] = pianokeys_drag_on ? velocity : 0;
     } else if (x->mode == pianokeys_touch) {
         const int32_t left = x->note;
         if (pianokeys_in_notes(left) && --x->touches[left] <= 0) {
@@ -303,14 +305,12 @@ void *pianokeys_mousedrag(t_pianokeys *x, t_object *view, t_pt pt, long) noexcep
             x->velocity = 0;
             pianokeys_send(x, 0, left);
         }
-        if (pianokeys_in_notes(c)) {
-            x->held[c] = velocity;
-            ++x->touches[c];
-        }
+        x->held[k] = velocity;
+        ++x->touches[k];
     }
-    x->note = c;
-    if (x->mode != pianokeys_mono) x->pressed = c;
-    x->velocity = x->mode == pianokeys_poly && pianokeys_in_notes(c) ? x->held[c] : velocity;
+    x->note = k;
+    if (x->mode != pianokeys_mono) x->pressed = k;
+    x->velocity = x->mode == pianokeys_poly ? x->held[k] : velocity;
     pianokeys_play_out(x);
     return nullptr;
 }

@@ -16,6 +16,8 @@
 #include "tests/modules/interface_box_fixture.h"
 #include "zol_attr.h"
 #include "zol_inout.h"
+#include "zol_jfont.h"
+#include "zol_jgraphics.h"
 
 namespace keyshift_test {
 
@@ -221,6 +223,143 @@ TEST_F(KeyshiftBox, ThePanelDrawsTwoGradientBandsAndTheTexts)
     EXPECT_GT(green_in(image, 260, 600, 48, 67), 20);  // "mode 1 of the harmonic minor scale"
     EXPECT_GT(green_in(image, 140, 600, 2, 44), 50);   // "Harmonic minor"
     EXPECT_GT(green_in(image, 4, 120, 2, 44), 20);     // "C"
+}
+
+/* The panel's four texts, drawn the way the box draws them (Arial: the names at 36/67 of the
+   height on the top band, the intervals and the description at 14/67 on the bottom one) in
+   black on white, beside the box painted with white bands and black text. Pixels inside the
+   rounded corners are skipped; elsewhere the two differ only where a text differs (one other
+   digit changes a few dozen pixels). */
+struct PanelTexts {
+    std::string root, mode, intervals, description;
+};
+
+class KeyshiftTexts : public KeyshiftBox {
+protected:
+    static constexpr int W = 682, H = 68;
+    static void draw(t_jgraphics *g, const std::string &text, double x, double above)
+    {
+        double width = 0, height = 0;
+        jgraphics_text_measure(g, text.c_str(), &width, &height);
+        jgraphics_move_to(g, x, above + height);
+        jgraphics_show_text(g, text.c_str());
+    }
+    // Pixels of the box (painted in white and black) that differ from the texts drawn there.
+    int mismatches(t_object *b, const PanelTexts &want)
+    {
+        t_jsurface *surface = jgraphics_image_surface_create(0, W, H);
+        t_jgraphics *g = surface ? jgraphics_create(surface) : nullptr;
+        if (!g) {
+            jgraphics_surface_destroy(surface);
+            return -1;
+        }
+        jgraphics_set_source_rgba(g, 1, 1, 1, 1);
+        jgraphics_rectangle(g, 0, 0, W, H);
+        jgraphics_fill(g);
+        jgraphics_set_source_rgba(g, 0, 0, 0, 1);
+        jgraphics_select_font_face(g, "Arial", 0, 0);
+        const double band = 46.0 / 67 * H, margin = 6.0 / 681 * W;
+        jgraphics_set_font_size(g, 36.0 * H / 67);
+        draw(g, want.root, margin, -4.0 * H / 67);
+        draw(g, want.mode, 134.0 / 681 * W + margin, -4.0 * H / 67);
+        jgraphics_set_font_size(g, 14.0 * H / 67);
+        draw(g, want.intervals, margin, band);
+        draw(g, want.description, 254.0 / 681 * W + margin, band);
+        jgraphics_destroy(g);
+        // The corners of the four rounded rectangles.
+        const double radius = 8.0 * H / 67 + 1;
+        const double lefts[] = {0, 134.0 / 681 * W, 0, 254.0 / 681 * W};
+        const double rights[] = {134.0 / 681 * W, W, 254.0 / 681 * W, W};
+        const double tops[] = {0, 0, band, band}, bottoms[] = {band, band, H, H};
+        auto in_corner = [&](int px, int py) {
+            for (int r = 0; r < 4; ++r) {
+                const bool near_x = px < lefts[r] + radius || px >= rights[r] - radius;
+                const bool near_y = py < tops[r] + radius || py >= bottoms[r] - radius;
+                const bool inside = px >= lefts[r] - 1 && px < rights[r] + 1 &&
+                                    py >= tops[r] - 1 && py < bottoms[r] + 1;
+                if (inside && near_x && near_y) return true;
+            }
+            return false;
+        };
+        const juce::Image image = snapshot(b);
+        int differ = 0;
+        for (int py = 0; py < H; ++py) {
+            for (int px = 0; px < W; ++px) {
+                if (in_corner(px, py)) continue;
+                double rgba[4] = {};
+                jgraphics_image_surface_get_pixel(surface, px, py, rgba);
+                const juce::Colour drawn = juce::Colour::fromFloatRGBA(
+                    float(rgba[0]), float(rgba[1]), float(rgba[2]), 1.f);
+                differ += !near(drawn, pixel(image, b, px, py), 60);
+            }
+        }
+        jgraphics_surface_destroy(surface);
+        return differ;
+    }
+    t_object *plain(const std::string &messages = "")
+    {
+        return scale("topcolor 1 1 1 1;bottomcolor 1 1 1 1;fontcolor 0 0 0 1" +
+                     (messages.empty() ? "" : ";" + messages));
+    }
+};
+
+TEST_F(KeyshiftTexts, ThePanelShowsRootModeIntervalsAndDescription)
+{
+    struct Case {
+        const char *root, *mode;
+        PanelTexts want;
+    };
+    const Case cases[] = {
+        {"", "", {"=====", "=====", "Degree_distances: =====", ""}},
+        {"int 1", "", {"C#/Db", "=====", "Degree_distances: =====", ""}},
+        {"", "dorian",
+         {"=====", "Dorian", "Degree_distances: 2 1 2 2 2 1 2 ", "mode 2 of the major scale"}},
+        {"c", "2 1 2 2 1 3 1",
+         {"C", "Harmonic minor", "Degree_distances: 2 1 2 2 1 3 1 ",
+          "mode 1 of the harmonic minor scale"}},
+        {"int 10", "major",
+         {"A#/Bb", "Major", "Degree_distances: 2 2 1 2 2 2 1 ", "mode 1 of the major scale"}},
+        {"g", "minor",
+         {"G", "Minor", "Degree_distances: 2 1 2 2 1 2 2 ", "mode 6 of the major scale"}},
+        {"f#", "Mixolydian_b2",
+         {"F#", "Mixolydian b2", "Degree_distances: 1 3 1 2 2 1 2 ",
+          "mode 5 of the harmonic major scale"}},
+        {"e", "locrian_b4",
+         {"E", "Locrian b4", "Degree_distances: 1 2 1 2 2 2 2 ",
+          "mode 7 of the melodic minor scale"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.root) + " / " + c.mode);
+        t_object *b = plain();
+        ASSERT_NE(nullptr, b);
+        if (*c.root) tell(b, c.root);
+        if (*c.mode) mode(b, c.mode);
+        EXPECT_LE(mismatches(b, c.want), 2);
+    }
+}
+
+// The comparison sees a text that differs by one character.
+TEST_F(KeyshiftTexts, AnotherTextDoesNotPass)
+{
+    t_object *b = plain();
+    ASSERT_NE(nullptr, b);
+    tell(b, "c");
+    mode(b, "2 1 2 2 1 3 1");
+    const PanelTexts right{"C", "Harmonic minor", "Degree_distances: 2 1 2 2 1 3 1 ",
+                           "mode 1 of the harmonic minor scale"};
+    ASSERT_LE(mismatches(b, right), 2);
+    PanelTexts wrong = right;
+    wrong.description = "mode 2 of the harmonic minor scale";
+    EXPECT_GT(mismatches(b, wrong), 10);
+    wrong = right;
+    wrong.root = "C#/Db";
+    EXPECT_GT(mismatches(b, wrong), 10);
+    wrong = right;
+    wrong.intervals = "Degree_distances: 2 1 2 2 1 2 2 ";
+    EXPECT_GT(mismatches(b, wrong), 10);
+    wrong = right;
+    wrong.mode = "Harmonic_minor";
+    EXPECT_GT(mismatches(b, wrong), 10);
 }
 
 TEST_F(KeyshiftBox, NoBoxWithoutACreationDictionary)

@@ -234,6 +234,9 @@ TEST_F(PianokeysBox, ValueofSwitchesModesWithoutNotifying)
         {"", {60, 100, 64, 90}, {"1: int 100", "0: int 60", "1: int 90", "0: int 64"}, 1,
          {60, 100, 64, 90}},
         {"mode 2", {61, 10}, {"1: int 10", "0: int 61"}, 2, {61, 10}},
+        // Touched notes are released as held ones are: none is left sounding.
+        {"mode 2;in1 50;int 60;int 60;in1 40;int 65", {62},
+         {"1: int 0", "0: int 60", "1: int 0", "0: int 65", "1: int 40", "0: int 62"}, 0, {62}},
         {"int 40", {}, {}, 0, {40}},
     };
     for (const Case &c : cases) {
@@ -453,6 +456,12 @@ TEST_F(PianokeysBox, TheKeyWidthFollowsTheRectangle)
     tell(b, "patching_rect 20 20 130 40;range 12");
     object_attr_getdouble_array(b, gensym("patching_rect"), 4, rect);
     EXPECT_EQ(9 * 7, rect[2]);  // 130 over 14 keys: 9 pixels each
+    // The presentation rectangle keeps a key width of its own.
+    tell(b, "presentation 1;presentation_rect 0 0 175 60;range 24");
+    object_attr_getdouble_array(b, gensym("presentation_rect"), 4, rect);
+    EXPECT_EQ(25 * 14, rect[2]);  // 175 over 7 keys
+    object_attr_getdouble_array(b, gensym("patching_rect"), 4, rect);
+    EXPECT_EQ(9 * 14, rect[2]);
 }
 
 TEST_F(PianokeysBox, ParameterModeTakesTheTypeAndRangeOfTheModes)
@@ -513,6 +522,11 @@ TEST_F(PianokeysBox, OldFormatArgumentsFillTheDictionary)
         {{0, 0, 0, 0, 36, 48, 0, 0, 0, 1, 1, 1, 10, 20, 30}, {0, 0, 336, 53}, 0, {"frgb"}},
         {{0, 0, 0, 0, 36, 48, 0, 0, 0, 1, 1, 1, 10, 20, 30, 1, 2, 3, 4, 5, 6},
          {0, 0, 336, 53}, 0, {"frgb", "brgb", "rgb2"}},
+        // One byte short of the fourth colour: it is left out.
+        {{0, 0, 0, 0, 36, 48, 0, 0, 0, 1, 1, 1, 10, 20, 30, 1, 2, 3, 4, 5, 6, 7, 8},
+         {0, 0, 336, 53}, 0, {"frgb", "brgb", "rgb2"}},
+        {{0, 0, 0, 0, 36, 48, 0, 0, 0, 1, 1, 1, 10, 20, 30, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+         {0, 0, 336, 53}, 0, {"frgb", "brgb", "rgb2", "rgb3"}},
         {{0, 0, 0, 0}, {0, 0, 336, 53}, 0, {}},
     };
     for (const Case &c : cases) {
@@ -531,6 +545,24 @@ TEST_F(PianokeysBox, OldFormatArgumentsFillTheDictionary)
         for (const char *key : {"frgb", "brgb", "rgb2", "rgb3"})
             if (dictionary_hasentry(d, gensym(key))) written.push_back(key);
         EXPECT_EQ(c.keys, written);
+        // Each colour takes its own three bytes: frgb from atom 13 (or 10), rgb3 from 22.
+        auto bytes = [&](const char *key) {
+            t_atom *av = nullptr;
+            int32_t ac = 0;
+            std::vector<t_atom_long> out;
+            if (dictionary_getatoms(d, gensym(key), &ac, &av) == ZOL_ERR_NONE)
+                for (int32_t i = 0; i < ac; ++i) out.push_back(atom_getlong(av + i));
+            return out;
+        };
+        const size_t frgb = c.atoms.size() > 12 ? 12 : 9;
+        if (!c.keys.empty()) {
+            EXPECT_EQ(std::vector<t_atom_long>(c.atoms.begin() + long(frgb),
+                                               c.atoms.begin() + long(frgb) + 3),
+                      bytes("frgb"));
+        }
+        if (c.keys.size() == 4) {
+            EXPECT_EQ((std::vector<t_atom_long>{7, 8, 9}), bytes("rgb3"));
+        }
         object_free(d);
     }
     EXPECT_EQ(0, stdargs(nullptr, gensym("pianokeys"), 0, nullptr));
@@ -582,6 +614,161 @@ TEST_F(PianokeysBox, TheOldAddressReachesTheNewestBoxUntilItGoes)
     EXPECT_EQ(object(b), gensym("#X")->s_thing);
     object_free(b);
     EXPECT_EQ(nullptr, gensym("#X")->s_thing);
+}
+
+// "set" in the held modes holds its note with the velocity it gives or the current one.
+TEST_F(PianokeysBox, SetInTheHeldModesHoldsTheNote)
+{
+    struct Case {
+        const char *input;
+        std::vector<t_atom_long> value;
+    };
+    const Case cases[] = {
+        {"mode 1;set 60 90", {60, 90}},
+        {"mode 1;in1 33;set 61", {61, 33}},
+        {"mode 2;set 62 20", {62, 20}},
+        {"mode 2;in1 70;set 63;set 64 0", {63, 70}},  // velocity 0: not held
+        {"mode 1;set 200 90", {-1}},                  // outside 0..127: shown, never held
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.input);
+        t_object *b = keys(c.input);
+        ASSERT_NE(nullptr, b);
+        EXPECT_EQ(lines{}, heard(b).take());
+        EXPECT_EQ(c.value, values(b));
+    }
+}
+
+// Notes outside 0..127 are sent and become the current note, but no key holds them.
+TEST_F(PianokeysBox, NotesOutsideTheMidiRangeAreSentButNotHeld)
+{
+    struct Case {
+        const char *setup, *input;
+        lines out;
+    };
+    const Case cases[] = {
+        {"mode 1", "int 200", {"1: int 64", "0: int 200"}},
+        {"mode 1", "int -3", {"1: int 64", "0: int -3"}},
+        {"mode 2", "int 128", {"1: int 64", "0: int 128"}},
+        {"mode 2", "in1 0;int -1", {"1: int 0", "0: int -1"}},
+        {"mode 1", "chord 300 5 -7 6", {"1: int 5", "0: int 300", "1: int 6", "0: int -7"}},
+        {"mode 2", "chord 128 5", {"1: int 5", "0: int 128"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.setup) + " <- " + c.input);
+        t_object *b = keys(c.setup);
+        ASSERT_NE(nullptr, b);
+        tell(b, c.input);
+        EXPECT_EQ(c.out, heard(b).take());
+        EXPECT_EQ(std::vector<t_atom_long>{-1}, values(b));
+        tell(b, "flush");  // nothing held: nothing to release
+        EXPECT_EQ(lines{}, heard(b).take());
+    }
+}
+
+// "seteventstate mono" from a held mode sends the held notes off before its note, as a
+// single stored note does: no note is left sounding without a lit key.
+TEST_F(PianokeysBox, MonoEventStateReleasesHeldNotesFirst)
+{
+    for (const char *setup : {"mode 1;chord 60 100 64 90", "mode 2;chord 60 100 64 90"}) {
+        SCOPED_TRACE(setup);
+        t_object *b = keys(setup);
+        ASSERT_NE(nullptr, b);
+        heard(b).take();
+        t_atom mono[3];
+        atom_setsym(&mono[0], gensym("mono"));
+        atom_setlong(&mono[1], 66);
+        atom_setlong(&mono[2], 33);
+        call(b, "seteventstate", {mono[0], mono[1], mono[2]});
+        EXPECT_EQ((lines{"1: int 0", "0: int 60", "1: int 0", "0: int 64", "1: int 33",
+                         "0: int 66"}),
+                  heard(b).take());
+        EXPECT_EQ(0, attr(b, "mode"));
+    }
+}
+
+TEST_F(PianokeysBox, TheModeIsLimitedToItsThreeValues)
+{
+    struct Case {
+        const char *input;
+        t_atom_long mode;
+    };
+    const Case cases[] = {{"mode 7", 2}, {"mode -3", 0}, {"mode 1", 1}, {"mode 2.9", 2},
+                          {"mode foo", 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.input);
+        t_object *b = keys(c.input);
+        ASSERT_NE(nullptr, b);
+        EXPECT_EQ(c.mode, attr(b, "mode"));
+    }
+}
+
+// Clients hear "modified" before the outputs of a played note, and after a "clear".
+TEST_F(PianokeysBox, PlayingAndClearingTellTheClients)
+{
+    struct Case {
+        const char *setup, *input;
+        lines out;
+    };
+    const Case cases[] = {
+        {"", "int 60", {"notify modified", "1: int 64", "0: int 60"}},
+        {"mode 1", "int 61", {"notify modified", "1: int 64", "0: int 61"}},
+        {"mode 1;chord 60 10", "clear", {"notify modified"}},
+        {"mode 2;int 60", "clear", {"notify modified"}},
+        {"", "clear", {}},  // monophonic: nothing to clear
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.setup) + " <- " + c.input);
+        t_object *b = keys(c.setup);
+        ASSERT_NE(nullptr, b);
+        hearNotices(b);
+        heard(b).take();
+        tell(b, c.input);
+        EXPECT_EQ(c.out, heard(b).take());
+    }
+}
+
+/* A saved box in presentation takes its rectangles as saved, each at its saved position when
+   one is given; without a presentation rectangle it takes the patching one, and an empty size
+   the default. The key widths follow the rectangles, so a later range change keeps them. */
+TEST_F(PianokeysBox, ASavedBoxTakesItsPositionsAndPresentationRectangle)
+{
+    t_object *patcher = openPatcher(
+        R"({"patcher":{"rect":[0,0,600,300],"boxes":[)"
+        R"({"box":{"id":"obj-1","zolclass":"pianokeys","patching_rect":[30,40,196,34],)"
+        R"("patching_position":[50,60],"presentation_rect":[1,2,280,83],)"
+        R"("presentation_position":[5,6],"range":24,"presentation":1}},)"
+        R"({"box":{"id":"obj-2","zolclass":"pianokeys","patching_rect":[30,100,196,34],)"
+        R"("range":24,"presentation":1}},)"
+        R"({"box":{"id":"obj-3","zolclass":"pianokeys","patching_rect":[10,150,0,0],)"
+        R"("presentation_rect":[3,4,100,0],"presentation":1}}]}})");
+    ASSERT_NE(nullptr, patcher);
+    std::vector<t_object *> made(3, nullptr);
+    for (t_object *b : commands_fixture::boxes_of(patcher))
+        made[size_t(jbox_get_id(b)->s_name[4] - '1')] = b;
+    for (t_object *b : made) ASSERT_NE(nullptr, b);
+    auto rect_of = [](t_object *b, const char *which) {
+        double r[4] = {};
+        object_attr_getdouble_array(b, gensym(which), 4, r);
+        return std::vector<double>{r[0], r[1], r[2]};
+    };
+    struct Want {
+        std::vector<double> patching, presentation;
+    };
+    const Want wants[] = {
+        {{50, 60, 196}, {5, 6, 280}},
+        {{30, 100, 196}, {30, 100, 196}},
+        {{10, 150, 336}, {3, 4, 336}},
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(wants[i].patching, rect_of(made[i], "patching_rect"));
+        EXPECT_EQ(wants[i].presentation, rect_of(made[i], "presentation_rect"));
+    }
+    // 14-pixel keys in the patching view, 20-pixel ones in presentation: 7 keys each.
+    tell(made[0], "range 12");
+    EXPECT_EQ((std::vector<double>{50, 60, 98}), rect_of(made[0], "patching_rect"));
+    EXPECT_EQ((std::vector<double>{5, 6, 140}), rect_of(made[0], "presentation_rect"));
 }
 
 }  // namespace pianokeys_test

@@ -244,25 +244,172 @@ TEST_F(PianokeysView, MonophonicMouseUpSendsNothing)
               heard(b).take());
 }
 
+// While the mouse holds a key the event state is "mono", note and velocity, or in the held
+// modes the held notes and their velocities; after the release it is empty.
 TEST_F(PianokeysView, EventStateFollowsTheMouse)
 {
-    t_object *b = keys();
+    struct Case {
+        const char *setup;
+        std::vector<t_atom_long> held;  // -1000 for the symbol "mono"
+    };
+    const Case cases[] = {
+        {"", {-1000, 36, 19}},
+        {"mode 1", {36, 19}},
+        {"mode 1;chord 50 7", {36, 19, 50, 7}},
+        {"mode 2", {36, 19}},
+    };
+    auto state = [](t_object *b) {
+        t_atom *av = nullptr;
+        int32_t ac = 0;
+        object_method(object(b), gensym("geteventstate"), &ac, &av);
+        std::vector<t_atom_long> out;
+        for (int32_t i = 0; i < ac; ++i)
+            out.push_back(atom_gettype(av + i) == atomtype_sym
+                              ? (atom_getsym(av + i) == gensym("mono") ? -1000 : -2000)
+                              : atom_getlong(av + i));
+        sysmem_freeptr(av);
+        return out;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.setup);
+        t_object *b = keys(c.setup);
+        ASSERT_NE(nullptr, b);
+        EXPECT_EQ(std::vector<t_atom_long>{}, state(b));
+        press(b, 6, 45);
+        EXPECT_EQ(c.held, state(b));
+        release(b);
+        EXPECT_EQ(std::vector<t_atom_long>{}, state(b));
+    }
+}
+
+/* A keyboard from 120 reaches above 127: a drag onto those keys plays 127, the highest note
+   that can be held, so in touchscreen mode the release lets go of what the drag touched. (The
+   harness's boxes are not laid out, so the height the range change would give is set here.) */
+TEST_F(PianokeysView, DragsAboveTheMidiRangePlayItsTopNote)
+{
+    struct Case {
+        const char *mode;
+        lines out;
+        std::vector<t_atom_long> held;  // after the release
+    };
+    const Case cases[] = {
+        {"0",
+         {"1: int 19", "0: int 125", "1: int 19", "0: int 127", "1: int 19", "0: int 127"},
+         {127}},
+        {"1",
+         {"1: int 19", "0: int 125", "1: int 19", "0: int 127", "1: int 19", "0: int 127"},
+         {125, 19, 127, 19}},
+        {"2",
+         {"1: int 19", "0: int 125", "1: int 0", "0: int 125", "1: int 19", "0: int 127",
+          "1: int 0", "0: int 127", "1: int 19", "0: int 127", "1: int 0", "0: int 127"},
+         {-1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        t_object *b =
+            keys(std::string("offset 120;range 20;patching_rect 20 20 144 53;mode ") + c.mode);
+        ASSERT_NE(nullptr, b);
+        ASSERT_EQ((std::vector<double>{144, 53}), rect(b));  // 12 white keys of 12 pixels
+        press(b, 42, 45);  // F, 125
+        drag(b, 12, 0);    // G, 127
+        drag(b, 24, 0);    // A, 129
+        release(b);
+        EXPECT_EQ(c.out, heard(b).take());
+        EXPECT_EQ(c.held, held(b));
+    }
+}
+
+// A press on a key above 127 in the held modes sounds it (and in touchscreen mode releases it)
+// but holds nothing.
+TEST_F(PianokeysView, KeysAboveTheMidiRangeSoundButAreNotHeld)
+{
+    struct Case {
+        const char *mode;
+        lines out;
+    };
+    const Case cases[] = {
+        {"1", {"1: int 19", "0: int 132"}},
+        {"2", {"1: int 19", "0: int 132", "1: int 0", "0: int 132"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        t_object *b = keys(std::string("offset 120;range 20;mode ") + c.mode);
+        ASSERT_NE(nullptr, b);
+        press(b, 90, 45);  // C, 132
+        release(b);
+        EXPECT_EQ(c.out, heard(b).take());
+        EXPECT_EQ(std::vector<t_atom_long>{-1}, held(b));
+    }
+}
+
+// In touchscreen mode a key is lit while touches hold it, whatever its held velocity: a press
+// on a touched key lets its velocity go but adds a touch, and the release leaves that one.
+TEST_F(PianokeysView, TouchscreenKeysAreLitByTheirTouches)
+{
+    t_object *b = keys(std::string(plain_colours) + ";mode 2;in1 50;int 40");
     ASSERT_NE(nullptr, b);
-    press(b, 6, 45);
-    t_atom *av = nullptr;
-    int32_t ac = 0;
-    object_method(object(b), gensym("geteventstate"), &ac, &av);
-    ASSERT_EQ(3, ac);
-    EXPECT_EQ(gensym("mono"), atom_getsym(av));
-    EXPECT_EQ(36, atom_getlong(av + 1));
-    EXPECT_EQ(19, atom_getlong(av + 2));
-    sysmem_freeptr(av);
+    auto at_e = [&] { return pixel(snapshot(b), b, 30, 45); };
+    EXPECT_TRUE(near(juce::Colours::red, at_e(), 40)) << describe(at_e());
+    press(b, 30, 45);
+    EXPECT_TRUE(near(juce::Colours::blue, at_e(), 40)) << describe(at_e());  // held by the mouse
     release(b);
-    av = nullptr;
-    ac = 0;
-    object_method(object(b), gensym("geteventstate"), &ac, &av);
-    EXPECT_EQ(0, ac);
-    sysmem_freeptr(av);
+    EXPECT_EQ(std::vector<t_atom_long>{-1}, held(b));
+    EXPECT_TRUE(near(juce::Colours::red, at_e(), 40)) << describe(at_e());  // one touch left
+    tell(b, "in1 0;int 40");  // and lifted
+    EXPECT_TRUE(near(juce::Colours::white, at_e(), 40)) << describe(at_e());
+    // A polyphonic key with the same history is not held, so not lit.
+    t_object *poly = keys(std::string(plain_colours) + ";mode 1;in1 50;int 40");
+    ASSERT_NE(nullptr, poly);
+    press(poly, 30, 45);
+    release(poly);
+    EXPECT_TRUE(near(juce::Colours::white, pixel(snapshot(poly), poly, 30, 45), 40));
+}
+
+// A first E and a last C have no black key beside them on the keyboard: their corners are
+// filled, not notched.
+TEST_F(PianokeysView, AFirstEAndALastCAreDrawnWhole)
+{
+    struct Case {
+        const char *setup;
+        double width, x;
+        const char *what;
+    };
+    const Case cases[] = {
+        {"offset 40", 336, 2, "the top-left corner of the first key, an E"},
+        {"range 49;patching_rect 20 20 348 53", 348, 346,
+         "the top-right corner of the last key, a C"},
+        {"", 336, 10, "the first C beside its black key: its own colour"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        t_object *b = keys(std::string("whitekeycolor 0 1 0 1;blackkeycolor 0 0 1 1;") + c.setup);
+        ASSERT_NE(nullptr, b);
+        ASSERT_EQ(c.width, rect(b)[0]);
+        const juce::Colour got = pixel(snapshot(b), b, c.x, 10);
+        EXPECT_TRUE(near(c.x == 10 ? juce::Colours::blue : juce::Colours::lime, got, 40))
+            << describe(got);
+    }
+}
+
+// The frame is drawn last, in the black key colour: on a box wider than its keys its top edge
+// runs on past them, where no key is drawn.
+TEST_F(PianokeysView, AFrameClosesTheDrawing)
+{
+    t_object *patcher = openPatcher(
+        R"({"patcher":{"rect":[0,0,500,200],"boxes":[{"box":{"id":"obj-1",)"
+        R"("zolclass":"pianokeys","patching_rect":[20,20,400,53],)"
+        R"("blackkeycolor":[0,0,1,1],"whitekeycolor":[0,1,0,1]}}]}})");
+    ASSERT_NE(nullptr, patcher);
+    t_object *b = by_id(patcher, "obj-1");
+    ASSERT_NE(nullptr, b);
+    ASSERT_EQ(400, rect(b)[0]);
+    const juce::Image image = snapshot(b);
+    const juce::Colour edge = pixel(image, b, 396, 0), inside = pixel(image, b, 396, 20);
+    EXPECT_TRUE(near(juce::Colours::blue, edge, 40)) << describe(edge);
+    EXPECT_GT(edge.getAlpha(), 60) << describe(edge);
+    EXPECT_LT(inside.getAlpha(), 20) << describe(inside);  // past the keys, under the frame
+    const juce::Colour key = pixel(image, b, 388, 20);
+    EXPECT_TRUE(near(juce::Colours::lime, key, 40)) << describe(key);  // the last key
 }
 
 /* A proposed size becomes whole keys of at least 7 pixels and the height they give ("oksize",
@@ -339,6 +486,27 @@ TEST_F(PianokeysView, APatcherShowsEveryKindOfKeyboard)
     for (double at : {12 * 14 + 6.0, 12 * 16 + 6.0, 12 * 18 + 6.0})
         EXPECT_TRUE(near(current, pixel(poly, made[1], at, 45), 40)) << at;
     EXPECT_FALSE(near(current, pixel(poly, made[1], 12 * 15 + 6.0, 45), 40));
+    // The scale box: its bands run from the top colour to the bottom one, with the texts in
+    // black over them ("D", "Dorian", its intervals and "mode 2 of the major scale").
+    const juce::Image panel = snapshot(made[2]);
+    const juce::Colour top = interface_box_fixture::attribute_colour(made[2], "topcolor");
+    const juce::Colour bottom = interface_box_fixture::attribute_colour(made[2], "bottomcolor");
+    EXPECT_TRUE(near(top, pixel(panel, made[2], 660, 1), 20));
+    EXPECT_TRUE(near(bottom, pixel(panel, made[2], 660, 45.5), 20));
+    EXPECT_TRUE(near(top, pixel(panel, made[2], 660, 47.5), 20));
+    EXPECT_TRUE(near(bottom, pixel(panel, made[2], 660, 67), 20));
+    auto ink = [&](int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int yy = y0; yy < y1; ++yy)
+            for (int xx = x0; xx < x1; ++xx)
+                n += near(juce::Colours::black, pixel(panel, made[2], xx, yy), 60);
+        return n;
+    };
+    EXPECT_GT(ink(4, 120, 2, 44), 20);     // the root
+    EXPECT_GT(ink(140, 600, 2, 44), 50);   // the mode
+    EXPECT_GT(ink(4, 250, 48, 67), 20);    // the intervals
+    EXPECT_GT(ink(260, 600, 48, 67), 20);  // the description
+    EXPECT_EQ(0, ink(620, 680, 2, 67));    // nothing is written at the right
     if (const char *folder = std::getenv("ZOL_LOOK_DIR")) {
         juce::Component *frame = x->patcherframe;
         frame->setSize(740, 320);
