@@ -222,6 +222,8 @@ void panel_assist(t_panel *, void *, t_atom_long io, t_atom_long n, char *text) 
 void panel_jsave(t_panel *x, t_dictionary *d) noexcept
 {
     if (!d || jbox_isdefaultattribute(x, fill_name())) return;
+    // The fill's keys read as one: another thread may be changing the fill meanwhile.
+    object_attr_lock(x);
     t_symbol *type = object_attr_getsym(x, gensym("bgfillcolor_type"));
     const bool gradient = panel_gradient(x);
     if (type && type != gensym("")) dictionary_appendlong(d, gensym("mode"), gradient ? 1 : 0);
@@ -244,6 +246,7 @@ void panel_jsave(t_panel *x, t_dictionary *d) noexcept
         copy("color", "bgcolor");
     }
     copy("proportion", "proportion");
+    object_attr_unlock(x);
 }
 
 void panel_stroke_rect(t_jgraphics *g, double x, double y, double w, double h, double pen,
