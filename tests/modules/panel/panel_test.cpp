@@ -308,4 +308,28 @@ TEST_F(PanelBox, OldGradientKeysAreReadAsTheDocumentLoads)
     }
 }
 
+// The oldest documents give the plain colour as bytes: "brgb" reads them so, clipped.
+TEST_F(PanelBox, TheOldByteColourSetsThePlainFill)
+{
+    struct Case {
+        const char *message;
+        double red, green, blue;
+    };
+    const Case cases[] = {{"brgb 255 0 0", 1, 0, 0}, {"brgb 300 -5 51", 1, 0, 0.2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        t_object *b = uiBox("panel", 40, 40, std::string("bgfillcolor 0 0 1 1;") + c.message);
+        ASSERT_NE(nullptr, b);
+        EXPECT_EQ(gensym("color"), object_attr_getsym(object(b), gensym("bgfillcolor_type")));
+        double got[4] = {-1, -1, -1, -1};
+        object_attr_getdouble_array(object(b), gensym("bgfillcolor_color"), 4, got);
+        EXPECT_NEAR(c.red, got[0], 0.005);
+        EXPECT_NEAR(c.green, got[1], 0.005);
+        EXPECT_NEAR(c.blue, got[2], 0.005);
+        EXPECT_EQ(1, got[3]);
+        const juce::Colour want = juce::Colour::fromFloatRGBA(float(c.red), float(c.green), float(c.blue), 1.f);
+        EXPECT_TRUE(near(want, pixel(snapshot(b), b, 20, 20))) << describe(pixel(snapshot(b), b, 20, 20));
+    }
+}
+
 }  // namespace panel_test
