@@ -136,17 +136,6 @@ t_zol_err panel_bgcolor_get(t_panel *x, t_object *, int32_t *ac, t_atom **av) no
     return ZOL_ERR_NONE;
 }
 
-// "brgb": bytes 0..255 for the old plain colour.
-t_zol_err panel_brgb_set(t_panel *x, t_object *attr, int32_t ac, t_atom *av) noexcept
-{
-    if (ac < 3 || !av) return ZOL_ERR_NONE;
-    t_atom rgba[4];
-    for (int i = 0; i < 3; ++i)
-        atom_setfloat(&rgba[i], std::clamp<double>(atom_getfloat(av + i), 0, 255) / 255.0);
-    atom_setfloat(&rgba[3], 1.0);
-    return panel_bgcolor_set(x, attr, 4, rgba);
-}
-
 template <int which>
 t_zol_err panel_grad_set(t_panel *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
@@ -222,6 +211,8 @@ void panel_assist(t_panel *, void *, t_atom_long io, t_atom_long n, char *text) 
 void panel_jsave(t_panel *x, t_dictionary *d) noexcept
 {
     if (!d || jbox_isdefaultattribute(x, fill_name())) return;
+    // The fill's keys read as one: another thread may be changing the fill meanwhile.
+    object_attr_lock(x);
     t_symbol *type = object_attr_getsym(x, gensym("bgfillcolor_type"));
     const bool gradient = panel_gradient(x);
     if (type && type != gensym("")) dictionary_appendlong(d, gensym("mode"), gradient ? 1 : 0);
@@ -244,6 +235,7 @@ void panel_jsave(t_panel *x, t_dictionary *d) noexcept
         copy("color", "bgcolor");
     }
     copy("proportion", "proportion");
+    object_attr_unlock(x);
 }
 
 void panel_stroke_rect(t_jgraphics *g, double x, double y, double w, double h, double pen,
@@ -540,9 +532,7 @@ void panel_add_old_attributes(t_class *c)
 {
     panel_old_attr(c, "bgcolor", module_method(panel_bgcolor_get), module_method(panel_bgcolor_set),
                    "0.66 0.66 0.66 1.", true);
-    class_addattr(c, attribute_new("brgb", gensym("atom"), 0, nullptr, module_method(panel_brgb_set)));
-    class_attr_addattr_parse(c, "brgb", "invisible", gensym("long"), 0, "1");
-    class_attr_addattr_parse(c, "brgb", "paint", gensym("long"), 0, "1");
+    module_attr_addrgbalias(c, "brgb", "bgcolor");  // bytes 0..255, as old documents give them
     panel_old_attr(c, "grad1", nullptr, module_method(panel_grad_set<1>), "0.75 0.79 0.93 1.", true);
     panel_old_attr(c, "grad2", nullptr, module_method(panel_grad_set<2>), "0.66 0.66 0.72 1.", true);
     panel_old_attr(c, "mode", nullptr, module_method(panel_mode_set), "0", true);

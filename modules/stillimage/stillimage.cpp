@@ -288,14 +288,16 @@ t_atom_long stillimage_acceptsdrag(t_stillimage *x, t_object *drag, t_object *) 
     return 1;
 }
 
-t_atom_long stillimage_oksize(t_stillimage *x, t_rect *rect) noexcept
+// The kernel asks with the rectangle kind (patching or presentation) it is about to set.
+t_atom_long stillimage_oksize(t_stillimage *x, t_rect *rect, t_symbol *which) noexcept
 {
     if (!rect || !x->forceaspect || x->imagerect.width == 0) return 1;
     const double ratio = x->imagerect.height / x->imagerect.width;
     if (ratio > 1) rect->width = std::max(rect->width, 10.0);
     else if (ratio * rect->width < 10) rect->width = 10 / ratio;
     rect->height = ratio * rect->width;
-    x->lastpatchingrect = *rect;
+    if (which == gensym("presentation_rect")) x->lastpresentationrect = *rect;
+    else x->lastpatchingrect = *rect;
     return 0;
 }
 
@@ -501,11 +503,15 @@ void stillimage_from_embedded(t_stillimage *x)
     stillimage_take_bitmap(x, s);
 }
 
-// An old document's embedded picture, lent through "#K": its surface is taken, the lender kept.
+/* An old document's embedded picture, lent through "#K": its surface is taken and the binding
+   cleared, so the next box of the load does not take it too; the lender stays its owner's. */
 void stillimage_from_old_binding(t_stillimage *x)
 {
-    t_object *lender = gensym("#K")->s_thing;
-    if (!lender || !zgetfn(lender, gensym("getpictsurface"))) return;
+    t_symbol *binding = gensym("#K");
+    t_object *lender = binding->s_thing;
+    if (!lender) return;
+    binding->s_thing = nullptr;
+    if (!zgetfn(lender, gensym("getpictsurface"))) return;
     auto *s = static_cast<t_jsurface *>(object_method(lender, gensym("getpictsurface")));
     if (s) stillimage_surfacebuffer(x, s);
 }

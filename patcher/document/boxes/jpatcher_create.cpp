@@ -289,6 +289,12 @@ bool jpatcher_prepareboxmessage(t_jpatcher *x, t_symbol *selector, int32_t ac, t
     }
     atom_setobj(&p.atoms[0], p.made_dictionary);
     p.count = 1;
+    // An old picture line's numbers (its corners, file, offsets) follow the dictionary, for the
+    // class's "stdargs" to read.
+    if (selector == gensym("vpicture")) {
+        for (int32_t i = 0; i < ac; ++i) p.atoms[1 + i] = av[i];
+        p.count = 1 + ac;
+    }
     return true;
 }
 

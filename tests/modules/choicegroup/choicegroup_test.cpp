@@ -4,7 +4,9 @@
    the box itself and read back, and the items painted where the offset puts them. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "kernel/sched/queue_internal.h"
 #include "tests/modules/interface_box_fixture.h"
@@ -243,6 +245,143 @@ TEST_F(ChoiceGroup, TheOldNameReachesOnlyALiveGroup)
     object_free(b);
     EXPECT_EQ(nullptr, gensym("#X")->s_thing);
     EXPECT_EQ("Flags and Commands", assist(uiBox("choicegroup", 18, 50), ZOL_ASSIST_INLET));
+}
+
+}  // namespace choicegroup_test
+
+namespace choicegroup_test {
+
+/* The looks not covered above, read at points their geometry fixes: the Classic check box (a
+   square outline from (3, 3) and a cross on the items that are on), the Circle (radius 5
+   around (9, 9) in each item's 16 px), and a whole group drawn dimmed while inactive. */
+TEST_F(ChoiceGroup, ClassicCheckBoxesCirclesAndADimmedGroup)
+{
+    const juce::Colour white = juce::Colours::white, red = juce::Colours::red, blue = juce::Colours::blue;
+    auto dark = [](juce::Colour c) { return c.getRed() + c.getGreen() + c.getBlue() < 600; };
+    t_object *b = uiBox("choicegroup", 18, 34,
+                        "bgcolor 1 1 1 1;activecolor 0 0 0 1;itemtype 1;shape 0;list 1 0");
+    ASSERT_NE(nullptr, b);
+    const juce::Image classic = snapshot(b);
+    struct Probe {
+        const char *where;
+        double x, y;
+        bool drawn;
+    };
+    const Probe probes[] = {
+        {"cross centre, on", 9, 9, true},     {"cross arm, on", 6.5, 6.5, true},
+        {"cross centre, off", 9, 25, false},  {"cross arm, off", 6.5, 22.5, false},
+        {"outline left, off", 3, 25, true},   {"outline top, off", 9, 19, true},
+        {"inside the outline, off", 5, 28, false},
+        {"outside the outline", 1, 25, false},
+    };
+    for (const Probe &probe : probes) {
+        SCOPED_TRACE(probe.where);
+        const juce::Colour got = pixel(classic, b, probe.x, probe.y);
+        EXPECT_EQ(probe.drawn, dark(got)) << describe(got);
+    }
+    // The Circle: filled within radius 5 of (9, 9); the square's corner at (4, 4) stays clear.
+    t_object *c = uiBox("choicegroup", 18, 34,
+                        "bgcolor 1 1 1 1;activecolor 1 0 0 1;elementcolor 0 0 1 1;shape 2;int 1");
+    ASSERT_NE(nullptr, c);
+    const juce::Image circles = snapshot(c);
+    EXPECT_TRUE(near(blue, pixel(circles, c, 9, 9))) << describe(pixel(circles, c, 9, 9));
+    EXPECT_TRUE(near(blue, pixel(circles, c, 12.5, 9)));
+    EXPECT_TRUE(near(red, pixel(circles, c, 9, 25))) << describe(pixel(circles, c, 9, 25));
+    EXPECT_TRUE(near(white, pixel(circles, c, 4.5, 4.5), 30)) << describe(pixel(circles, c, 4.5, 4.5));
+    EXPECT_TRUE(near(white, pixel(circles, c, 4.5, 20.5), 30));
+    tell(c, "shape 1");
+    EXPECT_TRUE(near(blue, pixel(snapshot(c), c, 4.5, 4.5)));  // the square reaches it
+    // Inactive: every item at 0.4 of its colour over the background, and clicks ignored.
+    tell(c, "shape 2;inactive 1");
+    const juce::Image dimmed = snapshot(c);
+    const juce::Colour faint_red = white.interpolatedWith(red, 0.4f);
+    const juce::Colour faint_blue = white.interpolatedWith(blue, 0.4f);
+    EXPECT_TRUE(near(faint_red, pixel(dimmed, c, 9, 25), 15)) << describe(pixel(dimmed, c, 9, 25));
+    EXPECT_TRUE(near(faint_blue, pixel(dimmed, c, 9, 9), 15)) << describe(pixel(dimmed, c, 9, 9));
+    heard(c).take();
+    click(c, 9, 9);
+    EXPECT_EQ(lines{}, heard(c).take());
+    EXPECT_EQ(1, valueOf(c));
+}
+
+// A radio group's selection saved by the box and read back; a dictionary without one gives 0.
+TEST_F(ChoiceGroup, ARadioSelectionComesBackFromTheDocument)
+{
+    t_object *b = uiBox("choicegroup", 18, 66, "size 4;int 2");
+    ASSERT_NE(nullptr, b);
+    t_dictionary *saved = dictionary_new();
+    object_method(object(b), gensym("jsave"), saved);
+    t_atom_long value = -1;
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_getlong(saved, gensym("value"), &value));
+    EXPECT_EQ(2, value);
+    t_dictionary *bare = dictionary_new();
+    dictionary_appendlong(bare, gensym("itemtype"), 0);
+    dictionary_appendlong(bare, gensym("size"), 4);
+    struct Case {
+        const char *name;
+        t_dictionary *d;
+        lines want;
+    };
+    const Case cases[] = {{"saved", saved, {"0: int 2"}}, {"without a value", bare, {"0: int 0"}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dictionary_appendsym(c.d, gensym("zolclass"), gensym("choicegroup"));
+        t_object *again = newobject_fromdictionary(p, c.d);
+        object_free(c.d);
+        ASSERT_NE(nullptr, again);
+        heard(again);
+        tell(again, "bang");
+        EXPECT_EQ(c.want, heard(again).take());
+        EXPECT_EQ(4, object_attr_getlong(object(again), gensym("size")));
+    }
+}
+
+// "selection" sets by the "set" rule: no output, the clients told, the getter in step.
+TEST_F(ChoiceGroup, TheSelectionAttributeSetsWithoutSending)
+{
+    struct Case {
+        const char *setup, *selection;
+        lines after_bang;
+        std::vector<t_atom_long> got;
+    };
+    const Case cases[] = {
+        {"size 4", "selection 2", {"0: int 2"}, {2}},
+        {"size 4", "selection 9", {"0: int 4"}, {4}},
+        {"size 3;itemtype 1", "selection 1 0 1", {"0: list 1 0 1"}, {1, 0, 1}},
+        {"size 3;itemtype 1;flagmode 1", "selection 6", {"0: int 6"}, {0, 1, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.setup) + " / " + c.selection);
+        t_object *b = uiBox("choicegroup", 18, 66, c.setup);
+        ASSERT_NE(nullptr, b);
+        heard(b).take();
+        notices(b);
+        tell(b, c.selection);
+        EXPECT_EQ(lines{}, heard(b).take());
+        const lines told = notices(b);
+        EXPECT_EQ(1, std::count(told.begin(), told.end(), "modified"));
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        ASSERT_EQ(ZOL_ERR_NONE, object_attr_getvalueof(object(b), gensym("selection"), &ac, &av));
+        std::vector<t_atom_long> got;
+        for (int32_t i = 0; i < ac; ++i) got.push_back(atom_getlong(av + i));
+        sysmem_freeptr(av);
+        EXPECT_EQ(c.got, got);
+        tell(b, "bang");
+        EXPECT_EQ(c.after_bang, heard(b).take());
+    }
+}
+
+TEST_F(ChoiceGroup, DoneEndsTheOldName)
+{
+    t_object *b = uiBox("choicegroup", 18, 50);
+    ASSERT_NE(nullptr, b);
+    ASSERT_EQ(object(b), gensym("#X")->s_thing);
+    tell(b, "done");
+    EXPECT_EQ(nullptr, gensym("#X")->s_thing);
+    t_object *other = uiBox("choicegroup", 18, 50);
+    tell(b, "done");  // no longer its binding: the newer group keeps it
+    EXPECT_EQ(object(other), gensym("#X")->s_thing);
 }
 
 }  // namespace choicegroup_test

@@ -6,7 +6,10 @@
    messages posted for missing or unreadable files. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/modules/interface_box_fixture.h"
@@ -167,6 +170,7 @@ TEST_F(ImageToggle, MaskRowsGiveTheAlphaOfAPrivateCopy)
     tell(b, "active 0");
     const juce::Image inactive = snapshot(b);
     EXPECT_TRUE(near(juce::Colours::blue, pixel(inactive, b, 2, 10)));
+    EXPECT_LT(pixel(inactive, b, 12, 10).getAlpha(), 40) << describe(pixel(inactive, b, 12, 10));
     tell(b, "active 1");
     heard(b).take();
     call(b, "mousedown", view, 12, 10);
@@ -302,6 +306,182 @@ TEST_F(ImageToggle, OldArgumentListsBecomeAttributes)
     EXPECT_FALSE(dictionary_hasentry(d, gensym("mode")));
     EXPECT_TRUE(dictionary_hasentry(d, gensym("name")));
     object_free(d);
+}
+
+}  // namespace imagetoggle_test
+
+namespace imagetoggle_test {
+
+// A picture of columns x rows frames of size px, frame (c, r) of red 80 c and green 80 r.
+juce::Image frame_grid(int columns, int rows, int size)
+{
+    juce::Image image(juce::Image::ARGB, columns * size, rows * size, true);
+    juce::Graphics g(image);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            g.setColour(juce::Colour(uint8_t(80 * c), uint8_t(80 * r), uint8_t(200), uint8_t(255)));
+            g.fillRect(c * size, r * size, size, size);
+        }
+    return image;
+}
+
+/* A button pressed, dragged off the picture and back: the value follows the pointer and, with
+   tracking on, so does the outlet; a release off the picture still sends 0. */
+TEST_F(ImageToggle, AButtonDraggedOffAndBackOn)
+{
+    struct Step {
+        const char *what;
+        double x;
+    };
+    const Step steps[] = {{"mousedown", 10}, {"mousedrag", 40}, {"mousedrag", 10},
+                          {"mousedrag", 40}, {"mouseup", 40}};
+    struct Case {
+        const char *setup;
+        std::vector<lines> want;  // heard after each step
+    };
+    const Case cases[] = {
+        {"tracking 1", {{"0: int 1"}, {"0: int 0"}, {"0: int 1"}, {"0: int 0"}, {"0: int 0"}}},
+        {"tracking 0", {{"0: int 1"}, {}, {}, {}, {"0: int 0"}}},
+    };
+    const double want_value[] = {1, 0, 1, 0, 0};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.setup);
+        t_object *b = uiBox("imagetoggle", 20, 20, c.setup);
+        ASSERT_NE(nullptr, b);
+        heard(b).take();
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            SCOPED_TRACE(i);
+            call(b, steps[i].what, view, steps[i].x, 10);
+            EXPECT_EQ(c.want[i], heard(b).take());
+            EXPECT_EQ(want_value[i], valueOf(b));
+            // The pressed frame (red centre) only while the value is 1.
+            const juce::Colour got = pixel(snapshot(b), b, 10, 10);
+            EXPECT_EQ(want_value[i] == 1, got.getRed() - got.getGreen() > 100) << describe(got);
+        }
+    }
+}
+
+/* Which frame is drawn: the toggle's pressed column while the pointer holds it, its inactive
+   row; the dial's clicked row while pressed, its inactive row with and without one. */
+TEST_F(ImageToggle, TheFrameFollowsTheState)
+{
+    const std::string toggle = picture("toggle.png", frame_grid(2, 3, 10));
+    const std::string dial = picture("dial.png", frame_grid(3, 3, 10));
+    const std::string plain_dial = picture("plaindial.png", frame_grid(3, 2, 10));
+    struct Case {
+        const char *name;
+        std::string setup;
+        std::vector<std::pair<const char *, double>> gesture;  // mouse calls at (x, 5)
+        int column, row;
+    };
+    const std::string t = "mode 1;inactiveimage 1;read " + toggle;
+    const std::string d = "mode 2;frames 3;range 3;multiplier 1;clickedimage 1;inactiveimage 1;read " + dial;
+    const Case cases[] = {
+        {"toggle off", t, {}, 0, 0},
+        {"toggle off, pressed", t, {{"mousedown", 5}}, 1, 0},
+        {"toggle off, pressed and dragged off", t, {{"mousedown", 5}, {"mousedrag", 30}}, 0, 0},
+        {"toggle on", t + ";set 1", {}, 0, 1},
+        {"toggle on, pressed", t + ";set 1", {{"mousedown", 5}}, 1, 1},
+        {"toggle on, inactive", t + ";set 1;active 0", {}, 1, 2},
+        {"toggle off, inactive", t + ";active 0", {}, 0, 2},
+        {"dial", d + ";set 1", {}, 1, 0},
+        {"dial, pressed", d + ";set 1", {{"mousedown", 5}}, 1, 1},
+        {"dial, released", d + ";set 1", {{"mousedown", 5}, {"mouseup", 5}}, 1, 0},
+        {"dial, inactive", d + ";set 2;active 0", {}, 2, 2},
+        {"dial without a clicked row, inactive",
+         "mode 2;frames 3;range 3;multiplier 1;inactiveimage 1;read " + plain_dial + ";active 0", {}, 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *b = uiBox("imagetoggle", 10, 10, c.setup);
+        ASSERT_NE(nullptr, b);
+        for (const auto &[what, x] : c.gesture) call(b, what, view, x, 5);
+        const juce::Colour got = pixel(snapshot(b), b, 5, 5);
+        EXPECT_NEAR(80 * c.column, got.getRed(), 3) << describe(got);
+        EXPECT_NEAR(80 * c.row, got.getGreen(), 3) << describe(got);
+        if (!c.gesture.empty() && std::string(c.gesture.back().first) != "mouseup")
+            call(b, "mouseup", view, 5, 5);
+    }
+}
+
+// A masked picture is hit only where its alpha exceeds the threshold.
+TEST_F(ImageToggle, AMaskedHitNeedsMoreAlphaThanTheThreshold)
+{
+    // One red row of two frames; its mask mid-grey on the left half of each frame, white on
+    // the right.
+    juce::Image image(juce::Image::ARGB, 40, 40, true);
+    {
+        juce::Graphics g(image);
+        g.setColour(juce::Colours::red);
+        g.fillRect(0, 0, 40, 20);
+        g.setColour(juce::Colours::white);
+        g.fillRect(0, 20, 40, 20);
+        g.setColour(juce::Colour(uint8_t(128), uint8_t(128), uint8_t(128), uint8_t(255)));
+        g.fillRect(0, 20, 10, 20);
+        g.fillRect(20, 20, 10, 20);
+    }
+    const std::string file = picture("grey.png", image);
+    struct Case {
+        double threshold, x;
+        bool hit;
+    };
+    for (const Case &c : {Case{0, 5, true}, Case{0.4, 5, true}, Case{0.6, 5, false},
+                          Case{0, 15, false}}) {
+        SCOPED_TRACE(std::to_string(c.threshold) + " at " + std::to_string(c.x));
+        t_object *b = uiBox("imagetoggle", 20, 20,
+                            "imagemask 1;threshold " + std::to_string(c.threshold) + ";read " + file);
+        ASSERT_NE(nullptr, b);
+        snapshot(b);  // painted once, as a box is before it is clicked: the frame is known
+        heard(b).take();
+        call(b, "mousedown", view, c.x, 10);
+        call(b, "mouseup", view, c.x, 10);
+        EXPECT_EQ(c.hit ? (lines{"0: int 1", "0: int 0"}) : lines{}, heard(b).take());
+    }
+}
+
+/* Circular tracking across the seam below the centre: the angle jumps by nearly a turn, which
+   is read as the few degrees it really moved. */
+TEST_F(ImageToggle, CircularTrackingAcrossTheSeamMovesByTheShortWay)
+{
+    struct Case {
+        const char *name;
+        int start;
+        double dx;
+        lines want;
+    };
+    const Case cases[] = {
+        {"clockwise past the end", 358, -3, {"0: int 359"}},  // clipped, not back to 0
+        {"anticlockwise past the start", 1, 3, {"0: int 0"}},  // clipped, not up to 359
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *b = uiBox("imagetoggle", 40, 40,
+                            "mode 2;multiplier 1;trackcircular 1;degrees 360;range 360;ratio 1;clip 1;set " +
+                                std::to_string(c.start));
+        ASSERT_NE(nullptr, b);
+        call(b, "mousedown", view, 20, 20);  // replaced by the point of the value's angle
+        heard(b).take();
+        call(b, "mousedragdelta", view, c.dx, 0);
+        EXPECT_EQ(c.want, heard(b).take());
+        call(b, "mouseup", view, 20, 20);
+    }
+}
+
+TEST_F(ImageToggle, SetValueOfSendsWithoutTellingTheClients)
+{
+    t_object *b = uiBox("imagetoggle", 20, 20, "mode 2;multiplier 2;offset 1");
+    ASSERT_NE(nullptr, b);
+    heard(b).take();
+    notices(b);
+    t_atom a;
+    atom_setlong(&a, 3);
+    object_method(object(b), gensym("setvalueof"), 1, &a);
+    EXPECT_EQ(lines{"0: int 7"}, heard(b).take());
+    EXPECT_EQ(3, valueOf(b));
+    EXPECT_EQ(lines{}, notices(b));
+    tell(b, "int 4");  // the ordinary way does tell them
+    const lines told = notices(b);
+    EXPECT_EQ(1, std::count(told.begin(), told.end(), "modified"));
 }
 
 }  // namespace imagetoggle_test

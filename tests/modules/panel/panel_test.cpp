@@ -4,7 +4,11 @@
    the size limits, window dragging and the old gradient attributes written back on save. */
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/modules/interface_box_fixture.h"
 #include "zol_attr.h"
@@ -216,6 +220,116 @@ TEST_F(PanelBox, TheOldNameReachesOnlyALivePanel)
     EXPECT_EQ(object(c), gensym("#X")->s_thing);
     object_free(c);
     EXPECT_EQ(nullptr, gensym("#X")->s_thing);
+}
+
+}  // namespace panel_test
+namespace panel_test {
+
+/* The same row with corner 8, the layers told apart by their opacity: a half-opaque white
+   fill (the raised bevel's upper-left is white too) and an invisible border, so where only the
+   bevel lies the box is half opaque and where the interior lies under it more. */
+TEST_F(PanelBox, TheBevelAndTheInsetInteriorKeepTheirCorners)
+{
+    t_object *b = uiBox("panel", 60, 60,
+                        "bgfillcolor 1 1 1 0.5;bordercolor 0 0 0 0;border 4;shadow 2");
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ(8, object_attr_getlong(object(b), gensym("rounded")));
+    const juce::Image image = snapshot(b);
+    auto alpha = [&](double x, double y) { return pixel(image, b, x, y).getFloatAlpha(); };
+    const float bevel = alpha(2.5, 30), both = alpha(4.5, 30), inside = alpha(30, 30);
+    EXPECT_LT(alpha(1.5, 30), 0.05f);               // the border covers 0..4, unseen
+    EXPECT_NEAR(0.5f, bevel, 0.05f);                 // the bevel from 2
+    EXPECT_GT(alpha(3.5, 30), bevel + 0.15f);        // the interior from 3
+    EXPECT_NEAR(0.75f, both, 0.05f);
+    EXPECT_NEAR(both, alpha(5.5, 30), 0.05f);        // the bevel 4 wide: up to 6
+    EXPECT_NEAR(inside, alpha(6.5, 30), 0.05f);      // then the interior alone
+    EXPECT_NEAR(0.5f, inside, 0.05f);
+    // The interior's corner at (3, 3) rounds with 5 across: the pixel at (3, 4), wholly under
+    // the bevel, is about half covered (a square corner would cover it, 8 across a fifth).
+    const float covered = (alpha(3.5, 4.5) - bevel) / (both - bevel);
+    EXPECT_GT(covered, 0.3f) << alpha(3.5, 4.5);
+    EXPECT_LT(covered, 0.75f) << alpha(3.5, 4.5);
+    EXPECT_LT(alpha(0.5, 0.5), 0.05f);  // the bevel is rounded too
+}
+
+/* Old gradient keys as a document's box entry gives them, applied while the box is made: a
+   plain colour is ignored while a gradient loads, the gradient colours while none does, and a
+   file without the modern mark fills in the old defaults of the keys it lacks. */
+TEST_F(PanelBox, OldGradientKeysAreReadAsTheDocumentLoads)
+{
+    using rgba = std::array<double, 4>;
+    const rgba green{0, 1, 0, 1}, red{1, 0, 0, 1};
+    const rgba old_grad2{0.66, 0.66, 0.72, 1}, old_bgcolor{0.66, 0.66, 0.66, 1};
+    struct Case {
+        const char *name, *header, *entry;
+        const char *type;
+        std::vector<std::pair<const char *, rgba>> is, is_not;
+    };
+    const Case cases[] = {
+        {"older, gradient", "", R"("mode":1,"grad1":[1,0,0,1],"bgcolor":[0,1,0,1],)", "gradient",
+         {{"bgfillcolor_color1", red}, {"bgfillcolor_color2", old_grad2}},
+         {{"bgfillcolor_color", green}}},
+        {"older, plain", "", R"("grad1":[1,0,0,1],)", "color",
+         {{"bgfillcolor_color", old_bgcolor}}, {{"bgfillcolor_color1", red}}},
+        {"older, plain colour given", "", R"("mode":0,"bgcolor":[0,1,0,1],"grad2":[1,0,0,1],)",
+         "color", {{"bgfillcolor_color", green}}, {{"bgfillcolor_color2", red}}},
+        {"modern, gradient", R"("appversion":{"modernui":1},)", R"("mode":1,"grad1":[1,0,0,1],)",
+         "gradient", {{"bgfillcolor_color1", red}}, {{"bgfillcolor_color2", old_grad2}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *patcher = openPatcher(
+            std::string(R"({"patcher":{)") + c.header +
+            R"("rect":[0,0,200,200],"boxes":[{"box":{"id":"obj-1","zolclass":"panel",)" +
+            c.entry + R"("patching_rect":[10,10,40,40]}}]}})");
+        ASSERT_NE(nullptr, patcher);
+        t_object *b = jpatcher_getboxfromid(patcher, gensym("obj-1"));
+        ASSERT_NE(nullptr, b);
+        EXPECT_EQ(gensym(c.type), object_attr_getsym(object(b), gensym("bgfillcolor_type")));
+        auto read = [&](const char *key) {
+            rgba got{-1, -1, -1, -1};
+            object_attr_getdouble_array(object(b), gensym(key), 4, got.data());
+            return got;
+        };
+        auto close = [](const rgba &a, const rgba &b) {
+            for (size_t i = 0; i < 4; ++i)
+                if (std::abs(a[i] - b[i]) > 0.005) return false;
+            return true;
+        };
+        for (const auto &[key, want] : c.is) {
+            SCOPED_TRACE(key);
+            const rgba got = read(key);
+            EXPECT_TRUE(close(want, got)) << got[0] << " " << got[1] << " " << got[2] << " " << got[3];
+        }
+        for (const auto &[key, want] : c.is_not) {
+            SCOPED_TRACE(key);
+            EXPECT_FALSE(close(want, read(key)));
+        }
+    }
+}
+
+// The oldest documents give the plain colour as bytes: "brgb" reads them so, clipped.
+TEST_F(PanelBox, TheOldByteColourSetsThePlainFill)
+{
+    struct Case {
+        const char *message;
+        double red, green, blue;
+    };
+    const Case cases[] = {{"brgb 255 0 0", 1, 0, 0}, {"brgb 300 -5 51", 1, 0, 0.2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        t_object *b = uiBox("panel", 40, 40, std::string("bgfillcolor 0 0 1 1;") + c.message);
+        ASSERT_NE(nullptr, b);
+        EXPECT_EQ(gensym("color"), object_attr_getsym(object(b), gensym("bgfillcolor_type")));
+        double got[4] = {-1, -1, -1, -1};
+        object_attr_getdouble_array(object(b), gensym("bgfillcolor_color"), 4, got);
+        EXPECT_NEAR(c.red, got[0], 0.005);
+        EXPECT_NEAR(c.green, got[1], 0.005);
+        EXPECT_NEAR(c.blue, got[2], 0.005);
+        EXPECT_EQ(1, got[3]);
+        const juce::Colour want = juce::Colour::fromFloatRGBA(float(c.red), float(c.green), float(c.blue), 1.f);
+        EXPECT_TRUE(near(want, pixel(snapshot(b), b, 20, 20))) << describe(pixel(snapshot(b), b, 20, 20));
+    }
 }
 
 }  // namespace panel_test

@@ -6,6 +6,7 @@
    as PNG and SVG files in a folder of the test's own. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/modules/interface_box_fixture.h"
@@ -14,6 +15,7 @@
 #include "zol_jbox.h"
 #include "zol_jsurface.h"
 #include "zol_patcheraccess.h"
+#include "zol_path.h"
 
 namespace stillimage_test {
 
@@ -300,10 +302,22 @@ TEST_F(StillImage, APictureLentByAnOldDocumentStaysItsLenders)
     jgraphics_destroy(g);
     gensym("#K")->s_thing = &lender->ob;
     t_object *b = uiBox("stillimage", 20, 20, "autofit 1");
+    const bool cleared = gensym("#K")->s_thing == nullptr;
     gensym("#K")->s_thing = nullptr;
     ASSERT_NE(nullptr, b);
     EXPECT_TRUE(near(juce::Colours::red, pixel(snapshot(b), b, 10, 10)));
     EXPECT_EQ(1, object_attr_getlong(object(b), gensym("embed")));
+    // Taken once: the binding is cleared, so the next box of the same load starts empty.
+    EXPECT_TRUE(cleared);
+    gensym("#K")->s_thing = &lender->ob;
+    t_object *first = uiBox("stillimage", 20, 20, "autofit 1");
+    t_object *next = uiBox("stillimage", 20, 20, "autofit 1");
+    ASSERT_NE(nullptr, next);
+    EXPECT_FALSE(near(juce::Colours::red, pixel(snapshot(next), next, 10, 10), 60));
+    EXPECT_EQ(0, object_attr_getlong(object(next), gensym("embed")));
+    gensym("#K")->s_thing = nullptr;
+    ASSERT_NE(nullptr, first);
+    EXPECT_TRUE(near(juce::Colours::red, pixel(snapshot(first), first, 10, 10)));
     // The lender and its surface are still whole: freeing them here is the only free.
     jgraphics_surface_destroy(lender->surface);
     object_free(&lender->ob);
@@ -331,16 +345,154 @@ TEST_F(StillImage, ControlShiftDragsMoveThePicture)
     EXPECT_TRUE(near(juce::Colours::red, pixel(snapshot(b), b, 22, 5)));
 }
 
-TEST_F(StillImage, AnOldPictureBoxIsAStillImage)
+/* The head of the box's record, in its fixed order: the rectangles "oksize" and painting
+   remember per view kind are read through it. */
+struct RecordHead {
+    t_jbox box;
+    void *surface;
+    void *svgimage;
+    t_rect imagerect;
+    t_rect lastpatchingrect;
+    t_rect lastpresentationrect;
+};
+
+TEST_F(StillImage, FixedAspectSizesByThePictureAndRemembersTheKindAsked)
 {
-    // An old document's line for a picture box.
-    t_atom corners[4];
-    const double at[4] = {10, 20, 110, 70};
-    for (int i = 0; i < 4; ++i) atom_setfloat(&corners[i], at[i]);
-    typedmess(p, gensym("vpicture"), 4, corners);
-    t_object *b = jpatcher_get_lastobject(p);
+    const std::string tall = png("tall.png", 100, 200, juce::Colours::blue);
+    const std::string wide = png("wide.png", 200, 100, juce::Colours::blue);
+    struct Case {
+        const std::string *file;
+        const char *which;
+        double width, want_w, want_h;
+    };
+    const Case cases[] = {
+        {&tall, "patching_rect", 5, 10, 20},       // taller than wide: at least 10 wide
+        {&tall, "presentation_rect", 30, 30, 60},  // wide enough already
+        {&wide, "presentation_rect", 5, 20, 10},   // 10 high at the least
+        {&wide, "patching_rect", 80, 80, 40},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.which) + " " + std::to_string(c.width));
+        t_object *b = uiBox("stillimage", 50, 50, "read " + *c.file + ";forceaspect 1");
+        ASSERT_NE(nullptr, b);
+        auto *head = reinterpret_cast<RecordHead *>(object(b));
+        const t_rect patching = head->lastpatchingrect, presentation = head->lastpresentationrect;
+        t_rect proposed{3, 4, c.width, 7};
+        EXPECT_EQ(0, reinterpret_cast<t_atom_long>(
+                         object_method(object(b), gensym("oksize"), &proposed, gensym(c.which))));
+        EXPECT_EQ(c.want_w, proposed.width);
+        EXPECT_EQ(c.want_h, proposed.height);
+        const bool presented = std::string(c.which) == "presentation_rect";
+        const t_rect kept = presented ? head->lastpresentationrect : head->lastpatchingrect;
+        const t_rect other = presented ? head->lastpatchingrect : head->lastpresentationrect;
+        const t_rect before = presented ? patching : presentation;
+        EXPECT_EQ(c.want_w, kept.width);
+        EXPECT_EQ(c.want_h, kept.height);
+        EXPECT_EQ(3, kept.x);
+        EXPECT_EQ(before.width, other.width);  // the other kind untouched
+        EXPECT_EQ(before.height, other.height);
+    }
+    // Without the fixed ratio the kernel's own limits apply.
+    t_object *loose = uiBox("stillimage", 50, 50, "read " + tall);
+    ASSERT_NE(nullptr, loose);
+    t_rect proposed{0, 0, 5, 5};
+    EXPECT_EQ(1, reinterpret_cast<t_atom_long>(object_method(object(loose), gensym("oksize"),
+                                                             &proposed, gensym("patching_rect"))));
+    EXPECT_EQ(5, proposed.width);
+}
+
+TEST_F(StillImage, ARectangleWithoutASizeLeavesScalingOn)
+{
+    t_object *b = uiBox("stillimage", 40, 40, "autofit 1;read " + png("red.png", 4, 4, juce::Colours::red));
     ASSERT_NE(nullptr, b);
-    EXPECT_EQ(gensym("stillimage"), object_classname(object(b)));
+    tell(b, "rect 5 5 0 0");
+    EXPECT_EQ(1, object_attr_getlong(object(b), gensym("autofit")));
+    EXPECT_TRUE(near(juce::Colours::red, pixel(snapshot(b), b, 30, 30)));
+    tell(b, "rect 5 5 0 3");
+    EXPECT_EQ(0, object_attr_getlong(object(b), gensym("autofit")));
+}
+
+TEST_F(StillImage, ThePicAttributeLoadsAndTellsTheClients)
+{
+    const std::string file = png("red.png", 4, 4, juce::Colours::red);
+    t_object *b = uiBox("stillimage", 40, 40, "autofit 1");
+    ASSERT_NE(nullptr, b);
+    notices(b);
+    tell(b, "pic " + file);
+    EXPECT_TRUE(near(juce::Colours::red, pixel(snapshot(b), b, 20, 20)));
+    lines told = notices(b);
+    EXPECT_EQ(1, std::count(told.begin(), told.end(), "picture_loaded")) << ::testing::PrintToString(told);
+    // The attribute holds what it was given, not the name the load found.
+    EXPECT_EQ(file, object_attr_getsym(object(b), gensym("pic"))->s_name);
+    // A name that finds nothing: the picture stays, no notice, the name kept.
+    tell(b, "pic nothing_by_this_name.png");
+    EXPECT_STREQ("nothing_by_this_name.png", object_attr_getsym(object(b), gensym("pic"))->s_name);
+    told = notices(b);
+    EXPECT_EQ(0, std::count(told.begin(), told.end(), "picture_loaded"));
+    EXPECT_TRUE(near(juce::Colours::red, pixel(snapshot(b), b, 20, 20)));
+}
+
+/* A bare name the search path does not know is looked for in the default folder of the time
+   the box was made, then in the folder of the picture shown. */
+TEST_F(StillImage, ABareNameIsLookedForInTheBoxsFolders)
+{
+    png("green.png", 4, 4, juce::Colours::lime);
+    const std::string blue = png("blue.png", 4, 4, juce::Colours::blue);
+    png("red.png", 4, 4, juce::Colours::red);
+    int16_t folder_path = 0;
+    char leaf[ZOL_PATH_MAX] = {};
+    ASSERT_EQ(0, path_frompathname(folder.getFullPathName().toRawUTF8(), &folder_path, leaf));
+    // From the box's own default folder.
+    const int16_t before = path_getdefault();
+    path_setdefault_plain(folder_path);
+    t_object *made_here = uiBox("stillimage", 20, 20, "autofit 1");
+    path_setdefault_plain(before);
+    ASSERT_NE(nullptr, made_here);
+    tell(made_here, "read green.png");
+    EXPECT_TRUE(near(juce::Colours::lime, pixel(snapshot(made_here), made_here, 10, 10)));
+    // From the folder of the picture it shows.
+    t_object *b = uiBox("stillimage", 20, 20, "autofit 1;read " + blue);
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ(folder_path, object_attr_getlong(object(b), gensym("j_vol2")));
+    tell(b, "read red.png");
+    EXPECT_TRUE(near(juce::Colours::red, pixel(snapshot(b), b, 10, 10)));
+    // Neither: skipped without a word.
+    console.clear();
+    tell(b, "read absent.png");
+    EXPECT_EQ(0u, console.lines().size()) << console.joined();
+    EXPECT_TRUE(near(juce::Colours::red, pixel(snapshot(b), b, 10, 10)));
+}
+
+TEST_F(StillImage, AnOldPictureLineIsPlacedAtItsCorners)
+{
+    const std::string file = png("red.png", 4, 4, juce::Colours::red);
+    struct Case {
+        const char *name;
+        std::vector<double> numbers;
+        t_rect want;
+    };
+    const Case cases[] = {
+        {"corners", {10, 20, 110, 70}, {11, 21, 98, 48}},
+        {"with the file", {30, 40, 50, 60, 0}, {30, 40, 50, 60}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<t_atom> av(c.numbers.size());
+        for (size_t i = 0; i < av.size(); ++i) atom_setfloat(&av[i], c.numbers[i]);
+        if (av.size() > 4) atom_setsym(&av[4], gensym(file.c_str()));
+        auto *b = static_cast<t_object *>(typedmess(p, gensym("vpicture"), int32_t(av.size()), av.data()));
+        ASSERT_NE(nullptr, b);
+        EXPECT_EQ(gensym("stillimage"), object_classname(object(b)));
+        const t_rect r = rectOf(b);
+        EXPECT_EQ(c.want.x, r.x);
+        EXPECT_EQ(c.want.y, r.y);
+        EXPECT_EQ(c.want.width, r.width);
+        EXPECT_EQ(c.want.height, r.height);
+        if (av.size() > 4) {
+            EXPECT_EQ(file, object_attr_getsym(object(b), gensym("pic"))->s_name);
+            EXPECT_TRUE(near(juce::Colours::red, pixel(snapshot(b), b, 2, 2)));
+        }
+    }
 }
 
 }  // namespace stillimage_test
