@@ -10,12 +10,12 @@
 #include "kernel/sched/scheduler_internal.h"
 #include "zol_attr.h"
 #include "zol_trace.h"
+#include "zol_windows.h"
 
 namespace {
 
 int32_t holds = 0;
 int32_t saved_overdrive = 0;  /* the state before the first hold */
-bool off_when_pause_ends = false;
 
 void set_overdrive(int32_t on)
 {
@@ -26,15 +26,6 @@ void set_overdrive(int32_t on)
     } else {
         sched_setoverdrive(on);
     }
-}
-
-// Watch points go first: freeing them may switch tracing on again, and then it stays on.
-void switch_tracing_off()
-{
-    msg_stack_setflag(ZOL_TRACE_TRACING, 0);
-    view_hooks.wiretap_freeall();
-    if (msg_stack_getflag(ZOL_TRACE_TRACING)) return;
-    trace_overdrive_release();
 }
 
 }  // namespace
@@ -74,17 +65,17 @@ void trace_disable(void) noexcept
 {
     if (!msg_stack_getflag(ZOL_TRACE_TRACING)) return;
     if (msg_stack_indebugger()) {
-        // The step's nested loop is still on the stack: end it, and finish once it returned.
-        off_when_pause_ends = true;
+        // A step is paused: it only goes on, and tracing stays as it is.
         msg_stack_resume();
         return;
     }
-    switch_tracing_off();
+    msg_stack_setflag(ZOL_TRACE_TRACING, 0);
+    jmenu_command_setstate(gensym("traceenable"), 0);
+    view_hooks.wiretap_refresh();  // the cords and the watchpoint window show tracing off
+    trace_overdrive_release();
 }
 
 void tracecommand_afterpause(void) noexcept
 {
-    if (!off_when_pause_ends) return;
-    off_when_pause_ends = false;
-    if (msg_stack_getflag(ZOL_TRACE_TRACING)) switch_tracing_off();
+    // Nothing of tracing waits for a pause to end.
 }

@@ -11,9 +11,9 @@ ZOL_EXTERN_C_BEGIN
 /* On: takes an overdrive hold and sets the tracing flag; off: clears the flag and gives the
    hold back. Switching to the state already in force does nothing. */
 ZOL_INTERNAL void traceenable(int32_t on) ZOL_NOEXCEPT;
-/* Ends tracing when the last watch point goes: tracing off, every watch point freed, the hold
-   given back. While a step pauses in the nested loop, the pause is ended first and the rest
-   happens when the loop has returned. */
+/* Ends tracing when the last watch point goes: tracing off, the "traceenable" command's mark
+   cleared, the watched cords and the watchpoint window redrawn, the hold given back. While a
+   step pauses in the nested loop, the step is only resumed and tracing stays on. */
 ZOL_INTERNAL void trace_disable(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -29,7 +29,6 @@
 #include "zol_dictionary.h"
 #include "zol_dictobj.h"
 #include "zol_inout.h"
-#include "zol_patcheraccess.h"
 #include "zol_post.h"
 #include "zol_sched.h"
 #include "zol_sysmem.h"
@@ -71,6 +70,7 @@ struct t_wiretap {
 
 t_class *wiretap_class = nullptr;
 t_object *lastmessage_attribute = nullptr;  // the data of "attr_modified"
+t_object *flags_attribute = nullptr;
 std::array<bool, number_max> taken{};       // main thread
 std::vector<t_wiretap *> &wiretaps()        // sorted by number; main thread
 {
@@ -312,7 +312,9 @@ t_zol_err flags_get(t_wiretap *x, t_object *, int32_t *ac, t_atom **av) noexcept
     return atom_copytooutarray(1, &a, ac, av);
 }
 
-// A new mode registers the monitor again with it; the cord tells its views.
+// A new mode registers the monitor again with it. The change notice that follows the set
+// reaches the cord, which drops its drawing and tells its views, so the badge is redrawn
+// however the mode was set.
 t_zol_err flags_set(t_wiretap *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     if (ac < 1 || !av || !x->heard) return ZOL_ERR_GENERIC;
@@ -343,16 +345,11 @@ t_zol_err lastmessage_set(t_wiretap *, t_object *, int32_t, t_atom *) noexcept
     return ZOL_ERR_NONE;
 }
 
-// The cord is drawn again in every view of its patcher.
+// The cord drops its drawing and is drawn again in every view of its patcher: it hears the
+// mode's change notice, as after a set; the row hears it too.
 void redraw_cord(t_wiretap *x)
 {
-    if (!x->cord || !x->patcher) return;
-    t_atom atoms[2];
-    atom_setsym(&atoms[0], gensym("linechanged"));
-    atom_setobj(&atoms[1], x->cord);
-    for (t_object *view = jpatcher_get_firstview(x->patcher); view;
-         view = patcherview_get_nextview(view))
-        object_method_typed(view, gensym("linenotify"), 2, atoms, nullptr);
+    if (flags_attribute) object_notify(x, gensym("attr_modified"), flags_attribute);
 }
 
 template <class F>
@@ -376,8 +373,7 @@ void wiretap_initclass(void) noexcept
     class_addmethod(c, as_method(wiretap_monitor), "monitor", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(wiretap_info), "info", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(wiretap_remove), "remove", 0);
-    class_addattr(c, attribute_new("id", gensym("long"),
-                                   ZOL_ATTR_USER_NOT_WRITABLE | ZOL_ATTR_NOT_WRITABLE,
+    class_addattr(c, attribute_new("id", gensym("long"), ZOL_ATTR_USER_NOT_WRITABLE,
                                    as_method(id_get), nullptr));
     class_addattr(c, attribute_new("flags", gensym("int32"), ZOL_ATTR_USER_NOT_WRITABLE,
                                    as_method(flags_get), as_method(flags_set)));
@@ -385,6 +381,7 @@ void wiretap_initclass(void) noexcept
                                    as_method(lastmessage_get), as_method(lastmessage_set)));
     class_register(gensym("nobox"), c);
     lastmessage_attribute = class_attr_get(c, gensym("lastmessage"));
+    flags_attribute = class_attr_get(c, gensym("flags"));
     wiretap_class = c;
 }
 

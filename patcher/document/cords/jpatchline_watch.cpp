@@ -56,27 +56,32 @@ void *cord_removewiretap(t_jpatchline *x) noexcept
     return nullptr;
 }
 
+// With a watchpoint, its new mode's notice redraws the cord (cord_notify).
 void *cord_disablewiretap(t_jpatchline *x) noexcept
 {
     if (t_object *wiretap = watchpoint_of(x)) {
-        object_attr_setlong(wiretap, gensym("flags"), 0);
         x->extras->watchflags = 0;
+        object_attr_setlong(wiretap, gensym("flags"), 0);
+    } else {
+        jpatchline_notify(x, "linechanged");
     }
-    jpatchline_notify(x, "linechanged");
     return nullptr;
 }
 
-// What the watchpoint heard (its "lastmessage" changed) reaches the views.
+// What the watchpoint heard (its "lastmessage" changed) reaches the views. A new mode of the
+// watchpoint, however it was set, changes the badge: the drawing goes and the views redraw.
 void *cord_notify(t_jpatchline *x, t_symbol *, t_symbol *message, void *sender,
                   void *data) noexcept
 {
     static t_symbol *const attr_modified = gensym("attr_modified");
     static t_symbol *const lastmessage = gensym("lastmessage");
+    static t_symbol *const flags = gensym("flags");
     if (message != attr_modified || !data) return nullptr;
     t_object *wiretap = x->extras ? x->extras->wiretap : nullptr;
     if (!sender || (sender != wiretap && sender != &x->ob)) return nullptr;
     auto *name = static_cast<t_symbol *>(object_method(data, gensym("getname")));
     if (name == lastmessage) jpatchline_notify(x, "watchpoint_gotmessage");
+    else if (name == flags && sender == wiretap) jpatchline_changed(x);
     return nullptr;
 }
 
@@ -108,8 +113,7 @@ void jpatchline_addwiretap(t_jpatchline *x, t_atom_long id, t_atom_long flags) n
     extras->watchid = static_cast<int32_t>(id);
     extras->watchflags = static_cast<int32_t>(flags);
     if (t_object *wiretap = watchpoint_of(x)) {
-        object_attr_setlong(wiretap, gensym("flags"), flags);
-        jpatchline_notify(x, "linechanged");
+        object_attr_setlong(wiretap, gensym("flags"), flags);  // its notice redraws the cord
         return;
     }
     if (!x->connected || !x->outlet || !x->inlet || !x->box1 || !x->box2) return;
@@ -140,10 +144,14 @@ void jpatchline_dropwiretap(t_jpatchline *x) noexcept
     if (drop(x)) jpatchline_notify(x, "removewiretap");
 }
 
+// The connection came back: it needs its monitor again, in the watchpoint's own mode, which
+// is unchanged, so the watchpoint is not told (the caller redraws the cord).
 void jpatchline_rewatch(t_jpatchline *x) noexcept
 {
     t_object *wiretap = watchpoint_of(x);
-    if (wiretap) object_attr_setlong(wiretap, gensym("flags"), x->extras->watchflags);
+    if (!wiretap || !x->outlet || !x->inlet) return;
+    const auto mode = static_cast<uint32_t>(object_attr_getlong(wiretap, gensym("flags")));
+    outlet_addmonitor(x->outlet, wiretap, x->inlet, gensym("monitor"), mode & monitor_bits);
 }
 
 void jpatchline_addwatchmethods(t_class *c) noexcept

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* What the watchpoint tests share: a patcher with a source box and a print box joined by a
    cord, a watchpoint set on the cord through its "wiretap_info", sends from a thread of their
-   own (as the scheduler's would come), the main queue run until it is empty, and a check that
-   every watchpoint is gone and tracing is back off once the test ends. Main thread. */
+   own (as the scheduler's would come), the main queue run until it is empty, a real pause of
+   the message debugger to run a body in, and a check that every watchpoint is gone and tracing
+   is back off once the test ends. Main thread. */
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/shell/debugger_hooks_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/queue_internal.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/atoms.h"
@@ -43,6 +46,54 @@ inline std::string atoms_text(int32_t ac, const t_atom *av)
         out += message_fixture::atom_text(&av[i]);
     }
     return out;
+}
+
+// The main-loop object while the message debugger pauses: its "run" is the pause, in which
+// the test's body runs; "quit" is how the debugger is told to go on.
+struct PauseLoop {
+    t_object ob;
+    const std::function<void()> *body;
+    int quits;
+};
+
+inline void *pauseloop_run(PauseLoop *x) noexcept
+{
+    if (x->body && *x->body) (*x->body)();
+    return nullptr;
+}
+
+inline void *pauseloop_quit(PauseLoop *x) noexcept
+{
+    ++x->quits;
+    return nullptr;
+}
+
+// Runs body inside a real pause of the debugger in stepping mode, as the debugger's break
+// does; answers how often the pause was told to go on.
+inline int in_paused_step(const std::function<void()> &body)
+{
+    static t_class *const c = [] {
+        t_class *made = class_new("tst_watch_pauseloop", nullptr, nullptr, sizeof(PauseLoop),
+                                  nullptr, 0);
+        class_addmethod(made, as_method(pauseloop_run), "run", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(pauseloop_quit), "quit", ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    auto *loop = static_cast<PauseLoop *>(object_alloc(c));
+    if (!loop) return -1;
+    loop->body = &body;
+    loop->quits = 0;
+    t_object *saved = gensym("zolapplication")->s_thing;
+    gensym("zolapplication")->s_thing = &loop->ob;
+    app_setfullenvironment(1);
+    msg_stack_break(msg_stack_current());
+    msg_stack_setflag(ZOL_TRACE_STEP, 0);
+    app_setfullenvironment(0);
+    gensym("zolapplication")->s_thing = saved;
+    const int quits = loop->quits;
+    object_free(loop);
+    return quits;
 }
 
 class WatchpointTest : public patcher_fixture::PatcherTest {

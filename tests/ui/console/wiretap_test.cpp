@@ -2,20 +2,25 @@
 /* Watchpoints: what a watched cord records of each message sent through it from another
    thread (last message, count, history), the history ring and its texts, print mode's console
    line badged with the number, the console's question "info", the clients told on the main
-   thread only, tracing switched on by the first watchpoint and off by the last, and reads
-   of the records while a thread keeps sending. */
+   thread only, tracing switched on by the first watchpoint and off by the last (only resumed
+   when a paused step holds), a mode change redrawing its cord once however it came, the number
+   refused to users, "remove", number 0 still at work, and reads of the records while a thread
+   keeps sending. */
 #include "watchpoint_fixture.h"
 
 #include <atomic>
 
+#include "patcher/document/cords/jpatchline_record.h"
 #include "support/console_capture.h"
 #include "support/recording_view.h"
+#include "ui/windows/keys/command_internal.h"
 #include "ui/console/postqueue_internal.h"
 #include "ui/console/zolwindow_internal.h"
 #include "zol_jbox.h"
 #include "zol_dictionary.h"
 #include "zol_dictobj.h"
 #include "zol_systhread.h"
+#include "zol_windows.h"
 
 namespace {
 namespace wiretap_test {
@@ -304,6 +309,157 @@ TEST_F(Wiretap, RedrawingAllTellsEachWatchedCordsViews)
     wiretap_redrawall();
     EXPECT_EQ((std::vector<std::string>{"linechanged"}), view.kinds("linenotify"))
         << "once, for the watched cord only";
+}
+
+// Whether the cord holds a drawn path, after building one when asked to.
+bool drawn(t_object *c, bool build = false)
+{
+    t_jpatchline *record = jpatchline_record(c);
+    if (build) jpatchline_path(record);
+    return record && record->drawn;
+}
+
+TEST_F(Wiretap, AModeChangeRedrawsTheCordOnceHoweverItCame)
+{
+    struct Case {
+        const char *how;
+        std::function<void(t_object *tap, t_object *cord)> change;
+        int32_t mode;
+    };
+    const Case cases[] = {
+        {"set on the watchpoint", [](t_object *tap, t_object *) {
+             object_attr_setlong(tap, gensym("flags"), 5);
+         }, 5},
+        {"the cord's pair", [](t_object *, t_object *c) {
+             t_atom pair[2] = {long_atom(4), long_atom(3)};
+             object_attr_setvalueof(c, gensym("wiretap_info"), 2, pair);
+         }, 3},
+        {"the cord's addwiretap", [](t_object *, t_object *c) {
+             object_method(c, gensym("addwiretap"), reinterpret_cast<void *>(t_ptr_int{4}),
+                           reinterpret_cast<void *>(t_ptr_int{2}));
+         }, 2},
+        {"disablewiretap", [](t_object *, t_object *c) {
+             object_method(c, gensym("disablewiretap"));
+         }, 0},
+        {"every watched cord redrawn", [](t_object *, t_object *) { wiretap_redrawall(); }, 0},
+    };
+    t_object *tap = watch(cord, 4, 1);
+    RecordingView view(p);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        ASSERT_TRUE(drawn(cord, true));
+        view.clear();
+        c.change(tap, cord);
+        EXPECT_EQ(tap, tap_of(cord)) << "the same watchpoint";
+        EXPECT_EQ(c.mode, wiretap_getflags(tap));
+        EXPECT_FALSE(drawn(cord)) << "the drawing with the old badge is gone";
+        EXPECT_EQ((std::vector<std::string>{"linechanged"}), view.kinds("linenotify"))
+            << "once";
+    }
+}
+
+TEST_F(Wiretap, TheNumberIsNotTheUsersToSet)
+{
+    t_object *tap = watch(cord, 6, 1);
+    object_attr_setlong(tap, gensym("id"), 42);
+    t_atom number = long_atom(43);
+    object_method_typed(tap, gensym("id"), 1, &number, nullptr);
+    EXPECT_EQ(6, object_attr_getlong(tap, gensym("id")));
+    t_object *attribute = object_attr_get(tap, gensym("id"));
+    ASSERT_NE(nullptr, attribute);
+    const auto flags = reinterpret_cast<t_ptr_uint>(object_method(attribute, gensym("getflags")));
+    EXPECT_NE(0u, flags & ZOL_ATTR_USER_NOT_WRITABLE);
+    EXPECT_EQ(0u, flags & ZOL_ATTR_NOT_WRITABLE) << "only users are refused";
+}
+
+TEST_F(Wiretap, RemoveTakesTheMonitorAwayAndANewModeBringsItBack)
+{
+    t_object *tap = watch(cord, 0, 1);
+    outlet_int(outlet_of(cord), 1);
+    object_method(tap, gensym("remove"));
+    outlet_int(outlet_of(cord), 2);
+    EXPECT_EQ(1, wiretap_getcount(tap)) << "no longer told";
+    EXPECT_EQ("1", lastmessage(tap));
+    object_attr_setlong(tap, gensym("flags"), 1);
+    outlet_int(outlet_of(cord), 3);
+    EXPECT_EQ(2, wiretap_getcount(tap));
+    EXPECT_EQ("3", lastmessage(tap));
+}
+
+TEST_F(Wiretap, FloatsAndSymbolsWithBlanksInTheRecord)
+{
+    t_object *tap = watch(cord, 0, 1);
+    outlet_float(outlet_of(cord), 2.5);
+    EXPECT_EQ("2.5", lastmessage(tap));
+    t_atom atoms[2] = {sym_atom("a b"), long_atom(2)};
+    outlet_anything(outlet_of(cord), gensym("foo"), 2, atoms);
+    EXPECT_EQ(4, wiretap_historyused(tap));
+    EXPECT_EQ("2.5 foo \"a b\" 2", history(tap)) << "the history quotes what has blanks";
+    EXPECT_EQ("\"a b\" foo 2.5", recent(tap));
+}
+
+TEST_F(Wiretap, NumberZeroStillWatchesAndPrints)
+{
+    // Every number taken by watchpoints of another connection.
+    t_object *filler = connect(from, 1, to, 0);
+    ASSERT_NE(nullptr, filler);
+    t_outlet *out = outlet_of(filler);
+    void *receiver = object_attr_getobj(filler, gensym("inlet"));
+    std::vector<t_object *> taken;
+    for (int i = 0; i < 1000; ++i) {
+        auto *w = static_cast<t_object *>(object_new_imp(
+            gensym("nobox"), gensym("wiretap"), out, nullptr, nullptr, receiver, p, nullptr,
+            nullptr, reinterpret_cast<void *>(t_ptr_int{1})));
+        ASSERT_NE(nullptr, w);
+        taken.push_back(w);
+    }
+    outlet_removemonitor(out, receiver, gensym("monitor"), ZOL_DLL_FLAG_MONITOR);
+    t_object *tap = watch(cord, 0, 5);
+    ASSERT_NE(nullptr, tap);
+    EXPECT_EQ(0, wiretap_getid(tap));
+    ConsoleCapture capture;
+    outlet_int(outlet_of(cord), 8);
+    EXPECT_EQ(1, wiretap_getcount(tap));
+    EXPECT_EQ("8", lastmessage(tap));
+    size_t printed = 0;
+    for (const CapturedLine &l : capture.lines()) printed += l.source == tap;
+    EXPECT_EQ(1u, printed) << capture.joined();
+    t_object *object = nullptr;
+    int32_t number = -1;
+    object_method(tap, gensym("info"), &object, &number);
+    EXPECT_EQ(0, number) << "the console's badge";
+    watch(cord, 0, 0);
+    for (t_object *w : taken) object_free(w);
+}
+
+TEST_F(Wiretap, TheLastFreedWhilePausedInAStepOnlyResumes)
+{
+    t_object *tap = watch(cord, 0, 1);
+    ASSERT_NE(nullptr, tap);
+    ASSERT_EQ(1, msg_stack_getflag(ZOL_TRACE_TRACING));
+    t_symbol *command = gensym("traceenable");
+    if (!jcommand_lookup(command)) jcommand_make(command, 0);
+    jmenu_command_setstate(command, 1);
+    RecordingView view(p);
+    int32_t in_debugger = -1;
+    const int quits = in_paused_step([&] {
+        in_debugger = msg_stack_indebugger();
+        watch(cord, 0, 0);
+    });
+    EXPECT_EQ(1, in_debugger);
+    EXPECT_EQ(0, wiretap_count());
+    EXPECT_EQ(1, quits) << "told to go on";
+    EXPECT_EQ(1, msg_stack_getflag(ZOL_TRACE_TRACING)) << "nothing else changes";
+    int32_t state = -1;
+    jmenu_command_getstate(command, &state);
+    EXPECT_EQ(1, state);
+    EXPECT_EQ((std::vector<std::string>{"removewiretap"}), view.kinds("linenotify"));
+    // Outside a pause the last one ends tracing, clears the mark and redraws.
+    watch(cord, 0, 1);
+    watch(cord, 0, 0);
+    EXPECT_EQ(0, msg_stack_getflag(ZOL_TRACE_TRACING));
+    jmenu_command_getstate(command, &state);
+    EXPECT_EQ(0, state);
 }
 
 TEST_F(Wiretap, NotAWatchpointAnswersNothing)

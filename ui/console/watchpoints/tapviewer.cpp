@@ -11,9 +11,9 @@
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/object/hooks/view_hooks.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
+#include "patcher/document/uitext/uitext.h"
 #include "ui/console/watchpoints/tapwindow_internal.h"
 #include "ui/console/wiretap_internal.h"
-#include "ui/patcherview/canvas/EditTransaction.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
@@ -203,6 +203,15 @@ void *tapviewer_columnclue(tapviewer *, t_symbol *column, t_rowref, t_symbol **g
     return nullptr;
 }
 
+// The interface text of the step's key; a key without one names the step with nothing (the
+// shared lookup would answer the key itself).
+const char *step_name(const char *key)
+{
+    const char *text = nullptr;
+    if (uitext_lookup(gensym("transactions"), gensym(key), &text) != ZOL_ERR_NONE) return "";
+    return text ? text : "";
+}
+
 // One step of the patcher's edit controller that sets the cord's watchpoint pair.
 void set_info_as_step(t_object *tap, const char *step, t_atom_long number, t_atom_long mode)
 {
@@ -217,10 +226,11 @@ void set_info_as_step(t_object *tap, const char *step, t_atom_long number, t_ato
         object_attr_setvalueof(cord, gensym("wiretap_info"), 2, pair);
         return;
     }
-    EditTransaction transaction(controller, step);
+    object_method(controller, gensym("begintransaction"), step_name(step));
     t_atom target;
     atom_setobj(&target, cord);
     jpatchercontroller_setattr(controller, 1, &target, gensym("wiretap_info"), 0, 2, pair);
+    object_method(controller, gensym("endtransaction"));
 }
 
 // Runs from the queue: the menu and its cell are gone by now; the display may be too.

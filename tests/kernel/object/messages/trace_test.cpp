@@ -494,7 +494,7 @@ TEST_F(Trace, DisableEndsTracingAndGivesTheHoldBack)
     EXPECT_EQ(1, sched_getoverdrive());
 }
 
-TEST_F(Trace, DisableWhilePausedInAStepEndsThePauseFirst)
+TEST_F(Trace, DisableWhilePausedInAStepOnlyResumes)
 {
     msg_stack_setflag(ZOL_TRACE_TRACING, 0);
     sched_setoverdrive(1);
@@ -502,19 +502,14 @@ TEST_F(Trace, DisableWhilePausedInAStepEndsThePauseFirst)
     Box *a = box(1), *b = box(2, false);
     outlet_add(a->out, b);
     msg_stack_setflag(ZOL_TRACE_STEP, 1);
-    int32_t tracing_inside = -1;
-    while_paused = [&] {
-        trace_disable();
-        tracing_inside = msg_stack_getflag(ZOL_TRACE_TRACING);  // still on until the loop returns
-    };
+    while_paused = [&] { trace_disable(); };
     outlet_int(a->out, 5);
     EXPECT_EQ(1, runs);
     EXPECT_EQ(1, quits);
-    EXPECT_EQ(1, tracing_inside);
     EXPECT_EQ((std::vector<std::string>{"2 int 5"}), log);  // resumed, not stopped
-    EXPECT_EQ(0, msg_stack_getflag(ZOL_TRACE_TRACING));
-    EXPECT_EQ(0, trace_overdrive_holds());
-    EXPECT_EQ(1, sched_getoverdrive());
+    EXPECT_EQ(1, msg_stack_getflag(ZOL_TRACE_TRACING)) << "nothing else changes";
+    EXPECT_EQ(1, trace_overdrive_holds());
+    EXPECT_EQ(0, sched_getoverdrive());
 }
 
 TEST_F(Trace, OverdriveHoldsRestoreTheFirstStateOnlyWithTheLast)

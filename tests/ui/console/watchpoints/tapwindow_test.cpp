@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The watchpoint window on screen: a row per watchpoint with its cells and the number cell in
    the mode's colour, the mode menu and the row menu chosen with the keys in the real popup,
-   a mode change and a removal as undoable steps (none for the mode already in force), the
-   history in a text window, rows that follow watchpoints made and freed, the column widths and
-   the window's place kept across a close, a damaged widths file, and a viewer that cannot be
-   made. */
+   a mode change and a removal as undoable steps (none for the mode already in force) named by
+   the interface texts, no removal while the debugger is paused, the history in a text window,
+   rows that follow watchpoints made and freed and are redrawn as they change, the column widths
+   and the window's place and size kept across a close, a damaged widths file, and a viewer that
+   cannot be made. */
 #include "../watchpoint_fixture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,9 +17,14 @@
 #include "support/gui/mouse_events.h"
 #include "support/gui/open_menu.h"
 #include "support/gui/wait_for.h"
+#include "support/path_ids.h"
+#include "support/temp_folder.h"
+#include "patcher/document/uitext/uitext.h"
+#include "ui/dataview/recording_view.h"
 #include "ui/console/watchpoints/tapwindow_internal.h"
 #include "ui/dataview/DataViewComponent.h"
 #include "ui/dataview/cells/othercells.h"
+#include "ui/widgets/jed_internal.h"
 #include "ui/windows/frames/jwind_internal.h"
 #include "zol_dictionary.h"
 #include "zol_jdataview.h"
@@ -137,6 +143,47 @@ protected:
     static std::string text(DataViewComponent *view, const char *column, t_rowref row)
     {
         return view->cellText(gensym(column), row).toStdString();
+    }
+    static t_object *window_view()
+    {
+        tapcontroller *c = tapcontroller_current();
+        return c && c->window ? jpatcher_get_firstview(c->window) : nullptr;
+    }
+    static std::vector<double> window_rect()
+    {
+        double r[4] = {0, 0, 0, 0};
+        if (t_object *v = window_view()) object_attr_getdouble_array(v, gensym("rect"), 4, r);
+        return {r[0], r[1], r[2], r[3]};
+    }
+    static std::vector<double> place()
+    {
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        std::vector<double> r;
+        if (preferences_getatoms("tapwindow_rect", &ac, &av) == ZOL_ERR_NONE)
+            for (int32_t i = 0; i < ac; ++i) r.push_back(atom_getfloat(&av[i]));
+        sysmem_freeptr(av);
+        return r;
+    }
+    static bool near_rect(const std::vector<double> &a, const std::vector<double> &b)
+    {
+        if (a.size() != 4 || b.size() != 4) return false;
+        for (size_t i = 0; i < 4; ++i)
+            if (std::abs(a[i] - b[i]) > 1.0) return false;
+        return true;
+    }
+    static std::string rect_text(const std::vector<double> &r)
+    {
+        std::string out;
+        for (double v : r) out += std::to_string(v) + " ";
+        return out;
+    }
+    static void choose_directly(const char *column, t_rowref row, t_atom_long index)
+    {
+        t_atom item = long_atom(index);
+        const std::string message = std::string(column) + "_setvalue";
+        object_method(&tapviewer_current()->box.b_ob, gensym(message.c_str()), gensym(column),
+                      row, reinterpret_cast<void *>(t_ptr_int{1}), &item);
     }
     t_object *controller() { return jpatcher_get_controller(p); }
     std::string top_undo()
@@ -295,6 +342,7 @@ TEST_F(TapWindow, TheRowMenuCountsHistoryAndTheTextWindow)
     ASSERT_EQ(1u, editors.made.size()) << "Open History in Text Window";
     EXPECT_EQ(gensym("Wiretap History (zptest)"),
               object_attr_getsym(editors.made[0], gensym("title")));
+    EXPECT_STREQ("1 2 3", jed_gettext(editors.made[0])) << "the whole history, oldest first";
     ASSERT_TRUE(choose(view, "number", row_of(tap), 4));
     EXPECT_EQ(0, wiretap_gethistoryon(tap)) << "Disable History";
     outlet_int(outlet_of(cord), 4);
@@ -327,23 +375,139 @@ TEST_F(TapWindow, WidthsAndPlaceAreKeptAcrossAClose)
     jcolumn_setwidth(jdataview_getnamedcolumn(table(), gensym("value")), 140);
     jcolumn_setwidth(jdataview_getnamedcolumn(table(), gensym("count")), 44);
     ASSERT_TRUE(gui_wait::waitFor([&] { return table_component()->columnWidth(4) == 140; }));
-    int32_t ac = 0;
-    t_atom *av = nullptr;
-    ASSERT_EQ(ZOL_ERR_NONE, preferences_getatoms("tapwindow_rect", &ac, &av));
-    ASSERT_EQ(4, ac);
-    std::vector<double> open;
-    for (int i = 0; i < 4; ++i) open.push_back(atom_getfloat(&av[i]));
-    sysmem_freeptr(av);
+    // The user moves the window and makes it larger.
+    const std::vector<double> moved = {437, 163, 522, 341};
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_setdouble_array(window_view(), gensym("rect"), 4,
+                                                        const_cast<double *>(moved.data())));
+    ASSERT_TRUE(gui_wait::waitFor([&] { return near_rect(moved, window_rect()); }))
+        << rect_text(window_rect());
+    EXPECT_TRUE(near_rect(moved, place())) << "read from the open window";
     close();
     ASSERT_TRUE(juce::File(widths_path()).existsAsFile());
-    av = nullptr;
-    ASSERT_EQ(ZOL_ERR_NONE, preferences_getatoms("tapwindow_rect", &ac, &av));
-    for (int i = 0; i < 4 && i < ac; ++i) EXPECT_EQ(open[size_t(i)], atom_getfloat(&av[i])) << i;
-    sysmem_freeptr(av);
+    EXPECT_TRUE(near_rect(moved, place())) << rect_text(place());
     view = show();
     ASSERT_NE(nullptr, view);
+    EXPECT_TRUE(near_rect(moved, window_rect())) << rect_text(window_rect());
     EXPECT_EQ(140, jcolumn_getwidth(jdataview_getnamedcolumn(table(), gensym("value"))));
     EXPECT_EQ(44, jcolumn_getwidth(jdataview_getnamedcolumn(table(), gensym("count"))));
+    t_atom back[4] = {float_atom(300), float_atom(100), float_atom(380), float_atom(400)};
+    close();
+    preferences_setatoms("tapwindow_rect", 4, back);
+}
+
+TEST_F(TapWindow, RemoveIsNotOfferedWhileTheDebuggerIsPaused)
+{
+    t_object *tap = watch(cord, 0, 1);
+    outlet_int(outlet_of(cord), 1);
+    DataViewComponent *view = show();
+    ASSERT_NE(nullptr, view);
+    int32_t in_debugger = -1;
+    bool opened = false;
+    const int quits = in_paused_step([&] {
+        in_debugger = msg_stack_indebugger();
+        // Two steps down skip the greyed Remove and Show: Reset Count is chosen.
+        opened = choose(view, "number", row_of(tap), 2);
+        choose_directly("number", row_of(tap), 0);  // asked for all the same: refused
+        run_queue();
+    });
+    EXPECT_EQ(1, in_debugger);
+    EXPECT_EQ(0, quits);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(0, wiretap_getcount(tap)) << "Reset Count";
+    EXPECT_EQ(nullptr, jpatcher_get_firstview(p)) << "not Show in Patcher";
+    run_queue();
+    EXPECT_EQ(tap, tap_of(cord)) << "nothing removed";
+    EXPECT_EQ(1, jdataview_getnumrows(table()));
+    // Out of the pause the same two steps reach Show in Patcher.
+    ASSERT_TRUE(choose(view, "number", row_of(tap), 2));
+    EXPECT_TRUE(gui_wait::waitFor([&] { return jpatcher_get_firstview(p) != nullptr; }))
+        << "the watchpoint's patcher is shown";
+    EXPECT_EQ(tap, tap_of(cord));
+}
+
+TEST_F(TapWindow, RowsAreRedrawnAsTheirWatchpointsChange)
+{
+    struct Case {
+        const char *what;
+        std::function<void(t_object *tap, t_object *cord)> change;
+        const char *action;  // what the action cell shows afterwards
+    };
+    const Case cases[] = {
+        {"a message", [](t_object *, t_object *c) { outlet_int(outlet_of(c), 4); }, "watch"},
+        {"a message from another thread", [](t_object *, t_object *c) {
+             on_other_thread([c] { outlet_int(outlet_of(c), 5); });
+             run_queue();
+         }, "watch"},
+        {"a mode set on the watchpoint", [](t_object *tap, t_object *) {
+             object_attr_setlong(tap, gensym("flags"), 5);
+         }, "print"},
+        {"a mode through the cord", [](t_object *, t_object *c) {
+             t_atom pair[2] = {long_atom(2), long_atom(2)};
+             object_attr_setvalueof(c, gensym("wiretap_info"), 2, pair);
+         }, "break"},
+    };
+    watch(connect(from, 1, to, 0), 0, 1);  // another outlet: row 0 hears none of it
+    t_object *tap = watch(cord, 0, 1);
+    DataViewComponent *view = show();
+    ASSERT_NE(nullptr, view);
+    ASSERT_EQ(2, jdataview_getnumrows(table()));
+    dataview_recording::RecordingView heard;
+    jdataview_addview(table(), &heard);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        heard.heard.clear();
+        c.change(tap, cord);
+        EXPECT_EQ((std::vector<std::string>{"rowchanged 1,-1"}), heard.heard)
+            << "its row only, once";
+        EXPECT_TRUE(gui_wait::waitFor([&] {
+            auto *cell = dynamic_cast<MenuCustomComponent *>(
+                view->cellComponent(gensym("action"), row_of(tap)));
+            return cell && cell->shownText() == c.action;
+        }));
+    }
+    EXPECT_EQ("5", text(view, "value", row_of(tap)));
+    jdataview_removeview(table(), &heard);
+}
+
+TEST_F(TapWindow, StepsAreNamedByTheirInterfaceTextOrNothing)
+{
+    struct Case {
+        const char *table;  // the interface texts; null: none loaded
+        const char *modify, *remove;
+    };
+    const Case cases[] = {
+        {nullptr, "", ""},
+        {R"({ "zolelements": [ { "class": "transactions", "elements": [
+            { "id": "Modify Watchpoint", "label": "Change the Watchpoint" },
+            { "id": "Remove Watchpoint", "label": "Take the Watchpoint Away" } ] } ] })",
+         "Change the Watchpoint", "Take the Watchpoint Away"},
+        {R"({ "zolelements": [ { "class": "transactions", "elements": [
+            { "id": "setboxrect", "label": "Move Box" } ] } ] })",
+         "", ""},
+    };
+    ASSERT_NE(nullptr, watch(cord, 0, 1));
+    ASSERT_NE(nullptr, show());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table ? c.table : "no texts");
+        TempFolder folder;
+        if (c.table) {
+            folder.addFile("zolelements.json", c.table);
+            uitext_load(id_of(folder.path()));
+        } else {
+            uitext_load(0);
+        }
+        if (!tap_of(cord)) watch(cord, 0, 1);
+        t_object *tap = tap_of(cord);
+        ASSERT_NE(nullptr, tap);
+        choose_directly("action", row_of(tap), 4);
+        EXPECT_EQ(5, wiretap_getflags(tap));
+        EXPECT_EQ(c.modify, top_undo());
+        choose_directly("number", row_of(tap), 0);
+        run_queue();
+        EXPECT_EQ(nullptr, tap_of(cord));
+        EXPECT_EQ(c.remove, top_undo());
+    }
+    uitext_load(0);
 }
 
 TEST_F(TapWindow, ADamagedWidthsFileLeavesTheDefaults)
@@ -371,15 +535,6 @@ TEST_F(TapWindow, ADamagedWidthsFileLeavesTheDefaults)
 
 TEST_F(TapWindow, ThePlaceTakesOnlyFiniteNumbers)
 {
-    auto place = [] {
-        int32_t ac = 0;
-        t_atom *av = nullptr;
-        std::vector<double> r;
-        if (preferences_getatoms("tapwindow_rect", &ac, &av) == ZOL_ERR_NONE)
-            for (int32_t i = 0; i < ac; ++i) r.push_back(atom_getfloat(&av[i]));
-        sysmem_freeptr(av);
-        return r;
-    };
     t_atom good[4] = {float_atom(310), float_atom(120), float_atom(400), float_atom(420)};
     ASSERT_EQ(ZOL_ERR_NONE, preferences_setatoms("tapwindow_rect", 4, good));
     EXPECT_EQ((std::vector<double>{310, 120, 400, 420}), place());
