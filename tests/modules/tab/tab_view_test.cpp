@@ -161,65 +161,140 @@ TEST_F(TabView, TheRightOutletReportsChangesOfTheTabUnderTheMouse)
     EXPECT_EQ((lines{"2: int 0", "2: int -1", "2: int 2", "2: int -1"}), heard(b).take());
 }
 
-TEST_F(TabView, TheScrollMenuListsExactlyTheHiddenTabs)
+// Walks the open scroll menu as a person does with its keys, one key a tick: counts its rows,
+// then presses the keys given; the menu's highlight callback names each row reached.
+// A key waits until the rows the downs before it reached have been named.
+struct MenuWalker : juce::Timer {
+    std::vector<int> keys;
+    const lines *seen = nullptr;
+    size_t next = 0, downs = 0;
+    int rows = -1;
+    void timerCallback() override
+    {
+        juce::Component *menu = open_menu_window();
+        if (!menu) return;
+        if (rows < 0) {
+            rows = 0;
+            for (juce::Component *child : menu->getChildren())
+                rows += child->isVisible() && child->getHeight() > 0;
+        }
+        if (seen->size() < downs) return;
+        if (next >= keys.size()) {
+            stopTimer();
+            return;
+        }
+        downs += keys[next] == juce::KeyPress::downKey;
+        press_key(menu, keys[next++]);
+    }
+};
+
+void heard_highlight(void *data, const char *text, int32_t, int32_t, int32_t, int32_t separator,
+                     void *)
+{
+    auto *heard = static_cast<lines *>(data);
+    if (text && !separator && (heard->empty() || heard->back() != text)) heard->push_back(text);
+}
+
+class TabMenu : public TabView {
+protected:
+    // The names of the tabs the scroll layout puts past the arrow, in order.
+    static lines hiddenTabs(t_object *b)
+    {
+        auto *x = reinterpret_cast<t_tab *>(object(b));
+        t_jfont *font = jbox_createfont(object(b));
+        t_tablayout layout{};
+        tab_layout(x, font, 200, 24, &layout);
+        jfont_destroy(font);
+        lines hidden;
+        for (int32_t i = 0; i < x->numtabs; ++i)
+            if (layout.rect[i].x + layout.rect[i].width > 200 - tab_arrow_zone)
+                hidden.push_back(x->tabs[i]->s_name);
+        return hidden;
+    }
+    // A press on the arrow with the menu walked by keys; the rows highlighted on the way.
+    lines walk(t_object *b, const std::vector<int> &keys, int *rows)
+    {
+        lines seen;
+        jpopupmenu_sethighlightcallback(heard_highlight, &seen);
+        MenuWalker walker;
+        walker.keys = keys;
+        walker.seen = &seen;
+        walker.startTimer(10);
+        {
+            MenuHangGuard guard;
+            press(b, 195, 12);
+        }
+        walker.stopTimer();
+        jpopupmenu_sethighlightcallback(nullptr, nullptr);
+        dragTo = pressedAt;
+        release(b);
+        *rows = walker.rows;
+        return seen;
+    }
+};
+
+TEST_F(TabMenu, TheScrollMenuListsExactlyTheHiddenTabs)
 {
     if (!names_made) GTEST_SKIP() << "no display";
-    t_object *b = bar("scrollmode 1;tabs first second third fourth fifth sixth");
+    t_object *b = bar("scrollmode 1;tabs first second third fourth fifth sixth seventh");
     ASSERT_NE(nullptr, b);
-    // The tabs the layout puts past the arrow, in order.
-    auto *x = reinterpret_cast<t_tab *>(object(b));
-    t_jfont *font = jbox_createfont(object(b));
-    t_tablayout layout{};
-    tab_layout(x, font, 200, 24, &layout);
-    jfont_destroy(font);
-    lines hidden;
-    for (int32_t i = 0; i < x->numtabs; ++i)
-        if (layout.rect[i].x + layout.rect[i].width > 200 - tab_arrow_zone)
-            hidden.push_back(x->tabs[i]->s_name);
+    const lines hidden = hiddenTabs(b);
+    ASSERT_GE(hidden.size(), 3u);
+    std::vector<int> keys(hidden.size(), juce::KeyPress::downKey);
+    keys.push_back(juce::KeyPress::escapeKey);
+    int rows = 0;
+    const lines seen = walk(b, keys, &rows);
+    EXPECT_EQ(int(hidden.size()), rows) << "one row a hidden tab";
+    EXPECT_EQ(hidden, seen) << "every row, in order";
+    EXPECT_EQ(lines{}, heard(b).take()) << "the arrow is no tab, and nothing was chosen";
+    EXPECT_EQ(-1, object_attr_getlong(object(b), gensym("activetab")));
+}
+
+TEST_F(TabMenu, ChoosingAHiddenTabMakesItActiveAndReportsIt)
+{
+    if (!names_made) GTEST_SKIP() << "no display";
+    t_object *b = bar("scrollmode 1;tabs first second third fourth fifth sixth seventh");
+    ASSERT_NE(nullptr, b);
+    const lines hidden = hiddenTabs(b);
     ASSERT_GE(hidden.size(), 2u);
-    lines seen;
-    auto record = [](void *data, const char *text, int32_t, int32_t, int32_t, int32_t separator,
-                     void *) {
-        auto *heard = static_cast<lines *>(data);
-        if (text && !separator && std::find(heard->begin(), heard->end(), text) == heard->end())
-            heard->push_back(text);
-    };
-    jpopupmenu_sethighlightcallback(record, &seen);
-    // The person looks at the open menu (its rows are its window's children), moves the
-    // highlight onto the first row, and leaves.
-    struct Walker : juce::Timer {
-        lines *seen;
-        int rows = -1;
-        void timerCallback() override
-        {
-            juce::Component *menu = open_menu_window();
-            if (!menu) return;
-            if (rows < 0) {
-                rows = 0;
-                for (juce::Component *child : menu->getChildren())
-                    rows += child->isVisible() && child->getHeight() > 0;
-                press_key(menu, juce::KeyPress::downKey);
-                return;
-            }
-            if (seen->empty()) return;
-            stopTimer();
-            press_key(menu, juce::KeyPress::escapeKey);
-        }
-    } walker;
-    walker.seen = &seen;
-    walker.startTimer(10);
-    {
-        MenuHangGuard guard;
-        press(b, 195, 12);
-    }
-    walker.stopTimer();
-    jpopupmenu_sethighlightcallback(nullptr, nullptr);
-    dragTo = pressedAt;
-    release(b);
-    EXPECT_EQ(int(hidden.size()), walker.rows) << "one row a hidden tab";
-    ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(hidden.front(), seen.front()) << "the first row is the first hidden tab";
-    EXPECT_EQ(lines{}, heard(b).take()) << "the arrow is no tab: nothing is reported";
+    notices(b);
+    int rows = 0;
+    const lines seen = walk(b, {juce::KeyPress::downKey, juce::KeyPress::downKey,
+                                juce::KeyPress::returnKey}, &rows);
+    ASSERT_EQ(2u, seen.size());
+    EXPECT_EQ(hidden[1], seen[1]);
+    auto *x = reinterpret_cast<t_tab *>(object(b));
+    int32_t chosen = -1;
+    for (int32_t i = 0; i < x->numtabs; ++i)
+        if (hidden[1] == x->tabs[i]->s_name) chosen = i;
+    EXPECT_EQ(chosen, object_attr_getlong(object(b), gensym("activetab")));
+    // Only the report of the tab, on the right outlet: the menu sends no item nor index.
+    EXPECT_EQ(lines{"2: int " + std::to_string(chosen)}, heard(b).take());
+    const lines told = notices(b);
+    EXPECT_NE(told.end(), std::find(told.begin(), told.end(), "modified"));
+}
+
+TEST_F(TabMenu, AnIconTabWhosePictureFailsHasNoRow)
+{
+    if (!names_made) GTEST_SKIP() << "no display";
+    t_object *b = bar("scrollmode 1;tabs first second third fourth fifth sixth seventh");
+    ASSERT_NE(nullptr, b);
+    lines hidden = hiddenTabs(b);
+    ASSERT_GE(hidden.size(), 3u);
+    // The last tab becomes an icon whose file is missing; its place is still hidden.
+    auto *x = reinterpret_cast<t_tab *>(object(b));
+    std::vector<t_atom> names(size_t(x->numtabs));
+    for (int32_t i = 0; i < x->numtabs; ++i) atom_setsym(&names[size_t(i)], x->tabs[i]);
+    atom_setsym(&names.back(), gensym("/no/such/folder/seventh.svg"));
+    object_attr_setvalueof(object(b), gensym("tabs"), int32_t(names.size()), names.data());
+    ASSERT_EQ(hidden.size(), hiddenTabs(b).size());
+    hidden.pop_back();
+    std::vector<int> keys(hidden.size(), juce::KeyPress::downKey);
+    keys.push_back(juce::KeyPress::escapeKey);
+    int rows = 0;
+    const lines seen = walk(b, keys, &rows);
+    EXPECT_EQ(int(hidden.size()), rows);
+    EXPECT_EQ(hidden, seen);
 }
 
 // What a drag callback heard: the name it was given ("(null)" for none) and the x.
