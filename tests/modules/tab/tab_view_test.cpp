@@ -77,6 +77,64 @@ TEST_F(TabView, CellsArePaintedWhereTheLayoutPutsThem)
                      {133.5, 20, white}, {134.5, 20, red}, {199.5, 12, red}});
 }
 
+TEST_F(TabView, AlignmentAndSegmentsShapeTheCorners)
+{
+    struct Case {
+        const char *setup;
+        std::vector<Probe> probes;
+    };
+    // Tabs from y 1 to 23, corners 8 wide: a rounded corner leaves its outermost pixel white.
+    const std::vector<Case> cases = {
+        {"valign 1", {{2.5, 1.5, white}, {2.5, 22.5, white}, {30, 2, red}, {30, 22, red}}},
+        // Top: the upper corners lie outside the box, the shape ends 2 higher.
+        {"valign 0", {{2.5, 1.5, red}, {2.5, 20.5, white}, {30, 20, red}, {30, 22, white}}},
+        // Bottom: the lower corners lie outside, the shape starts 2 lower.
+        {"valign 2", {{2.5, 22.5, red}, {2.5, 3.5, white}, {30, 2, white}, {30, 4, red}}},
+        // Segments: the first rounded on the left only, the last on the right only.
+        {"segmented 1",
+         {{0.5, 1.5, white}, {0.5, 22.5, white}, {65.5, 1.5, red}, {65.5, 22.5, red},
+          {67.5, 1.5, red}, {132.5, 22.5, red}, {134.5, 1.5, red}, {134.5, 22.5, red},
+          {199.5, 1.5, white}, {199.5, 22.5, white}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.setup);
+        t_object *b = bar(std::string("rounded 8;") + c.setup);
+        ASSERT_NE(nullptr, b);
+        expectPixels(b, c.probes);
+    }
+}
+
+TEST_F(TabView, AGradientLightensTowardTheEdges)
+{
+    struct Case {
+        const char *setup;
+        double y;
+        int greenAtLeast, greenAtMost;
+    };
+    // A red tab: its light is white at gradient 1, pink (1, 0.5, 0.5) at 0.5.
+    const Case cases[] = {
+        {"gradient 0", 2, 0, 30},     {"gradient 1", 12, 0, 40},
+        {"gradient 1", 2, 180, 255},  {"gradient 1", 22.5, 180, 255},
+        {"gradient 0.5", 1.2, 100, 140},
+        // Top alignment: the tab's colour down to a fifth of the height, light at its foot.
+        {"gradient 1;valign 0", 3, 0, 40}, {"gradient 1;valign 0", 20, 180, 255},
+        // Bottom: light at the top, the colour from four fifths down.
+        {"gradient 1;valign 2", 4, 170, 255}, {"gradient 1;valign 2", 22, 0, 40},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.setup) + " at " + std::to_string(c.y));
+        t_object *b = bar(c.setup);
+        ASSERT_NE(nullptr, b);
+        const juce::Image image = snapshot(b);
+        ASSERT_TRUE(image.isValid());
+        const juce::Colour got = pixel(image, b, 10, c.y);
+        EXPECT_GE(got.getRed(), 240) << describe(got);
+        EXPECT_GE(int(got.getGreen()), c.greenAtLeast) << describe(got);
+        EXPECT_LE(int(got.getGreen()), c.greenAtMost) << describe(got);
+        EXPECT_EQ(got.getGreen(), got.getBlue()) << describe(got);
+    }
+}
+
 TEST_F(TabView, AnIconTabWhoseFileIsMissingDrawsItsShapeAlone)
 {
     t_object *b = bar("textcolor 0 1 0 1");
