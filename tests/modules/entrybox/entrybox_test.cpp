@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The "entrybox" box loaded from its module, in a real locked patcher view: text typed into its
    field and committed by Tab or Return as the modes say, "set", "bang" and the two bang modes,
-   the separator's pieces, drops of several names, clicks on characters and words, the value
-   interfaces (never written past a caller's array), stores of more than one message's worth
-   of atoms (also from another thread), and the attributes' bounds. */
+   the separator's pieces, drops of several names, presses on characters and words, change
+   reports, the focus leaving, the field's switches, registered dictionaries, the painted box,
+   the value interfaces (never written past a caller's array), stores of more than one
+   message's worth of atoms (also from another thread), and the attributes' bounds. */
 #include <gtest/gtest.h>
 
 #include <string>

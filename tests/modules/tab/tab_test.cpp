@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The "tab" box loaded from its module: the item before the index, selection by index, name,
    "next" and "prev" (also with no tabs at all), button mode, the names kept by "tabs" and
-   "numtabs", the legacy colour message, the value interfaces, presets and the messages bad
-   input posts. */
+   "numtabs", the legacy colour message, the value interfaces and the parameter's names,
+   presets, the messages bad input posts, the image buffer, the inspector's disabled settings,
+   old files' attributes and colours, and no box without a creation dictionary. */
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The tab bar in a real locked patcher view: cells painted where the layout puts them (equal,
-   segmented), the active and pressed colours, the scroll arrow's grey, clicks through the box
-   component's own handlers (press, drag off and back, release), the hover report on the right
-   outlet, and the scroll menu listing exactly the tabs that did not fit. */
+   segmented), corners by alignment and segment, the gradient, the active and pressed colours,
+   the scroll arrow's grey, clicks through the box component's own handlers (press, drag off and
+   back, release), the hover report on the right outlet, and the scroll menu walked by keys:
+   exactly the tabs that did not fit, an icon without its picture left out, a choice made
+   active. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -255,6 +257,11 @@ void heard_highlight(void *data, const char *text, int32_t, int32_t, int32_t, in
 
 class TabMenu : public TabView {
 protected:
+    // A scrolling bar too short for its seven tabs.
+    t_object *sevenTabs()
+    {
+        return bar("scrollmode 1;tabs first second third fourth fifth sixth seventh");
+    }
     // The names of the tabs the scroll layout puts past the arrow, in order.
     static lines hiddenTabs(t_object *b)
     {
@@ -269,24 +276,30 @@ protected:
                 hidden.push_back(x->tabs[i]->s_name);
         return hidden;
     }
-    // A press on the arrow with the menu walked by keys; the rows highlighted on the way.
+    // A press on the arrow with the menu walked by keys; the rows highlighted on the way. The
+    // display is shared with other programs under test: a menu closed by another window taking
+    // the focus before the last key is walked again.
     lines walk(t_object *b, const std::vector<int> &keys, int *rows)
     {
         lines seen;
-        jpopupmenu_sethighlightcallback(heard_highlight, &seen);
-        MenuWalker walker;
-        walker.keys = keys;
-        walker.seen = &seen;
-        walker.startTimer(10);
-        {
-            MenuHangGuard guard;
-            press(b, 195, 12);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            seen.clear();
+            jpopupmenu_sethighlightcallback(heard_highlight, &seen);
+            MenuWalker walker;
+            walker.keys = keys;
+            walker.seen = &seen;
+            walker.startTimer(10);
+            {
+                MenuHangGuard guard;
+                press(b, 195, 12);
+            }
+            walker.stopTimer();
+            jpopupmenu_sethighlightcallback(nullptr, nullptr);
+            dragTo = pressedAt;
+            release(b);
+            *rows = walker.rows;
+            if (walker.next == keys.size()) break;
         }
-        walker.stopTimer();
-        jpopupmenu_sethighlightcallback(nullptr, nullptr);
-        dragTo = pressedAt;
-        release(b);
-        *rows = walker.rows;
         return seen;
     }
 };
@@ -294,7 +307,7 @@ protected:
 TEST_F(TabMenu, TheScrollMenuListsExactlyTheHiddenTabs)
 {
     if (!names_made) GTEST_SKIP() << "no display";
-    t_object *b = bar("scrollmode 1;tabs first second third fourth fifth sixth seventh");
+    t_object *b = sevenTabs();
     ASSERT_NE(nullptr, b);
     const lines hidden = hiddenTabs(b);
     ASSERT_GE(hidden.size(), 3u);
@@ -311,7 +324,7 @@ TEST_F(TabMenu, TheScrollMenuListsExactlyTheHiddenTabs)
 TEST_F(TabMenu, ChoosingAHiddenTabMakesItActiveAndReportsIt)
 {
     if (!names_made) GTEST_SKIP() << "no display";
-    t_object *b = bar("scrollmode 1;tabs first second third fourth fifth sixth seventh");
+    t_object *b = sevenTabs();
     ASSERT_NE(nullptr, b);
     const lines hidden = hiddenTabs(b);
     ASSERT_GE(hidden.size(), 2u);
@@ -335,7 +348,7 @@ TEST_F(TabMenu, ChoosingAHiddenTabMakesItActiveAndReportsIt)
 TEST_F(TabMenu, AnIconTabWhosePictureFailsHasNoRow)
 {
     if (!names_made) GTEST_SKIP() << "no display";
-    t_object *b = bar("scrollmode 1;tabs first second third fourth fifth sixth seventh");
+    t_object *b = sevenTabs();
     ASSERT_NE(nullptr, b);
     lines hidden = hiddenTabs(b);
     ASSERT_GE(hidden.size(), 3u);
