@@ -11,8 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/queue_internal.h"
 #include "support/drag_items.h"
+#include "support/test_class.h"
 #include "kernel/sched/systhread_internal.h"
 #include "tests/modules/interface_box_fixture.h"
 #include "ui/patcherview/textedit/TextfieldComponent.h"
@@ -29,6 +31,30 @@
 namespace entrybox_test {
 
 using interface_box_fixture::lines;
+
+// Hears how many atoms each "text" message of the left outlet carries, and their types.
+struct AtomCounter {
+    t_object ob;
+    std::vector<std::string> *heard;
+};
+
+void *counter_anything(AtomCounter *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
+{
+    std::string line = std::string(s->s_name) + " " + std::to_string(ac) + ":";
+    for (int32_t i = 0; i < ac; ++i)
+        line += atom_gettype(av + i) == atomtype_sym ? " sym" : " num";
+    x->heard->push_back(line);
+    return nullptr;
+}
+
+t_class *counter_class()
+{
+    static t_class *c =
+        test_class_new("entrybox_test_counter", sizeof(AtomCounter), [](t_class *made) {
+            class_addmethod(made, as_method(counter_anything), "anything", ZOL_ARG_GIMME, 0);
+        });
+    return c;
+}
 
 class Entrybox : public interface_box_fixture::InterfaceBoxTest {
 protected:
@@ -113,6 +139,27 @@ TEST_F(Entrybox, TypedTextIsSentWhenTabCommits)
         if (one) EXPECT_EQ(gensym("1 2 foo"), atom_getsym(av));
         else EXPECT_EQ(atomtype_long, atom_gettype(av));
         sysmem_freeptr(av);
+    }
+}
+
+TEST_F(Entrybox, OutputModeSendsTheTypedTextAsOneSymbol)
+{
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        t_object *b = entry("outputmode " + std::to_string(mode));
+        ASSERT_NE(nullptr, b);
+        std::vector<std::string> heard;
+        auto *counter = static_cast<AtomCounter *>(object_alloc(counter_class()));
+        ASSERT_NE(nullptr, counter);
+        counter->heard = &heard;
+        outlet_add(outlet_nth(object(b), 0), &counter->ob);
+        ASSERT_NE(nullptr, startTyping(b));
+        type(b, "1 2 foo");
+        key(b, juce::KeyPress::tabKey);
+        drain();
+        outlet_rm(outlet_nth(object(b), 0), &counter->ob);
+        object_free(counter);
+        EXPECT_EQ(std::vector<std::string>{mode ? "text 1: sym" : "text 3: num num sym"}, heard);
     }
 }
 
