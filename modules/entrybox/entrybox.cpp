@@ -359,10 +359,10 @@ t_atom_long entrybox_true(t_entrybox *) noexcept
 
 void entrybox_textchanged(t_entrybox *x) noexcept
 {
-    // Only typing counts: the field also changes when a message sets the text.
+    // Only typing is an edit to commit; a text set by a message is announced all the same.
     t_object *field = entrybox_field(x);
-    if (!field || !object_attr_getlong(field, entrybox_sym("isediting"))) return;
-    x->edited = x->typedpending = 1;
+    if (field && object_attr_getlong(field, entrybox_sym("isediting")))
+        x->edited = x->typedpending = 1;
     outlet_anything(x->out_changed, entrybox_sym("textchanged"), 0, nullptr);
 }
 

@@ -278,7 +278,7 @@ t_zol_err tab_setnumtabs(t_tab *x, t_object *, int32_t ac, t_atom *av) noexcept
     if (n == x->numtabs) return ZOL_ERR_NONE;
     x->numtabs = n;
     for (int32_t i = 0; i < n; ++i) {
-        if (x->tabs[i]) continue;  // a name, even an empty one, is kept
+        if (x->tabs[i] && *x->tabs[i]->s_name) continue;
         char name[16];
         snprintf_zero(name, sizeof name, "%ld", static_cast<long>(i + 1));
         x->tabs[i] = gensym(name);
@@ -335,6 +335,17 @@ t_zol_err tab_settabs(t_tab *x, t_object *, int32_t ac, t_atom *av) noexcept
         return ZOL_ERR_NONE;
     }
     object_attr_setvalueof(x, tab_names.numtabs, 1, &count);
+    // The new count names the empty slots; names given here, even empty ones, stay (a saved
+    // bar with an empty tab loads as it was saved).
+    bool renamed = false;
+    for (int32_t i = 0; i < n; ++i) {
+        t_symbol *given = tab_name_of(av + i);
+        if (given == x->tabs[i]) continue;
+        tab_forgeticon(x, i);
+        x->tabs[i] = given;
+        renamed = true;
+    }
+    if (renamed) object_attr_touch(x, tab_names.tabs);
     return ZOL_ERR_NONE;
 }
 

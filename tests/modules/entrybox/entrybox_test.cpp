@@ -1,21 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The "entrybox" box loaded from its module, in a real locked patcher view: text typed into its
    field and committed by Tab or Return as the modes say, "set", "bang" and the two bang modes,
-   the separator's pieces, drops of several names, clicks on characters and words, the value
-   interfaces (never written past a caller's array), stores of more than one message's worth
-   of atoms (also from another thread), and the attributes' bounds. */
+   the separator's pieces, drops of several names, presses on characters and words, change
+   reports, the focus leaving, the field's switches, registered dictionaries, the painted box,
+   the value interfaces (never written past a caller's array), stores of more than one
+   message's worth of atoms (also from another thread), and the attributes' bounds. */
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/queue_internal.h"
+#include "support/drag_items.h"
+#include "support/test_class.h"
 #include "kernel/sched/systhread_internal.h"
 #include "tests/modules/interface_box_fixture.h"
 #include "ui/patcherview/textedit/TextfieldComponent.h"
 #include "ui/patcherview/textedit/TextfieldTextEditor.h"
 #include "zol_attr.h"
+#include "zol_dictionary.h"
+#include "zol_dictobj.h"
 #include "zol_fontinfo.h"
 #include "zol_patcheraccess.h"
 #include "zol_sched.h"
@@ -25,6 +31,30 @@
 namespace entrybox_test {
 
 using interface_box_fixture::lines;
+
+// Hears how many atoms each "text" message of the left outlet carries, and their types.
+struct AtomCounter {
+    t_object ob;
+    std::vector<std::string> *heard;
+};
+
+void *counter_anything(AtomCounter *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
+{
+    std::string line = std::string(s->s_name) + " " + std::to_string(ac) + ":";
+    for (int32_t i = 0; i < ac; ++i)
+        line += atom_gettype(av + i) == atomtype_sym ? " sym" : " num";
+    x->heard->push_back(line);
+    return nullptr;
+}
+
+t_class *counter_class()
+{
+    static t_class *c =
+        test_class_new("entrybox_test_counter", sizeof(AtomCounter), [](t_class *made) {
+            class_addmethod(made, as_method(counter_anything), "anything", ZOL_ARG_GIMME, 0);
+        });
+    return c;
+}
 
 class Entrybox : public interface_box_fixture::InterfaceBoxTest {
 protected:
@@ -109,6 +139,27 @@ TEST_F(Entrybox, TypedTextIsSentWhenTabCommits)
         if (one) EXPECT_EQ(gensym("1 2 foo"), atom_getsym(av));
         else EXPECT_EQ(atomtype_long, atom_gettype(av));
         sysmem_freeptr(av);
+    }
+}
+
+TEST_F(Entrybox, OutputModeSendsTheTypedTextAsOneSymbol)
+{
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        t_object *b = entry("outputmode " + std::to_string(mode));
+        ASSERT_NE(nullptr, b);
+        std::vector<std::string> heard;
+        auto *counter = static_cast<AtomCounter *>(object_alloc(counter_class()));
+        ASSERT_NE(nullptr, counter);
+        counter->heard = &heard;
+        outlet_add(outlet_nth(object(b), 0), &counter->ob);
+        ASSERT_NE(nullptr, startTyping(b));
+        type(b, "1 2 foo");
+        key(b, juce::KeyPress::tabKey);
+        drain();
+        outlet_rm(outlet_nth(object(b), 0), &counter->ob);
+        object_free(counter);
+        EXPECT_EQ(std::vector<std::string>{mode ? "text 1: sym" : "text 3: num num sym"}, heard);
     }
 }
 
@@ -299,6 +350,181 @@ TEST_F(Entrybox, ClicksSendTheCharacterOrTheWord)
     }
 }
 
+TEST_F(Entrybox, APressOnTheFieldsTextSendsTheCharacterOrTheWord)
+{
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        t_object *b = entry("set abc def;clickmode " + std::to_string(mode));
+        ASSERT_NE(nullptr, b);
+        TextfieldTextEditor *e = startTyping(b);
+        ASSERT_NE(nullptr, e);
+        heard(b).take();
+        // Just right of the left edge of the "d": the press lands before it.
+        const juce::Rectangle<int> d = e->getCaretRectangleForCharIndex(4);
+        const juce::Point<float> at(float(d.getX() + 1), float(d.getCentreY()));
+        e->mouseDown(gui_events::still_event(e, at, juce::ModifierKeys::leftButtonModifier, 1.0f,
+                                             clock, 1));
+        e->mouseUp(gui_events::still_event(e, at, {}, 0.0f, clock, 1));
+        EXPECT_EQ(lines{mode == 0 ? "2: int 100" : "2: def"}, heard(b).take());
+    }
+}
+
+TEST_F(Entrybox, ThreeNamesDroppedOnTheBox)
+{
+    t_object *b = entry("set old");
+    ASSERT_NE(nullptr, b);
+    drain();
+    t_object *drag = drag_items::start_named("object", {"first", "second", "third"});
+    BoxComponent *box = comp(b);
+    const juce::DragAndDropTarget::SourceDetails over{
+        juce::var(juce::String(jdrag_pointerstring(drag))), nullptr,
+        box->getLocalBounds().getCentre()};
+    ASSERT_TRUE(box->isInterestedInDragSource(over));
+    EXPECT_EQ((std::vector<std::string>{"Set the text with the dragged name(s)",
+                                        "Append the dragged name(s) to the text"}),
+              drag_items::descriptions(drag));
+    // A plain drop takes the first action: the first name sets, the others append.
+    box->itemDropped(over);
+    drain();
+    drag_items::finish();
+    tell(b, "bang");
+    EXPECT_EQ(lines{"0: text first second third"}, texts(b));
+}
+
+TEST_F(Entrybox, ChangesAreAnnouncedButOnlyTypingIsAnEdit)
+{
+    t_object *b = entry();
+    ASSERT_NE(nullptr, b);
+    heard(b).take();
+    tell(b, "set hello");
+    EXPECT_EQ(lines{"3: textchanged"}, heard(b).take());
+    using SetText = void *(*)(t_object *, const char *, t_atom_long);
+    auto settext = reinterpret_cast<SetText>(zgetfn(object(b), gensym("settextptr")));
+    ASSERT_NE(nullptr, settext);
+    settext(object(b), "shown", 5);
+    EXPECT_EQ(lines{"3: textchanged"}, heard(b).take());
+    // Not typed: bang sends the stored atoms, and the focus leaving sends nothing.
+    tell(b, "bang");
+    EXPECT_EQ(lines{"0: text hello"}, heard(b).take());
+    object_method(object(b), gensym("focuslost"));
+    drain();
+    EXPECT_EQ(lines{}, heard(b).take());
+}
+
+TEST_F(Entrybox, FocusLeavingAfterAnEditSendsTheText)
+{
+    t_object *b = entry("set old");
+    ASSERT_NE(nullptr, b);
+    TextfieldTextEditor *e = startTyping(b);
+    ASSERT_NE(nullptr, e);
+    e->selectAll();
+    type(b, "new words");
+    heard(b).take();
+    e->focusLost(juce::Component::focusChangedByMouseClick);
+    drain();
+    EXPECT_EQ(lines{"0: text new words"}, texts(b));
+    EXPECT_EQ(nullptr, editor(b));
+}
+
+TEST_F(Entrybox, TabmodeZeroTypesTheTab)
+{
+    t_object *b = entry("tabmode 0");
+    ASSERT_NE(nullptr, b);
+    ASSERT_NE(nullptr, startTyping(b));
+    type(b, "a");
+    // As the keyboard gives it: the key with its character.
+    if (TextfieldTextEditor *e = editor(b))
+        e->keyPressed(juce::KeyPress(juce::KeyPress::tabKey, {}, '\t'));
+    type(b, "b");
+    drain();
+    EXPECT_EQ(lines{}, texts(b));
+    ASSERT_NE(nullptr, editor(b)) << "still editing";
+    EXPECT_EQ(juce::String("a\tb"), editor(b)->getText());
+}
+
+TEST_F(Entrybox, EditingSwitchesReachTheField)
+{
+    struct Case {
+        const char *attr;
+        int8_t (*get)(t_object *);
+    };
+    const Case cases[] = {
+        {"readonly", textfield_get_readonly},
+        {"wordwrap", textfield_get_wordwrap},
+        {"autoscroll", textfield_get_autoscroll},
+        {"keymode", textfield_get_wantsreturn},
+        {"tabmode", textfield_get_wantstab},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.attr);
+        const bool inverted = std::string(c.attr) == "keymode" || std::string(c.attr) == "tabmode";
+        for (int v : {1, 0, 1}) {
+            // At creation, then through the attribute's notification.
+            t_object *made = entry(std::string(c.attr) + " " + std::to_string(v));
+            ASSERT_NE(nullptr, made);
+            EXPECT_EQ(inverted ? !v : v, c.get(jbox_get_textfield(made)));
+        }
+        t_object *b = entry();
+        ASSERT_NE(nullptr, b);
+        for (int v : {1, 0, 1}) {
+            object_attr_setlong(object(b), gensym(c.attr), v);
+            EXPECT_EQ(inverted ? !v : v, c.get(jbox_get_textfield(b))) << v;
+        }
+    }
+}
+
+TEST_F(Entrybox, ARegisteredDictionarySetsOrAppendsTheText)
+{
+    struct Case {
+        const char *mode;
+        std::string want;
+    };
+    const Case cases[] = {{"set", "from dict"}, {"append", "oldfrom dict"}, {"other", "old"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        t_object *b = entry("set old");
+        ASSERT_NE(nullptr, b);
+        drain();
+        t_dictionary *d = dictionary_new();
+        dictionary_appendsym(d, gensym("mode"), gensym(c.mode));
+        dictionary_appendstring(d, gensym("text"), "from dict");
+        t_symbol *name = gensym("entrybox_test_text");
+        ASSERT_NE(nullptr, dictobj_register(d, &name));
+        tell(b, std::string("dictionary ") + name->s_name);
+        drain();
+        EXPECT_EQ(c.want, fieldText(b));
+        // The box let its hold go: ours is the last, and the name goes with it.
+        object_free(d);
+        EXPECT_EQ(nullptr, dictobj_findregistered_retain(name));
+    }
+}
+
+TEST_F(Entrybox, TheBoxIsARoundedRectangleInItsColours)
+{
+    t_object *b = entry("bgcolor 0 1 0 1;bordercolor 0 0 1 1;border 4;rounded 20");
+    ASSERT_NE(nullptr, b);
+    const juce::Image image = snapshot(b);
+    ASSERT_TRUE(image.isValid());
+    struct Probe {
+        double x, y;
+        juce::Colour want;
+        bool is;
+    };
+    const juce::Colour green = juce::Colours::lime, blue = juce::Colours::blue;
+    const Probe probes[] = {
+        {80, 45, green, true},   {1, 30, blue, true},   {3, 30, blue, true},
+        {5.5, 30, green, true},  {158.5, 30, blue, true}, {80, 1, blue, true},
+        {80, 58.5, blue, true},  {1, 1, blue, false},   {1, 1, green, false},
+        {158.5, 58.5, green, false},
+    };
+    for (const Probe &p : probes) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        const juce::Colour got = pixel(image, b, p.x, p.y);
+        EXPECT_EQ(p.is, signal_view_fixture::near(p.want, got, 40))
+            << signal_view_fixture::describe(got);
+    }
+}
+
 TEST_F(Entrybox, MoreThanOneMessageOfAtomsIsStoredWhole)
 {
     t_object *b = entry();
@@ -307,7 +533,7 @@ TEST_F(Entrybox, MoreThanOneMessageOfAtomsIsStoredWhole)
     for (size_t i = 0; i < many.size(); ++i) atom_setlong(&many[i], t_atom_long(i));
     typedmess(object(b), gensym("list"), int32_t(many.size()), many.data());
     tell(b, "bang");
-    const lines out = heard(b).take();
+    const lines out = texts(b);
     ASSERT_EQ(1u, out.size());
     EXPECT_EQ(std::string::npos, out[0].find(" 2048")) << "one message carries 2048 atoms";
     EXPECT_NE(std::string::npos, out[0].find(" 2047"));

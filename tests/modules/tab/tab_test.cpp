@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The "tab" box loaded from its module: the item before the index, selection by index, name,
    "next" and "prev" (also with no tabs at all), button mode, the names kept by "tabs" and
-   "numtabs", the legacy colour message, the value interfaces, presets and the messages bad
-   input posts. */
+   "numtabs", the legacy colour message, the value interfaces and the parameter's names,
+   presets, the messages bad input posts, the image buffer, the inspector's disabled settings,
+   old files' attributes and colours, and no box without a creation dictionary. */
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,8 @@
 
 #include "tests/modules/interface_box_fixture.h"
 #include "zol_attr.h"
+#include "zol_dictionary.h"
+#include "zol_jbox.h"
 #include "zol_jgraphics.h"
 #include "zol_patcher.h"
 #include "zol_sysmem.h"
@@ -215,6 +218,30 @@ TEST_F(TabBox, NumtabsNamesNewSlotsAndKeepsOldNames)
     EXPECT_EQ("n63", names(b).back());
 }
 
+TEST_F(TabBox, NumtabsNamesEmptySlotsButGivenEmptyNamesStay)
+{
+    struct Case {
+        std::vector<const char *> given;
+        const char *then;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {{"a", "", "c"}, "", {"a", "", "c"}},
+        {{"a", ""}, "", {"a", ""}},
+        {{"a", "", "c"}, "numtabs 4", {"a", "2", "c", "4"}},
+        {{"", "", "c", "d"}, "numtabs 2", {"1", "2"}},
+        {{"a", "", "c", "d"}, "numtabs 2;numtabs 4", {"a", "2", "c", "d"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.given.size()) + " then " + c.then);
+        t_object *b = tab();
+        ASSERT_NE(nullptr, b);
+        setNames(b, c.given);
+        tell(b, c.then);
+        EXPECT_EQ(c.want, names(b));
+    }
+}
+
 TEST_F(TabBox, ColorPicksFromTheLegacyPalette)
 {
     struct Case {
@@ -291,6 +318,179 @@ TEST_F(TabBox, AReloadedBoxKeepsItsTabsButNoActiveTab)
     EXPECT_EQ((std::vector<std::string>{"a", "b", "c", "d"}), names(again));
     EXPECT_EQ(-1, active(again));
     EXPECT_EQ(1, object_attr_getlong(object(again), gensym("segmented")));
+    // An empty tab name comes back empty.
+    setNames(b, {"x", ""});
+    d = dictionary_new();
+    object_method(b, gensym("appendtodictionary"), d);
+    t_object *empty = newobject_fromdictionary(p, d);
+    object_free(d);
+    ASSERT_NE(nullptr, empty);
+    EXPECT_EQ((std::vector<std::string>{"x", ""}), names(empty));
+}
+
+// The tab names as the parameter system sees them: its enum getter and setter.
+using EnumGet = t_zol_err (*)(t_object *, int32_t *, t_atom **);
+using EnumSet = t_zol_err (*)(t_object *, int32_t, t_atom *);
+
+template <class Fn>
+Fn mappable_pointer(t_object *o, const char *key)
+{
+    t_object *minmax = object_attr_get(o, gensym("##parameter_minmax##"));
+    return minmax ? reinterpret_cast<Fn>(object_attr_getobj(minmax, gensym(key))) : nullptr;
+}
+
+TEST_F(TabBox, TheParameterNamesAreTheTabs)
+{
+    t_object *b = tab("tabs a 7 c");
+    ASSERT_NE(nullptr, b);
+    auto get = mappable_pointer<EnumGet>(object(b), "enumgetter");
+    auto set = mappable_pointer<EnumSet>(object(b), "enumsetter");
+    ASSERT_TRUE(get && set);
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    EXPECT_EQ(ZOL_ERR_GENERIC, get(object(b), nullptr, &av));
+    EXPECT_EQ(ZOL_ERR_GENERIC, get(object(b), &ac, nullptr));
+    ASSERT_EQ(ZOL_ERR_NONE, get(object(b), &ac, &av));
+    ASSERT_EQ(3, ac);
+    for (int32_t i = 0; i < ac; ++i) EXPECT_EQ(atomtype_sym, atom_gettype(av + i)) << i;
+    EXPECT_EQ(gensym("7"), atom_getsym(av + 1));
+    sysmem_freeptr(av);
+    // The range follows the count of tabs.
+    auto range = [&] {
+        int32_t n = 0;
+        t_atom *ends = nullptr;
+        object_attr_getvalueof(object(b), gensym("##parameter_minmax##"), &n, &ends);
+        std::vector<double> out;
+        for (int32_t i = 0; i < n; ++i) out.push_back(atom_getfloat(ends + i));
+        sysmem_freeptr(ends);
+        return out;
+    };
+    EXPECT_EQ((std::vector<double>{0, 2}), range());
+    t_atom names[2];
+    atom_setsym(&names[0], gensym("p"));
+    atom_setlong(&names[1], 4);
+    EXPECT_EQ(ZOL_ERR_NONE, set(object(b), 2, names));
+    EXPECT_EQ((std::vector<std::string>{"p", "4"}), this->names(b));
+    EXPECT_EQ((std::vector<double>{0, 1}), range());
+}
+
+TEST_F(TabBox, TabColoursDecideTheImageBuffer)
+{
+    const bool always = jgraphics_system_canantialiastexttotransparentbg() != 0;
+    struct Case {
+        const char *messages;
+        bool use;
+    };
+    const Case cases[] = {
+        {"tabcolor 1 0 0 1;htabcolor 0 0 1 1", true},
+        {"tabcolor 1 0 0 0.5", false},
+        {"htabcolor 0 0 1 0.2", false},
+        {"colorselectedtext 1;tabcolor 1 0 0 1", false},
+        {"colorselectedtext 1;numtabs 0;tabcolor 1 0 0 1", true},
+        {"tabcolor 1 0 0 0.5;tabcolor 1 0 0 1", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.messages);
+        t_object *b = tab(c.messages);
+        ASSERT_NE(nullptr, b);
+        EXPECT_EQ(always || c.use, object_attr_getlong(b, gensym("useimagebuffer")) != 0);
+    }
+}
+
+TEST_F(TabBox, TheInspectorDisablesWhatASettingMakesMoot)
+{
+    struct Case {
+        const char *messages;
+        std::vector<std::string> disabled, enabled;
+    };
+    const Case cases[] = {
+        {"mode 0", {"activesafe"}, {"valign", "spacing_x", "spacing_y", "multiline"}},
+        {"mode 1", {}, {"activesafe"}},
+        {"mode 1;segmented 1", {"valign", "spacing_x", "spacing_y", "multiline"}, {"activesafe"}},
+        {"segmented 1;segmented 0", {}, {"valign", "spacing_x", "spacing_y", "multiline"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.messages);
+        t_object *b = tab(c.messages);
+        ASSERT_NE(nullptr, b);
+        for (const std::string &name : c.disabled)
+            EXPECT_TRUE(object_attr_getdisabled(object(b), gensym(name.c_str()))) << name;
+        for (const std::string &name : c.enabled)
+            EXPECT_FALSE(object_attr_getdisabled(object(b), gensym(name.c_str()))) << name;
+    }
+}
+
+TEST_F(TabBox, OldAttributesLoadWithoutComplaint)
+{
+    t_object *saved = tab();
+    ASSERT_NE(nullptr, saved);
+    t_dictionary *d = dictionary_new();
+    object_method(saved, gensym("appendtodictionary"), d);
+    t_object *inner = nullptr;
+    dictionary_getdictionary(d, gensym("box"), &inner);
+    t_dictionary *entry = inner ? reinterpret_cast<t_dictionary *>(inner) : d;
+    const char *obsolete[] = {"border", "bordercolor", "borderoncolor", "clicktabcolor",
+                              "clicktextcolor", "fadetime", "fadeunselect", "hovertabcolor",
+                              "hovertextcolor", "htextcolor"};
+    for (const char *name : obsolete) dictionary_appendlong(entry, gensym(name), 1);
+    console.clear();
+    t_object *b = newobject_fromdictionary(p, d);
+    object_free(d);
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ(0u, console.lines().size()) << console.joined();
+    for (const char *name : obsolete) {
+        SCOPED_TRACE(name);
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        object_attr_getvalueof(object(b), gensym(name), &ac, &av);
+        EXPECT_EQ(0, ac) << "the value is not kept";
+        sysmem_freeptr(av);
+    }
+    EXPECT_EQ((std::vector<std::string>{"one", "two", "three"}), names(b));
+}
+
+TEST_F(TabBox, AnOldFileGetsTheOldColoursItDidNotWrite)
+{
+    t_object *b = tab();
+    ASSERT_NE(nullptr, b);
+    t_dictionary *file = dictionary_new();  // no modern mark
+    t_symbol *loading = gensym("#PD");
+    void *was = loading->s_thing;
+    loading->s_thing = reinterpret_cast<t_object *>(file);
+    t_dictionary *entry = dictionary_new();
+    t_atom red[4];
+    for (int i = 0; i < 4; ++i) atom_setfloat(&red[i], i == 0 || i == 3 ? 1 : 0);
+    dictionary_appendatoms(entry, gensym("tabcolor"), 4, red);
+    jbox_processlegacydefaults(reinterpret_cast<t_jbox *>(object(b)), entry, 0);
+    loading->s_thing = static_cast<t_object *>(was);
+    struct Want {
+        const char *name;
+        double rgba[4];
+    };
+    const Want wants[] = {{"tabcolor", {1, 0, 0, 1}},
+                          {"htabcolor", {0.6, 0.6, 0.6, 1}},
+                          {"textcolor", {0.15, 0.15, 0.15, 1}}};
+    for (const Want &w : wants) {
+        SCOPED_TRACE(w.name);
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        dictionary_getatoms(entry, gensym(w.name), &ac, &av);
+        ASSERT_EQ(4, ac);
+        for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(w.rgba[i], atom_getfloat(av + i)) << i;
+    }
+    EXPECT_FALSE(dictionary_hasentry(entry, gensym("bgcolor"))) << "it has no old default";
+    object_free(entry);
+    object_free(file);
+}
+
+TEST_F(TabBox, NoBoxWithoutACreationDictionary)
+{
+    ASSERT_NE(nullptr, tab()) << "the class is loaded";
+    t_atom args[2];
+    atom_setsym(&args[0], gensym("a"));
+    atom_setsym(&args[1], gensym("b"));
+    EXPECT_EQ(nullptr, object_new_typed(gensym("box"), gensym("tab"), 2, args));
+    EXPECT_EQ(nullptr, object_new_typed(gensym("box"), gensym("tab"), 0, nullptr));
 }
 
 }  // namespace tab_test

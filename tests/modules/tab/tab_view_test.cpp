@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The tab bar in a real locked patcher view: cells painted where the layout puts them (equal,
-   segmented), the active and pressed colours, the scroll arrow's grey, clicks through the box
-   component's own handlers (press, drag off and back, release), the hover report on the right
-   outlet, and the scroll menu listing exactly the tabs that did not fit. */
+   segmented), corners by alignment and segment, the gradient, the active and pressed colours,
+   the scroll arrow's grey, clicks through the box component's own handlers (press, drag off and
+   back, release), the hover report on the right outlet, and the scroll menu walked by keys:
+   exactly the tabs that did not fit, an icon without its picture left out, a choice made
+   active. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -75,6 +77,64 @@ TEST_F(TabView, CellsArePaintedWhereTheLayoutPutsThem)
     // Segments 66 wide at 0, 67 and 134, one unit apart.
     expectPixels(b, {{1, 12, red}, {65.5, 12, red}, {66.5, 12, white}, {67.5, 3, blue},
                      {133.5, 20, white}, {134.5, 20, red}, {199.5, 12, red}});
+}
+
+TEST_F(TabView, AlignmentAndSegmentsShapeTheCorners)
+{
+    struct Case {
+        const char *setup;
+        std::vector<Probe> probes;
+    };
+    // Tabs from y 1 to 23, corners 8 wide: a rounded corner leaves its outermost pixel white.
+    const std::vector<Case> cases = {
+        {"valign 1", {{2.5, 1.5, white}, {2.5, 22.5, white}, {30, 2, red}, {30, 22, red}}},
+        // Top: the upper corners lie outside the box, the shape ends 2 higher.
+        {"valign 0", {{2.5, 1.5, red}, {2.5, 20.5, white}, {30, 20, red}, {30, 22, white}}},
+        // Bottom: the lower corners lie outside, the shape starts 2 lower.
+        {"valign 2", {{2.5, 22.5, red}, {2.5, 3.5, white}, {30, 2, white}, {30, 4, red}}},
+        // Segments: the first rounded on the left only, the last on the right only.
+        {"segmented 1",
+         {{0.5, 1.5, white}, {0.5, 22.5, white}, {65.5, 1.5, red}, {65.5, 22.5, red},
+          {67.5, 1.5, red}, {132.5, 22.5, red}, {134.5, 1.5, red}, {134.5, 22.5, red},
+          {199.5, 1.5, white}, {199.5, 22.5, white}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.setup);
+        t_object *b = bar(std::string("rounded 8;") + c.setup);
+        ASSERT_NE(nullptr, b);
+        expectPixels(b, c.probes);
+    }
+}
+
+TEST_F(TabView, AGradientLightensTowardTheEdges)
+{
+    struct Case {
+        const char *setup;
+        double y;
+        int greenAtLeast, greenAtMost;
+    };
+    // A red tab: its light is white at gradient 1, pink (1, 0.5, 0.5) at 0.5.
+    const Case cases[] = {
+        {"gradient 0", 2, 0, 30},     {"gradient 1", 12, 0, 40},
+        {"gradient 1", 2, 180, 255},  {"gradient 1", 22.5, 180, 255},
+        {"gradient 0.5", 1.2, 100, 140},
+        // Top alignment: the tab's colour down to a fifth of the height, light at its foot.
+        {"gradient 1;valign 0", 3, 0, 40}, {"gradient 1;valign 0", 20, 180, 255},
+        // Bottom: light at the top, the colour from four fifths down.
+        {"gradient 1;valign 2", 4, 170, 255}, {"gradient 1;valign 2", 22, 0, 40},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.setup) + " at " + std::to_string(c.y));
+        t_object *b = bar(c.setup);
+        ASSERT_NE(nullptr, b);
+        const juce::Image image = snapshot(b);
+        ASSERT_TRUE(image.isValid());
+        const juce::Colour got = pixel(image, b, 10, c.y);
+        EXPECT_GE(got.getRed(), 240) << describe(got);
+        EXPECT_GE(int(got.getGreen()), c.greenAtLeast) << describe(got);
+        EXPECT_LE(int(got.getGreen()), c.greenAtMost) << describe(got);
+        EXPECT_EQ(got.getGreen(), got.getBlue()) << describe(got);
+    }
 }
 
 TEST_F(TabView, AnIconTabWhoseFileIsMissingDrawsItsShapeAlone)
@@ -161,65 +221,151 @@ TEST_F(TabView, TheRightOutletReportsChangesOfTheTabUnderTheMouse)
     EXPECT_EQ((lines{"2: int 0", "2: int -1", "2: int 2", "2: int -1"}), heard(b).take());
 }
 
-TEST_F(TabView, TheScrollMenuListsExactlyTheHiddenTabs)
+// Walks the open scroll menu as a person does with its keys, one key a tick: counts its rows,
+// then presses the keys given; the menu's highlight callback names each row reached.
+// A key waits until the rows the downs before it reached have been named.
+struct MenuWalker : juce::Timer {
+    std::vector<int> keys;
+    const lines *seen = nullptr;
+    size_t next = 0, downs = 0;
+    int rows = -1;
+    void timerCallback() override
+    {
+        juce::Component *menu = open_menu_window();
+        if (!menu) return;
+        if (rows < 0) {
+            rows = 0;
+            for (juce::Component *child : menu->getChildren())
+                rows += child->isVisible() && child->getHeight() > 0;
+        }
+        if (seen->size() < downs) return;
+        if (next >= keys.size()) {
+            stopTimer();
+            return;
+        }
+        downs += keys[next] == juce::KeyPress::downKey;
+        press_key(menu, keys[next++]);
+    }
+};
+
+void heard_highlight(void *data, const char *text, int32_t, int32_t, int32_t, int32_t separator,
+                     void *)
+{
+    auto *heard = static_cast<lines *>(data);
+    if (text && !separator && (heard->empty() || heard->back() != text)) heard->push_back(text);
+}
+
+class TabMenu : public TabView {
+protected:
+    // A scrolling bar too short for its seven tabs.
+    t_object *sevenTabs()
+    {
+        return bar("scrollmode 1;tabs first second third fourth fifth sixth seventh");
+    }
+    // The names of the tabs the scroll layout puts past the arrow, in order.
+    static lines hiddenTabs(t_object *b)
+    {
+        auto *x = reinterpret_cast<t_tab *>(object(b));
+        t_jfont *font = jbox_createfont(object(b));
+        t_tablayout layout{};
+        tab_layout(x, font, 200, 24, &layout);
+        jfont_destroy(font);
+        lines hidden;
+        for (int32_t i = 0; i < x->numtabs; ++i)
+            if (layout.rect[i].x + layout.rect[i].width > 200 - tab_arrow_zone)
+                hidden.push_back(x->tabs[i]->s_name);
+        return hidden;
+    }
+    // A press on the arrow with the menu walked by keys; the rows highlighted on the way. The
+    // display is shared with other programs under test: a menu closed by another window taking
+    // the focus before the last key is walked again.
+    lines walk(t_object *b, const std::vector<int> &keys, int *rows)
+    {
+        lines seen;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            seen.clear();
+            jpopupmenu_sethighlightcallback(heard_highlight, &seen);
+            MenuWalker walker;
+            walker.keys = keys;
+            walker.seen = &seen;
+            walker.startTimer(10);
+            {
+                MenuHangGuard guard;
+                press(b, 195, 12);
+            }
+            walker.stopTimer();
+            jpopupmenu_sethighlightcallback(nullptr, nullptr);
+            dragTo = pressedAt;
+            release(b);
+            *rows = walker.rows;
+            if (walker.next == keys.size()) break;
+        }
+        return seen;
+    }
+};
+
+TEST_F(TabMenu, TheScrollMenuListsExactlyTheHiddenTabs)
 {
     if (!names_made) GTEST_SKIP() << "no display";
-    t_object *b = bar("scrollmode 1;tabs first second third fourth fifth sixth");
+    t_object *b = sevenTabs();
     ASSERT_NE(nullptr, b);
-    // The tabs the layout puts past the arrow, in order.
-    auto *x = reinterpret_cast<t_tab *>(object(b));
-    t_jfont *font = jbox_createfont(object(b));
-    t_tablayout layout{};
-    tab_layout(x, font, 200, 24, &layout);
-    jfont_destroy(font);
-    lines hidden;
-    for (int32_t i = 0; i < x->numtabs; ++i)
-        if (layout.rect[i].x + layout.rect[i].width > 200 - tab_arrow_zone)
-            hidden.push_back(x->tabs[i]->s_name);
+    const lines hidden = hiddenTabs(b);
+    ASSERT_GE(hidden.size(), 3u);
+    std::vector<int> keys(hidden.size(), juce::KeyPress::downKey);
+    keys.push_back(juce::KeyPress::escapeKey);
+    int rows = 0;
+    const lines seen = walk(b, keys, &rows);
+    EXPECT_EQ(int(hidden.size()), rows) << "one row a hidden tab";
+    EXPECT_EQ(hidden, seen) << "every row, in order";
+    EXPECT_EQ(lines{}, heard(b).take()) << "the arrow is no tab, and nothing was chosen";
+    EXPECT_EQ(-1, object_attr_getlong(object(b), gensym("activetab")));
+}
+
+TEST_F(TabMenu, ChoosingAHiddenTabMakesItActiveAndReportsIt)
+{
+    if (!names_made) GTEST_SKIP() << "no display";
+    t_object *b = sevenTabs();
+    ASSERT_NE(nullptr, b);
+    const lines hidden = hiddenTabs(b);
     ASSERT_GE(hidden.size(), 2u);
-    lines seen;
-    auto record = [](void *data, const char *text, int32_t, int32_t, int32_t, int32_t separator,
-                     void *) {
-        auto *heard = static_cast<lines *>(data);
-        if (text && !separator && std::find(heard->begin(), heard->end(), text) == heard->end())
-            heard->push_back(text);
-    };
-    jpopupmenu_sethighlightcallback(record, &seen);
-    // The person looks at the open menu (its rows are its window's children), moves the
-    // highlight onto the first row, and leaves.
-    struct Walker : juce::Timer {
-        lines *seen;
-        int rows = -1;
-        void timerCallback() override
-        {
-            juce::Component *menu = open_menu_window();
-            if (!menu) return;
-            if (rows < 0) {
-                rows = 0;
-                for (juce::Component *child : menu->getChildren())
-                    rows += child->isVisible() && child->getHeight() > 0;
-                press_key(menu, juce::KeyPress::downKey);
-                return;
-            }
-            if (seen->empty()) return;
-            stopTimer();
-            press_key(menu, juce::KeyPress::escapeKey);
-        }
-    } walker;
-    walker.seen = &seen;
-    walker.startTimer(10);
-    {
-        MenuHangGuard guard;
-        press(b, 195, 12);
-    }
-    walker.stopTimer();
-    jpopupmenu_sethighlightcallback(nullptr, nullptr);
-    dragTo = pressedAt;
-    release(b);
-    EXPECT_EQ(int(hidden.size()), walker.rows) << "one row a hidden tab";
-    ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(hidden.front(), seen.front()) << "the first row is the first hidden tab";
-    EXPECT_EQ(lines{}, heard(b).take()) << "the arrow is no tab: nothing is reported";
+    notices(b);
+    int rows = 0;
+    const lines seen = walk(b, {juce::KeyPress::downKey, juce::KeyPress::downKey,
+                                juce::KeyPress::returnKey}, &rows);
+    ASSERT_EQ(2u, seen.size());
+    EXPECT_EQ(hidden[1], seen[1]);
+    auto *x = reinterpret_cast<t_tab *>(object(b));
+    int32_t chosen = -1;
+    for (int32_t i = 0; i < x->numtabs; ++i)
+        if (hidden[1] == x->tabs[i]->s_name) chosen = i;
+    EXPECT_EQ(chosen, object_attr_getlong(object(b), gensym("activetab")));
+    // Only the report of the tab, on the right outlet: the menu sends no item nor index.
+    EXPECT_EQ(lines{"2: int " + std::to_string(chosen)}, heard(b).take());
+    const lines told = notices(b);
+    EXPECT_NE(told.end(), std::find(told.begin(), told.end(), "modified"));
+}
+
+TEST_F(TabMenu, AnIconTabWhosePictureFailsHasNoRow)
+{
+    if (!names_made) GTEST_SKIP() << "no display";
+    t_object *b = sevenTabs();
+    ASSERT_NE(nullptr, b);
+    lines hidden = hiddenTabs(b);
+    ASSERT_GE(hidden.size(), 3u);
+    // The last tab becomes an icon whose file is missing; its place is still hidden.
+    auto *x = reinterpret_cast<t_tab *>(object(b));
+    std::vector<t_atom> names(size_t(x->numtabs));
+    for (int32_t i = 0; i < x->numtabs; ++i) atom_setsym(&names[size_t(i)], x->tabs[i]);
+    atom_setsym(&names.back(), gensym("/no/such/folder/seventh.svg"));
+    object_attr_setvalueof(object(b), gensym("tabs"), int32_t(names.size()), names.data());
+    ASSERT_EQ(hidden.size(), hiddenTabs(b).size());
+    hidden.pop_back();
+    std::vector<int> keys(hidden.size(), juce::KeyPress::downKey);
+    keys.push_back(juce::KeyPress::escapeKey);
+    int rows = 0;
+    const lines seen = walk(b, keys, &rows);
+    EXPECT_EQ(int(hidden.size()), rows);
+    EXPECT_EQ(hidden, seen);
 }
 
 // What a drag callback heard: the name it was given ("(null)" for none) and the x.
