@@ -80,61 +80,80 @@ bool scriptobj_hasfunction(t_scriptobj *x, t_symbol *name) noexcept
     return x && x->script && jsport_lookup(x->script, name->s_name) == jsport_function;
 }
 
+namespace {
+
+/* The function a message calls: its own name's, else the fallback's; null when there is none
+   (said unless quiet) or when reading a name threw (reported). */
+const char *scriptobj_callee(t_scriptobj *x, t_symbol *s, int32_t ac, const t_atom *av,
+                             long flags, bool &truncate_first, bool &failed) noexcept
+{
+    jsport_property own = jsport_lookup(x->script, s->s_name);
+    if (own == jsport_function) return s->s_name;
+    if (own == jsport_failed) {
+        failed = true;
+        return nullptr;
+    }
+    if (flags & scriptobj_call_no_fallback) {
+        if (!(flags & scriptobj_call_quiet))
+            object_error(&x->ob, "no function %s [%s]", s->s_name, scriptobj_filetext(x));
+        return nullptr;
+    }
+    // Defined: present and not undefined.
+    auto look = [&](const char *name) {
+        jsport_property p = failed ? jsport_failed : jsport_lookup(x->script, name);
+        if (p == jsport_failed) failed = true;
+        return p;
+    };
+    const char *f = "anything";
+    if (s == sym_of("msg_float")) {
+        jsport_property as_int = look("msg_int");
+        if (as_int == jsport_function) {
+            f = "msg_int";
+            truncate_first = true;
+        } else if (as_int == jsport_absent && look("list") != jsport_absent) {
+            f = "list";
+        }
+    } else if (s == sym_of("msg_int")) {
+        jsport_property as_float = look("msg_float");
+        if (as_float == jsport_function)
+            f = "msg_float";
+        else if (as_float == jsport_absent && look("list") != jsport_absent)
+            f = "list";
+    } else if (s == sym_of("list")) {
+        if (look("anything") != jsport_absent)
+            f = "anything";
+        else if (ac > 0 && atom_gettype(av) == atomtype_long)
+            f = "msg_int";
+        else if (ac > 0 && atom_gettype(av) == atomtype_float)
+            f = "msg_float";
+    }
+    if (!failed && look(f) == jsport_function) return f;
+    if (!failed && !(flags & scriptobj_call_quiet))
+        object_error(&x->ob, "scriptobj: no function %s [%s]", s->s_name, scriptobj_filetext(x));
+    return nullptr;
+}
+
+}  // namespace
+
 bool scriptobj_callfunction(t_scriptobj *x, t_scriptframe *frame, t_symbol *s, int32_t ac,
                             t_atom *av, long flags) noexcept
 {
-    bool ok = true;
-    const char *f = s->s_name;
+    // The frame lives on the stack unless the caller brought one. It is current from the first
+    // lookup on, so a getter that throws is reported for this box.
+    t_scriptframe own{s, 0, x, nullptr};
+    t_scriptframe *current = frame ? frame : &own;
+    scriptobj_pushframe(current);
     bool truncate_first = false;
-    if (jsport_lookup(x->script, f) != jsport_function) {
-        if (flags & scriptobj_call_no_fallback) {
-            if (!(flags & scriptobj_call_quiet))
-                object_error(&x->ob, "no function %s [%s]", s->s_name, scriptobj_filetext(x));
-            f = nullptr;
-        } else {
-            f = "anything";
-            auto defined = [x](const char *name) {
-                return jsport_lookup(x->script, name) != jsport_absent;
-            };
-            if (s == sym_of("msg_float")) {
-                if (jsport_lookup(x->script, "msg_int") == jsport_function) {
-                    f = "msg_int";
-                    truncate_first = true;
-                } else if (!defined("msg_int") && defined("list")) {
-                    f = "list";
-                }
-            } else if (s == sym_of("msg_int")) {
-                if (jsport_lookup(x->script, "msg_float") == jsport_function)
-                    f = "msg_float";
-                else if (!defined("msg_float") && defined("list"))
-                    f = "list";
-            } else if (s == sym_of("list")) {
-                if (defined("anything"))
-                    f = "anything";
-                else if (ac > 0 && atom_gettype(av) == atomtype_long)
-                    f = "msg_int";
-                else if (ac > 0 && atom_gettype(av) == atomtype_float)
-                    f = "msg_float";
-            }
-            if (jsport_lookup(x->script, f) != jsport_function) {
-                if (!(flags & scriptobj_call_quiet))
-                    object_error(&x->ob, "scriptobj: no function %s [%s]", s->s_name,
-                                 scriptobj_filetext(x));
-                f = nullptr;
-            }
-        }
-    }
+    bool failed = false;
+    const char *f = scriptobj_callee(x, s, ac, av, flags, truncate_first, failed);
+    bool ok = !failed;
     if (f) {
-        // The frame lives on the stack unless the caller brought one; either is popped here.
-        t_scriptframe own{s, 0, x, nullptr};
-        t_scriptframe *current = frame ? frame : &own;
-        scriptobj_pushframe(current);
         ok = jsport_call(x->script, f, ac, av, truncate_first);
-        scriptobj_leaveframe(current);
         if (!ok && !(flags & scriptobj_call_quiet))
             object_error(&x->ob, "error calling function %s [%s]", s->s_name,
                          scriptobj_filetext(x));
     }
+    scriptobj_leaveframe(current);
     scriptobj_countcall();
     return ok;
 }

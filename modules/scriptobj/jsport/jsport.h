@@ -76,12 +76,13 @@ void jsport_set_arguments(t_jsport_instance *x, const char *first, int32_t ac,
 bool jsport_compile(t_jsport_instance *x, const char *text, size_t length, const char *file,
                     bool keep, bool volatile_objects, bool collect) noexcept;
 
-/* What a name holds on the instance's object. */
-enum jsport_property { jsport_absent = 0, jsport_function = 1, jsport_other = 2 };
+/* What a name holds on the instance's object; failed: reading it threw (already reported). */
+enum jsport_property { jsport_absent = 0, jsport_function = 1, jsport_other = 2, jsport_failed = 3 };
 jsport_property jsport_lookup(t_jsport_instance *x, const char *name) noexcept;
 
 /* Calls the function name with the atoms converted (the first, when truncate_first, as its
-   number cut to an integer); false when the call failed (the exception is reported). */
+   number cut to an integer, as an atom's is); false when reading the function or the call
+   failed (the exception is reported). */
 bool jsport_call(t_jsport_instance *x, const char *name, int32_t ac, const t_atom *av,
                  bool truncate_first) noexcept;
 

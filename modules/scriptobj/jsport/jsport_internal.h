@@ -12,6 +12,8 @@ struct t_jsport_instance {
     void *owner;
     JS::PersistentRootedObject object;
     JS::PersistentRootedScript script;  // the file's last compiled script
+    JS::PersistentRootedObject sent;    // a Map: each object sent out to its handle, once used
+    int64_t null_handle;                // the handle null was sent out under, 0 before
 };
 
 namespace jsport_detail {
@@ -23,6 +25,10 @@ struct t_engine {
     JSContext *cx = nullptr;
     JS::PersistentRootedObject *global = nullptr;
     JS::PersistentRootedObject *proto = nullptr;
+    /* A call of more arguments than the engine's call entry holds without allocating goes
+       through this script function and array (see jsport_call). */
+    JS::PersistentRootedObject *spread = nullptr;
+    JS::PersistentRootedObject *spread_values = nullptr;
     t_jsport_hooks hooks{};
     const JSClass *instance_class = nullptr;
     uint64_t collections = 0;

@@ -4,10 +4,12 @@
    of rooted objects, never an address, so a message typed by hand cannot make the engine read
    memory, and the object stays alive (and findable after the collector moved it) while the
    pair travels. A handle stays valid until the box that sent it goes, since one outlet may feed
-   several receivers that must each get the same object. Handles lie above 2^32. */
+   several receivers that must each get the same object. Handles lie above 2^32; null too goes
+   out under a handle of its sending box, so a typed integer no box issued stays plain atoms. */
 #include <jsapi.h>
 
 #include <js/Array.h>
+#include <js/MapAndSet.h>
 #include <js/PropertyAndElement.h>
 #include <js/String.h>
 
@@ -24,17 +26,16 @@
 namespace jsport_detail {
 namespace {
 
-constexpr t_atom_long null_handle = t_atom_long{1} << 32;
+constexpr t_atom_long first_handle = (t_atom_long{1} << 32) + 1;
 
 struct t_reference {
-    std::unique_ptr<JS::PersistentRootedObject> object;
-    t_jsport_instance *owner;
+    std::unique_ptr<JS::PersistentRootedObject> object;  // none for null
 };
 
 struct t_references {
     std::unordered_map<t_atom_long, t_reference> by_handle;
     std::unordered_map<t_jsport_instance *, std::vector<t_atom_long>> by_owner;
-    t_atom_long next = null_handle + 1;
+    t_atom_long next = first_handle;
 };
 
 t_references &references()
@@ -49,19 +50,41 @@ t_symbol *undefined_symbol()
     return s;
 }
 
+t_atom_long issue(JSContext *cx, JSObject *obj, t_jsport_instance *owner)
+{
+    t_references &table = references();
+    t_atom_long h = table.next++;
+    table.by_handle.emplace(h, t_reference{obj ? std::make_unique<JS::PersistentRootedObject>(cx, obj)
+                                               : nullptr});
+    table.by_owner[owner].push_back(h);
+    return h;
+}
+
+/* The handle owner sent obj (or null) out under, issued the first time: the owner's Map finds
+   the object wherever the collector moved it. 0 when short of memory. */
 t_atom_long handle_for(JSContext *cx, JSObject *obj, t_jsport_instance *owner)
 {
-    if (!obj) return null_handle;
-    t_references &table = references();
-    std::vector<t_atom_long> &sent = table.by_owner[owner];
-    for (t_atom_long h : sent) {
-        auto found = table.by_handle.find(h);
-        if (found != table.by_handle.end() && found->second.object->get() == obj) return h;
+    if (!obj) {
+        if (!owner->null_handle) owner->null_handle = issue(cx, nullptr, owner);
+        return owner->null_handle;
     }
-    t_atom_long h = table.next++;
-    table.by_handle.emplace(
-        h, t_reference{std::make_unique<JS::PersistentRootedObject>(cx, obj), owner});
-    sent.push_back(h);
+    if (!owner->sent) {
+        owner->sent = JS::NewMapObject(cx);
+        if (!owner->sent) {
+            JS_ClearPendingException(cx);
+            return 0;
+        }
+    }
+    JS::RootedValue key(cx, JS::ObjectValue(*obj));
+    JS::RootedValue found(cx);
+    if (!JS::MapGet(cx, owner->sent, key, &found)) {
+        JS_ClearPendingException(cx);
+        return 0;
+    }
+    if (found.isNumber()) return static_cast<t_atom_long>(found.toNumber());
+    t_atom_long h = issue(cx, obj, owner);
+    JS::RootedValue handle(cx, JS::NumberValue(static_cast<double>(h)));
+    if (!JS::MapSet(cx, owner->sent, key, handle)) JS_ClearPendingException(cx);
     return h;
 }
 
@@ -204,14 +227,12 @@ int scriptobj_valuefromatom(JSContext *cx, int32_t ac, const t_atom *av, JS::Mut
     case atomtype_sym: {
         t_symbol *s = atom_getsym(av);
         if (s == jsport_reference_symbol() && ac >= 2 && atom_gettype(av + 1) == atomtype_long) {
-            t_atom_long h = atom_getlong(av + 1);
-            if (h == null_handle) {
-                out.setNull();
-                return 2;
-            }
-            auto found = references().by_handle.find(h);
+            auto found = references().by_handle.find(atom_getlong(av + 1));
             if (found != references().by_handle.end()) {
-                out.setObject(*found->second.object->get());
+                if (found->second.object)
+                    out.setObject(*found->second.object->get());
+                else
+                    out.setNull();
                 return 2;
             }
         }
