@@ -24,6 +24,7 @@
 #include "zol_post.h"
 #include "zol_sched.h"
 #include "zol_string.h"
+#include "zol_syntax.h"
 #include "zol_sysfile.h"
 #include "zol_sysmem.h"
 #include "zol_systhread.h"
@@ -64,6 +65,11 @@ void *scriptobj_getcontext() noexcept
     return systhread_ismainthread() ? jsport_context() : nullptr;
 }
 
+void scriptobj_addtoken(void *, const char *name, int kind)
+{
+    syntax_addtoken(sym(".js"), sym(name), kind);
+}
+
 void scriptobj_quit(void *) noexcept
 {
     if (!engine_adopted) jsport_stop();
@@ -79,6 +85,8 @@ void scriptobj_engine_init() noexcept
         engine_adopted = true;
         return;
     }
+    // The code editor colours the names scripts call and read.
+    jsport_names(scriptobj_addtoken, nullptr);
     switch (jsport_start(&scriptobj_hooks, heap_ceiling)) {
     case jsport_no_runtime:
         error("scriptobj: can't initialize runtime");

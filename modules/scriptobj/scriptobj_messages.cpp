@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/module_attr.h"
 #include "common/module_method.h"
 #include "scriptobj.h"
 #include "zol_atom.h"
@@ -342,11 +343,18 @@ void hook_post(const char *text, bool is_error)
         post("%s", text);
 }
 
+t_jsport_instance *hook_current()
+{
+    t_scriptframe *frame = scriptobj_currentframe();
+    return frame && frame->zolobj ? frame->zolobj->script : nullptr;
+}
+
 }  // namespace
 
 const t_jsport_hooks scriptobj_hooks = {
-    scriptobj_errorreporter,      hook_outlet,      hook_outlet_count, hook_get_inlets, hook_set_inlets,
-    hook_get_outlets, hook_set_outlets, hook_messagename,  hook_inlet,      hook_post};
+    scriptobj_errorreporter, hook_outlet,      hook_outlet_count, hook_get_inlets,
+    hook_set_inlets,         hook_get_outlets, hook_set_outlets,  hook_messagename,
+    hook_inlet,              hook_post,        hook_current};
 
 void scriptobj_addmessages(t_class *c) noexcept
 {
@@ -358,6 +366,9 @@ void scriptobj_addmessages(t_class *c) noexcept
     class_addmethod(c, module_method(scriptobj_loadbang), "loadbang", 0);
     class_addmethod(c, module_method(scriptobj_statemessage), "statemessage", ZOL_ARG_GIMME, 0);
     class_addmethod(c, module_method(scriptobj_debug), "debug", ZOL_ARG_LONG, 0);
+    t_atom one;
+    atom_setlong(&one, 1);
+    module_method_setattr(c, "debug", "undocumented", one);
     class_addmethod(c, module_method(scriptobj_pushcontextframe), "pushcontextframe",
                     ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(scriptobj_popcontextframe), "popcontextframe",

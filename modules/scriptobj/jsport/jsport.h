@@ -41,7 +41,14 @@ struct t_jsport_hooks {
     long (*inlet)(void *owner);
     /* post() and error() of the global object. */
     void (*post)(const char *text, bool error);
+    /* The instance of the call being served, or null: objects that global functions send go
+       out under its handles. */
+    t_jsport_instance *(*current)();
 };
+
+/* Calls back each name scripts call (kind 0: the global object's and the box object's
+   functions) or read (kind 1: the box object's properties); known before the engine starts. */
+void jsport_names(void (*each)(void *, const char *, int), void *data) noexcept;
 
 /* Starts the engine once; heap_limit bytes is the heap's ceiling. */
 jsport_start_result jsport_start(const t_jsport_hooks *hooks, size_t heap_limit) noexcept;

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "jsport/jsport_internal.h"
+#include "zol_jdisplay.h"
 
 namespace jsport_detail {
 
@@ -167,9 +168,27 @@ bool global_gc(JSContext *, unsigned argc, JS::Value *vp)
     return true;
 }
 
-const JSFunctionSpec global_functions[] = {JS_FN("post", global_post, 1, 0),
-                                           JS_FN("error", global_error, 1, 0),
-                                           JS_FN("gc", global_gc, 1, 0), JS_FS_END};
+/* getmouse(): the mouse position on the screen, [x, y]. */
+bool global_getmouse(JSContext *cx, unsigned argc, JS::Value *vp)
+{
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    int32_t x = 0;
+    int32_t y = 0;
+    jmouse_getposition_global(&x, &y);
+    JS::RootedValueArray<2> both(cx);
+    both[0].setInt32(x);
+    both[1].setInt32(y);
+    JSObject *array = JS::NewArrayObject(cx, both);
+    if (!array) return false;
+    args.rval().setObject(*array);
+    return true;
+}
+
+const JSFunctionSpec global_functions[] = {
+    JS_FN("post", global_post, 1, 0),         JS_FN("cpost", global_cpost, 1, 0),
+    JS_FN("messnamed", global_messnamed, 2, 0), JS_FN("gc", global_gc, 1, 0),
+    JS_FN("error", global_error, 1, 0),       JS_FN("getmouse", global_getmouse, 1, 0),
+    JS_FS_END};
 
 void count_collections(JSContext *, JSGCStatus status, JS::GCReason, void *)
 {
@@ -251,6 +270,15 @@ void report_pending(JSContext *cx) noexcept
 }  // namespace jsport_detail
 
 using namespace jsport_detail;
+
+void jsport_names(void (*each)(void *, const char *, int), void *data) noexcept
+{
+    for (const JSFunctionSpec *table : {global_functions, instance_functions})
+        for (const JSFunctionSpec *f = table; f->name; ++f)
+            if (!f->name.isSymbol()) each(data, f->name.string(), 0);
+    for (const JSPropertySpec *p = instance_properties; p->name; ++p)
+        if (!p->name.isSymbol()) each(data, p->name.string(), 1);
+}
 
 jsport_start_result jsport_start(const t_jsport_hooks *hooks, size_t heap_limit) noexcept
 {

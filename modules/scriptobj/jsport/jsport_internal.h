@@ -51,8 +51,10 @@ void report_pending(JSContext *cx) noexcept;
 
 /* The front atoms to one value; how many atoms were consumed (1 or 2). */
 int scriptobj_valuefromatom(JSContext *cx, int32_t ac, const t_atom *av, JS::MutableHandleValue out);
-/* outlet() of the script class. */
+/* outlet() of the script class; cpost() and messnamed() of the global object. */
 bool script_outlet(JSContext *cx, unsigned argc, JS::Value *vp);
+bool global_cpost(JSContext *cx, unsigned argc, JS::Value *vp);
+bool global_messnamed(JSContext *cx, unsigned argc, JS::Value *vp);
 /* Drops the object references sent by owner (all of them with everything). */
 void drop_references(t_jsport_instance *owner, bool everything) noexcept;
 

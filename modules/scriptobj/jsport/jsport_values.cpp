@@ -15,11 +15,13 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "jsport/jsport_internal.h"
 #include "zol_object.h"
+#include "zol_post.h"
 #include "zol_string.h"
 #include "zol_sysmem.h"
 
@@ -64,6 +66,7 @@ t_atom_long issue(JSContext *cx, JSObject *obj, t_jsport_instance *owner)
    the object wherever the collector moved it. 0 when short of memory. */
 t_atom_long handle_for(JSContext *cx, JSObject *obj, t_jsport_instance *owner)
 {
+    if (!owner) return 0;  // sent by no box: a pair no box issued
     if (!obj) {
         if (!owner->null_handle) owner->null_handle = issue(cx, nullptr, owner);
         return owner->null_handle;
@@ -290,6 +293,81 @@ bool script_outlet(JSContext *cx, unsigned argc, JS::Value *vp)
     if (!out) return true;
     int32_t n = scriptobj_atomsfromvalues(cx, args, 1, wanted, out, x);
     if (n > 0) eng().hooks.outlet(x->owner, index, static_cast<int16_t>(n), out);
+    if (out != fixed) sysmem_freeptr(out);
+    return true;
+}
+
+bool global_cpost(JSContext *cx, unsigned argc, JS::Value *vp)
+{
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    args.rval().setUndefined();
+    t_jsport_instance *owner = eng().hooks.current();
+    // Each atom's text and a blank, as post() shows values; one line in all.
+    std::string text;
+    t_atom atoms[outlet_fixed_atoms];
+    for (unsigned i = 0; i < args.length(); ++i) {
+        int32_t n = 0;
+        if (args[i].isObject() || args[i].isNull()) {
+            int32_t room = outlet_fixed_atoms - static_cast<int32_t>(i);
+            if (room > 0) n = scriptobj_atomsfromobject(cx, args[i], room, atoms, owner);
+        } else if (scriptobj_atomfromvalue(cx, args[i], atoms)) {
+            n = 1;
+        } else {
+            text += "<undefined> ";
+        }
+        for (int32_t k = 0; k < n; ++k) {
+            text += atom_string(atoms + k);
+            text += ' ';
+        }
+    }
+    cpost("%s\n", text.c_str());
+    return true;
+}
+
+namespace {
+
+/* Atoms as a message: a number alone is "int" or "float", numbers first a "list", a symbol
+   first the selector. */
+void send_atoms(void *to, int32_t n, t_atom *av)
+{
+    t_symbol *selector = nullptr;
+    if (n > 0 && atom_gettype(av) == atomtype_long)
+        selector = gensym(n == 1 ? "int" : "list");
+    else if (n > 0 && atom_gettype(av) == atomtype_float)
+        selector = gensym(n == 1 ? "float" : "list");
+    else if (n > 0 && atom_gettype(av) == atomtype_sym)
+        selector = atom_getsym(av);
+    if (!selector) {
+        object_error(nullptr, "scriptobj: illegal message selector");
+        return;
+    }
+    if (atom_gettype(av) == atomtype_sym)
+        object_method_typed(to, selector, n - 1, av + 1, nullptr);
+    else
+        object_method_typed(to, selector, n, av, nullptr);
+}
+
+}  // namespace
+
+bool global_messnamed(JSContext *cx, unsigned argc, JS::Value *vp)
+{
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    args.rval().setUndefined();
+    if (args.length() < 2 || !args[0].isString()) return true;
+    JS::RootedString name(cx, args[0].toString());
+    JS::UniqueChars bytes = JS_EncodeStringToUTF8(cx, name);
+    if (!bytes) return false;
+    // Anything bound to the name that is no live object (a record, a freed object) is left be.
+    void *to = gensym(bytes.get())->s_thing;
+    if (!to || object_isnogood(to)) return true;
+    int32_t wanted = scriptobj_countatoms(cx, args, 1);
+    t_atom fixed[outlet_fixed_atoms];
+    t_atom *out = wanted <= outlet_fixed_atoms
+                      ? fixed
+                      : reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * wanted));
+    if (!out) return true;
+    int32_t n = scriptobj_atomsfromvalues(cx, args, 1, wanted, out, eng().hooks.current());
+    send_atoms(to, n, out);
     if (out != fixed) sysmem_freeptr(out);
     return true;
 }
