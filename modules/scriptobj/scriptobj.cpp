@@ -198,6 +198,7 @@ void *scriptobj_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     x->foundname = sym("");
     x->path = no_path;
     x->autowatch = 1;
+    x->propvolatile = 1;
     x->constructing = 1;
     x->box = sym("#B")->s_thing;
     x->script = jsport_instance_new(x);
@@ -397,7 +398,7 @@ void scriptobj_compilecurrent(t_scriptobj *x) noexcept
     // Outside construction, four full collections: three around the run, one after.
     bool collect = !x->constructing;
     if (jsport_compile(x->script, x->text, static_cast<size_t>(x->textlength),
-                       x->filename->s_name, true, true, collect))
+                       x->filename->s_name, true, x->propvolatile != 0, collect))
         scriptobj_seterrorstatus(x, "No Errors");
     // Rebuilt even after a failed run: the functions defined before the failure are callable.
     delete x->privates;

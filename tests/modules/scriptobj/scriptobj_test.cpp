@@ -173,6 +173,14 @@ const Case construction_cases[] = {
       {{2, 0, 3, 0}, {3, 3, 4, 0}, {4, 0, 1, 2}, {3, 2, 1, 0}, {3, 1, 5, 0}, {5, 0, 1, 2},
        {3, 0, 6, 0}, {6, 0, 1, 1}}},
      {"2 7 1", "1 9 2"}},
+    // What calls left on the box's object: its numbers stay for the next run, its objects and
+    // functions go.
+    {"RecompileDropsObjectsAndKeepsNumbers",
+     {{{"keep.js", "function bang() { this.held = {}; this.count = 1; this.f = function() {}; }\n"
+                   "function report() { post(typeof this.held, typeof this.count, typeof this.f); }\n"}},
+      {"scriptobj keep.js", "loadbang", "t report compile b"},
+      {{2, 0, 3, 0}, {3, 0, 1, 0}, {3, 1, 1, 0}, {3, 2, 1, 0}}},
+     {"undefined number undefined"}},
     // Also a private one: the box itself calls it as it goes, at the end of the run.
     {"NotifydeletedIsCalledWhenTheBoxGoes",
      {{{"bye.js", "function notifydeleted() { post('gone', messagename); }\n"
