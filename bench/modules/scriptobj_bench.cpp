@@ -4,7 +4,9 @@
    an integer through msg_int and outlet() back out at 200 k messages a second or more, with no
    block allocated for a message of up to 256 atoms and an outlet of up to 260. The engine's
    own collections (one after every 102nd call, and the ones it starts itself) allocate for
-   their own work: a message during which one ran has its blocks counted apart. */
+   their own work: a message during which one ran has its blocks counted apart (gc_blocks).
+   The engine's helper threads finish a collection's sweeping while the next messages run, so
+   "blocks" may hold a block or so per collection that is theirs too. */
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
@@ -67,7 +69,6 @@ void BM_ConstructWithKilobyteScript(benchmark::State &state)
 ZOL_BENCH_TARGET(BM_ConstructWithKilobyteScript, "< 2 ms per box");
 BENCHMARK(BM_ConstructWithKilobyteScript)->Unit(benchmark::kMicrosecond);
 
-volatile int bench_sending = 0;
 using count_function = uint64_t (*)();
 
 /* The module's count of full collections (the module is loaded by then). */
@@ -99,9 +100,7 @@ void timed_apart(benchmark::State &state, Send send)
     const uint64_t first = gcs;
     for (auto _ : state) {
         long before = allocations.load(std::memory_order_relaxed);
-        bench_sending = 1;
         send();
-        bench_sending = 0;
         long spent = allocations.load(std::memory_order_relaxed) - before;
         uint64_t now = gc_count();
         (now != gcs ? theirs : ours) += spent;

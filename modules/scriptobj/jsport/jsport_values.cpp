@@ -211,6 +211,22 @@ int32_t scriptobj_atomsfromvalues(JSContext *cx, const JS::CallArgs &args, unsig
 /* The fixed buffer of the outlet path: up to this many atoms it allocates nothing. */
 constexpr int32_t outlet_fixed_atoms = 260;
 
+/* Hands use the atoms of the values from args[first] on: up to the fixed buffer's size on the
+   stack, more in a block of their own. */
+template <class Use>
+void with_atoms(JSContext *cx, const JS::CallArgs &args, unsigned first, t_jsport_instance *owner,
+                Use use)
+{
+    int32_t wanted = scriptobj_countatoms(cx, args, first);
+    t_atom fixed[outlet_fixed_atoms];
+    t_atom *out = wanted <= outlet_fixed_atoms
+                      ? fixed
+                      : reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * wanted));
+    if (!out) return;
+    use(scriptobj_atomsfromvalues(cx, args, first, wanted, out, owner), out);
+    if (out != fixed) sysmem_freeptr(out);
+}
+
 }  // namespace
 
 int scriptobj_valuefromatom(JSContext *cx, int32_t ac, const t_atom *av, JS::MutableHandleValue out)
@@ -285,15 +301,9 @@ bool script_outlet(JSContext *cx, unsigned argc, JS::Value *vp)
         eng().hooks.outlet(x->owner, index, 0, nullptr);
         return true;
     }
-    int32_t wanted = scriptobj_countatoms(cx, args, 1);
-    t_atom fixed[outlet_fixed_atoms];
-    t_atom *out = wanted <= outlet_fixed_atoms
-                      ? fixed
-                      : reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * wanted));
-    if (!out) return true;
-    int32_t n = scriptobj_atomsfromvalues(cx, args, 1, wanted, out, x);
-    if (n > 0) eng().hooks.outlet(x->owner, index, static_cast<int16_t>(n), out);
-    if (out != fixed) sysmem_freeptr(out);
+    with_atoms(cx, args, 1, x, [x, index](int32_t n, t_atom *out) {
+        if (n > 0) eng().hooks.outlet(x->owner, index, static_cast<int16_t>(n), out);
+    });
     return true;
 }
 
@@ -360,15 +370,8 @@ bool global_messnamed(JSContext *cx, unsigned argc, JS::Value *vp)
     // Anything bound to the name that is no live object (a record, a freed object) is left be.
     void *to = gensym(bytes.get())->s_thing;
     if (!to || object_isnogood(to)) return true;
-    int32_t wanted = scriptobj_countatoms(cx, args, 1);
-    t_atom fixed[outlet_fixed_atoms];
-    t_atom *out = wanted <= outlet_fixed_atoms
-                      ? fixed
-                      : reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * wanted));
-    if (!out) return true;
-    int32_t n = scriptobj_atomsfromvalues(cx, args, 1, wanted, out, eng().hooks.current());
-    send_atoms(to, n, out);
-    if (out != fixed) sysmem_freeptr(out);
+    with_atoms(cx, args, 1, eng().hooks.current(),
+               [to](int32_t n, t_atom *out) { send_atoms(to, n, out); });
     return true;
 }
 

@@ -255,6 +255,12 @@ const Case dispatch_cases[] = {
      sending("outlet(0, 3);", reporting({"list", "msg_float"})), {"msg_float 3"}},
     {"ListToOnlyMsgIntCallsMsgIntWithAll",
      sending("outlet(0, [1, 2, 3]);", reporting({"msg_int"})), {"msg_int 1 2 3"}},
+    // More arguments than the engine's call entry holds inline: the same values, the same this.
+    {"ManyArgumentsArriveWholeOnTheBoxObject",
+     sending("outlet(0, 'foo', 1, 2.5, 'a', o, null, [6, 7], 8);",
+             "function foo(a, b, c, d, e, f, g, h) {\n"
+             "  post(arguments.length, this.inlets, a, b, c, d.tag, e === null, f, g, h);\n}\n"),
+     {"8 1 1 2.5 a mine true 6 7 8"}},
     {"ListOfASymbolWithoutListOrAnythingIsSaid",
      sending("outlet(0, 'list', 'foo', 2);", reporting({"msg_int"})),
      {"error: scriptobj: scriptobj: no function list [recv.js]"}},
