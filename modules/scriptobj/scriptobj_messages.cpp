@@ -78,18 +78,18 @@ void scriptobj_countcall() noexcept
 
 bool scriptobj_hasfunction(t_scriptobj *x, t_symbol *name) noexcept
 {
-    return x && x->script && jsport_lookup(x->script, name->s_name) == jsport_function;
+    return x && x->script && jsport_lookup(x->script, name) == jsport_function;
 }
 
 namespace {
 
 /* The function a message calls: its own name's, else the fallback's; null when there is none
    (said unless quiet) or when reading a name threw (reported). */
-const char *scriptobj_callee(t_scriptobj *x, t_symbol *s, int32_t ac, const t_atom *av,
+t_symbol *scriptobj_callee(t_scriptobj *x, t_symbol *s, int32_t ac, const t_atom *av,
                              long flags, bool &truncate_first, bool &failed) noexcept
 {
-    jsport_property own = jsport_lookup(x->script, s->s_name);
-    if (own == jsport_function) return s->s_name;
+    jsport_property own = jsport_lookup(x->script, s);
+    if (own == jsport_function) return s;
     if (own == jsport_failed) {
         failed = true;
         return nullptr;
@@ -101,7 +101,7 @@ const char *scriptobj_callee(t_scriptobj *x, t_symbol *s, int32_t ac, const t_at
     }
     // Defined: present and not undefined.
     auto look = [&](const char *name) {
-        jsport_property p = failed ? jsport_failed : jsport_lookup(x->script, name);
+        jsport_property p = failed ? jsport_failed : jsport_lookup(x->script, sym_of(name));
         if (p == jsport_failed) failed = true;
         return p;
     };
@@ -128,7 +128,7 @@ const char *scriptobj_callee(t_scriptobj *x, t_symbol *s, int32_t ac, const t_at
         else if (ac > 0 && atom_gettype(av) == atomtype_float)
             f = "msg_float";
     }
-    if (!failed && look(f) == jsport_function) return f;
+    if (!failed && look(f) == jsport_function) return sym_of(f);
     if (!failed && !(flags & scriptobj_call_quiet))
         object_error(&x->ob, "scriptobj: no function %s [%s]", s->s_name, scriptobj_filetext(x));
     return nullptr;
@@ -146,7 +146,7 @@ bool scriptobj_callfunction(t_scriptobj *x, t_scriptframe *frame, t_symbol *s, i
     scriptobj_pushframe(current);
     bool truncate_first = false;
     bool failed = false;
-    const char *f = scriptobj_callee(x, s, ac, av, flags, truncate_first, failed);
+    t_symbol *f = scriptobj_callee(x, s, ac, av, flags, truncate_first, failed);
     bool ok = !failed;
     if (f) {
         ok = jsport_call(x->script, f, ac, av, truncate_first);

@@ -85,12 +85,12 @@ bool jsport_compile(t_jsport_instance *x, const char *text, size_t length, const
 
 /* What a name holds on the instance's object; failed: reading it threw (already reported). */
 enum jsport_property { jsport_absent = 0, jsport_function = 1, jsport_other = 2, jsport_failed = 3 };
-jsport_property jsport_lookup(t_jsport_instance *x, const char *name) noexcept;
+jsport_property jsport_lookup(t_jsport_instance *x, t_symbol *name) noexcept;
 
 /* Calls the function name with the atoms converted (the first, when truncate_first, as its
    number cut to an integer, as an atom's is); false when reading the function or the call
    failed (the exception is reported). */
-bool jsport_call(t_jsport_instance *x, const char *name, int32_t ac, const t_atom *av,
+bool jsport_call(t_jsport_instance *x, t_symbol *name, int32_t ac, const t_atom *av,
                  bool truncate_first) noexcept;
 
 /* Calls back each name of a function of the object or its prototype that carries an integer

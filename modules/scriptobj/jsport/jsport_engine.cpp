@@ -344,6 +344,8 @@ void jsport_stop() noexcept
     eng().stopping = true;
     if (eng().live) return;
     drop_references(nullptr, true);
+    delete eng().keys;
+    eng().keys = nullptr;
     delete eng().spread;
     delete eng().spread_values;
     delete eng().proto;
@@ -489,12 +491,39 @@ bool jsport_compile(t_jsport_instance *x, const char *text, size_t length, const
     return ok;
 }
 
-jsport_property jsport_lookup(t_jsport_instance *x, const char *name) noexcept
+namespace {
+
+/* The key of a name. Atomizing a name anew for each lookup would allocate after every
+   collection (the collection forgets which atoms the zone uses); a pinned atom is the
+   zone's for good. */
+bool key_of(JSContext *cx, t_symbol *name, JS::MutableHandleId id)
+{
+    if (!eng().keys) eng().keys = new std::unordered_map<t_symbol *, JS::PropertyKey>;
+    auto found = eng().keys->find(name);
+    if (found != eng().keys->end()) {
+        id.set(found->second);
+        return true;
+    }
+    JS::RootedString atom(cx, JS_AtomizeAndPinString(cx, name->s_name));
+    if (!atom || !JS_StringToId(cx, atom, id)) return false;
+    eng().keys->emplace(name, id.get());
+    return true;
+}
+
+bool get_named(JSContext *cx, t_jsport_instance *x, t_symbol *name, JS::MutableHandleValue v)
+{
+    JS::RootedId id(cx);
+    return key_of(cx, name, &id) && JS_GetPropertyById(cx, x->object, id, v);
+}
+
+}  // namespace
+
+jsport_property jsport_lookup(t_jsport_instance *x, t_symbol *name) noexcept
 {
     JSContext *cx = eng().cx;
     JSAutoRealm realm(cx, *eng().global);
     JS::RootedValue v(cx);
-    if (!JS_GetProperty(cx, x->object, name, &v)) {
+    if (!get_named(cx, x, name, &v)) {
         report_pending(cx);
         return jsport_failed;
     }
@@ -568,13 +597,13 @@ size_t fill_values(JSContext *cx, JS::Value *slots, int32_t ac, const t_atom *av
 
 }  // namespace
 
-bool jsport_call(t_jsport_instance *x, const char *name, int32_t ac, const t_atom *av,
+bool jsport_call(t_jsport_instance *x, t_symbol *name, int32_t ac, const t_atom *av,
                  bool truncate_first) noexcept
 {
     JSContext *cx = eng().cx;
     JSAutoRealm realm(cx, *eng().global);
     JS::RootedValue f(cx);
-    if (!JS_GetProperty(cx, x->object, name, &f)) {
+    if (!get_named(cx, x, name, &f)) {
         report_pending(cx);
         return false;
     }

@@ -6,6 +6,8 @@
 
 #include <js/RootingAPI.h>
 
+#include <unordered_map>
+
 #include "jsport/jsport.h"
 
 struct t_jsport_instance {
@@ -31,6 +33,8 @@ struct t_engine {
     JS::PersistentRootedObject *spread_values = nullptr;
     t_jsport_hooks hooks{};
     const JSClass *instance_class = nullptr;
+    /* The property keys of the names messages call, each atomized and pinned once. */
+    std::unordered_map<t_symbol *, JS::PropertyKey> *keys = nullptr;
     uint64_t collections = 0;
     size_t live = 0;  // instances not yet freed
     bool stopping = false;
