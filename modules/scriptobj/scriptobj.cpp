@@ -24,6 +24,7 @@
 #include "zol_post.h"
 #include "zol_sched.h"
 #include "zol_string.h"
+#include "zol_syntax.h"
 #include "zol_sysfile.h"
 #include "zol_sysmem.h"
 #include "zol_systhread.h"
@@ -64,6 +65,11 @@ void *scriptobj_getcontext() noexcept
     return systhread_ismainthread() ? jsport_context() : nullptr;
 }
 
+void scriptobj_addtoken(void *, const char *name, int kind)
+{
+    syntax_addtoken(sym(".js"), sym(name), kind);
+}
+
 void scriptobj_quit(void *) noexcept
 {
     if (!engine_adopted) jsport_stop();
@@ -79,6 +85,8 @@ void scriptobj_engine_init() noexcept
         engine_adopted = true;
         return;
     }
+    // The code editor colours the names scripts call and read.
+    jsport_names(scriptobj_addtoken, nullptr);
     switch (jsport_start(&scriptobj_hooks, heap_ceiling)) {
     case jsport_no_runtime:
         error("scriptobj: can't initialize runtime");
@@ -190,6 +198,7 @@ void *scriptobj_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     x->foundname = sym("");
     x->path = no_path;
     x->autowatch = 1;
+    x->propvolatile = 1;
     x->constructing = 1;
     x->box = sym("#B")->s_thing;
     x->script = jsport_instance_new(x);
@@ -389,7 +398,7 @@ void scriptobj_compilecurrent(t_scriptobj *x) noexcept
     // Outside construction, four full collections: three around the run, one after.
     bool collect = !x->constructing;
     if (jsport_compile(x->script, x->text, static_cast<size_t>(x->textlength),
-                       x->filename->s_name, true, true, collect))
+                       x->filename->s_name, true, x->propvolatile != 0, collect))
         scriptobj_seterrorstatus(x, "No Errors");
     // Rebuilt even after a failed run: the functions defined before the failure are callable.
     delete x->privates;

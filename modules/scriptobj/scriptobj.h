@@ -38,6 +38,7 @@ struct t_scriptobj {
     t_object *box;
     long autowatch;
     char constructed;
+    int32_t propvolatile;  // a recompile also deletes the object's object-valued properties
     long constructing;
     char *errorstatus;  // owned
     int32_t proxy_location;

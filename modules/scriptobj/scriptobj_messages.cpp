@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/module_attr.h"
 #include "common/module_method.h"
 #include "scriptobj.h"
 #include "zol_atom.h"
@@ -77,64 +78,83 @@ void scriptobj_countcall() noexcept
 
 bool scriptobj_hasfunction(t_scriptobj *x, t_symbol *name) noexcept
 {
-    return x && x->script && jsport_lookup(x->script, name->s_name) == jsport_function;
+    return x && x->script && jsport_lookup(x->script, name) == jsport_function;
 }
+
+namespace {
+
+/* The function a message calls: its own name's, else the fallback's; null when there is none
+   (said unless quiet) or when reading a name threw (reported). */
+t_symbol *scriptobj_callee(t_scriptobj *x, t_symbol *s, int32_t ac, const t_atom *av,
+                             long flags, bool &truncate_first, bool &failed) noexcept
+{
+    jsport_property own = jsport_lookup(x->script, s);
+    if (own == jsport_function) return s;
+    if (own == jsport_failed) {
+        failed = true;
+        return nullptr;
+    }
+    if (flags & scriptobj_call_no_fallback) {
+        if (!(flags & scriptobj_call_quiet))
+            object_error(&x->ob, "no function %s [%s]", s->s_name, scriptobj_filetext(x));
+        return nullptr;
+    }
+    // Defined: present and not undefined.
+    auto look = [&](const char *name) {
+        jsport_property p = failed ? jsport_failed : jsport_lookup(x->script, sym_of(name));
+        if (p == jsport_failed) failed = true;
+        return p;
+    };
+    const char *f = "anything";
+    if (s == sym_of("msg_float")) {
+        jsport_property as_int = look("msg_int");
+        if (as_int == jsport_function) {
+            f = "msg_int";
+            truncate_first = true;
+        } else if (as_int == jsport_absent && look("list") != jsport_absent) {
+            f = "list";
+        }
+    } else if (s == sym_of("msg_int")) {
+        jsport_property as_float = look("msg_float");
+        if (as_float == jsport_function)
+            f = "msg_float";
+        else if (as_float == jsport_absent && look("list") != jsport_absent)
+            f = "list";
+    } else if (s == sym_of("list")) {
+        if (look("anything") != jsport_absent)
+            f = "anything";
+        else if (ac > 0 && atom_gettype(av) == atomtype_long)
+            f = "msg_int";
+        else if (ac > 0 && atom_gettype(av) == atomtype_float)
+            f = "msg_float";
+    }
+    if (!failed && look(f) == jsport_function) return sym_of(f);
+    if (!failed && !(flags & scriptobj_call_quiet))
+        object_error(&x->ob, "scriptobj: no function %s [%s]", s->s_name, scriptobj_filetext(x));
+    return nullptr;
+}
+
+}  // namespace
 
 bool scriptobj_callfunction(t_scriptobj *x, t_scriptframe *frame, t_symbol *s, int32_t ac,
                             t_atom *av, long flags) noexcept
 {
-    bool ok = true;
-    const char *f = s->s_name;
+    // The frame lives on the stack unless the caller brought one. It is current from the first
+    // lookup on, so a getter that throws is reported for this box.
+    t_scriptframe own{s, 0, x, nullptr};
+    t_scriptframe *current = frame ? frame : &own;
+    scriptobj_pushframe(current);
     bool truncate_first = false;
-    if (jsport_lookup(x->script, f) != jsport_function) {
-        if (flags & scriptobj_call_no_fallback) {
-            if (!(flags & scriptobj_call_quiet))
-                object_error(&x->ob, "no function %s [%s]", s->s_name, scriptobj_filetext(x));
-            f = nullptr;
-        } else {
-            f = "anything";
-            auto defined = [x](const char *name) {
-                return jsport_lookup(x->script, name) != jsport_absent;
-            };
-            if (s == sym_of("msg_float")) {
-                if (jsport_lookup(x->script, "msg_int") == jsport_function) {
-                    f = "msg_int";
-                    truncate_first = true;
-                } else if (!defined("msg_int") && defined("list")) {
-                    f = "list";
-                }
-            } else if (s == sym_of("msg_int")) {
-                if (jsport_lookup(x->script, "msg_float") == jsport_function)
-                    f = "msg_float";
-                else if (!defined("msg_float") && defined("list"))
-                    f = "list";
-            } else if (s == sym_of("list")) {
-                if (defined("anything"))
-                    f = "anything";
-                else if (ac > 0 && atom_gettype(av) == atomtype_long)
-                    f = "msg_int";
-                else if (ac > 0 && atom_gettype(av) == atomtype_float)
-                    f = "msg_float";
-            }
-            if (jsport_lookup(x->script, f) != jsport_function) {
-                if (!(flags & scriptobj_call_quiet))
-                    object_error(&x->ob, "scriptobj: no function %s [%s]", s->s_name,
-                                 scriptobj_filetext(x));
-                f = nullptr;
-            }
-        }
-    }
+    bool failed = false;
+    t_symbol *f = scriptobj_callee(x, s, ac, av, flags, truncate_first, failed);
+    bool ok = !failed;
     if (f) {
-        // The frame lives on the stack unless the caller brought one; either is popped here.
-        t_scriptframe own{s, 0, x, nullptr};
-        t_scriptframe *current = frame ? frame : &own;
-        scriptobj_pushframe(current);
         ok = jsport_call(x->script, f, ac, av, truncate_first);
-        scriptobj_leaveframe(current);
         if (!ok && !(flags & scriptobj_call_quiet))
             object_error(&x->ob, "error calling function %s [%s]", s->s_name,
                          scriptobj_filetext(x));
     }
+    scriptobj_leaveframe(current);
     scriptobj_countcall();
     return ok;
 }
@@ -323,11 +343,18 @@ void hook_post(const char *text, bool is_error)
         post("%s", text);
 }
 
+t_jsport_instance *hook_current()
+{
+    t_scriptframe *frame = scriptobj_currentframe();
+    return frame && frame->zolobj ? frame->zolobj->script : nullptr;
+}
+
 }  // namespace
 
 const t_jsport_hooks scriptobj_hooks = {
-    scriptobj_errorreporter,      hook_outlet,      hook_outlet_count, hook_get_inlets, hook_set_inlets,
-    hook_get_outlets, hook_set_outlets, hook_messagename,  hook_inlet,      hook_post};
+    scriptobj_errorreporter, hook_outlet,      hook_outlet_count, hook_get_inlets,
+    hook_set_inlets,         hook_get_outlets, hook_set_outlets,  hook_messagename,
+    hook_inlet,              hook_post,        hook_current};
 
 void scriptobj_addmessages(t_class *c) noexcept
 {
@@ -339,6 +366,9 @@ void scriptobj_addmessages(t_class *c) noexcept
     class_addmethod(c, module_method(scriptobj_loadbang), "loadbang", 0);
     class_addmethod(c, module_method(scriptobj_statemessage), "statemessage", ZOL_ARG_GIMME, 0);
     class_addmethod(c, module_method(scriptobj_debug), "debug", ZOL_ARG_LONG, 0);
+    t_atom one;
+    atom_setlong(&one, 1);
+    module_method_setattr(c, "debug", "undocumented", one);
     class_addmethod(c, module_method(scriptobj_pushcontextframe), "pushcontextframe",
                     ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(scriptobj_popcontextframe), "popcontextframe",

@@ -57,6 +57,7 @@
 #include "zol_post.h"
 #include "zol_popup.h"
 #include "zol_textfield.h"
+#include "zol_syntax.h"
 #include "zol_sysmem.h"
 #include "zol_systhread.h"
 #include "zol_sysfile.h"

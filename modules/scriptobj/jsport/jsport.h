@@ -41,7 +41,14 @@ struct t_jsport_hooks {
     long (*inlet)(void *owner);
     /* post() and error() of the global object. */
     void (*post)(const char *text, bool error);
+    /* The instance of the call being served, or null: objects that global functions send go
+       out under its handles. */
+    t_jsport_instance *(*current)();
 };
+
+/* Calls back each name scripts call (kind 0: the global object's and the box object's
+   functions) or read (kind 1: the box object's properties); known before the engine starts. */
+void jsport_names(void (*each)(void *, const char *, int), void *data) noexcept;
 
 /* Starts the engine once; heap_limit bytes is the heap's ceiling. */
 jsport_start_result jsport_start(const t_jsport_hooks *hooks, size_t heap_limit) noexcept;
@@ -76,13 +83,14 @@ void jsport_set_arguments(t_jsport_instance *x, const char *first, int32_t ac,
 bool jsport_compile(t_jsport_instance *x, const char *text, size_t length, const char *file,
                     bool keep, bool volatile_objects, bool collect) noexcept;
 
-/* What a name holds on the instance's object. */
-enum jsport_property { jsport_absent = 0, jsport_function = 1, jsport_other = 2 };
-jsport_property jsport_lookup(t_jsport_instance *x, const char *name) noexcept;
+/* What a name holds on the instance's object; failed: reading it threw (already reported). */
+enum jsport_property { jsport_absent = 0, jsport_function = 1, jsport_other = 2, jsport_failed = 3 };
+jsport_property jsport_lookup(t_jsport_instance *x, t_symbol *name) noexcept;
 
 /* Calls the function name with the atoms converted (the first, when truncate_first, as its
-   number cut to an integer); false when the call failed (the exception is reported). */
-bool jsport_call(t_jsport_instance *x, const char *name, int32_t ac, const t_atom *av,
+   number cut to an integer, as an atom's is); false when reading the function or the call
+   failed (the exception is reported). */
+bool jsport_call(t_jsport_instance *x, t_symbol *name, int32_t ac, const t_atom *av,
                  bool truncate_first) noexcept;
 
 /* Calls back each name of a function of the object or its prototype that carries an integer

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "jsport/jsport_internal.h"
+#include "zol_jdisplay.h"
 
 namespace jsport_detail {
 
@@ -167,13 +168,51 @@ bool global_gc(JSContext *, unsigned argc, JS::Value *vp)
     return true;
 }
 
-const JSFunctionSpec global_functions[] = {JS_FN("post", global_post, 1, 0),
-                                           JS_FN("error", global_error, 1, 0),
-                                           JS_FN("gc", global_gc, 1, 0), JS_FS_END};
+/* getmouse(): the mouse position on the screen, [x, y]. */
+bool global_getmouse(JSContext *cx, unsigned argc, JS::Value *vp)
+{
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    int32_t x = 0;
+    int32_t y = 0;
+    jmouse_getposition_global(&x, &y);
+    JS::RootedValueArray<2> both(cx);
+    both[0].setInt32(x);
+    both[1].setInt32(y);
+    JSObject *array = JS::NewArrayObject(cx, both);
+    if (!array) return false;
+    args.rval().setObject(*array);
+    return true;
+}
+
+const JSFunctionSpec global_functions[] = {
+    JS_FN("post", global_post, 1, 0),         JS_FN("cpost", global_cpost, 1, 0),
+    JS_FN("messnamed", global_messnamed, 2, 0), JS_FN("gc", global_gc, 1, 0),
+    JS_FN("error", global_error, 1, 0),       JS_FN("getmouse", global_getmouse, 1, 0),
+    JS_FS_END};
 
 void count_collections(JSContext *, JSGCStatus status, JS::GCReason, void *)
 {
     if (status == JSGC_END) ++eng().collections;
+}
+
+/* The script function that applies f to o with the values of an array: from compiled code the
+   engine passes the array's values without the allocation its call entry makes for a long
+   argument list. */
+bool make_spread(JSContext *cx)
+{
+    static const char text[] = "return f.apply(o, a);";
+    static const char *const names[] = {"o", "f", "a"};
+    JS::CompileOptions options(cx);
+    options.setFileAndLine("scriptobj", 1);
+    JS::SourceText<mozilla::Utf8Unit> source;
+    if (!source.init(cx, text, sizeof text - 1, JS::SourceOwnership::Borrowed)) return false;
+    JS::RootedObjectVector scope(cx);
+    JSFunction *f = JS::CompileFunction(cx, scope, options, "scriptobj_spread", 3, names, source);
+    JS::RootedObject values(cx, f ? JS::NewArrayObject(cx, size_t{256}) : nullptr);
+    if (!values) return false;
+    eng().spread = new JS::PersistentRootedObject(cx, JS_GetFunctionObject(f));
+    eng().spread_values = new JS::PersistentRootedObject(cx, values);
+    return true;
 }
 
 }  // namespace
@@ -232,6 +271,15 @@ void report_pending(JSContext *cx) noexcept
 
 using namespace jsport_detail;
 
+void jsport_names(void (*each)(void *, const char *, int), void *data) noexcept
+{
+    for (const JSFunctionSpec *table : {global_functions, instance_functions})
+        for (const JSFunctionSpec *f = table; f->name; ++f)
+            if (!f->name.isSymbol()) each(data, f->name.string(), 0);
+    for (const JSPropertySpec *p = instance_properties; p->name; ++p)
+        if (!p->name.isSymbol()) each(data, p->name.string(), 1);
+}
+
 jsport_start_result jsport_start(const t_jsport_hooks *hooks, size_t heap_limit) noexcept
 {
     if (eng().cx) return jsport_started;
@@ -243,12 +291,17 @@ jsport_start_result jsport_start(const t_jsport_hooks *hooks, size_t heap_limit)
         return jsport_no_context;
     }
     JS_SetGCParameter(cx, JSGC_MAX_BYTES, static_cast<uint32_t>(heap_limit));
+    // 16 MiB allocated before a zone is first collected.
+    JS_SetGCParameter(cx, JSGC_ALLOCATION_THRESHOLD, 16);
     if (!JS::InitSelfHostedCode(cx)) {
         JS_DestroyContext(cx);
         JS_ShutDown();
         return jsport_no_context;
     }
     JS::RealmOptions options;
+    // The box's own collections (every 102nd call, after compiles) keep the compiled code:
+    // else the next call of each function compiles it again.
+    options.creationOptions().setPreserveJitCode(true);
     JS::RootedObject global(cx, JS_NewGlobalObject(cx, &global_class, nullptr,
                                                    JS::FireOnNewGlobalHook, options));
     if (!global) {
@@ -270,6 +323,7 @@ jsport_start_result jsport_start(const t_jsport_hooks *hooks, size_t heap_limit)
     }
     eng().proto = new JS::PersistentRootedObject(cx, proto);
     eng().instance_class = &instance_class;
+    if (!make_spread(cx)) JS_ClearPendingException(cx);  // long calls then take the plain way
     return jsport_started;
 }
 
@@ -290,8 +344,14 @@ void jsport_stop() noexcept
     eng().stopping = true;
     if (eng().live) return;
     drop_references(nullptr, true);
+    delete eng().keys;
+    eng().keys = nullptr;
+    delete eng().spread;
+    delete eng().spread_values;
     delete eng().proto;
     delete eng().global;
+    eng().spread = nullptr;
+    eng().spread_values = nullptr;
     eng().proto = nullptr;
     eng().global = nullptr;
     JS_DestroyContext(eng().cx);
@@ -332,7 +392,8 @@ t_jsport_instance *jsport_instance_new(void *owner) noexcept
         return nullptr;
     }
     auto *x = new t_jsport_instance{owner, JS::PersistentRootedObject(cx, obj),
-                                    JS::PersistentRootedScript(cx)};
+                                    JS::PersistentRootedScript(cx),
+                                    JS::PersistentRootedObject(cx), 0};
     JS::SetReservedSlot(obj, slot_owner, JS::PrivateValue(x));
     ++eng().live;
     return x;
@@ -430,14 +491,41 @@ bool jsport_compile(t_jsport_instance *x, const char *text, size_t length, const
     return ok;
 }
 
-jsport_property jsport_lookup(t_jsport_instance *x, const char *name) noexcept
+namespace {
+
+/* The key of a name. Atomizing a name anew for each lookup would allocate after every
+   collection (the collection forgets which atoms the zone uses); a pinned atom is the
+   zone's for good. */
+bool key_of(JSContext *cx, t_symbol *name, JS::MutableHandleId id)
+{
+    if (!eng().keys) eng().keys = new std::unordered_map<t_symbol *, JS::PropertyKey>;
+    auto found = eng().keys->find(name);
+    if (found != eng().keys->end()) {
+        id.set(found->second);
+        return true;
+    }
+    JS::RootedString atom(cx, JS_AtomizeAndPinString(cx, name->s_name));
+    if (!atom || !JS_StringToId(cx, atom, id)) return false;
+    eng().keys->emplace(name, id.get());
+    return true;
+}
+
+bool get_named(JSContext *cx, t_jsport_instance *x, t_symbol *name, JS::MutableHandleValue v)
+{
+    JS::RootedId id(cx);
+    return key_of(cx, name, &id) && JS_GetPropertyById(cx, x->object, id, v);
+}
+
+}  // namespace
+
+jsport_property jsport_lookup(t_jsport_instance *x, t_symbol *name) noexcept
 {
     JSContext *cx = eng().cx;
     JSAutoRealm realm(cx, *eng().global);
     JS::RootedValue v(cx);
-    if (!JS_GetProperty(cx, x->object, name, &v)) {
-        JS_ClearPendingException(cx);
-        return jsport_absent;
+    if (!get_named(cx, x, name, &v)) {
+        report_pending(cx);
+        return jsport_failed;
     }
     if (v.isUndefined()) return jsport_absent;
     return v.isObject() && JS_ObjectIsFunction(&v.toObject()) ? jsport_function : jsport_other;
@@ -447,13 +535,50 @@ namespace {
 
 /* Up to the fixed array's size the call allocates nothing. */
 constexpr size_t fixed_arguments = 256;
+/* The most arguments the engine's call entry takes without a block of its own. */
+constexpr size_t inline_arguments = 6;
 
-bool call_with(JSContext *cx, t_jsport_instance *x, const char *name, JS::HandleValueArray values)
+/* Calls f on the instance's object with n values. */
+bool call_with(JSContext *cx, t_jsport_instance *x, JS::HandleValue f, const JS::Value *slots,
+               size_t n)
 {
     JS::RootedValue result(cx);
-    if (JS_CallFunctionName(cx, x->object, name, values, &result)) return true;
+    bool ok;
+    if (n <= inline_arguments || !eng().spread) {
+        ok = JS_CallFunctionValue(cx, x->object, f, JS::HandleValueArray::fromMarkedLocation(n, slots),
+                                  &result);
+    } else {
+        // One array serves every long call (the callee has its values before it runs, so a
+        // call it makes may refill it); what it holds stays reachable until the next one.
+        JS::RootedObject values(cx, *eng().spread_values);
+        uint32_t length = 0;
+        ok = JS::GetArrayLength(cx, values, &length) &&
+             (length == n || JS::SetArrayLength(cx, values, static_cast<uint32_t>(n)));
+        JS::RootedValue v(cx);
+        for (size_t i = 0; ok && i < n; ++i) {
+            v = slots[i];
+            ok = JS_SetElement(cx, values, static_cast<uint32_t>(i), v);
+        }
+        if (ok) {
+            JS::RootedValueArray<3> args(cx);
+            args[0].setObject(*x->object);
+            args[1].set(f);
+            args[2].setObject(*values);
+            JS::RootedValue spread(cx, JS::ObjectValue(**eng().spread));
+            ok = JS::Call(cx, JS::UndefinedHandleValue, spread, args, &result);
+        }
+    }
+    if (ok) return true;
     report_pending(cx);
     return false;
+}
+
+/* A number cut to an integer as an atom's is: toward zero, the ends saturated, NaN as 0. */
+double truncated(double number)
+{
+    t_atom a;
+    atom_setfloat(&a, number);
+    return static_cast<double>(atom_getlong(&a));
 }
 
 /* Converts the atoms into rooted storage of room for ac values; the count of values. */
@@ -464,8 +589,7 @@ size_t fill_values(JSContext *cx, JS::Value *slots, int32_t ac, const t_atom *av
     JS::RootedValue v(cx);
     for (int32_t i = 0; i < ac;) {
         i += scriptobj_valuefromatom(cx, ac - i, av + i, &v);
-        if (n == 0 && truncate_first && v.isNumber())
-            v.setNumber(static_cast<double>(static_cast<int64_t>(v.toNumber())));
+        if (n == 0 && truncate_first && v.isNumber()) v.setNumber(truncated(v.toNumber()));
         slots[n++] = v;
     }
     return n;
@@ -473,17 +597,21 @@ size_t fill_values(JSContext *cx, JS::Value *slots, int32_t ac, const t_atom *av
 
 }  // namespace
 
-bool jsport_call(t_jsport_instance *x, const char *name, int32_t ac, const t_atom *av,
+bool jsport_call(t_jsport_instance *x, t_symbol *name, int32_t ac, const t_atom *av,
                  bool truncate_first) noexcept
 {
     JSContext *cx = eng().cx;
     JSAutoRealm realm(cx, *eng().global);
+    JS::RootedValue f(cx);
+    if (!get_named(cx, x, name, &f)) {
+        report_pending(cx);
+        return false;
+    }
     if (ac < 0) ac = 0;
     if (static_cast<size_t>(ac) <= fixed_arguments) {
         JS::RootedValueArray<fixed_arguments> values(cx);
         size_t n = fill_values(cx, values.get().elements, ac, av, truncate_first);
-        return call_with(cx, x, name,
-                         JS::HandleValueArray::subarray(JS::HandleValueArray(values), 0, n));
+        return call_with(cx, x, f, values.get().elements, n);
     }
     JS::RootedValueVector values(cx);
     if (!values.resize(static_cast<size_t>(ac))) {
@@ -491,8 +619,7 @@ bool jsport_call(t_jsport_instance *x, const char *name, int32_t ac, const t_ato
         return false;
     }
     size_t n = fill_values(cx, values.begin(), ac, av, truncate_first);
-    return call_with(cx, x, name,
-                     JS::HandleValueArray::subarray(JS::HandleValueArray(values), 0, n));
+    return call_with(cx, x, f, values.begin(), n);
 }
 
 namespace {

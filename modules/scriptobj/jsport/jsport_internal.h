@@ -6,12 +6,16 @@
 
 #include <js/RootingAPI.h>
 
+#include <unordered_map>
+
 #include "jsport/jsport.h"
 
 struct t_jsport_instance {
     void *owner;
     JS::PersistentRootedObject object;
     JS::PersistentRootedScript script;  // the file's last compiled script
+    JS::PersistentRootedObject sent;    // a Map: each object sent out to its handle, once used
+    int64_t null_handle;                // the handle null was sent out under, 0 before
 };
 
 namespace jsport_detail {
@@ -23,8 +27,14 @@ struct t_engine {
     JSContext *cx = nullptr;
     JS::PersistentRootedObject *global = nullptr;
     JS::PersistentRootedObject *proto = nullptr;
+    /* A call of more arguments than the engine's call entry holds without allocating goes
+       through this script function and array (see jsport_call). */
+    JS::PersistentRootedObject *spread = nullptr;
+    JS::PersistentRootedObject *spread_values = nullptr;
     t_jsport_hooks hooks{};
     const JSClass *instance_class = nullptr;
+    /* The property keys of the names messages call, each atomized and pinned once. */
+    std::unordered_map<t_symbol *, JS::PropertyKey> *keys = nullptr;
     uint64_t collections = 0;
     size_t live = 0;  // instances not yet freed
     bool stopping = false;
@@ -45,8 +55,10 @@ void report_pending(JSContext *cx) noexcept;
 
 /* The front atoms to one value; how many atoms were consumed (1 or 2). */
 int scriptobj_valuefromatom(JSContext *cx, int32_t ac, const t_atom *av, JS::MutableHandleValue out);
-/* outlet() of the script class. */
+/* outlet() of the script class; cpost() and messnamed() of the global object. */
 bool script_outlet(JSContext *cx, unsigned argc, JS::Value *vp);
+bool global_cpost(JSContext *cx, unsigned argc, JS::Value *vp);
+bool global_messnamed(JSContext *cx, unsigned argc, JS::Value *vp);
 /* Drops the object references sent by owner (all of them with everything). */
 void drop_references(t_jsport_instance *owner, bool everything) noexcept;
 

@@ -4,37 +4,40 @@
    of rooted objects, never an address, so a message typed by hand cannot make the engine read
    memory, and the object stays alive (and findable after the collector moved it) while the
    pair travels. A handle stays valid until the box that sent it goes, since one outlet may feed
-   several receivers that must each get the same object. Handles lie above 2^32. */
+   several receivers that must each get the same object. Handles lie above 2^32; null too goes
+   out under a handle of its sending box, so a typed integer no box issued stays plain atoms. */
 #include <jsapi.h>
 
 #include <js/Array.h>
+#include <js/MapAndSet.h>
 #include <js/PropertyAndElement.h>
 #include <js/String.h>
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "jsport/jsport_internal.h"
 #include "zol_object.h"
+#include "zol_post.h"
 #include "zol_string.h"
 #include "zol_sysmem.h"
 
 namespace jsport_detail {
 namespace {
 
-constexpr t_atom_long null_handle = t_atom_long{1} << 32;
+constexpr t_atom_long first_handle = (t_atom_long{1} << 32) + 1;
 
 struct t_reference {
-    std::unique_ptr<JS::PersistentRootedObject> object;
-    t_jsport_instance *owner;
+    std::unique_ptr<JS::PersistentRootedObject> object;  // none for null
 };
 
 struct t_references {
     std::unordered_map<t_atom_long, t_reference> by_handle;
     std::unordered_map<t_jsport_instance *, std::vector<t_atom_long>> by_owner;
-    t_atom_long next = null_handle + 1;
+    t_atom_long next = first_handle;
 };
 
 t_references &references()
@@ -49,19 +52,42 @@ t_symbol *undefined_symbol()
     return s;
 }
 
+t_atom_long issue(JSContext *cx, JSObject *obj, t_jsport_instance *owner)
+{
+    t_references &table = references();
+    t_atom_long h = table.next++;
+    table.by_handle.emplace(h, t_reference{obj ? std::make_unique<JS::PersistentRootedObject>(cx, obj)
+                                               : nullptr});
+    table.by_owner[owner].push_back(h);
+    return h;
+}
+
+/* The handle owner sent obj (or null) out under, issued the first time: the owner's Map finds
+   the object wherever the collector moved it. 0 when short of memory. */
 t_atom_long handle_for(JSContext *cx, JSObject *obj, t_jsport_instance *owner)
 {
-    if (!obj) return null_handle;
-    t_references &table = references();
-    std::vector<t_atom_long> &sent = table.by_owner[owner];
-    for (t_atom_long h : sent) {
-        auto found = table.by_handle.find(h);
-        if (found != table.by_handle.end() && found->second.object->get() == obj) return h;
+    if (!owner) return 0;  // sent by no box: a pair no box issued
+    if (!obj) {
+        if (!owner->null_handle) owner->null_handle = issue(cx, nullptr, owner);
+        return owner->null_handle;
     }
-    t_atom_long h = table.next++;
-    table.by_handle.emplace(
-        h, t_reference{std::make_unique<JS::PersistentRootedObject>(cx, obj), owner});
-    sent.push_back(h);
+    if (!owner->sent) {
+        owner->sent = JS::NewMapObject(cx);
+        if (!owner->sent) {
+            JS_ClearPendingException(cx);
+            return 0;
+        }
+    }
+    JS::RootedValue key(cx, JS::ObjectValue(*obj));
+    JS::RootedValue found(cx);
+    if (!JS::MapGet(cx, owner->sent, key, &found)) {
+        JS_ClearPendingException(cx);
+        return 0;
+    }
+    if (found.isNumber()) return static_cast<t_atom_long>(found.toNumber());
+    t_atom_long h = issue(cx, obj, owner);
+    JS::RootedValue handle(cx, JS::NumberValue(static_cast<double>(h)));
+    if (!JS::MapSet(cx, owner->sent, key, handle)) JS_ClearPendingException(cx);
     return h;
 }
 
@@ -185,6 +211,22 @@ int32_t scriptobj_atomsfromvalues(JSContext *cx, const JS::CallArgs &args, unsig
 /* The fixed buffer of the outlet path: up to this many atoms it allocates nothing. */
 constexpr int32_t outlet_fixed_atoms = 260;
 
+/* Hands use the atoms of the values from args[first] on: up to the fixed buffer's size on the
+   stack, more in a block of their own. */
+template <class Use>
+void with_atoms(JSContext *cx, const JS::CallArgs &args, unsigned first, t_jsport_instance *owner,
+                Use use)
+{
+    int32_t wanted = scriptobj_countatoms(cx, args, first);
+    t_atom fixed[outlet_fixed_atoms];
+    t_atom *out = wanted <= outlet_fixed_atoms
+                      ? fixed
+                      : reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * wanted));
+    if (!out) return;
+    use(scriptobj_atomsfromvalues(cx, args, first, wanted, out, owner), out);
+    if (out != fixed) sysmem_freeptr(out);
+}
+
 }  // namespace
 
 int scriptobj_valuefromatom(JSContext *cx, int32_t ac, const t_atom *av, JS::MutableHandleValue out)
@@ -204,14 +246,12 @@ int scriptobj_valuefromatom(JSContext *cx, int32_t ac, const t_atom *av, JS::Mut
     case atomtype_sym: {
         t_symbol *s = atom_getsym(av);
         if (s == jsport_reference_symbol() && ac >= 2 && atom_gettype(av + 1) == atomtype_long) {
-            t_atom_long h = atom_getlong(av + 1);
-            if (h == null_handle) {
-                out.setNull();
-                return 2;
-            }
-            auto found = references().by_handle.find(h);
+            auto found = references().by_handle.find(atom_getlong(av + 1));
             if (found != references().by_handle.end()) {
-                out.setObject(*found->second.object->get());
+                if (found->second.object)
+                    out.setObject(*found->second.object->get());
+                else
+                    out.setNull();
                 return 2;
             }
         }
@@ -261,15 +301,77 @@ bool script_outlet(JSContext *cx, unsigned argc, JS::Value *vp)
         eng().hooks.outlet(x->owner, index, 0, nullptr);
         return true;
     }
-    int32_t wanted = scriptobj_countatoms(cx, args, 1);
-    t_atom fixed[outlet_fixed_atoms];
-    t_atom *out = wanted <= outlet_fixed_atoms
-                      ? fixed
-                      : reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * wanted));
-    if (!out) return true;
-    int32_t n = scriptobj_atomsfromvalues(cx, args, 1, wanted, out, x);
-    if (n > 0) eng().hooks.outlet(x->owner, index, static_cast<int16_t>(n), out);
-    if (out != fixed) sysmem_freeptr(out);
+    with_atoms(cx, args, 1, x, [x, index](int32_t n, t_atom *out) {
+        if (n > 0) eng().hooks.outlet(x->owner, index, static_cast<int16_t>(n), out);
+    });
+    return true;
+}
+
+bool global_cpost(JSContext *cx, unsigned argc, JS::Value *vp)
+{
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    args.rval().setUndefined();
+    t_jsport_instance *owner = eng().hooks.current();
+    // Each atom's text and a blank, as post() shows values; one line in all.
+    std::string text;
+    t_atom atoms[outlet_fixed_atoms];
+    for (unsigned i = 0; i < args.length(); ++i) {
+        int32_t n = 0;
+        if (args[i].isObject() || args[i].isNull()) {
+            int32_t room = outlet_fixed_atoms - static_cast<int32_t>(i);
+            if (room > 0) n = scriptobj_atomsfromobject(cx, args[i], room, atoms, owner);
+        } else if (scriptobj_atomfromvalue(cx, args[i], atoms)) {
+            n = 1;
+        } else {
+            text += "<undefined> ";
+        }
+        for (int32_t k = 0; k < n; ++k) {
+            text += atom_string(atoms + k);
+            text += ' ';
+        }
+    }
+    cpost("%s\n", text.c_str());
+    return true;
+}
+
+namespace {
+
+/* Atoms as a message: a number alone is "int" or "float", numbers first a "list", a symbol
+   first the selector. */
+void send_atoms(void *to, int32_t n, t_atom *av)
+{
+    t_symbol *selector = nullptr;
+    if (n > 0 && atom_gettype(av) == atomtype_long)
+        selector = gensym(n == 1 ? "int" : "list");
+    else if (n > 0 && atom_gettype(av) == atomtype_float)
+        selector = gensym(n == 1 ? "float" : "list");
+    else if (n > 0 && atom_gettype(av) == atomtype_sym)
+        selector = atom_getsym(av);
+    if (!selector) {
+        object_error(nullptr, "scriptobj: illegal message selector");
+        return;
+    }
+    if (atom_gettype(av) == atomtype_sym)
+        object_method_typed(to, selector, n - 1, av + 1, nullptr);
+    else
+        object_method_typed(to, selector, n, av, nullptr);
+}
+
+}  // namespace
+
+bool global_messnamed(JSContext *cx, unsigned argc, JS::Value *vp)
+{
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    args.rval().setUndefined();
+    if (args.length() < 2 || !args[0].isString()) return true;
+    JS::RootedString name(cx, args[0].toString());
+    JS::UniqueChars bytes = JS_EncodeStringToUTF8(cx, name);
+    if (!bytes) return false;
+    // Anything bound to the name that is no live object (a record, a freed object) is left be.
+    void *to = gensym(bytes.get())->s_thing;
+    if (!to || object_isnogood(to)) return true;
+    with_atoms(cx, args, 1, eng().hooks.current(),
+               [to](int32_t n, t_atom *out) { send_atoms(to, n, out); });
     return true;
 }
 

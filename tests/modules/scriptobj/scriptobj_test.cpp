@@ -26,6 +26,7 @@ struct Patch {
     std::vector<std::string> boxes;  // box texts; box i has the id "obj-<i+1>"
     std::vector<Cord> cords;
     std::string first_box_extra = "";  // more keys of box 1, as JSON
+    std::vector<Script> home = {};     // files of the run's home folder
 };
 
 std::string quoted(const std::string &text)
@@ -66,6 +67,7 @@ std::vector<std::string> console_of(const Patch &p)
     for (const Script &s : p.scripts) folder.addFile(s.name, s.text);
     folder.addFile("patch.zolpat", patcher_text(p));
     folder.addFolder("home");
+    for (const Script &s : p.home) folder.addFile("home/" + s.name, s.text);
     const std::string h = folder.at("home");
     // The timeout only guards against a hang.
     const std::string command = "env -u ZOL_LOGGING HOME='" + h + "' ZOL_HOME='" + h +
@@ -131,6 +133,11 @@ const Case construction_cases[] = {
       "warning: jpatcher: patch.zolpat: skipped 0 boxes and 2 cords (first: cord 2 has outlet 2 "
       "of a box with 2)",
       "error: scriptobj: scriptobj: no function bang []"}},
+    // A box made without a script compiles one by name later: its arguments stay [""].
+    {"NoArgumentsGiveAnArrayOfOneEmptyString",
+     {{arguments_script}, {"scriptobj", "loadbang", "t args.js", "prepend compile"},
+      {{2, 0, 3, 0}, {3, 0, 4, 0}, {4, 0, 1, 0}}},
+     {"[\"\"] 1 1"}},
     {"ArgumentsArrayHoldsTheNameAndTheConvertedArguments",
      {{arguments_script}, {"scriptobj args.js 1 bar 2.5"}, {}},
      {"[\"args.js\",1,\"bar\",2.5] 1 1"}},
@@ -156,6 +163,31 @@ const Case construction_cases[] = {
       {"scriptobj none.js", "print", "loadbang", "t b compile b"},
       {{1, 0, 2, 0}, {3, 0, 4, 0}, {4, 0, 1, 0}, {4, 1, 1, 0}, {4, 2, 1, 0}}},
      {"print: 1", "error: scriptobj: bad outlet index 0 [none.js]"}},
+    // Three inlets at first, two after the recompile: the cord into the third goes with it.
+    // Numbers kept by the box's object count the runs.
+    {"RecompileTakesAwayTheInletsNoLongerAskedFor",
+     {{{"lets.js", "runs = typeof runs == 'number' ? runs + 1 : 1;\n"
+                   "inlets = runs == 1 ? 3 : 2;\n"
+                   "function msg_int(n) { post(inlet, n, runs); }\n"}},
+      {"scriptobj lets.js", "loadbang", "t b b compile b", "t 7", "t 8", "t 9"},
+      {{2, 0, 3, 0}, {3, 3, 4, 0}, {4, 0, 1, 2}, {3, 2, 1, 0}, {3, 1, 5, 0}, {5, 0, 1, 2},
+       {3, 0, 6, 0}, {6, 0, 1, 1}}},
+     {"2 7 1", "1 9 2"}},
+    // What calls left on the box's object: its numbers stay for the next run, its objects and
+    // functions go.
+    {"RecompileDropsObjectsAndKeepsNumbers",
+     {{{"keep.js", "function bang() { this.held = {}; this.count = 1; this.f = function() {}; }\n"
+                   "function report() { post(typeof this.held, typeof this.count, typeof this.f); }\n"}},
+      {"scriptobj keep.js", "loadbang", "t report compile b"},
+      {{2, 0, 3, 0}, {3, 0, 1, 0}, {3, 1, 1, 0}, {3, 2, 1, 0}}},
+     {"undefined number undefined"}},
+    // Also a private one: the box itself calls it as it goes, at the end of the run.
+    {"NotifydeletedIsCalledWhenTheBoxGoes",
+     {{{"bye.js", "function notifydeleted() { post('gone', messagename); }\n"
+                  "notifydeleted.local = 0;\n"}},
+      {"scriptobj bye.js"},
+      {}},
+     {"gone notifydeleted"}},
     {"StoredStateIsReplayedInOrderAfterTheFirstRun",
      {{{"state.js", "post('run');\nfunction anything() { post(messagename, arrayfromargs(arguments)); }\n"
                     "function arrayfromargs(a) { return Array.prototype.slice.call(a).join(' '); }\n"}},
@@ -223,6 +255,12 @@ const Case dispatch_cases[] = {
      sending("outlet(0, 3);", reporting({"list", "msg_float"})), {"msg_float 3"}},
     {"ListToOnlyMsgIntCallsMsgIntWithAll",
      sending("outlet(0, [1, 2, 3]);", reporting({"msg_int"})), {"msg_int 1 2 3"}},
+    // More arguments than the engine's call entry holds inline: the same values, the same this.
+    {"ManyArgumentsArriveWholeOnTheBoxObject",
+     sending("outlet(0, 'foo', 1, 2.5, 'a', o, null, [6, 7], 8);",
+             "function foo(a, b, c, d, e, f, g, h) {\n"
+             "  post(arguments.length, this.inlets, a, b, c, d.tag, e === null, f, g, h);\n}\n"),
+     {"8 1 1 2.5 a mine true 6 7 8"}},
     {"ListOfASymbolWithoutListOrAnythingIsSaid",
      sending("outlet(0, 'list', 'foo', 2);", reporting({"msg_int"})),
      {"error: scriptobj: scriptobj: no function list [recv.js]"}},
@@ -246,6 +284,26 @@ const Case dispatch_cases[] = {
       {"loadbang", "metro 5", "t 9", "scriptobj clock.js", "if $i1 >= 1 then send zol quit"},
       {{1, 0, 2, 0}, {2, 0, 3, 0}, {3, 0, 4, 2}, {4, 0, 5, 0}}},
      {"2 9 msg_int"}},
+    // The same with the scheduler in its own thread: the message is moved to the main thread
+    // with its inlet.
+    {"MessageFromTheSchedulerThreadReadsItsInlet",
+     {{{"clock.js", "inlets = 3;\nvar n = 0;\n"
+                    "function msg_int(v) { if (n++ == 0) { post(inlet, v, messagename); "
+                    "outlet(0, 1); } }\n"}},
+      {"loadbang", "metro 5", "t 9", "scriptobj clock.js", "if $i1 >= 1 then send zol quit"},
+      {{1, 0, 2, 0}, {2, 0, 3, 0}, {3, 0, 4, 2}, {4, 0, 5, 0}},
+      "",
+      {{"zolpreferences.zolpref", "{\"preferences\": {\"overdrive\": 1}}\n"}}},
+     {"2 9 msg_int"}},
+    // A getter that throws while the box looks the name up: reported, and nothing called.
+    {"LookupThatThrowsIsReportedAndCallsNothing",
+     {{{"getter.js",
+        "function bang() {\n  Object.defineProperty(this, 'foo', {get: function() {\n"
+        "    throw new Error('no foo here'); }, configurable: true});\n}\n"
+        "function anything() { post('anything', messagename); }\n"}},
+      {"scriptobj getter.js", "loadbang", "t foo b"},
+      {{2, 0, 3, 0}, {3, 1, 1, 0}, {3, 0, 1, 0}}},
+     {"error: scriptobj: getter.js: Javascript Error: no foo here, line 3"}},
     {"ErrorInsideACalledFunctionIsReportedWithItsLine",
      sending("outlet(0, 'bang');", "function bang() {\n  nothing();\n}\n"),
      {"error: scriptobj: recv.js: Javascript ReferenceError: nothing is not defined, line 2",
@@ -257,6 +315,11 @@ INSTANTIATE_TEST_SUITE_P(Dispatch, ScriptobjRun, testing::ValuesIn(dispatch_case
 const Case conversion_cases[] = {
     {"ArrayWithUndefinedSendsTheUndefinedSymbol",
      sending("outlet(0, 'x', [1, undefined, 2]);", reporting({"x"})), {"x 1 <undefined> 2"}},
+    {"ArrayWithUndefinedIsAListWithTheUndefinedSymbol",
+     {{{"send.js", "function loadbang() { outlet(0, [1, undefined, 2]); }\n"}},
+      {"scriptobj send.js", "print"},
+      {{1, 0, 2, 0}}},
+     {"print: 1 <undefined> 2"}},
     {"TrueSendsOne", sending("outlet(0, true);", reporting({"msg_int"})), {"msg_int 1"}},
     {"MessageWithAnArrayIsFlattened",
      sending("outlet(0, 'foo', [1, 2]);", reporting({"foo"})), {"foo 1 2"}},
@@ -265,6 +328,14 @@ const Case conversion_cases[] = {
      sending("outlet(0, 'foo', o); outlet(0, 'foo', o);",
              "function foo(x) { post(x.tag); x.tag = 'changed'; }\n", "post(o.tag);"),
      {"mine", "changed", "changed"}},
+    // One pair, two receivers: each gets the one object, so the second sees the first's mark.
+    {"ObjectReachesTwoReceiversAsItself",
+     {{{"send.js", "var o = {seen: 0};\n"
+                   "function loadbang() { outlet(0, 'foo', o); post('sender', o.seen); }\n"},
+       {"recv.js", "function foo(x) { x.seen++; post('receiver', x.seen); }\n"}},
+      {"scriptobj send.js", "scriptobj recv.js", "scriptobj recv.js"},
+      {{1, 0, 2, 0}, {1, 0, 3, 0}}},
+     {"receiver 1", "receiver 2", "sender 2"}},
     {"ArrayInsideAnArrayTravelsAsAnObject",
      sending("outlet(0, 'foo', [[1, 2], 3]);",
              "function foo(a, b) { post(a.join('+'), b); }\n"),
@@ -273,11 +344,13 @@ const Case conversion_cases[] = {
      sending("outlet(0, o);",
              "function scriptobjobject(h) { post(typeof h, h > 4294967296); }\n"),
      {"number true"}},
+    // Null's own handle included: a box issues it only when it sends null.
     {"TypedReferencePairIsPlainAtoms",
      sending("outlet(0, 'foo', 'scriptobjobject', 12345); outlet(0, 'foo', 'scriptobjobject', "
-             "4294967297);",
+             "4294967297); outlet(0, 'foo', 'scriptobjobject', 4294967296);",
              "function foo(a, b) { post(typeof a, a, b); }\n"),
-     {"string scriptobjobject 12345", "string scriptobjobject 4294967297"}},
+     {"string scriptobjobject 12345", "string scriptobjobject 4294967297",
+      "string scriptobjobject 4294967296"}},
     {"NullTravelsAsNull",
      sending("outlet(0, 'foo', null, [null]);",
              "function foo(a, b) { post(a === null, b === null); }\n"),

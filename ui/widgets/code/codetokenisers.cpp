@@ -401,7 +401,7 @@ void syntax_addtoken_deferred(t_object *, t_symbol *syntax, int16_t ac, t_atom *
 }  // namespace codetokenisers_local
 }  // namespace
 
-void syntax_addtoken(t_symbol *syntax, t_symbol *name, t_atom_long tokenClass)
+void syntax_addtoken(t_symbol *syntax, t_symbol *name, t_atom_long tokenClass) noexcept
 {
     using namespace codetokenisers_local;
     if (!syntax || !name || !*name->s_name) return;

@@ -12,6 +12,7 @@
 
 #include "platform/internal_api.h"
 #include "zol_object.h"
+#include "zol_syntax.h"
 
 // The scheme that gives kind i the theme colour of row i (each row: kind name, theme name).
 ZOL_INTERNAL juce::CodeEditorComponent::ColourScheme code_colour_scheme(
@@ -96,10 +97,5 @@ private:
 // any other or none, which leaves text uncoloured.
 ZOL_INTERNAL std::unique_ptr<juce::CodeTokeniser> code_tokeniser_for_syntax(t_symbol *syntax);
 
-// Adds name, once, to a syntax's word list: ".js" core words (tokenClass 0) or object words,
-// ".expr" core or user functions, ".lua" core or user words (kept, read by no tokeniser). Other
-// syntaxes are ignored. The lists have no lock: a call from another thread is deferred to the
-// main thread.
-ZOL_INTERNAL void syntax_addtoken(t_symbol *syntax, t_symbol *name, t_atom_long tokenClass);
 // How many words a syntax's list (chosen as syntax_addtoken chooses it) holds.
 ZOL_INTERNAL int syntax_wordcount(t_symbol *syntax, t_atom_long tokenClass);
