@@ -64,34 +64,17 @@ TEST(Desktop, TheFileBrowserFromTheWindowMenuInsertsTheFileFound)
     ZolrtRun run(s.x, s.folder, {file}, "", home);
     ASSERT_TRUE(s.step("start zolrt", run.started()));
     ASSERT_TRUE(s.step("window titled by the file", s.window("browsed")));
+    // The panel's window is a patcher window too: its canvas starts as far below its top.
+    const int barHeight = s.canvasOrigin.y - s.windowBounds.getY();
     ASSERT_TRUE(s.step("unlock", s.key("ctrl+e")));
-    const juce::Rectangle<int> bar(s.windowBounds.getX() + 1, s.windowBounds.getY() + 4,
-                                   s.windowBounds.getWidth() - 2, 14);
-    juce::Point<int> menu;
-    ASSERT_TRUE(s.until("the bar shows its menus", [&](const juce::Image &shown) {
-        menu = e2e::nth_word(shown, bar, 3);
-        return menu.x > 0;
+    // The Window menu's third item, under "Console" and "Inspector Window".
+    ASSERT_TRUE(s.choose(3, {30, 67}, "File Browser"));
+    ASSERT_TRUE(s.step("the panel opens titled for its category", s.window("Audio", false)));
+    s.canvasOrigin = {s.windowBounds.getX(), s.windowBounds.getY() + barHeight};
+    const juce::Rectangle<int> title(s.screen_of({5, 3}), s.screen_of({70, 23}));
+    ASSERT_TRUE(s.until("the panel shows its title", [&](const juce::Image &shown) {
+        return dark_pixels(shown, title) > 20;
     }));
-    const juce::Rectangle<int> items(menu.x - 60, menu.y + 8, 200, 80);
-    juce::Image closed = s.shot("menu closed");
-    ASSERT_TRUE(s.step("open the Window menu", s.x.xdotool({"mousemove", "--sync",
-                                                             std::to_string(menu.x),
-                                                             std::to_string(menu.y), "click", "1"})));
-    juce::Image opened;
-    ASSERT_TRUE(s.until("the menu opens", [&](const juce::Image &shown) {
-        return e2e::changed_pixels(shown, closed, items) > 200;
-    }, &opened));
-    // The third item, "File Browser", under "Console" and "Inspector Window": pointed at until
-    // the menu highlights it (a menu takes no click in its first moments), then clicked.
-    const juce::Point<int> item(menu.x + 30, menu.y + 67);
-    ASSERT_TRUE(s.step("point at File Browser",
-                       s.x.xdotool({"mousemove", "--sync", std::to_string(item.x),
-                                    std::to_string(item.y)})));
-    ASSERT_TRUE(s.until("the item is highlighted", [&](const juce::Image &shown) {
-        return e2e::changed_pixels(shown, opened, {item.x - 20, item.y - 4, 40, 8}) > 40;
-    }));
-    ASSERT_TRUE(s.step("choose File Browser", s.x.xdotool({"click", "1"})));
-    ASSERT_TRUE(s.step("the panel opens titled for its category", s.window("Audio")));
     // The search field right of the title, a row of the results list under the header.
     ASSERT_TRUE(s.step("click the search field", s.click({200, 14})));
     ASSERT_TRUE(s.step("type dr", s.type("dr")));

@@ -790,7 +790,15 @@ TEST_F(Panel, ADoubleClickInsertsOneDraggerIntoTheTargetPatcher)
     type("drum");
     pass();
     ASSERT_EQ(1, count());
+    // A locked view takes no drop; unlocked, the drop inserts one box for the file.
+    object_attr_setlong(shown->view, gensym("locked"), 1);
     object_method(panel, gensym("results_itemdblclick"), t_ptr_int(0));
+    EXPECT_EQ(nullptr, jpatcher_get_firstobject(target));
+    object_attr_setlong(shown->view, gensym("locked"), 0);
+    object_method(panel, gensym("results_itemdblclick"), t_ptr_int(0));
+    t_object *inserted = jpatcher_get_firstobject(target);
+    ASSERT_NE(nullptr, inserted);
+    EXPECT_EQ(nullptr, jbox_get_nextobject(inserted));
     t_atom_long n = 0;
     t_atom *names = nullptr;
     jdrag_getitemnames(jdrag_get(), &n, &names);
