@@ -25,6 +25,7 @@
 #include "support/patcher_new.h"
 #include "support/test_class.h"
 #include "tests/browser/search/model_fixture.h"
+#include "ui/widgets/markup/markup.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"
 #include "ui/windows/frames/jwind_internal.h"
 #include "ui/windows/keys/command_internal.h"
@@ -33,6 +34,7 @@
 #include "zol_jpopupmenu.h"
 #include "zol_patcher.h"
 #include "zol_patcheraccess.h"
+#include "zol_string.h"
 #include "zol_sysmem.h"
 #include "zol_windows.h"
 
@@ -238,6 +240,7 @@ protected:
         ModelOnOwnScheduler::SetUp();
         if (HasFatalFailure()) return;
         jwind_initclass();
+        markup_initclass();  // the details box
         patcherbrowser_initclass();
         add({{"drums.wav", "audiofile"},  {"drone.aif", "audiofile"}, {"dress.png", "imagefile"},
              {"dry.wav", "audiofile"},    {"drift.snippet", "snippetfile"},
@@ -811,12 +814,27 @@ TEST_F(Panel, ADoubleClickInsertsOneDraggerIntoTheTargetPatcher)
     EXPECT_EQ(gensym("browserdragger"), object_classname(drag));
     EXPECT_EQ(gensym("audiofile"), object_attr_getsym(drag, gensym("dragrole")));
     object_free(drag);
-    // The details show the row chosen; no row, no details.
+    // The details show what the owner makes of the row chosen; no row, no details.
+    t_object *details = part(PATCHERBROWSER_DETAILS);
+    ASSERT_NE(nullptr, details);
+    auto shown_text = [details] {
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        std::string text = "(none)";
+        object_attr_getvalueof(jbox_get_object(details), gensym("text"), &ac, &av);
+        if (ac == 1 && atom_gettype(av) == atomtype_obj) {
+            text = string_getptr(reinterpret_cast<t_string *>(atom_getobj(av)));
+            object_free(atom_getobj(av));
+        }
+        if (av) sysmem_freeptr(av);
+        return text;
+    };
     object_method(panel, gensym("results_itemselected"), t_ptr_int(0));
-    if (t_object *details = part(PATCHERBROWSER_DETAILS)) {
-        EXPECT_NE(nullptr, details);
-        object_method(panel, gensym("results_itemselected"), t_ptr_int(-1));
-    }
+    EXPECT_EQ("about drums.wav", shown_text());
+    object_method(panel, gensym("results_displayinfo"), t_ptr_int(0));
+    EXPECT_EQ("about drums.wav", shown_text());  // made anew, not prepended to the old
+    object_method(panel, gensym("results_itemselected"), t_ptr_int(-1));
+    EXPECT_EQ("", shown_text());
 }
 
 TEST_F(Panel, WhatAnOwnerOrAResultLacksIsDoneWithout)
