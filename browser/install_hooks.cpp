@@ -37,6 +37,7 @@ void widgets_initclasses()
     closebutton_initclass();
     saveastemplate_initclass();
     patcherbrowser_initclass();
+    patcherbrowser_initopener();
 }
 
 [[maybe_unused]] const bool installed = [] {

@@ -161,12 +161,14 @@ void BM_KeystrokeToResults(benchmark::State &state)
         int round = 0;
         for (auto _ : state) {
             t_dictionary *before = patcherbrowser_check(b.panel)->results;
-            object_notify(field, gensym("searchtext"), gensym(++round % 2 ? "drum0" : "drum1"));
+            // Both texts match the 5,000 drum files (every number is written with a leading 0).
+            object_notify(field, gensym("searchtext"), gensym(++round % 2 ? "drum" : "drum0"));
             if (!b.refreshed(before)) return state.SkipWithError("no results came");
+            int32_t count = 0;
+            object_method(b.panel, gensym("results_count"), &count);
+            if (count != 5000) return state.SkipWithError("not the 5,000 drum files");
         }
-        int32_t count = 0;
-        object_method(b.panel, gensym("results_count"), &count);
-        state.counters["rows"] = count;
+        state.counters["rows"] = 5000;
     }
     zoldb_closeall();
 }
@@ -192,9 +194,13 @@ void BM_ListRefreshedWithFiveThousandResults(benchmark::State &state)
             atom_setobj(&rows[i], row);
         }
         dictionary_appendatoms(told, gensym("results"), int32_t(rows.size()), rows.data());
-        for (auto _ : state)
+        int32_t count = 0;
+        for (auto _ : state) {
             object_method(b.panel, gensym("notify"), gensym("model"), gensym("results"),
                           b.model, told);
+            object_method(b.panel, gensym("results_count"), &count);
+        }
+        state.counters["rows"] = count;
         object_free(told);
     }
     zoldb_closeall();

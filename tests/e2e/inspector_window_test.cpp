@@ -49,32 +49,8 @@ TEST(Desktop, TheInspectorWindowFromTheWindowMenuFollowsTheSelectedBox)
     ASSERT_TRUE(s.step("window titled by the file", s.window("inspected")));
     ASSERT_TRUE(s.step("unlock", s.key("ctrl+e")));
     ASSERT_TRUE(s.step("select the message box", s.click({120, 71})));
-    const juce::Rectangle<int> bar(s.windowBounds.getX() + 1, s.windowBounds.getY() + 4,
-                                   s.windowBounds.getWidth() - 2, 14);
-    juce::Point<int> menu;
-    ASSERT_TRUE(s.until("the bar shows its menus", [&](const juce::Image &shown) {
-        menu = e2e::nth_word(shown, bar, 3);
-        return menu.x > 0;
-    }));
-    const juce::Rectangle<int> items(menu.x - 60, menu.y + 8, 200, 60);
-    juce::Image closed = s.shot("menu closed");
-    ASSERT_TRUE(s.step("open the Window menu", s.x.xdotool({"mousemove", "--sync",
-                                                             std::to_string(menu.x),
-                                                             std::to_string(menu.y), "click", "1"})));
-    juce::Image opened;
-    ASSERT_TRUE(s.until("the menu opens", [&](const juce::Image &shown) {
-        return e2e::changed_pixels(shown, closed, items) > 200;
-    }, &opened));
-    // The second item, "Inspector Window", one row under "Console": pointed at until the menu
-    // highlights it (a menu takes no click in its first moments), then clicked.
-    const juce::Point<int> item(menu.x + 30, menu.y + 45);
-    ASSERT_TRUE(s.step("point at Inspector Window",
-                       s.x.xdotool({"mousemove", "--sync", std::to_string(item.x),
-                                    std::to_string(item.y)})));
-    ASSERT_TRUE(s.until("the item is highlighted", [&](const juce::Image &shown) {
-        return e2e::changed_pixels(shown, opened, {item.x - 20, item.y - 4, 40, 8}) > 40;
-    }));
-    ASSERT_TRUE(s.step("choose Inspector Window", s.x.xdotool({"click", "1"})));
+    // The Window menu's second item, "Inspector Window", one row under "Console".
+    ASSERT_TRUE(s.choose(3, {30, 45}, "Inspector Window"));
     // The patcher window's place is kept: the inspector covers part of its canvas.
     const juce::Rectangle<int> patcherBounds = s.windowBounds;
     const juce::Point<int> patcherCanvas = s.canvasOrigin;

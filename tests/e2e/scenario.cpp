@@ -404,6 +404,36 @@ bool Scenario::make_box(juce::Point<int> at, const std::string &text, juce::Poin
     return click(at, 2) && type(text) && key("Return") && click(away);
 }
 
+bool Scenario::choose(size_t menu, juce::Point<int> item, const std::string &label)
+{
+    const juce::Rectangle<int> bar(windowBounds.getX() + 1, windowBounds.getY() + 4,
+                                   windowBounds.getWidth() - 2, 14);
+    juce::Point<int> word;
+    if (!until("the bar shows its menus", [&](const juce::Image &shown) {
+            word = nth_word(shown, bar, menu);
+            return word.x > 0;
+        }))
+        return false;
+    const juce::Rectangle<int> items(word.x - 60, word.y + 8, 200, item.y + 20);
+    juce::Image closed = shot("menu closed");
+    if (!step("open the menu", x.xdotool({"mousemove", "--sync", std::to_string(word.x),
+                                          std::to_string(word.y), "click", "1"})))
+        return false;
+    juce::Image opened;
+    if (!until("the menu opens", [&](const juce::Image &shown) {
+            return changed_pixels(shown, closed, items) > 200;
+        }, &opened))
+        return false;
+    // Pointed at until the menu highlights it (a menu takes no click in its first moments).
+    const juce::Point<int> at = word + item;
+    return step("point at " + label,
+                x.xdotool({"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y)})) &&
+           until(label + " is highlighted", [&](const juce::Image &shown) {
+               return changed_pixels(shown, opened, {at.x - 20, at.y - 4, 40, 8}) > 40;
+           }) &&
+           step("choose " + label, x.xdotool({"click", "1"}));
+}
+
 bool folder_until(const std::string &folder, const std::function<bool()> &changed)
 {
     int fd = inotify_init1(IN_CLOEXEC);

@@ -134,6 +134,11 @@ public:
        click on the empty canvas at away. */
     bool make_box(juce::Point<int> at, const std::string &text, juce::Point<int> away);
 
+    /* Chooses an item of the current window's menu bar: opens the menu that is the bar's
+       word numbered menu (from 0), points at item (from the middle of that word) until it is
+       highlighted and clicks it. */
+    bool choose(size_t menu, juce::Point<int> item, const std::string &label);
+
     /* The screen place of a canvas place. */
     juce::Point<int> screen_of(juce::Point<int> at) const { return canvasOrigin + at; }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The panel object: its record, its messages and notifications, the opener, the view table and
    freeing. Freeing detaches from the model first, so a run the model still has queued finds
-   no client; then it leaves the view (its click screen, its table entry and count) and frees
+   no client; then the owner gets "close" and the command's check goes, as when the patcher
+   goes first; then it leaves the view (its click screen, its table entry and count) and frees
    its patcher, whose "free" notification it no longer hears. A panel frees itself on a click
    outside, a change of the active window to another window, or its view's end; a "freeing"
    flag keeps those from freeing it twice. Main thread. */
@@ -61,6 +62,15 @@ void uncheck_command(t_patcherbrowser *x)
     if (x->category && *x->category->s_name) jmenu_command_setstate(x->category, 0);
 }
 
+// What the end of the panel's patcher means, whether it went first or goes with the panel:
+// the owner closes what it showed (a preview's player) and the command's check goes.
+void patcher_gone(t_patcherbrowser *x)
+{
+    if (patcherbrowser_ownerhas(x, "close")) object_method(x->owner, gensym("close"));
+    uncheck_command(x);
+    x->category = gensym("");
+}
+
 void *panel_new() noexcept
 {
     auto *x = static_cast<t_patcherbrowser *>(object_alloc(panel_class));
@@ -78,8 +88,9 @@ void *panel_new() noexcept
 void panel_free(t_patcherbrowser *x) noexcept
 {
     x->freeing = 1;
-    if (x->view && !object_isnogood(x->view)) object_method(x->view, gensym("commandupdate"));
     if (x->model) object_detach_byptr(x, x->model);
+    if (x->patcher) patcher_gone(x);
+    if (x->view && !object_isnogood(x->view)) object_method(x->view, gensym("commandupdate"));
     if (t_object *app = application()) object_detach_byptr(x, app);
     if (x->changesource) object_detach_byptr(x, x->changesource);
     if (x->view) {
@@ -252,12 +263,10 @@ void *panel_notify(t_patcherbrowser *x, t_symbol *, t_symbol *msg, void *sender,
         if (sender && sender == x->view) {
             free_panel(x);
         } else if (sender && sender == x->patcher) {
-            if (patcherbrowser_ownerhas(x, "close")) object_method(x->owner, gensym("close"));
             object_detach_byptr(x, x->patcher);
             x->patcher = nullptr;
             x->window = nullptr;
-            uncheck_command(x);
-            x->category = gensym("");
+            patcher_gone(x);
         } else if (sender && sender == x->changesource) {
             object_detach_byptr(x, x->changesource);
             x->changesource = nullptr;

@@ -15,6 +15,10 @@
    "patcherbrowserfield", makes the view table and the saved tab states; once. */
 ZOL_INTERNAL void patcherbrowser_initclass(void) noexcept;
 
+/* Binds "zolfilebrowser" to the object the "File Browser" menu command reaches: it opens a
+   panel of the audio files over the front patcher view, or closes the one there; once. */
+ZOL_INTERNAL void patcherbrowser_initopener(void) noexcept;
+
 /* What an opener hands a new panel. */
 typedef struct patcherbrowser_setup {
     t_object *view;         /* the target view; items go into its patcher */

@@ -25,12 +25,16 @@
 #include "support/patcher_new.h"
 #include "support/test_class.h"
 #include "tests/browser/search/model_fixture.h"
+#include "ui/widgets/markup/markup.h"
+#include "ui/windows/frames/PatcherFrameComponent.h"
 #include "ui/windows/frames/jwind_internal.h"
+#include "ui/windows/keys/command_internal.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_jpopupmenu.h"
 #include "zol_patcher.h"
 #include "zol_patcheraccess.h"
+#include "zol_string.h"
 #include "zol_sysmem.h"
 #include "zol_windows.h"
 
@@ -172,6 +176,42 @@ t_class *bare_owner_class()
     return c;
 }
 
+// An owner that places the option row and the tabs itself: the rectangles the panel offers,
+// with the pointers that come with them; the option row is moved 6 down, which the lists
+// below it follow.
+struct Placed {
+    t_object *panel, *patcher, *window;
+    t_rect rect;
+};
+std::vector<Placed> option_offers, tab_offers;
+void *owner_optionlayout(Owner *, t_object *panel, t_object *patcher, t_object *window,
+                         t_rect *option) noexcept
+{
+    option_offers.push_back({panel, patcher, window, *option});
+    option->y += 6;
+    return nullptr;
+}
+void *owner_filtertablayout(Owner *, t_object *panel, t_object *patcher, t_object *window,
+                            t_rect *tabs) noexcept
+{
+    tab_offers.push_back({panel, patcher, window, *tabs});
+    return nullptr;
+}
+t_class *placing_owner_class()
+{
+    static t_class *c = test_class_new("zt_panel_placingowner", sizeof(Owner), [](t_class *k) {
+        class_addcodemethod(k, as_method(owner_query), "query");
+        class_addcodemethod(k, as_method(owner_filter), "filter");
+        class_addcodemethod(k, as_method(owner_optionlayout), "option_layout");
+        class_addcodemethod(k, as_method(owner_filtertablayout), "filtertab_layout");
+        class_addattr(k, attr_offset_new("detailsheight", gensym("long"), 0, nullptr, nullptr,
+                                         long(offsetof(Owner, detailsheight))));
+        class_addattr(k, attr_offset_new("results_classname", gensym("symbol"), 0, nullptr,
+                                         nullptr, long(offsetof(Owner, results_classname))));
+    });
+    return c;
+}
+
 Owner *made_owner = nullptr;  // what the model's factory hands out for the test's key
 t_object *owner_make(t_symbol *, t_symbol *)
 {
@@ -200,6 +240,7 @@ protected:
         ModelOnOwnScheduler::SetUp();
         if (HasFatalFailure()) return;
         jwind_initclass();
+        markup_initclass();  // the details box
         patcherbrowser_initclass();
         add({{"drums.wav", "audiofile"},  {"drone.aif", "audiofile"}, {"dress.png", "imagefile"},
              {"dry.wav", "audiofile"},    {"drift.snippet", "snippetfile"},
@@ -240,11 +281,11 @@ protected:
         made_owner = o;
         return o;
     }
-    t_object *open(Owner *o = nullptr, t_object *changesource = nullptr)
+    t_object *open(Owner *o = nullptr, t_object *changesource = nullptr, t_object *view = nullptr)
     {
         t_patcherbrowser_setup setup{};
         setup.changesource = changesource;
-        setup.view = shown->view;
+        setup.view = view ? view : shown->view;
         setup.category = key;
         setup.name_space = gensym("box");
         setup.owner = &(o ? o : owner)->ob;
@@ -548,6 +589,203 @@ TEST_F(Panel, HidingAndFreeingClearTheCommandAndLeaveTheView)
     EXPECT_EQ(0, patcherbrowser_viewcount(shown->view));
 }
 
+TEST_F(Panel, TheCategoryCommandIsCheckedWhileThePanelShows)
+{
+    ASSERT_NE(nullptr, jcommand_make(key, 0));
+    auto state = [this] {
+        int32_t on = -1;
+        jmenu_command_getstate(key, &on);
+        return on;
+    };
+    // How the panel goes away, whether it is still listed for the view after, and whether
+    // the owner was told to close what it showed.
+    enum class Way { Hidden, Freed, PatcherFreed, ClickedOutside };
+    const struct {
+        Way way;
+        bool listed;
+        size_t closes;
+    } cases[] = {
+        {Way::Hidden, true, 0},
+        {Way::Freed, false, 1},
+        {Way::PatcherFreed, true, 1},
+        {Way::ClickedOutside, false, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.way));
+        panel = open();
+        ASSERT_NE(nullptr, panel);
+        EXPECT_EQ(1, state());
+        heard.clear();
+        switch (c.way) {
+        case Way::Hidden:
+            object_attr_setlong(part(PATCHERBROWSER_WINDOW), gensym("visible"), 0);
+            break;
+        case Way::Freed:
+            object_free(panel);
+            panel = nullptr;
+            break;
+        case Way::PatcherFreed:
+            object_free(part(PATCHERBROWSER_PATCHER));
+            EXPECT_EQ(nullptr, part(PATCHERBROWSER_WINDOW));
+            break;
+        case Way::ClickedOutside:
+            object_method(panel, gensym("clickinscreen"));
+            panel = nullptr;
+            break;
+        }
+        settle();
+        EXPECT_EQ(0, state());
+        EXPECT_EQ(c.listed, patcherbrowser_findbyview(shown->view) != nullptr);
+        EXPECT_EQ(c.closes, heardCount("close"));
+        if (panel) object_free(panel);
+        panel = nullptr;
+        EXPECT_EQ(0, state());
+        EXPECT_EQ(c.closes == 0 ? 1u : c.closes, heardCount("close"));  // never a second close
+        EXPECT_EQ(0, patcherbrowser_viewcount(shown->view));
+    }
+}
+
+TEST_F(Panel, TheEndOfItsViewEndsThePanel)
+{
+    ASSERT_NE(nullptr, jcommand_make(key, 0));
+    panel = open();
+    ASSERT_NE(nullptr, panel);
+    t_object *view = shown->view;
+    heard.clear();
+    shown.reset();
+    panel = nullptr;
+    EXPECT_EQ(nullptr, patcherbrowser_findbyview(view));
+    EXPECT_EQ(0, patcherbrowser_viewcount(view));
+    int32_t on = -1;
+    jmenu_command_getstate(key, &on);
+    EXPECT_EQ(0, on);
+    EXPECT_EQ(1u, heardCount("close"));
+}
+
+TEST_F(Panel, TheClickScreenOverItsViewFollowsTheFlagUnlessShrunk)
+{
+    // A view of its own window has the frame that shows the screen.
+    t_atom a;
+    atom_setobj(&a, target);
+    t_object *framed =
+        static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("patcherview"), 1, &a));
+    ASSERT_NE(nullptr, framed);
+    PatcherFrameComponent *frame = reinterpret_cast<PatcherView *>(framed)->patcherframe;
+    if (!frame) object_free(framed);
+    ASSERT_NE(nullptr, frame);
+    panel = open(nullptr, nullptr, framed);
+    ASSERT_NE(nullptr, panel);
+    const struct {
+        bool shrink;
+        t_ptr_int flag;
+        bool shown;
+    } steps[] = {{false, 1, true}, {false, 1, true}, {false, 0, false}, {false, 0, false},
+                 {false, 1, true}, {true, 0, false}, {true, 1, false}};
+    for (const auto &step : steps) {
+        if (step.shrink) object_method(panel, gensym("shrink"));
+        object_method(panel, gensym("enableclickscreen"), step.flag);
+        EXPECT_EQ(step.shown, frame->getClickScreen() != nullptr)
+            << "flag " << step.flag << (step.shrink ? " shrunk" : "");
+    }
+    // Freed while its screen shows, the panel takes the screen with it.
+    object_free(panel);
+    panel = open(nullptr, nullptr, framed);
+    ASSERT_NE(nullptr, panel);
+    object_method(panel, gensym("enableclickscreen"), t_ptr_int(1));
+    EXPECT_NE(nullptr, frame->getClickScreen());
+    object_free(panel);
+    panel = nullptr;
+    EXPECT_EQ(nullptr, frame->getClickScreen());
+    object_free(framed);
+}
+
+TEST_F(Panel, MetadataAddedToARowJoinsWhatItHad)
+{
+    owner->meta = dictionary_new();
+    dictionary_appendlong(owner->meta, gensym("duration"), 1200);
+    panel = open();
+    ASSERT_NE(nullptr, panel);
+    type("dr");
+    pass();
+    ASSERT_EQ(6, count());
+    auto metadata = [this](t_ptr_int row) -> t_dictionary * {
+        t_object *m = nullptr;
+        dictionary_getdictionary(patcherbrowser_result(record(), row), gensym("metadata"), &m);
+        return reinterpret_cast<t_dictionary *>(m);
+    };
+    t_dictionary *added = dictionary_new();
+    dictionary_appendlong(added, gensym("rating"), 4);
+    dictionary_appendlong(added, gensym("duration"), 900);
+    object_method(panel, gensym("results_addmetadata"), t_ptr_int(2), added);
+    t_atom_long rating = 0, duration = 0;
+    ASSERT_NE(nullptr, metadata(2));
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_getlong(metadata(2), gensym("rating"), &rating));
+    EXPECT_EQ(4, rating);
+    dictionary_getlong(metadata(2), gensym("duration"), &duration);
+    EXPECT_EQ(900, duration);
+    // The other rows keep their own copies.
+    EXPECT_FALSE(dictionary_hasentry(metadata(1), gensym("rating")));
+    // A row beyond the results, no dictionary, or the row's own: nothing changes.
+    object_method(panel, gensym("results_addmetadata"), t_ptr_int(6), added);
+    object_method(panel, gensym("results_addmetadata"), t_ptr_int(-1), added);
+    object_method(panel, gensym("results_addmetadata"), t_ptr_int(1), nullptr);
+    const int32_t entries = dictionary_getentrycount(metadata(1));
+    object_method(panel, gensym("results_addmetadata"), t_ptr_int(1), metadata(1));
+    EXPECT_EQ(entries, dictionary_getentrycount(metadata(1)));
+    object_free(added);
+    // A row without metadata takes none.
+    t_dictionary *told = dictionary_new();
+    t_atom row;
+    t_dictionary *plain = dictionary_new();
+    dictionary_appendsym(plain, gensym("filename"), gensym("plain.wav"));
+    atom_setobj(&row, plain);
+    dictionary_appendatoms(told, gensym("results"), 1, &row);
+    object_method(panel, gensym("notify"), gensym("model"), gensym("results"), model, told);
+    object_free(told);
+    added = dictionary_new();
+    dictionary_appendlong(added, gensym("rating"), 1);
+    object_method(panel, gensym("results_addmetadata"), t_ptr_int(0), added);
+    object_free(added);
+    EXPECT_EQ(nullptr, metadata(0));
+}
+
+TEST_F(Panel, AnOwnerThatPlacesItsOptionsAndTabsMovesTheListsBelow)
+{
+    const struct {
+        const char *results_classname;
+        double offered_y;  // the option row's place: below the switcher when there is one
+    } cases[] = {{"", 30}, {"results", 54}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.results_classname);
+        Owner *placing = makeOwner(placing_owner_class());
+        placing->results_classname = gensym(c.results_classname);
+        option_offers.clear();
+        tab_offers.clear();
+        panel = open(placing);
+        ASSERT_NE(nullptr, panel);
+        double r[4] = {};
+        object_attr_getdouble_array(part(PATCHERBROWSER_WINDOW), gensym("rect"), 4, r);
+        const double W = r[2], H = r[3];
+        ASSERT_FALSE(option_offers.empty());
+        ASSERT_FALSE(tab_offers.empty());
+        const Placed option = option_offers.back(), tabs = tab_offers.back();
+        EXPECT_EQ(panel, option.panel);
+        EXPECT_EQ(part(PATCHERBROWSER_PATCHER), option.patcher);
+        EXPECT_EQ(part(PATCHERBROWSER_WINDOW), option.window);
+        EXPECT_TRUE(same(t_rect{0, c.offered_y, 240, 28}, option.rect));
+        // The lists start a row below where the owner put the options.
+        const double T = c.offered_y + 6 + 29;
+        const double L = H - 60 - T - 10;
+        EXPECT_EQ(panel, tabs.panel);
+        EXPECT_EQ(part(PATCHERBROWSER_PATCHER), tabs.patcher);
+        EXPECT_TRUE(same(t_rect{5, T, 115, L}, tabs.rect));
+        EXPECT_EQ(nullptr, part(PATCHERBROWSER_TABS));  // the owner's tabs stand instead
+        EXPECT_TRUE(same(t_rect{120, T, W - 120, L}, rect(part(PATCHERBROWSER_RESULTS))));
+        object_free(panel);
+        panel = nullptr;
+    }
+}
+
 TEST_F(Panel, ADoubleClickInsertsOneDraggerIntoTheTargetPatcher)
 {
     panel = open();
@@ -555,7 +793,15 @@ TEST_F(Panel, ADoubleClickInsertsOneDraggerIntoTheTargetPatcher)
     type("drum");
     pass();
     ASSERT_EQ(1, count());
+    // A locked view takes no drop; unlocked, the drop inserts one box for the file.
+    object_attr_setlong(shown->view, gensym("locked"), 1);
     object_method(panel, gensym("results_itemdblclick"), t_ptr_int(0));
+    EXPECT_EQ(nullptr, jpatcher_get_firstobject(target));
+    object_attr_setlong(shown->view, gensym("locked"), 0);
+    object_method(panel, gensym("results_itemdblclick"), t_ptr_int(0));
+    t_object *inserted = jpatcher_get_firstobject(target);
+    ASSERT_NE(nullptr, inserted);
+    EXPECT_EQ(nullptr, jbox_get_nextobject(inserted));
     t_atom_long n = 0;
     t_atom *names = nullptr;
     jdrag_getitemnames(jdrag_get(), &n, &names);
@@ -568,12 +814,27 @@ TEST_F(Panel, ADoubleClickInsertsOneDraggerIntoTheTargetPatcher)
     EXPECT_EQ(gensym("browserdragger"), object_classname(drag));
     EXPECT_EQ(gensym("audiofile"), object_attr_getsym(drag, gensym("dragrole")));
     object_free(drag);
-    // The details show the row chosen; no row, no details.
+    // The details show what the owner makes of the row chosen; no row, no details.
+    t_object *details = part(PATCHERBROWSER_DETAILS);
+    ASSERT_NE(nullptr, details);
+    auto shown_text = [details] {
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        std::string text = "(none)";
+        object_attr_getvalueof(jbox_get_object(details), gensym("text"), &ac, &av);
+        if (ac == 1 && atom_gettype(av) == atomtype_obj) {
+            text = string_getptr(reinterpret_cast<t_string *>(atom_getobj(av)));
+            object_free(atom_getobj(av));
+        }
+        if (av) sysmem_freeptr(av);
+        return text;
+    };
     object_method(panel, gensym("results_itemselected"), t_ptr_int(0));
-    if (t_object *details = part(PATCHERBROWSER_DETAILS)) {
-        EXPECT_NE(nullptr, details);
-        object_method(panel, gensym("results_itemselected"), t_ptr_int(-1));
-    }
+    EXPECT_EQ("about drums.wav", shown_text());
+    object_method(panel, gensym("results_displayinfo"), t_ptr_int(0));
+    EXPECT_EQ("about drums.wav", shown_text());  // made anew, not prepended to the old
+    object_method(panel, gensym("results_itemselected"), t_ptr_int(-1));
+    EXPECT_EQ("", shown_text());
 }
 
 TEST_F(Panel, WhatAnOwnerOrAResultLacksIsDoneWithout)
