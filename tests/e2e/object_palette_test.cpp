@@ -68,6 +68,7 @@ TEST(Desktop, AnIconOfTheObjectPaletteInsertsItsClass)
     s.canvasOrigin = patcherCanvas;
     s.windowId = patcherId;
     ASSERT_TRUE(s.step("front the patcher", s.click({20, 380})));
+    s.shot("the palette's box in the patcher");
     const ino_t before = e2e::inode_of(file);
     ASSERT_TRUE(s.step("save key command", s.key("ctrl+s") && e2e::folder_until(s.folder, [&] {
         return e2e::inode_of(file) != before;

@@ -68,6 +68,9 @@ t_object *patcherview_insertincenter(t_object *view, long count, const t_atom *n
 {
     PatcherView *v = patcherview_cast(view);
     if (!v || !v->patcher || !v->canvas || count < 1 || count > 4096 || !names) return nullptr;
+    // A box is placed and left selected for editing: a locked view unlocks first, as a typed
+    // box in a locked view would stay empty.
+    if (object_attr_getlong(view, gensym("locked"))) object_attr_setlong(view, gensym("locked"), 0);
     const t_pt centre = patcherview_visiblecenter(view);
     t_object *last = nullptr;
     for (long i = 0; i < count; ++i) {

@@ -18,7 +18,7 @@ ZOL_INTERNAL t_object *patcherview_newobjectatpoint(t_object *view, double x, do
 ZOL_INTERNAL t_pt patcherview_visiblecenter(t_object *view) ZOL_NOEXCEPT;
 /* A box of each named class (symbols; count, then the list) at the centre of view's visible
    canvas, made as a typed new box is, each its own undoable step; the last one made is left
-   selected. The last box, or null when none was made. */
+   selected. A locked view unlocks first. The last box, or null when none was made. */
 ZOL_INTERNAL t_object *patcherview_insertincenter(t_object *view, long count,
                                                   const t_atom *names) ZOL_NOEXCEPT;
 

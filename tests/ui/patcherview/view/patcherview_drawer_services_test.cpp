@@ -711,6 +711,24 @@ TEST_F(ViewNewObjectTest, InsertInCentreMakesATypedBoxSelectedAsOneStep)
         EXPECT_EQ(before, patcher_fixture::boxes_of(p).size());
     }
     EXPECT_EQ(nullptr, object_method(controller, gensym("canundo")));
+
+    // A locked view unlocks to take the box, typed and selected as in an unlocked one.
+    lock(true);
+    t_atom two[2];
+    atom_setsym(&two[0], gensym("zptest"));
+    atom_setsym(&two[1], gensym("zptest b"));
+    made = static_cast<t_object *>(
+        object_method(view, gensym("insertincenter"), reinterpret_cast<void *>(t_ptr_int(2)), two));
+    ASSERT_NE(nullptr, made);
+    EXPECT_EQ(0, object_attr_getlong(view, gensym("locked")));
+    EXPECT_EQ("zptest b", textOf(made));
+    ASSERT_EQ(before + 2, patcher_fixture::boxes_of(p).size()) << "one box per name";
+    n = 0;
+    sel = nullptr;
+    canvas->getSelectedBoxes(&n, &sel);
+    ASSERT_EQ(1, n) << "the last one selected";
+    EXPECT_EQ(made, atom_getobj(sel));
+    sysmem_freeptr(sel);
 }
 
 // Locking the view while a new box is typed in ends the box's step there: the box keeps its
