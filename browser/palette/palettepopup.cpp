@@ -58,10 +58,10 @@ typedef struct palettepopup {
     t_symbol *command;
     int32_t count, selected, largest;
     t_qelem *teardown;       /* owned */
+    char warned;             /* more than six categories were told of once */
 } t_palettepopup;
 
 t_class *palette_class = nullptr;
-bool warned_categories = false;  // main thread
 
 void set_rect(t_object *box, double x, double y, double w, double h)
 {
@@ -104,10 +104,10 @@ std::vector<t_dictionary *> categories_of(t_palettepopup *x)
         if (c && object_classname(c) == gensym("dictionary")) out.push_back(c);
     }
     if (out.size() > size_t(max_categories)) {
-        if (!warned_categories)
+        if (!x->warned)
             object_warn(&x->ob, "palette: only the first %d of %d categories are shown",
                         max_categories, int(out.size()));
-        warned_categories = true;
+        x->warned = 1;
         out.resize(size_t(max_categories));
     }
     return out;
