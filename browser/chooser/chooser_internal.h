@@ -71,6 +71,7 @@ typedef struct chooser {
     char selectedclick;
     double lastoutput;         /* ms, scheduler time */
     t_qelem *refresh;          /* owned; rebuilds the rows on the main thread */
+    t_qelem *reselect;         /* owned; moves the view's row selection on the main thread */
 } t_chooser;
 
 ZOL_INTERNAL void chooser_initclass(void) ZOL_NOEXCEPT;

@@ -399,6 +399,44 @@ TEST_F(ChooserTest, AppendsFromAnotherThreadAllArriveAndRefreshOnTheMainThread)
     EXPECT_EQ(500, jdataview_getnumrows(x->dv));
 }
 
+// "set" from another thread moves the view's selected row once the main thread's queue runs.
+TEST_F(ChooserTest, SelectingOnAnotherThreadMovesTheViewsRowOnTheMainThread)
+{
+    setItems({"a", "b", "c", "d"});
+    send("set", {long_atom(0)});
+    std::thread other([this] { send("set", {long_atom(2)}); });
+    other.join();
+    EXPECT_EQ(2, x->selected);
+    sched_dequeue();
+    t_rowref *rows = jdataview_getselectedrows(x->dv);
+    ASSERT_NE(nullptr, rows);
+    EXPECT_EQ(reinterpret_cast<t_rowref>(t_ptr_int(3)), rows[0]) << "row 3 shows index 2";
+    EXPECT_EQ(nullptr, rows[1]);
+    sysmem_freeptr(rows);
+    EXPECT_TRUE(take().empty()) << "no output, and the view's echo is not taken as a click";
+}
+
+// The margin setter keeps the margin, clamped, and the margin rows are drawn with: itself, or
+// without one the font's.
+TEST_F(ChooserTest, TheMarginSetterStoresTheMarginAndTheEffectiveOne)
+{
+    const int32_t fromFont = x->effectivemargin;
+    ASSERT_GT(fromFont, 0);
+    struct Case {
+        t_atom_long set;
+        t_atom_long margin;
+        int32_t effective;
+    };
+    const Case cases[] = {{6, 6, 6}, {0, 0, fromFont}, {-5, 0, fromFont}, {5000, 1000, 1000}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.set);
+        object_attr_setlong(box, gensym("margin"), k.set);
+        EXPECT_EQ(k.margin, object_attr_getlong(box, gensym("margin")));
+        EXPECT_EQ(k.effective, x->effectivemargin) << "before any drawing";
+        EXPECT_EQ(0, x->marginstale);
+    }
+}
+
 }  // namespace chooser_test
 }  // namespace
 
