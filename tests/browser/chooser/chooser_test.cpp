@@ -257,11 +257,8 @@ TEST_F(ChooserTest, AFolderIsListedThroughFilterTypesAndDepth)
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(std::string(k.filter) + " depth " + std::to_string(k.depth));
-        object_attr_setsym(box, gensym("filtertext"), gensym(k.filter));
-        std::vector<t_atom> types = k.types;
-        object_attr_setvalueof(box, gensym("types"), int32_t(types.size()), types.data());
+        filterBy(k.filter, k.types, k.dots);
         object_attr_setlong(box, gensym("depth"), k.depth);
-        object_attr_setlong(box, gensym("showdotfiles"), k.dots);
         take();
         chooser_populate(x);
         EXPECT_EQ(k.want, items());
@@ -554,10 +551,7 @@ TEST_F(ChooserRowsTest, DatabaseRowsPassTheDotFileTypeAndFilterTests)
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(std::string(k.filter) + " dots " + std::to_string(k.dots));
-        object_attr_setsym(box, gensym("filtertext"), gensym(k.filter));
-        std::vector<t_atom> types = k.types;
-        object_attr_setvalueof(box, gensym("types"), int32_t(types.size()), types.data());
-        object_attr_setlong(box, gensym("showdotfiles"), k.dots);
+        filterBy(k.filter, k.types, k.dots);
         asked().clear();
         take();
         chooser_populate(x);

@@ -135,6 +135,15 @@ protected:
         for (int i = 0; i < n; ++i) out.push_back("zpalclass" + std::to_string(i));
         return out;
     }
+    // The palette window's view rectangle; empty without a view.
+    t_rect viewRect()
+    {
+        t_rect r{};
+        t_object *view = palettepopup_getview(palette);
+        EXPECT_NE(nullptr, view);
+        if (view) object_attr_get_rect(view, gensym("rect"), &r);
+        return r;
+    }
     t_rect rectOf(t_object *box)
     {
         t_rect r{};
@@ -184,10 +193,7 @@ TEST_F(Palette, OneCategoryFillsItsGridRowByRowInAWindowOfItsSize)
         EXPECT_EQ(k.y, r.y);
         EXPECT_EQ(24, r.width);
     }
-    t_object *view = palettepopup_getview(palette);
-    ASSERT_NE(nullptr, view);
-    t_rect shown{};
-    object_attr_get_rect(view, gensym("rect"), &shown);
+    const t_rect shown = viewRect();
     EXPECT_EQ(560, shown.width);
     EXPECT_EQ(113, shown.height);
     EXPECT_EQ(81, rectOf(palettepopup_getbox(palette, gensym("name"))).y);
@@ -262,10 +268,7 @@ TEST_F(Palette, TwoCategoriesOfFiveAndNineFillA304By114Window)
     const t_palettepopup_grid g = palettepopup_getgrid(palette);
     EXPECT_EQ(1, g.rows);
     EXPECT_EQ(9, g.columns);
-    t_object *own = palettepopup_getview(palette);
-    ASSERT_NE(nullptr, own);
-    t_rect r{};
-    object_attr_get_rect(own, gensym("rect"), &r);
+    const t_rect r = viewRect();
     EXPECT_EQ(304, r.width);
     EXPECT_EQ(114, r.height);
     ShownPatcherView shown(palettepopup_getpatcher(palette));
