@@ -73,9 +73,11 @@ void set_rect(t_object *box, double x, double y, double w, double h)
 void set_text(t_object *box, t_symbol *text)
 {
     if (!box) return;
+    // An empty line is no words at all: an empty symbol would show as a quoted empty text.
     t_atom a;
     atom_setsym(&a, text);
-    object_method_typed(box, gensym("set"), 1, &a, nullptr);
+    const bool empty = !text || !text->s_name[0];
+    object_method_typed(box, gensym("set"), empty ? 0 : 1, empty ? nullptr : &a, nullptr);
 }
 
 t_symbol *name_of(const t_atom *a)

@@ -221,6 +221,8 @@ TEST_F(Palette, PointingShowsTheNameAndItsShortcut)
         EXPECT_EQ(k.line, text(name));
         object_notify(palettepopup_geticon(palette, 0, k.index), gensym("mouseleave"), nullptr);
         EXPECT_EQ("", text(name));
+        EXPECT_EQ(0, atombuf_count(reinterpret_cast<t_jbox *>(name)->b_binbuf))
+            << "no word, not a quoted empty one";
     }
     EXPECT_EQ(1, object_attr_getlong(palettepopup_gettab(palette, 0), gensym("hidden")));
 }
