@@ -117,13 +117,32 @@ bool select_index(t_chooser *x, int32_t i)
         x->selected = i;
     }
     object_notify(x, gensym("modified"), nullptr);
-    if (x->dv && systhread_ismainthread()) {
+    // The view's rows are the main thread's: a selection from elsewhere reaches them after
+    // the refresh the redraw asks for.
+    const bool main = systhread_ismainthread();
+    if (x->dv && main) {
         x->selecting = 1;
         jdataview_selectrow(x->dv, row_of(i), 0);
         x->selecting = 0;
     }
     chooser_redraw(x);
+    if (!main && x->reselect) qelem_set(x->reselect);
     return true;
+}
+
+// The selected index, chosen on another thread, becomes the view's selected row.
+void *chooser_doreselect(t_chooser *x) noexcept
+{
+    int32_t i = -1;
+    {
+        CriticalScope hold(x->lock);
+        if (x->selected >= 0 && size_t(x->selected) < x->list->items.size()) i = x->selected;
+    }
+    if (!x->dv || i < 0) return nullptr;
+    x->selecting = 1;
+    jdataview_selectrow(x->dv, row_of(i), 0);
+    x->selecting = 0;
+    return nullptr;
 }
 
 void output(t_chooser *x, bool doubleclick)
@@ -479,24 +498,36 @@ t_jfont *box_font(t_chooser *x)
                         jbox_get_font_weight(box), size);
 }
 
-// Row height and effective margin from the box's font.
-void measure(t_chooser *x)
+double font_height(t_chooser *x)
 {
     double h = 14, width = 0;
     if (t_jfont *font = box_font(x)) {
         jfont_text_measure(font, "", &width, &h);
         jfont_destroy(font);
     }
-    if (x->dv) jdataview_setheight(x->dv, int32_t(1.6 * h));
+    return h;
+}
+
+// The margin, or without one the whole part of 0.8 font heights.
+void set_effective_margin(t_chooser *x, double h)
+{
     x->effectivemargin = x->margin ? x->margin : int32_t(0.8 * h);
     x->marginstale = 0;
+}
+
+// Row height and effective margin from the box's font.
+void measure(t_chooser *x)
+{
+    const double h = font_height(x);
+    if (x->dv) jdataview_setheight(x->dv, int32_t(1.6 * h));
+    set_effective_margin(x, h);
 }
 
 t_zol_err chooser_margin_set(t_chooser *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     if (ac < 1 || !av) return ZOL_ERR_NONE;
     x->margin = int32_t(std::clamp<t_atom_long>(atom_getlong(av), 0, 1000));
-    x->marginstale = 1;
+    set_effective_margin(x, font_height(x));
     return ZOL_ERR_NONE;
 }
 
@@ -742,6 +773,7 @@ void *chooser_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     }
     critical_new(&x->lock);
     x->refresh = qelem_new(x, as_method(chooser_dorefresh));
+    x->reselect = qelem_new(x, as_method(chooser_doreselect));
     x->prefix = x->collection = x->filekind = x->filtertext = x->headerlabel = gensym("");
     x->enabledrag = 1;
     x->marginstale = 1;
@@ -769,6 +801,8 @@ void chooser_free(t_chooser *x) noexcept
     chooser_preview_free(x);
     if (x->refresh) qelem_free(x->refresh);
     x->refresh = nullptr;
+    if (x->reselect) qelem_free(x->reselect);
+    x->reselect = nullptr;
     if (x->box.b_patcher) jpatcher_removeboxlistener(x->box.b_patcher, &x->box.b_ob);
     jbox_free(&x->box);
     if (x->dv) object_free(x->dv);

@@ -71,6 +71,7 @@ typedef struct chooser {
     char selectedclick;
     double lastoutput;         /* ms, scheduler time */
     t_qelem *refresh;          /* owned; rebuilds the rows on the main thread */
+    t_qelem *reselect;         /* owned; moves the view's row selection on the main thread */
 } t_chooser;
 
 ZOL_INTERNAL void chooser_initclass(void) ZOL_NOEXCEPT;
@@ -87,6 +88,10 @@ ZOL_INTERNAL void chooser_populate(t_chooser *x) ZOL_NOEXCEPT;
    name (quoted when it holds a blank), " factory:true" with factory content. */
 ZOL_INTERNAL void chooser_searchtext(t_chooser *x, char *text, size_t size) ZOL_NOEXCEPT;
 ZOL_INTERNAL void chooser_addsourceattributes(t_class *c) ZOL_NOEXCEPT;
+/* The file database search a collection or kind source calls (text, dictionary that takes the
+   rows under "sqlresult"); null puts back the browser's own. For tests. */
+typedef int32_t (*t_chooser_searchcall)(const char *text, t_dictionary *d);
+ZOL_INTERNAL void chooser_setsearchcall(t_chooser_searchcall call) ZOL_NOEXCEPT;
 /* An attribute's label and category, through the translation table. */
 ZOL_INTERNAL void chooser_attrlabel(t_class *c, const char *name, const char *label,
                                     const char *category) ZOL_NOEXCEPT;

@@ -144,13 +144,20 @@ std::string string_at(t_dictionary *row, const char *key, bool &found)
     return {};
 }
 
+int32_t real_search(const char *text, t_dictionary *d)
+{
+    return unibrowser_search_dosearch(text, d);
+}
+
+t_chooser_searchcall search_call = real_search;  // main thread
+
 int32_t search(t_chooser *x)
 {
     char text[2048];
     chooser_searchtext(x, text, sizeof text);
     t_dictionary *d = dictionary_new();
     if (!d) return 0;
-    unibrowser_search_dosearch(text, d);
+    search_call(text, d);
     {
         CriticalScope hold(x->lock);
         x->list->items.clear();
@@ -428,6 +435,11 @@ void chooser_searchtext(t_chooser *x, char *text, size_t size) noexcept
     std::snprintf(text, size, "%s:%s%s%s%s", by_collection ? "collection" : "kind",
                   quote ? "\"" : "", name, quote ? "\"" : "",
                   x->factorycontent ? " factory:true" : "");
+}
+
+void chooser_setsearchcall(t_chooser_searchcall call) noexcept
+{
+    chooser_source::search_call = call ? call : chooser_source::real_search;
 }
 
 void chooser_populate(t_chooser *x) noexcept

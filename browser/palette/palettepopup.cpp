@@ -58,10 +58,10 @@ typedef struct palettepopup {
     t_symbol *command;
     int32_t count, selected, largest;
     t_qelem *teardown;       /* owned */
+    char warned;             /* more than six categories were told of once */
 } t_palettepopup;
 
 t_class *palette_class = nullptr;
-bool warned_categories = false;  // main thread
 
 void set_rect(t_object *box, double x, double y, double w, double h)
 {
@@ -73,9 +73,11 @@ void set_rect(t_object *box, double x, double y, double w, double h)
 void set_text(t_object *box, t_symbol *text)
 {
     if (!box) return;
+    // An empty line is no words at all: an empty symbol would show as a quoted empty text.
     t_atom a;
     atom_setsym(&a, text);
-    object_method_typed(box, gensym("set"), 1, &a, nullptr);
+    const bool empty = !text || !text->s_name[0];
+    object_method_typed(box, gensym("set"), empty ? 0 : 1, empty ? nullptr : &a, nullptr);
 }
 
 t_symbol *name_of(const t_atom *a)
@@ -104,10 +106,10 @@ std::vector<t_dictionary *> categories_of(t_palettepopup *x)
         if (c && object_classname(c) == gensym("dictionary")) out.push_back(c);
     }
     if (out.size() > size_t(max_categories)) {
-        if (!warned_categories)
+        if (!x->warned)
             object_warn(&x->ob, "palette: only the first %d of %d categories are shown",
                         max_categories, int(out.size()));
-        warned_categories = true;
+        x->warned = 1;
         out.resize(size_t(max_categories));
     }
     return out;

@@ -174,6 +174,13 @@ protected:
         }
         return out;
     }
+    // The filter text, the types and whether dot files show, as the attributes set them.
+    void filterBy(const char *filter, std::vector<t_atom> types, t_atom_long dots)
+    {
+        object_attr_setsym(box, gensym("filtertext"), gensym(filter));
+        object_attr_setvalueof(box, gensym("types"), int32_t(types.size()), types.data());
+        object_attr_setlong(box, gensym("showdotfiles"), dots);
+    }
     std::vector<std::string> take()
     {
         std::vector<std::string> out;

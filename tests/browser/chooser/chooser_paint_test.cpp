@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 
+#include "support/gui/mouse_events.h"
+#include "support/gui/wait_for.h"
+
 #include "ui/dataview/DataViewComponent.h"
 #include "ui/dataview/jdataview.h"
 #include "zol_jdataview.h"
@@ -83,6 +86,58 @@ TEST_F(ChooserTest, RowsShowTheirGroundsAndPreviewButtons)
         const juce::Colour got = image.getPixelAt(cell.getX() + int(k.px), cell.getY() + int(k.py));
         EXPECT_TRUE(near(got, k.want)) << got.toDisplayString(true).toStdString();
     }
+}
+
+// Clicks through the toolkit's mouse events on the chooser shown in a window: a click on a row
+// selects and reports it; a click on a row's play button, with a player linked, loads the row's
+// item and starts it.
+TEST_F(ChooserTest, MouseClicksOnARowAndOnItsPlayButton)
+{
+    lock(true);  // a locked patcher hands its clicks to the box
+    object_attr_setlong(box, gensym("preview"), 1);
+    setItems({"one.mov", "two.mov", "three.mov"});
+    t_object *playerBox = patcher_fixture::make_box(p, "vyx.movie", 250, 20);
+    ASSERT_NE(nullptr, playerBox);
+    connect(box, 4, playerBox);
+    sched_dequeue();
+    if (!jdataview_getview(x->dv, view)) jdataview_patchervis(x->dv, view, box);
+    auto *shown = dynamic_cast<DataViewComponent *>(jdataview_getview(x->dv, view));
+    ASSERT_NE(nullptr, shown);
+    juce::Component *top = shown->getTopLevelComponent();
+    const bool owned = !top->isOnDesktop();
+    if (owned) top->addToDesktop(0);
+    top->setVisible(true);
+    ASSERT_TRUE(gui_wait::waitFor([shown] { return shown->isShowing() && shown->getPeer(); }));
+    juce::ComponentPeer *peer = shown->getPeer();
+    auto at = [&](int row, double px) {
+        const juce::Rectangle<int> cell = shown->cellBounds(row, 0);
+        return peer->getComponent()
+            .getLocalPoint(shown, juce::Point<float>(float(cell.getX() + px),
+                                                     float(cell.getY() + cell.getHeight() / 2.0)));
+    };
+    juce::int64 time = juce::Time::currentTimeMillis();
+    take();
+    gui_events::send_click(*peer, at(1, shown->getWidth() - 20.0),
+                           juce::ModifierKeys::leftButtonModifier, time);
+    EXPECT_EQ(1, x->selected);
+    std::vector<std::string> out;
+    for (const std::string &line : take())
+        if (line.rfind("out", 0) == 0) out.push_back(line);
+    EXPECT_EQ((std::vector<std::string>{"out1: two.mov", "out0: 1"}), out);
+
+    // The play button of row 2 (index 2): margin, then the button a row height wide, as the
+    // rows were last drawn.
+    shown->createComponentSnapshot(shown->getLocalBounds());
+    const double h = x->rowheight, m = x->effectivemargin;
+    ASSERT_GT(h, 10);
+    time += 1000;  // not a double click
+    gui_events::send_click(*peer, at(2, m + 0.5 * h), juce::ModifierKeys::leftButtonModifier, time);
+    std::vector<std::string> player;
+    for (const std::string &line : take())
+        if (line.rfind("player: ", 0) == 0 && line != "player: getplaystate") player.push_back(line.substr(8));
+    EXPECT_EQ((std::vector<std::string>{"read three.mov", "loop 0", "toggleplay"}), player);
+    EXPECT_EQ(2, x->playingindex);
+    if (owned) top->removeFromDesktop();
 }
 
 }  // namespace chooser_paint_test

@@ -257,11 +257,8 @@ TEST_F(ChooserTest, AFolderIsListedThroughFilterTypesAndDepth)
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(std::string(k.filter) + " depth " + std::to_string(k.depth));
-        object_attr_setsym(box, gensym("filtertext"), gensym(k.filter));
-        std::vector<t_atom> types = k.types;
-        object_attr_setvalueof(box, gensym("types"), int32_t(types.size()), types.data());
+        filterBy(k.filter, k.types, k.dots);
         object_attr_setlong(box, gensym("depth"), k.depth);
-        object_attr_setlong(box, gensym("showdotfiles"), k.dots);
         take();
         chooser_populate(x);
         EXPECT_EQ(k.want, items());
@@ -399,6 +396,44 @@ TEST_F(ChooserTest, AppendsFromAnotherThreadAllArriveAndRefreshOnTheMainThread)
     EXPECT_EQ(500, jdataview_getnumrows(x->dv));
 }
 
+// "set" from another thread moves the view's selected row once the main thread's queue runs.
+TEST_F(ChooserTest, SelectingOnAnotherThreadMovesTheViewsRowOnTheMainThread)
+{
+    setItems({"a", "b", "c", "d"});
+    send("set", {long_atom(0)});
+    std::thread other([this] { send("set", {long_atom(2)}); });
+    other.join();
+    EXPECT_EQ(2, x->selected);
+    sched_dequeue();
+    t_rowref *rows = jdataview_getselectedrows(x->dv);
+    ASSERT_NE(nullptr, rows);
+    EXPECT_EQ(reinterpret_cast<t_rowref>(t_ptr_int(3)), rows[0]) << "row 3 shows index 2";
+    EXPECT_EQ(nullptr, rows[1]);
+    sysmem_freeptr(rows);
+    EXPECT_TRUE(take().empty()) << "no output, and the view's echo is not taken as a click";
+}
+
+// The margin setter keeps the margin, clamped, and the margin rows are drawn with: itself, or
+// without one the font's.
+TEST_F(ChooserTest, TheMarginSetterStoresTheMarginAndTheEffectiveOne)
+{
+    const int32_t fromFont = x->effectivemargin;
+    ASSERT_GT(fromFont, 0);
+    struct Case {
+        t_atom_long set;
+        t_atom_long margin;
+        int32_t effective;
+    };
+    const Case cases[] = {{6, 6, 6}, {0, 0, fromFont}, {-5, 0, fromFont}, {5000, 1000, 1000}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.set);
+        object_attr_setlong(box, gensym("margin"), k.set);
+        EXPECT_EQ(k.margin, object_attr_getlong(box, gensym("margin")));
+        EXPECT_EQ(k.effective, x->effectivemargin) << "before any drawing";
+        EXPECT_EQ(0, x->marginstale);
+    }
+}
+
 }  // namespace chooser_test
 }  // namespace
 
@@ -434,4 +469,114 @@ TEST_F(ChooserTest, TheKindChoicesAreEveryKindSortedAfterTheEmptyOne)
 }
 
 }  // namespace chooser_choices_test
+}  // namespace
+
+namespace {
+namespace chooser_database_rows {
+
+// The search call's stand-in: keeps the text it was asked and answers the rows a test sets,
+// each a JSON object of field name to text.
+std::vector<std::string> &asked()
+{
+    static std::vector<std::string> texts;
+    return texts;
+}
+std::vector<std::string> &answer()
+{
+    static std::vector<std::string> rows;
+    return rows;
+}
+
+int32_t recorded_search(const char *text, t_dictionary *d)
+{
+    asked().push_back(text ? text : "");
+    std::vector<t_atom> rows(answer().size() + 1);
+    int32_t n = 0;
+    for (const std::string &json : answer()) {
+        t_dictionary *row = nullptr;
+        if (dictobj_dictionaryfromstring(&row, json.c_str(), 1, nullptr) == 0 && row)
+            atom_setobj(&rows[n++], row);
+    }
+    // A row that is no dictionary at all is passed over too.
+    atom_setsym(&rows[n++], gensym("stray"));
+    dictionary_appendatoms(d, gensym("sqlresult"), n, rows.data());
+    return -1;
+}
+
+class ChooserRowsTest : public chooser_fixture::ChooserTest {
+protected:
+    void SetUp() override
+    {
+        ChooserTest::SetUp();
+        asked().clear();
+        answer() = {
+            R"({"_filename": "kick.wav", "_path": "/s", "_type": "WAVE"})",
+            R"({"_filename": "snare.aif", "_path": "/s", "_type": "AIFF"})",
+            R"({"_filename": "hat.wav", "_path": "/s", "_type": "WAVE"})",
+            R"({"_filename": ".kick.wav", "_path": "/s", "_type": "WAVE"})",
+            R"({"_filename": "nopath.wav", "_type": "WAVE"})",
+            R"({"_filename": "notype.wav", "_path": "/s"})",
+            R"({"_path": "/s", "_type": "WAVE"})",
+            R"({"_filename": "kickback.wav", "_path": "/s", "_type": "WAVE"})",
+        };
+        chooser_setsearchcall(recorded_search);
+        object_attr_setsym(box, gensym("filekind"), gensym("audio"));
+    }
+    void TearDown() override
+    {
+        chooser_setsearchcall(nullptr);
+        ChooserTest::TearDown();
+    }
+};
+
+// Rows from the file database: those lacking a name, a folder or a type are skipped, dot files
+// only with showdotfiles, then the types and the filter text, both at once.
+TEST_F(ChooserRowsTest, DatabaseRowsPassTheDotFileTypeAndFilterTests)
+{
+    struct Case {
+        const char *filter;
+        std::vector<t_atom> types;
+        t_atom_long dots;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"", {}, 0, {"kick.wav", "snare.aif", "hat.wav", "kickback.wav"}},
+        {"", {}, 1, {"kick.wav", "snare.aif", "hat.wav", ".kick.wav", "kickback.wav"}},
+        {"", {sym_atom("AIFF")}, 0, {"snare.aif"}},
+        {"k", {}, 0, {"kick.wav", "kickback.wav"}},                  // starts with it
+        {"ck", {}, 1, {"kick.wav", ".kick.wav", "kickback.wav"}},    // contains it
+        {"a", {sym_atom("WAVE")}, 0, {}},                             // no wave starts with "a"
+        {"ck", {sym_atom("AIFF")}, 0, {}},                            // type and filter together
+        {"ha", {sym_atom("WAVE"), sym_atom("AIFF")}, 0, {"hat.wav"}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(std::string(k.filter) + " dots " + std::to_string(k.dots));
+        filterBy(k.filter, k.types, k.dots);
+        asked().clear();
+        take();
+        chooser_populate(x);
+        EXPECT_EQ(std::vector<std::string>{"kind:audio"}, asked());
+        EXPECT_EQ(k.want, items());
+        EXPECT_EQ((std::vector<std::string>{"out5: populate " + std::to_string(k.want.size())}),
+                  take());
+    }
+}
+
+// A search that finds nothing empties the list of an earlier one; a collection is searched
+// under its own word.
+TEST_F(ChooserRowsTest, ANewSearchReplacesTheRowsOfTheLastOne)
+{
+    chooser_populate(x);
+    ASSERT_EQ(4u, items().size());
+    answer().clear();
+    object_attr_setsym(box, gensym("collection"), gensym("my drums"));
+    asked().clear();
+    take();
+    chooser_populate(x);
+    EXPECT_EQ(std::vector<std::string>{"collection:\"my drums\""}, asked());
+    EXPECT_TRUE(items().empty());
+    EXPECT_EQ(std::vector<std::string>{"out5: populate 0"}, take());
+}
+
+}  // namespace chooser_database_rows
 }  // namespace

@@ -135,6 +135,15 @@ protected:
         for (int i = 0; i < n; ++i) out.push_back("zpalclass" + std::to_string(i));
         return out;
     }
+    // The palette window's view rectangle; empty without a view.
+    t_rect viewRect()
+    {
+        t_rect r{};
+        t_object *view = palettepopup_getview(palette);
+        EXPECT_NE(nullptr, view);
+        if (view) object_attr_get_rect(view, gensym("rect"), &r);
+        return r;
+    }
     t_rect rectOf(t_object *box)
     {
         t_rect r{};
@@ -184,10 +193,7 @@ TEST_F(Palette, OneCategoryFillsItsGridRowByRowInAWindowOfItsSize)
         EXPECT_EQ(k.y, r.y);
         EXPECT_EQ(24, r.width);
     }
-    t_object *view = palettepopup_getview(palette);
-    ASSERT_NE(nullptr, view);
-    t_rect shown{};
-    object_attr_get_rect(view, gensym("rect"), &shown);
+    const t_rect shown = viewRect();
     EXPECT_EQ(560, shown.width);
     EXPECT_EQ(113, shown.height);
     EXPECT_EQ(81, rectOf(palettepopup_getbox(palette, gensym("name"))).y);
@@ -215,6 +221,8 @@ TEST_F(Palette, PointingShowsTheNameAndItsShortcut)
         EXPECT_EQ(k.line, text(name));
         object_notify(palettepopup_geticon(palette, 0, k.index), gensym("mouseleave"), nullptr);
         EXPECT_EQ("", text(name));
+        EXPECT_EQ(0, atombuf_count(reinterpret_cast<t_jbox *>(name)->b_binbuf))
+            << "no word, not a quoted empty one";
     }
     EXPECT_EQ(1, object_attr_getlong(palettepopup_gettab(palette, 0), gensym("hidden")));
 }
@@ -252,6 +260,65 @@ TEST_F(Palette, AReleaseOnAnIconThroughTheMouseInsertsItOnce)
     EXPECT_EQ("zpalclass0", text(palettepopup_getbox(palette, gensym("name"))));
 }
 
+// Two categories of 5 and 9: one row of 9 columns in a 304 x 114 window, drawn with the first
+// category's icons under the tabs, the separator below them and the rest blank.
+TEST_F(Palette, TwoCategoriesOfFiveAndNineFillA304By114Window)
+{
+    std::vector<std::string> first = {"plus", "minus", "no", "plus", "minus"};
+    describe({{"One", first}, {"Two", classes(9)}});
+    open();
+    const t_palettepopup_grid g = palettepopup_getgrid(palette);
+    EXPECT_EQ(1, g.rows);
+    EXPECT_EQ(9, g.columns);
+    const t_rect r = viewRect();
+    EXPECT_EQ(304, r.width);
+    EXPECT_EQ(114, r.height);
+    ShownPatcherView shown(palettepopup_getpatcher(palette));
+    ASSERT_NE(nullptr, shown.canvas);
+    PatcherComponent *canvas = shown.canvas;
+    BoxComponent *icon = canvas->findBoxComponent(palettepopup_geticon(palette, 0, 0));
+    ASSERT_NE(nullptr, icon);
+    ASSERT_TRUE(gui_wait::waitFor([icon] { return icon->isShowing() && icon->getPeer(); }));
+    juce::Component &top = icon->getPeer()->getComponent();
+    // Where the patcher's (0, 0) shows: the first icon's corner is at (12, 45) in it.
+    const juce::Point<int> origin = top.getLocalPoint(icon, juce::Point<int>()) - juce::Point<int>(12, 45);
+    const juce::Image image = top.createComponentSnapshot({origin.x, origin.y, 304, 114});
+    if (const char *keep = std::getenv("ZOL_KEEP_SNAPSHOTS")) {
+        juce::File out = juce::File(keep).getChildFile("palette_5_9.png");
+        out.deleteFile();
+        juce::FileOutputStream stream(out);
+        juce::PNGImageFormat().writeImageToStream(image, stream);
+    }
+    const juce::Colour ground = image.getPixelAt(4, 40);
+    auto drawn = [&](juce::Rectangle<int> area) {
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (image.getPixelAt(x, y) != ground) ++n;
+        return n;
+    };
+    struct Place {
+        const char *name;
+        juce::Rectangle<int> area;
+        bool painted;
+    };
+    const Place places[] = {
+        {"the first icon", {12, 45, 24, 24}, true},
+        {"the fifth icon", {140, 45, 24, 24}, true},
+        {"the sixth column, empty", {172, 45, 24, 24}, false},
+        {"the ninth column, empty", {268, 45, 24, 24}, false},
+        {"the first tab's label", {8, 5, 30, 20}, true},
+        {"the separator", {0, 82, 304, 12}, true},
+    };
+    for (const Place &k : places) {
+        SCOPED_TRACE(k.name);
+        if (k.painted)
+            EXPECT_GT(drawn(k.area), 10);
+        else
+            EXPECT_EQ(0, drawn(k.area));
+    }
+}
+
 TEST_F(Palette, SeveralCategoriesGetTabsAndOnlyTheFirstSixAreShown)
 {
     std::vector<std::pair<std::string, std::vector<std::string>>> many;
@@ -261,7 +328,8 @@ TEST_F(Palette, SeveralCategoriesGetTabsAndOnlyTheFirstSixAreShown)
     open();
     EXPECT_NE(nullptr, palettepopup_gettab(palette, 5));
     EXPECT_EQ(nullptr, palettepopup_gettab(palette, 6));
-    EXPECT_LE(console.count("categories are shown"), 1u);
+    EXPECT_EQ(1u, console.count("palette: only the first 6 of 8 categories are shown"))
+        << console.joined();
     const t_palettepopup_grid g = palettepopup_getgrid(palette);
     EXPECT_EQ(1, g.rows);
     EXPECT_EQ(7, g.columns);  // the largest of the six shown

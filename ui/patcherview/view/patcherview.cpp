@@ -21,6 +21,7 @@
 #include "ui/patcherview/canvas/PatcherviewMouseListener.h"
 #include "ui/patcherview/setup/PatcherviewEventContextListener.h"
 #include "ui/patcherview/overlays/BoxGroupOutlines.h"
+#include "ui/patcherview/view/patcherview_newobject.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "ui/patcherview/setup/view_setup.h"
 #include "ui/windows/frames/drawercontroller_internal.h"
@@ -237,6 +238,7 @@ void *view_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 void view_free(PatcherView *x) noexcept
 {
     x->closing = 1;
+    patcherview_freepalette(x);
     patcherview_hide(x);
     if (x->drawercontroller) patcherview_releasedrawer(x);
     if (x->drawercontroller) object_free(x->drawercontroller);
@@ -303,6 +305,12 @@ void *view_insertobj(PatcherView *x, t_ptr_int ac, t_atom *av, const t_pt *where
     return box;
 }
 
+// The object palette's choice: a box of each named class in the middle of what is in sight.
+void *view_insertincenter(PatcherView *x, t_ptr_int ac, t_atom *av) noexcept
+{
+    return patcherview_insertincenter(&x->ob, long(ac), av);
+}
+
 }  // namespace
 
 t_class *patcherview_class(void) noexcept
@@ -341,6 +349,7 @@ void patcherview_initclass(void) noexcept
                            sizeof(PatcherView), nullptr, ZOL_ARG_GIMME, 0);
     if (!c) return;
     class_addcodemethod(c, as_method(view_insertobj), "insertobj");
+    class_addcodemethod(c, as_method(view_insertincenter), "insertincenter");
     class_addcodemethod(c, as_method(view_getframecomponent), "getframecomponent");
     class_addcodemethod(c, as_method(view_patchercomponent), "patchercomponent");
     patcherview_addattributes(c);
@@ -356,6 +365,7 @@ void patcherview_initclass(void) noexcept
     patcherview_addcomponentmessages(c);
     patcherview_addeffectmessages(c);
     patcherview_addtexteditmessages(c);
+    patcherview_addpalettemessages(c);
     patcherview_addfilemessages(c);
     patcherview_addfiledragmessages(c);
     patcherview_addpicturemessages(c);

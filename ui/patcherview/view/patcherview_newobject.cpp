@@ -64,3 +64,33 @@ t_object *patcherview_newobjectatpoint(t_object *view, double x, double y) noexc
     return box;
 }
 
+t_object *patcherview_insertincenter(t_object *view, long count, const t_atom *names) noexcept
+{
+    PatcherView *v = patcherview_cast(view);
+    if (!v || !v->patcher || !v->canvas || count < 1 || count > 4096 || !names) return nullptr;
+    // A box is placed and left selected for editing: a locked view unlocks first, as a typed
+    // box in a locked view would stay empty.
+    if (object_attr_getlong(view, gensym("locked"))) object_attr_setlong(view, gensym("locked"), 0);
+    const t_pt centre = patcherview_visiblecenter(view);
+    t_object *last = nullptr;
+    for (long i = 0; i < count; ++i) {
+        if (atom_gettype(&names[i]) != atomtype_sym) continue;
+        t_symbol *name = atom_getsym(&names[i]);
+        if (!name || !name->s_name[0]) continue;
+        t_object *box = patcherview_newobjectatpoint(view, centre.x, centre.y);
+        if (!box) continue;
+        t_symbol *id = object_attr_getsym(box, gensym("id"));
+        // The class name is entered as if typed, so the box becomes what its text names.
+        object_method(view, gensym("insertboxtext"), box, name->s_name);
+        if (v->canvas) v->canvas->finishBoxEditing();
+        t_object *made = id ? jpatcher_getboxfromid(v->patcher, id) : nullptr;
+        if (made) last = made;
+    }
+    if (last && v->canvas) {
+        if (!v->canvas->findBoxComponent(last)) v->canvas->addBoxComponent(last);
+        t_atom a;
+        atom_setobj(&a, last);
+        v->canvas->setBoxSelection(1, &a);
+    }
+    return last;
+}

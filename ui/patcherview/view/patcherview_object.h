@@ -65,6 +65,8 @@ struct PatcherView {
     int32_t summaryserial;
     char newmessages, newerrors;  // the console badge, set only by "zolwindow_updated"
     BoxGroupOutlines *groupoutlines;  // owned; freed before the canvas
+    t_object *palette;             // owned: the object palette aimed at this view, or null
+    t_object *palettedescription;  // owned: the dictionary the palette shows
 };
 
 /* A number as a message's answer word. */
@@ -108,6 +110,10 @@ ZOL_INTERNAL void patcherview_addmouselistenermessages(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void patcherview_addcomponentmessages(t_class *c) ZOL_NOEXCEPT;
 /* Adds "disableui", "devicestate", "colors_changed" and "tinge". */
 ZOL_INTERNAL void patcherview_addeffectmessages(t_class *c) ZOL_NOEXCEPT;
+/* Adds "showobjectpalette", which opens the view's object palette. */
+ZOL_INTERNAL void patcherview_addpalettemessages(t_class *c) ZOL_NOEXCEPT;
+/* The view's palette and its description go (before the canvas). */
+ZOL_INTERNAL void patcherview_freepalette(PatcherView *x) ZOL_NOEXCEPT;
 /* Adds the in-box text editing messages. */
 ZOL_INTERNAL void patcherview_addtexteditmessages(t_class *c) ZOL_NOEXCEPT;
 /* Adds "getimage", "getzoomedimage" and "getboximage". */

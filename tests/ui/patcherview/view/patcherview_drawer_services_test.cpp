@@ -33,6 +33,7 @@
 #include "zol_patcher.h"
 #include "zol_patcheraccess.h"
 #include "zol_patcherview.h"
+#include "zol_sysmem.h"
 #include "zol_translation.h"
 #include "zol_windows.h"
 
@@ -659,6 +660,75 @@ TEST_F(ViewNewObjectTest, UndoTakesANewBoxBackWithItsText)
     const std::vector<t_object *> back = patcher_fixture::boxes_of(p);
     ASSERT_EQ(1u, back.size());
     EXPECT_EQ("zptest typed", textOf(back[0]));
+}
+
+// The palette's choice: a box of the class at the centre of what is in sight, made as a typed
+// box is (its text entered), selected, and one undo takes it back; bad lists make nothing.
+TEST_F(ViewNewObjectTest, InsertInCentreMakesATypedBoxSelectedAsOneStep)
+{
+    t_object *controller = jpatcher_get_controller(p);
+    ASSERT_NE(nullptr, controller);
+    t_object *other = boxOf("newobj", "zptest other", 20, 20);
+    ASSERT_NE(nullptr, other);
+    t_atom only;
+    atom_setobj(&only, other);
+    canvas->setBoxSelection(1, &only);
+    ASSERT_EQ(nullptr, object_method(controller, gensym("canundo")));
+    const t_pt centre = patcherview_visiblecenter(view);
+    const size_t before = patcher_fixture::boxes_of(p).size();
+
+    t_atom name;
+    atom_setsym(&name, gensym("zptest"));
+    auto *made = static_cast<t_object *>(
+        object_method(view, gensym("insertincenter"), reinterpret_cast<void *>(t_ptr_int(1)), &name));
+    ASSERT_NE(nullptr, made);
+    ASSERT_EQ(before + 1, patcher_fixture::boxes_of(p).size());
+    EXPECT_EQ("zptest", textOf(made));
+    EXPECT_NE(nullptr, jbox_get_object(made)) << "the typed class was made";
+    double r[4] = {0, 0, 0, 0};
+    object_attr_getdouble_array(made, gensym("patching_rect"), 4, r);
+    EXPECT_NEAR(centre.x, r[0], 0.01);
+    EXPECT_NEAR(centre.y, r[1], 0.01);
+    EXPECT_EQ(nullptr, canvas->getEditingBox()) << "the text edit ended";
+    long n = 0;
+    t_atom *sel = nullptr;
+    canvas->getSelectedBoxes(&n, &sel);
+    ASSERT_EQ(1, n);
+    EXPECT_EQ(made, atom_getobj(sel));
+    sysmem_freeptr(sel);
+    object_method(controller, gensym("undo"));
+    EXPECT_EQ(before, patcher_fixture::boxes_of(p).size());
+    EXPECT_EQ(nullptr, object_method(controller, gensym("canundo"))) << "one step, taken back";
+
+    // A count of none, a number, an empty name: nothing made, nothing to undo.
+    t_atom bad[2];
+    atom_setlong(&bad[0], 5);
+    atom_setsym(&bad[1], gensym(""));
+    for (t_ptr_int count : {0, 1, 2}) {
+        SCOPED_TRACE(count);
+        EXPECT_EQ(nullptr, object_method(view, gensym("insertincenter"),
+                                         reinterpret_cast<void *>(count), count ? bad : nullptr));
+        EXPECT_EQ(before, patcher_fixture::boxes_of(p).size());
+    }
+    EXPECT_EQ(nullptr, object_method(controller, gensym("canundo")));
+
+    // A locked view unlocks to take the box, typed and selected as in an unlocked one.
+    lock(true);
+    t_atom two[2];
+    atom_setsym(&two[0], gensym("zptest"));
+    atom_setsym(&two[1], gensym("zptest b"));
+    made = static_cast<t_object *>(
+        object_method(view, gensym("insertincenter"), reinterpret_cast<void *>(t_ptr_int(2)), two));
+    ASSERT_NE(nullptr, made);
+    EXPECT_EQ(0, object_attr_getlong(view, gensym("locked")));
+    EXPECT_EQ("zptest b", textOf(made));
+    ASSERT_EQ(before + 2, patcher_fixture::boxes_of(p).size()) << "one box per name";
+    n = 0;
+    sel = nullptr;
+    canvas->getSelectedBoxes(&n, &sel);
+    ASSERT_EQ(1, n) << "the last one selected";
+    EXPECT_EQ(made, atom_getobj(sel));
+    sysmem_freeptr(sel);
 }
 
 // Locking the view while a new box is typed in ends the box's step there: the box keeps its
