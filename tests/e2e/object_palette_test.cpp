@@ -28,32 +28,8 @@ TEST(Desktop, AnIconOfTheObjectPaletteInsertsItsClass)
     const juce::Rectangle<int> patcherBounds = s.windowBounds;
     const juce::Point<int> patcherCanvas = s.canvasOrigin;
     const std::string patcherId = s.windowId;
-    const juce::Rectangle<int> bar(s.windowBounds.getX() + 1, s.windowBounds.getY() + 4,
-                                   s.windowBounds.getWidth() - 2, 14);
-    juce::Point<int> menu;
-    ASSERT_TRUE(s.until("the bar shows its menus", [&](const juce::Image &shown) {
-        menu = e2e::nth_word(shown, bar, 3);
-        return menu.x > 0;
-    }));
-    const juce::Rectangle<int> items(menu.x - 60, menu.y + 8, 200, 80);
-    juce::Image closed = s.shot("menu closed");
-    ASSERT_TRUE(s.step("open the Window menu", s.x.xdotool({"mousemove", "--sync",
-                                                             std::to_string(menu.x),
-                                                             std::to_string(menu.y), "click", "1"})));
-    juce::Image opened;
-    ASSERT_TRUE(s.until("the menu opens", [&](const juce::Image &shown) {
-        return e2e::changed_pixels(shown, closed, items) > 200;
-    }, &opened));
-    // The third item, "Object Palette", under "Console" and "Inspector Window": pointed at
-    // until the menu highlights it, then clicked.
-    const juce::Point<int> item(menu.x + 30, menu.y + 70);
-    ASSERT_TRUE(s.step("point at Object Palette",
-                       s.x.xdotool({"mousemove", "--sync", std::to_string(item.x),
-                                    std::to_string(item.y)})));
-    ASSERT_TRUE(s.until("the item is highlighted", [&](const juce::Image &shown) {
-        return e2e::changed_pixels(shown, opened, {item.x - 20, item.y - 4, 40, 8}) > 40;
-    }));
-    ASSERT_TRUE(s.step("choose Object Palette", s.x.xdotool({"click", "1"})));
+    // The fourth item of the Window menu, under "Console", "Inspector Window" and "File Browser".
+    ASSERT_TRUE(s.choose(3, {30, 89}, "Object Palette"));
     ASSERT_TRUE(s.step("the palette window opens", s.window("Palette")));
     // Three categories: the tabs on top, then one row of the first category's icons.
     ASSERT_TRUE(s.until("the tabs are drawn", [&](const juce::Image &shown) {
