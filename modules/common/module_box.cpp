@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/module_box.h"
 
+#include "zol_classflags.h"
+
 t_jbox *module_box_new(t_class *c, int32_t flags, int32_t ac, t_atom *av,
                        t_dictionary **d) noexcept
 {
@@ -14,4 +16,15 @@ t_jbox *module_box_new(t_class *c, int32_t flags, int32_t ac, t_atom *av,
     }
     if (d) *d = made_from;
     return b;
+}
+
+t_class *module_box_class_new(const char *name, method make, method destroy, size_t size,
+                              int32_t flags) noexcept
+{
+    t_class *c =
+        class_new(name, make, destroy, static_cast<t_ptr_size>(size), nullptr, ZOL_ARG_GIMME, 0);
+    if (!c) return nullptr;
+    class_addflags(c, ZOL_CLASS_FLAG_NEWDICTIONARY);
+    jbox_initclass(c, flags);
+    return c;
 }

@@ -356,10 +356,8 @@ void add_attributes(t_class *c)
 void ext_main(void *) noexcept
 {
     module_common_init();
-    t_class *c = class_new("dial", module_method(dial_new), module_method(dial_free),
-                           sizeof(t_dial), nullptr, ZOL_ARG_GIMME, 0);
-    class_addflags(c, ZOL_CLASS_FLAG_NEWDICTIONARY);
-    jbox_initclass(c, 0x480000);
+    t_class *c = module_box_class_new("dial", module_method(dial_new), module_method(dial_free),
+                                      sizeof(t_dial), 0x480000);
     class_addmethod(c, module_method(dial_int), "int", ZOL_ARG_LONG, 0);
     class_addmethod(c, module_method(dial_float), "float", ZOL_ARG_FLOAT, 0);
     class_addmethod(c, module_method(dial_bang), "bang", 0);

@@ -321,10 +321,8 @@ void add_attributes(t_class *c)
 void ext_main(void *) noexcept
 {
     module_common_init();
-    t_class *c = class_new("stepper", module_method(stepper_new), module_method(stepper_free),
-                           sizeof(t_stepper), nullptr, ZOL_ARG_GIMME, 0);
-    class_addflags(c, ZOL_CLASS_FLAG_NEWDICTIONARY);
-    jbox_initclass(c, 0);
+    t_class *c = module_box_class_new("stepper", module_method(stepper_new),
+                                      module_method(stepper_free), sizeof(t_stepper), 0);
     class_addmethod(c, module_method(stepper_paint), "paint", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(stepper_bang), "bang", 0);
     class_addmethod(c, module_method(stepper_int), "int", ZOL_ARG_LONG, 0);
