@@ -4,7 +4,10 @@
    T has its t_jbox as `box` and the table (may be null) as `dv`. Main thread. */
 #pragma once
 
+#include <cstddef>
+
 #include "kernel/object/classes/method_cast.h"
+#include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_jdataview.h"
 
@@ -45,4 +48,21 @@ void dataviewbox_addcalls(t_class *c) noexcept
     class_addcodemethod(c, as_method(DataViewBoxCalls<T>::freepatcherview), "freepatcherview");
     class_addcodemethod(c, as_method(DataViewBoxCalls<T>::containersizechange),
                         "containersizechange");
+}
+
+/* Adds the attributes "dv" (the table, not saved), "brgba", "frgba" and "frgba2" (four numbers
+   each) and "rowheight"; T has them as dv, brgba[4], frgba[4], frgba2[4] and rowheight. */
+template <class T>
+void dataviewbox_addattrs(t_class *c) noexcept
+{
+    class_addattr(c, attr_offset_new("dv", gensym("object"), 514, nullptr, nullptr,
+                                     offsetof(T, dv)));
+    class_addattr(c, attr_offset_array_new("brgba", gensym("float64"), 4, 0, nullptr, nullptr, 0,
+                                           offsetof(T, brgba)));
+    class_addattr(c, attr_offset_array_new("frgba", gensym("float64"), 4, 0, nullptr, nullptr, 0,
+                                           offsetof(T, frgba)));
+    class_addattr(c, attr_offset_array_new("frgba2", gensym("float64"), 4, 0, nullptr, nullptr,
+                                           0, offsetof(T, frgba2)));
+    class_addattr(c, attr_offset_new("rowheight", gensym("float64"), 0, nullptr, nullptr,
+                                     offsetof(T, rowheight)));
 }

@@ -494,17 +494,7 @@ void tapviewer_initclass(void) noexcept
     add(c, tapviewer_action_rowcomponent, "action_rowcomponent");
     add(c, tapviewer_action_setvalue, "action_setvalue");
     add(c, tapviewer_columnclue, "columnclue");
-    using V = tapviewer;
-    class_addattr(c, attr_offset_new("dv", gensym("object"), 514, nullptr, nullptr,
-                                     offsetof(V, dv)));
-    class_addattr(c, attr_offset_array_new("brgba", gensym("float64"), 4, 0, nullptr, nullptr, 0,
-                                           offsetof(V, brgba)));
-    class_addattr(c, attr_offset_array_new("frgba", gensym("float64"), 4, 0, nullptr, nullptr, 0,
-                                           offsetof(V, frgba)));
-    class_addattr(c, attr_offset_array_new("frgba2", gensym("float64"), 4, 0, nullptr, nullptr,
-                                           0, offsetof(V, frgba2)));
-    class_addattr(c, attr_offset_new("rowheight", gensym("float64"), 0, nullptr, nullptr,
-                                     offsetof(V, rowheight)));
+    dataviewbox_addattrs<tapviewer>(c);
     class_attr_addattr_parse(c, "brgba", "default", gensym("atom"), 0, "1. 1. 1. 1.");
     class_attr_addattr_parse(c, "frgba", "default", gensym("atom"), 0, "0.95 0.95 0.95 1.");
     class_attr_addattr_parse(c, "frgba2", "default", gensym("atom"), 0, "0.65 0.67 0.75 1.");

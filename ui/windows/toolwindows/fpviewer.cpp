@@ -366,17 +366,8 @@ void fpviewer_initclass(void) noexcept
     fpviewer_local::add(c, viewer_doubleclick, "doubleclick");
     fpviewer_local::add(c, viewer_selection, "selectedrow");
     fpviewer_local::add(c, viewer_selection, "unselected");
+    dataviewbox_addattrs<fpviewer>(c);
     using V = fpviewer;
-    class_addattr(c, attr_offset_new("dv", gensym("object"), 514, nullptr, nullptr,
-                                     offsetof(V, dv)));
-    class_addattr(c, attr_offset_array_new("brgba", gensym("float64"), 4, 0, nullptr, nullptr, 0,
-                                           offsetof(V, brgba)));
-    class_addattr(c, attr_offset_array_new("frgba", gensym("float64"), 4, 0, nullptr, nullptr, 0,
-                                           offsetof(V, frgba)));
-    class_addattr(c, attr_offset_array_new("frgba2", gensym("float64"), 4, 0, nullptr, nullptr,
-                                           0, offsetof(V, frgba2)));
-    class_addattr(c, attr_offset_new("rowheight", gensym("float64"), 0, nullptr, nullptr,
-                                     offsetof(V, rowheight)));
     class_addattr(c, attr_offset_new("owner", gensym("object"), 512, nullptr, nullptr,
                                      offsetof(V, owner)));
     class_attr_addattr_parse(c, "rowheight", "default", gensym("atom"), 0, "14");
