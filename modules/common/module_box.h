@@ -21,3 +21,9 @@ t_jbox *module_box_new(t_class *c, int32_t flags, int32_t ac, t_atom *av,
    null when it could not be made. Main thread, at load. */
 t_class *module_box_class_new(const char *name, method make, method destroy, size_t size,
                               int32_t flags) noexcept;
+
+/* The answer of getvalueof, or of an attribute's getter, when the value is one atom: v in the
+   caller's atoms (or in atoms made for it when *av is null), *ac 1. Main thread. */
+t_zol_err module_valueof_long(int32_t *ac, t_atom **av, t_atom_long v) noexcept;
+t_zol_err module_valueof_float(int32_t *ac, t_atom **av, double v) noexcept;
+t_zol_err module_valueof_sym(int32_t *ac, t_atom **av, t_symbol *v) noexcept;

@@ -127,13 +127,8 @@ void dial_preset(t_dial *x) noexcept
 
 t_zol_err dial_getvalueof(t_dial *x, int32_t *ac, t_atom **av) noexcept
 {
-    if (!ac || !av) return ZOL_ERR_INVALID_PTR;
-    char alloc = 0;
-    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
-    if (x->floatoutput) atom_setfloat(*av, x->value);
-    else atom_setlong(*av, dial_trunc32(x->value));
-    *ac = 1;
-    return ZOL_ERR_NONE;
+    if (x->floatoutput) return module_valueof_float(ac, av, x->value);
+    return module_valueof_long(ac, av, dial_trunc32(x->value));
 }
 
 // Sets without telling the clients (the value came from them), then sends and redraws.

@@ -200,12 +200,7 @@ void imagetoggle_bfixwidth(t_imagetoggle *x, t_symbol *, int32_t ac, t_atom *av)
 
 t_zol_err imagetoggle_getvalueof(t_imagetoggle *x, int32_t *ac, t_atom **av) noexcept
 {
-    if (!ac || !av) return ZOL_ERR_INVALID_PTR;
-    char alloc = 0;
-    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
-    atom_setlong(*av, x->curvalue);
-    *ac = 1;
-    return ZOL_ERR_NONE;
+    return module_valueof_long(ac, av, x->curvalue);
 }
 
 t_zol_err imagetoggle_setvalueof(t_imagetoggle *x, int32_t ac, t_atom *av) noexcept

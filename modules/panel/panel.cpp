@@ -165,12 +165,7 @@ t_zol_err panel_fillkey_set(t_panel *x, t_object *attr, int32_t ac, t_atom *av) 
 
 t_zol_err panel_cornersize_get(t_panel *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    if (!ac || !av) return ZOL_ERR_INVALID_PTR;
-    char alloc = 0;
-    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
-    atom_setlong(*av, x->shape == panel_rectangle ? x->rounded : 0);
-    *ac = 1;
-    return ZOL_ERR_NONE;
+    return module_valueof_long(ac, av, x->shape == panel_rectangle ? x->rounded : 0);
 }
 
 void panel_size(t_panel *x, t_atom_long w, t_atom_long h) noexcept

@@ -220,12 +220,7 @@ void stepper_preset(t_stepper *x) noexcept
 
 t_zol_err stepper_getvalueof(t_stepper *x, int32_t *ac, t_atom **av) noexcept
 {
-    if (!ac || !av) return ZOL_ERR_INVALID_PTR;
-    char alloc = 0;
-    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
-    atom_setfloat(*av, stepper_read(x));
-    *ac = 1;
-    return ZOL_ERR_NONE;
+    return module_valueof_float(ac, av, stepper_read(x));
 }
 
 t_zol_err stepper_setvalueof(t_stepper *x, int32_t ac, t_atom *av) noexcept
