@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "common/module_attr.h"
+#include "common/module_box.h"
 #include "common/module_common.h"
 #include "common/module_method.h"
 #include "zol_attr.h"
@@ -385,14 +386,10 @@ void choice_restore(t_choicegroup *x, t_dictionary *d)
 
 void *choice_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    t_dictionary *d = object_dictionaryarg(ac, av);
-    if (!d) return nullptr;
-    auto *x = static_cast<t_choicegroup *>(object_alloc(choicegroup_class));
+    t_dictionary *d = nullptr;
+    auto *x =
+        reinterpret_cast<t_choicegroup *>(module_box_new(choicegroup_class, 0x1000F, ac, av, &d));
     if (!x) return nullptr;
-    if (jbox_new(&x->box, 0x1000F, ac, av) != ZOL_ERR_NONE) {
-        object_free(x);
-        return nullptr;
-    }
     x->selection = -1;
     x->size = 2;
     x->offset = 16;
@@ -601,10 +598,8 @@ void *choice_paint(t_choicegroup *x, t_object *view) noexcept
 void ext_main(void *) noexcept
 {
     module_common_init();
-    t_class *c = class_new("choicegroup", module_method(choice_new), module_method(choice_free),
-                           sizeof(t_choicegroup), nullptr, ZOL_ARG_GIMME, 0);
-    class_addflags(c, ZOL_CLASS_FLAG_NEWDICTIONARY);
-    jbox_initclass(c, 0);
+    t_class *c = module_box_class_new("choicegroup", module_method(choice_new),
+                                      module_method(choice_free), sizeof(t_choicegroup), 0);
     class_addmethod(c, module_method(choice_paint), "paint", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(choice_oksize), "oksize", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(choice_bang), "bang", 0);

@@ -127,13 +127,8 @@ void dial_preset(t_dial *x) noexcept
 
 t_zol_err dial_getvalueof(t_dial *x, int32_t *ac, t_atom **av) noexcept
 {
-    if (!ac || !av) return ZOL_ERR_INVALID_PTR;
-    char alloc = 0;
-    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
-    if (x->floatoutput) atom_setfloat(*av, x->value);
-    else atom_setlong(*av, dial_trunc32(x->value));
-    *ac = 1;
-    return ZOL_ERR_NONE;
+    if (x->floatoutput) return module_valueof_float(ac, av, x->value);
+    return module_valueof_long(ac, av, dial_trunc32(x->value));
 }
 
 // Sets without telling the clients (the value came from them), then sends and redraws.
@@ -356,10 +351,8 @@ void add_attributes(t_class *c)
 void ext_main(void *) noexcept
 {
     module_common_init();
-    t_class *c = class_new("dial", module_method(dial_new), module_method(dial_free),
-                           sizeof(t_dial), nullptr, ZOL_ARG_GIMME, 0);
-    class_addflags(c, ZOL_CLASS_FLAG_NEWDICTIONARY);
-    jbox_initclass(c, 0x480000);
+    t_class *c = module_box_class_new("dial", module_method(dial_new), module_method(dial_free),
+                                      sizeof(t_dial), 0x480000);
     class_addmethod(c, module_method(dial_int), "int", ZOL_ARG_LONG, 0);
     class_addmethod(c, module_method(dial_float), "float", ZOL_ARG_FLOAT, 0);
     class_addmethod(c, module_method(dial_bang), "bang", 0);

@@ -747,10 +747,8 @@ void entrybox_methods(t_class *c)
 void ext_main(void *) noexcept
 {
     module_common_init();
-    t_class *c = class_new("entrybox", module_method(entrybox_new), module_method(entrybox_free),
-                           sizeof(t_entrybox), nullptr, ZOL_ARG_GIMME, 0);
-    class_addflags(c, ZOL_CLASS_FLAG_NEWDICTIONARY);
-    jbox_initclass(c, 0x300800);
+    t_class *c = module_box_class_new("entrybox", module_method(entrybox_new),
+                                      module_method(entrybox_free), sizeof(t_entrybox), 0x300800);
     entrybox_methods(c);
     entrybox_attributes(c);
     class_register(gensym("box"), c);

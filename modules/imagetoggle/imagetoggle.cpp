@@ -12,8 +12,10 @@
 #include <initializer_list>
 
 #include "common/module_attr.h"
+#include "common/module_box.h"
 #include "common/module_common.h"
 #include "common/module_method.h"
+#include "common/module_read.h"
 #include "imagetoggle/imagetoggle.h"
 #include "zol_attr.h"
 #include "zol_classflags.h"
@@ -123,31 +125,13 @@ void imagetoggle_load(t_imagetoggle *x, int32_t ac, t_atom *av, bool typed)
     imagetoggle_relayout(x);
 }
 
-void imagetoggle_read_now(t_imagetoggle *x, t_symbol *, int32_t ac, t_atom *av) noexcept
-{
-    imagetoggle_load(x, ac, av, true);
-}
-
-void imagetoggle_readany_now(t_imagetoggle *x, t_symbol *, int32_t ac, t_atom *av) noexcept
-{
-    imagetoggle_load(x, ac, av, false);
-}
-
-void imagetoggle_read(t_imagetoggle *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
-{
-    defer(x, module_method(imagetoggle_read_now), s, static_cast<int16_t>(std::min(ac, 1)), av);
-}
-
-void imagetoggle_readany(t_imagetoggle *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
-{
-    defer(x, module_method(imagetoggle_readany_now), s, static_cast<int16_t>(std::min(ac, 1)), av);
-}
+using imagetoggle_reads = ModuleReadCalls<t_imagetoggle, imagetoggle_load>;
 
 void imagetoggle_link(t_imagetoggle *x, t_symbol *name) noexcept
 {
     t_atom a;
     atom_setsym(&a, name ? name : gensym(""));
-    imagetoggle_readany(x, gensym("readany"), 1, &a);
+    imagetoggle_reads::readany(x, gensym("readany"), 1, &a);
 }
 
 void imagetoggle_int(t_imagetoggle *x, t_atom_long n) noexcept
@@ -216,12 +200,7 @@ void imagetoggle_bfixwidth(t_imagetoggle *x, t_symbol *, int32_t ac, t_atom *av)
 
 t_zol_err imagetoggle_getvalueof(t_imagetoggle *x, int32_t *ac, t_atom **av) noexcept
 {
-    if (!ac || !av) return ZOL_ERR_INVALID_PTR;
-    char alloc = 0;
-    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
-    atom_setlong(*av, x->curvalue);
-    *ac = 1;
-    return ZOL_ERR_NONE;
+    return module_valueof_long(ac, av, x->curvalue);
 }
 
 t_zol_err imagetoggle_setvalueof(t_imagetoggle *x, int32_t ac, t_atom *av) noexcept
@@ -316,7 +295,7 @@ t_zol_err imagetoggle_setmode(t_imagetoggle *x, t_object *, int32_t ac, t_atom *
 
 t_zol_err imagetoggle_setname(t_imagetoggle *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
-    imagetoggle_read_now(x, nullptr, std::min(ac, 1), av);
+    imagetoggle_load(x, std::min(ac, 1), av, true);
     return ZOL_ERR_NONE;
 }
 
@@ -388,14 +367,10 @@ int32_t imagetoggle_range_set(t_object *o, double, double high) noexcept
 
 void *imagetoggle_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    t_dictionary *d = object_dictionaryarg(ac, av);
-    if (!d) return nullptr;
-    auto *x = static_cast<t_imagetoggle *>(object_alloc(imagetoggle_class));
+    t_dictionary *d = nullptr;
+    auto *x =
+        reinterpret_cast<t_imagetoggle *>(module_box_new(imagetoggle_class, 0x4F, ac, av, &d));
     if (!x) return nullptr;
-    if (jbox_new(&x->box, 0x4F, ac, av) != ZOL_ERR_NONE) {
-        object_free(x);
-        return nullptr;
-    }
     x->box.b_firstin = &x->box.b_ob;
     x->name = gensym("<default>");
     x->active = 1;
@@ -537,11 +512,8 @@ void imagetoggle_output(t_imagetoggle *x) noexcept
 void ext_main(void *module) noexcept
 {
     module_common_init();
-    t_class *c = class_new("imagetoggle", module_method(imagetoggle_new),
-                           module_method(imagetoggle_free), sizeof(t_imagetoggle), nullptr,
-                           ZOL_ARG_GIMME, 0);
-    class_addflags(c, ZOL_CLASS_FLAG_NEWDICTIONARY);
-    jbox_initclass(c, 0);
+    t_class *c = module_box_class_new("imagetoggle", module_method(imagetoggle_new),
+                                      module_method(imagetoggle_free), sizeof(t_imagetoggle), 0);
     class_addmethod(c, module_method(imagetoggle_int), "int", ZOL_ARG_LONG, 0);
     class_addmethod(c, module_method(imagetoggle_float), "float", ZOL_ARG_FLOAT, 0);
     class_addmethod(c, module_method(imagetoggle_bang), "bang", 0);
@@ -551,9 +523,9 @@ void ext_main(void *module) noexcept
     class_addmethod(c, module_method(jbox_notify), "notify", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(imagetoggle_link), "link", ZOL_ARG_SYM, 0);
     class_addmethod(c, module_method(imagetoggle_assist), "assist", ZOL_ARG_CANT, 0);
-    class_addmethod(c, module_method(imagetoggle_read), "picture", ZOL_ARG_GIMME, 0);
-    class_addmethod(c, module_method(imagetoggle_read), "read", ZOL_ARG_GIMME, 0);
-    class_addmethod(c, module_method(imagetoggle_readany), "readany", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, module_method(imagetoggle_reads::read), "picture", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, module_method(imagetoggle_reads::read), "read", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, module_method(imagetoggle_reads::readany), "readany", ZOL_ARG_GIMME, 0);
     class_addmethod(c, module_method(jgraphics_getfiletypes), "getfiletypes", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(imagetoggle_oksize), "oksize", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(imagetoggle_bfixwidth), "bfixwidth", ZOL_ARG_GIMME, 0);

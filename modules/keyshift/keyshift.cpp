@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "common/module_attr.h"
+#include "common/module_box.h"
 #include "common/module_common.h"
 #include "common/module_method.h"
 #include "zol_attr.h"
@@ -349,14 +350,9 @@ void *keyshift_paint(t_keyshift *x, t_object *view) noexcept
 
 void *keyshift_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    t_dictionary *d = object_dictionaryarg(ac, av);
-    if (!d) return nullptr;
-    auto *x = static_cast<t_keyshift *>(object_alloc(keyshift_class));
+    t_dictionary *d = nullptr;
+    auto *x = reinterpret_cast<t_keyshift *>(module_box_new(keyshift_class, 0x1004F, ac, av, &d));
     if (!x) return nullptr;
-    if (jbox_new(&x->box, 0x1004F, ac, av) != ZOL_ERR_NONE) {
-        object_free(x);
-        return nullptr;
-    }
     x->modeinlet = proxy_new(x, 1, &x->inletnum);
     x->box.b_firstin = &x->box.b_ob;
     x->listoutlet = listout(x);
@@ -416,10 +412,8 @@ __attribute__((constructor)) void keyshift_attached()
 void keyshift_setup(void *) noexcept
 {
     module_common_init();
-    t_class *c = class_new("keyshift", module_method(keyshift_new), module_method(keyshift_free),
-                           sizeof(t_keyshift), nullptr, ZOL_ARG_GIMME, 0);
-    class_addflags(c, ZOL_CLASS_FLAG_NEWDICTIONARY);
-    jbox_initclass(c, 0);
+    t_class *c = module_box_class_new("keyshift", module_method(keyshift_new),
+                                      module_method(keyshift_free), sizeof(t_keyshift), 0);
     class_addmethod(c, module_method(keyshift_paint), "paint", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(keyshift_assist), "assist", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(keyshift_int), "int", ZOL_ARG_LONG, 0);

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "common/module_attr.h"
+#include "common/module_box.h"
 #include "common/module_common.h"
 #include "common/module_method.h"
 #include "zol_attr.h"
@@ -164,12 +165,7 @@ t_zol_err panel_fillkey_set(t_panel *x, t_object *attr, int32_t ac, t_atom *av) 
 
 t_zol_err panel_cornersize_get(t_panel *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    if (!ac || !av) return ZOL_ERR_INVALID_PTR;
-    char alloc = 0;
-    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
-    atom_setlong(*av, x->shape == panel_rectangle ? x->rounded : 0);
-    *ac = 1;
-    return ZOL_ERR_NONE;
+    return module_valueof_long(ac, av, x->shape == panel_rectangle ? x->rounded : 0);
 }
 
 void panel_size(t_panel *x, t_atom_long w, t_atom_long h) noexcept
@@ -441,15 +437,9 @@ t_zol_err panel_notify(t_panel *x, t_symbol *s, t_symbol *msg, void *sender, voi
 
 void *panel_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    t_dictionary *d = object_dictionaryarg(ac, av);
-    if (!d) return nullptr;
-    auto *x = static_cast<t_panel *>(object_alloc(panel_class));
+    t_dictionary *d = nullptr;
+    auto *x = reinterpret_cast<t_panel *>(module_box_new(panel_class, 0x4F, ac, av, &d));
     if (!x) return nullptr;
-    x->loading = 0;
-    if (jbox_new(&x->box, 0x4F, ac, av) != ZOL_ERR_NONE) {
-        object_free(x);
-        return nullptr;
-    }
     x->box.b_firstin = &x->box.b_ob;
     x->rounded = 8;
     t_object *device = nullptr;
@@ -583,10 +573,8 @@ void panel_add_attributes(t_class *c)
 void ext_main(void *) noexcept
 {
     module_common_init();
-    t_class *c = class_new("panel", module_method(panel_new), module_method(panel_free),
-                           sizeof(t_panel), nullptr, ZOL_ARG_GIMME, 0);
-    class_addflags(c, ZOL_CLASS_FLAG_NEWDICTIONARY);
-    jbox_initclass(c, 0);
+    t_class *c = module_box_class_new("panel", module_method(panel_new), module_method(panel_free),
+                                      sizeof(t_panel), 0);
     class_addmethod(c, module_method(panel_size), "size", ZOL_ARG_LONG, ZOL_ARG_LONG, 0);
     class_addmethod(c, module_method(panel_paint), "paint", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(panel_assist), "assist", ZOL_ARG_CANT, 0);

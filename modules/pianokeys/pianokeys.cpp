@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "common/module_attr.h"
+#include "common/module_box.h"
 #include "common/module_common.h"
 #include "common/module_method.h"
 #include "pianokeys/pianokeys.h"
@@ -530,14 +531,9 @@ void pianokeys_restore_rect(t_pianokeys *x, t_dictionary *d, const char *which,
 
 void *pianokeys_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    t_dictionary *d = object_dictionaryarg(ac, av);
-    if (!d) return nullptr;
-    auto *x = static_cast<t_pianokeys *>(object_alloc(pianokeys_class));
+    t_dictionary *d = nullptr;
+    auto *x = reinterpret_cast<t_pianokeys *>(module_box_new(pianokeys_class, 0x47, ac, av, &d));
     if (!x) return nullptr;
-    if (jbox_new(&x->box, 0x47, ac, av) != ZOL_ERR_NONE) {
-        object_free(x);
-        return nullptr;
-    }
     x->ready = 0;
     x->mode = pianokeys_mono;
     x->pressed = -1;
@@ -712,11 +708,8 @@ void pianokeys_changed(t_pianokeys *x) noexcept
 void ext_main(void *) noexcept
 {
     module_common_init();
-    t_class *c = class_new("pianokeys", module_method(pianokeys_new),
-                           module_method(pianokeys_free), sizeof(t_pianokeys), nullptr,
-                           ZOL_ARG_GIMME, 0);
-    class_addflags(c, ZOL_CLASS_FLAG_NEWDICTIONARY);
-    jbox_initclass(c, 0);
+    t_class *c = module_box_class_new("pianokeys", module_method(pianokeys_new),
+                                      module_method(pianokeys_free), sizeof(t_pianokeys), 0);
     add_methods(c);
     add_attributes(c);
     class_register(gensym("box"), c);

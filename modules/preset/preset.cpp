@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/module_attr.h"
+#include "common/module_box.h"
 #include "common/module_common.h"
 #include "common/module_method.h"
 #include "preset/preset.h"
@@ -119,14 +120,9 @@ t_zol_err get_data(t_preset *, void *, int32_t *ac, t_atom **) noexcept
 
 void *preset_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    t_dictionary *d = object_dictionaryarg(ac, av);
-    if (!d) return nullptr;
-    auto *x = static_cast<t_preset *>(object_alloc(preset_class));
+    t_dictionary *d = nullptr;
+    auto *x = reinterpret_cast<t_preset *>(module_box_new(preset_class, 0x1004F, ac, av, &d));
     if (!x) return nullptr;
-    if (jbox_new(&x->box, 0x1004F, ac, av) != ZOL_ERR_NONE) {
-        object_free(x);
-        return nullptr;
-    }
     x->box.b_firstin = &x->box.b_ob;
     try {
         x->slots = new std::vector<t_preobj *>();
@@ -348,10 +344,9 @@ t_symbol *presetbox_slotname(t_preset *x, t_atom_long n) noexcept
 void ext_main(void *) noexcept
 {
     module_common_init();
-    t_class *c = class_new("preset", module_method(preset_new), module_method(preset_free),
-                           sizeof(t_preset), nullptr, ZOL_ARG_GIMME, 0);
-    class_addflags(c, ZOL_CLASS_FLAG_NEWDICTIONARY);
-    jbox_initclass(c, ZOL_JBOX_FONTATTR);
+    t_class *c = module_box_class_new("preset", module_method(preset_new),
+                                      module_method(preset_free), sizeof(t_preset),
+                                      ZOL_JBOX_FONTATTR);
     add_methods(c);
     add_attributes(c);
     class_register(gensym("box"), c);

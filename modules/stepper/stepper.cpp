@@ -220,12 +220,7 @@ void stepper_preset(t_stepper *x) noexcept
 
 t_zol_err stepper_getvalueof(t_stepper *x, int32_t *ac, t_atom **av) noexcept
 {
-    if (!ac || !av) return ZOL_ERR_INVALID_PTR;
-    char alloc = 0;
-    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
-    atom_setfloat(*av, stepper_read(x));
-    *ac = 1;
-    return ZOL_ERR_NONE;
+    return module_valueof_float(ac, av, stepper_read(x));
 }
 
 t_zol_err stepper_setvalueof(t_stepper *x, int32_t ac, t_atom *av) noexcept
@@ -321,10 +316,8 @@ void add_attributes(t_class *c)
 void ext_main(void *) noexcept
 {
     module_common_init();
-    t_class *c = class_new("stepper", module_method(stepper_new), module_method(stepper_free),
-                           sizeof(t_stepper), nullptr, ZOL_ARG_GIMME, 0);
-    class_addflags(c, ZOL_CLASS_FLAG_NEWDICTIONARY);
-    jbox_initclass(c, 0);
+    t_class *c = module_box_class_new("stepper", module_method(stepper_new),
+                                      module_method(stepper_free), sizeof(t_stepper), 0);
     class_addmethod(c, module_method(stepper_paint), "paint", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(stepper_bang), "bang", 0);
     class_addmethod(c, module_method(stepper_int), "int", ZOL_ARG_LONG, 0);

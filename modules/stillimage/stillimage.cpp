@@ -12,8 +12,10 @@
 #include <cstring>
 
 #include "common/module_attr.h"
+#include "common/module_box.h"
 #include "common/module_common.h"
 #include "common/module_method.h"
+#include "common/module_read.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_classflags.h"
@@ -150,25 +152,7 @@ void stillimage_load(t_stillimage *x, int32_t ac, t_atom *av, bool typed)
     jbox_redraw(&x->box);
 }
 
-void stillimage_read_now(t_stillimage *x, t_symbol *, int32_t ac, t_atom *av) noexcept
-{
-    stillimage_load(x, ac, av, true);
-}
-
-void stillimage_readany_now(t_stillimage *x, t_symbol *, int32_t ac, t_atom *av) noexcept
-{
-    stillimage_load(x, ac, av, false);
-}
-
-void stillimage_read(t_stillimage *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
-{
-    defer(x, module_method(stillimage_read_now), s, static_cast<int16_t>(std::min(ac, 1)), av);
-}
-
-void stillimage_readany(t_stillimage *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
-{
-    defer(x, module_method(stillimage_readany_now), s, static_cast<int16_t>(std::min(ac, 1)), av);
-}
+using stillimage_reads = ModuleReadCalls<t_stillimage, stillimage_load>;
 
 void stillimage_setpic_now(t_stillimage *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
@@ -625,15 +609,13 @@ void stillimage_add_attributes(t_class *c)
 void ext_main(void *) noexcept
 {
     module_common_init();
-    t_class *c = class_new("stillimage", module_method(stillimage_new),
-                           module_method(stillimage_free), sizeof(t_stillimage), nullptr,
-                           ZOL_ARG_GIMME, 0);
-    class_addflags(c, ZOL_CLASS_FLAG_NEWDICTIONARY);
-    jbox_initclass(c, 0x100000);
+    t_class *c = module_box_class_new("stillimage", module_method(stillimage_new),
+                                      module_method(stillimage_free), sizeof(t_stillimage),
+                                      0x100000);
     class_addmethod(c, module_method(stillimage_paint), "paint", ZOL_ARG_CANT, 0);
-    class_addmethod(c, module_method(stillimage_read), "pict", ZOL_ARG_GIMME, 0);
-    class_addmethod(c, module_method(stillimage_read), "read", ZOL_ARG_GIMME, 0);
-    class_addmethod(c, module_method(stillimage_readany), "readany", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, module_method(stillimage_reads::read), "pict", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, module_method(stillimage_reads::read), "read", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, module_method(stillimage_reads::readany), "readany", ZOL_ARG_GIMME, 0);
     class_addmethod(c, module_method(stillimage_noscale), "noscale", 0);
     class_addmethod(c, module_method(stillimage_offset), "offset", ZOL_ARG_FLOAT, ZOL_ARG_FLOAT, 0);
     class_addmethod(c, module_method(stillimage_rect), "rect", ZOL_ARG_DEFFLOAT, ZOL_ARG_DEFFLOAT,

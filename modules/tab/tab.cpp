@@ -128,12 +128,7 @@ void tab_color(t_tab *x, t_atom_long n) noexcept
 
 t_zol_err tab_getvalueof(t_tab *x, int32_t *ac, t_atom **av) noexcept
 {
-    if (!ac || !av) return ZOL_ERR_INVALID_PTR;
-    char alloc = 0;
-    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
-    atom_setlong(*av, x->activetab);
-    *ac = 1;
-    return ZOL_ERR_NONE;
+    return module_valueof_long(ac, av, x->activetab);
 }
 
 t_zol_err tab_setvalueof(t_tab *x, int32_t ac, t_atom *av) noexcept
@@ -351,13 +346,8 @@ t_zol_err tab_settabs(t_tab *x, t_object *, int32_t ac, t_atom *av) noexcept
 
 t_zol_err tab_getactivetabname(t_tab *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    if (!ac || !av) return ZOL_ERR_INVALID_PTR;
-    char alloc = 0;
-    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
     const int32_t i = tab_clampindex(x, x->activetab);
-    atom_setsym(*av, i >= 0 && x->tabs[i] ? x->tabs[i] : tab_names.empty);
-    *ac = 1;
-    return ZOL_ERR_NONE;
+    return module_valueof_sym(ac, av, i >= 0 && x->tabs[i] ? x->tabs[i] : tab_names.empty);
 }
 
 // The parameter's names are the tabs': -1 (not -2) without an out pointer.

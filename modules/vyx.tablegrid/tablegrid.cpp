@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "common/module_attr.h"
+#include "common/module_box.h"
 #include "common/module_common.h"
 #include "common/module_method.h"
 #include "commands.h"
@@ -168,14 +169,9 @@ void make_stores(tablegrid *x)
 
 void *grid_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    t_dictionary *d = object_dictionaryarg(ac, av);
-    if (!d) return nullptr;
-    auto *x = static_cast<tablegrid *>(object_alloc(grid_class));
+    t_dictionary *d = nullptr;
+    auto *x = reinterpret_cast<tablegrid *>(module_box_new(grid_class, box_flags, ac, av, &d));
     if (!x) return nullptr;
-    if (jbox_new(jbox_of(x), box_flags, ac, av) != ZOL_ERR_NONE) {
-        object_free(x);
-        return nullptr;
-    }
     jbox_of(x)->b_firstin = tablegrid_object(x);
     x->patcher = gensym("#P")->s_thing;
     x->constructing = 1;
@@ -614,10 +610,8 @@ extern "C" ZOL_API void ext_main(void *) noexcept
 {
     module_common_init();
     tablegrid_sources_setup();
-    t_class *c = class_new("vyx.tablegrid", module_method(grid_new), module_method(grid_free),
-                           sizeof(tablegrid), nullptr, ZOL_ARG_GIMME, 0);
-    class_addflags(c, ZOL_CLASS_FLAG_NEWDICTIONARY);
-    jbox_initclass(c, class_box_flags);
+    t_class *c = module_box_class_new("vyx.tablegrid", module_method(grid_new),
+                                      module_method(grid_free), sizeof(tablegrid), class_box_flags);
     add_methods(c);
     class_dspinitjbox(c);
     add_attributes(c);

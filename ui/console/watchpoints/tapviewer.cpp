@@ -14,6 +14,7 @@
 #include "patcher/document/uitext/uitext.h"
 #include "ui/console/watchpoints/tapwindow_internal.h"
 #include "ui/console/wiretap_internal.h"
+#include "ui/dataview/dataviewbox.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
@@ -56,31 +57,6 @@ const char *const mode_names[] = {"none", "watch", "break", "break/watch", "prin
 
 void *tapviewer_make(t_symbol *, int32_t ac, t_atom *av) noexcept;
 void tapviewer_destroy(tapviewer *x) noexcept;
-
-void *tapviewer_notify(tapviewer *x, t_symbol *s, t_symbol *msg, void *sender, void *data) noexcept
-{
-    jbox_notify(&x->box, s, msg, sender, data);
-    return nullptr;
-}
-
-void *tapviewer_newpatcherview(tapviewer *x, t_object *view) noexcept
-{
-    if (x->dv) jdataview_patchervis(x->dv, view, &x->box.b_ob);
-    return nullptr;
-}
-
-void *tapviewer_freepatcherview(tapviewer *x, t_object *view) noexcept
-{
-    if (x->dv) jdataview_patcherinvis(x->dv, view);
-    return nullptr;
-}
-
-void *tapviewer_containersizechange(tapviewer *x, double width, double height, double *out_width,
-                                    double *out_height) noexcept
-{
-    return reinterpret_cast<void *>(static_cast<t_ptr_int>(jdataview_containersizechange(
-        &x->box.b_ob, width, height, out_width, out_height, 1, 1)));
-}
 
 void last_message_text(t_object *wiretap, char *text, size_t size)
 {
@@ -505,10 +481,7 @@ void tapviewer_initclass(void) noexcept
                            sizeof(tapviewer), nullptr, ZOL_ARG_GIMME, 0);
     if (!c) return;
     jbox_initclass(c, tapviewer_class_flags);
-    add(c, tapviewer_notify, "notify");
-    add(c, tapviewer_newpatcherview, "newpatcherview");
-    add(c, tapviewer_freepatcherview, "freepatcherview");
-    add(c, tapviewer_containersizechange, "containersizechange");
+    dataviewbox_addcalls<tapviewer>(c);
     add(c, tapviewer_getcelltext, "getcelltext");
     add(c, tapviewer_getcellvalue, "getcellvalue");
     add(c, tapviewer_getcellmenu, "getcellmenu");
@@ -521,17 +494,7 @@ void tapviewer_initclass(void) noexcept
     add(c, tapviewer_action_rowcomponent, "action_rowcomponent");
     add(c, tapviewer_action_setvalue, "action_setvalue");
     add(c, tapviewer_columnclue, "columnclue");
-    using V = tapviewer;
-    class_addattr(c, attr_offset_new("dv", gensym("object"), 514, nullptr, nullptr,
-                                     offsetof(V, dv)));
-    class_addattr(c, attr_offset_array_new("brgba", gensym("float64"), 4, 0, nullptr, nullptr, 0,
-                                           offsetof(V, brgba)));
-    class_addattr(c, attr_offset_array_new("frgba", gensym("float64"), 4, 0, nullptr, nullptr, 0,
-                                           offsetof(V, frgba)));
-    class_addattr(c, attr_offset_array_new("frgba2", gensym("float64"), 4, 0, nullptr, nullptr,
-                                           0, offsetof(V, frgba2)));
-    class_addattr(c, attr_offset_new("rowheight", gensym("float64"), 0, nullptr, nullptr,
-                                     offsetof(V, rowheight)));
+    dataviewbox_addattrs<tapviewer>(c);
     class_attr_addattr_parse(c, "brgba", "default", gensym("atom"), 0, "1. 1. 1. 1.");
     class_attr_addattr_parse(c, "frgba", "default", gensym("atom"), 0, "0.95 0.95 0.95 1.");
     class_attr_addattr_parse(c, "frgba2", "default", gensym("atom"), 0, "0.65 0.67 0.75 1.");

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "kernel/object/classes/method_cast.h"
+#include "ui/dataview/dataviewbox.h"
 #include "ui/dataview/jdataview.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
@@ -168,31 +169,6 @@ void *windata_selection(W *x) noexcept
     return nullptr;
 }
 
-void *windata_notify(W *x, t_symbol *s, t_symbol *msg, void *sender, void *data) noexcept
-{
-    jbox_notify(&x->box, s, msg, sender, data);
-    return nullptr;
-}
-
-void *windata_newpatcherview(W *x, t_object *view) noexcept
-{
-    if (x->dv) jdataview_patchervis(x->dv, view, &x->box.b_ob);
-    return nullptr;
-}
-
-void *windata_freepatcherview(W *x, t_object *view) noexcept
-{
-    if (x->dv) jdataview_patcherinvis(x->dv, view);
-    return nullptr;
-}
-
-void *windata_containersizechange(W *x, double width, double height, double *out_width,
-                                  double *out_height) noexcept
-{
-    return reinterpret_cast<void *>(static_cast<t_ptr_int>(jdataview_containersizechange(
-        &x->box.b_ob, width, height, out_width, out_height, 1, 1)));
-}
-
 t_object *windata_table(W *x)
 {
     t_object *dv = jdataview_new();
@@ -322,10 +298,7 @@ void param_banks_windata_initclass(void) noexcept
                            sizeof(W), nullptr, ZOL_ARG_GIMME, 0);
     if (!c) return;
     jbox_initclass(c, ZOL_JBOX_COLOR | ZOL_JBOX_FONTATTR);  // fonts: the window sets them
-    windata_add(c, windata_notify, "notify");
-    windata_add(c, windata_newpatcherview, "newpatcherview");
-    windata_add(c, windata_freepatcherview, "freepatcherview");
-    windata_add(c, windata_containersizechange, "containersizechange");
+    dataviewbox_addcalls<W>(c);
     windata_add(c, windata_getcelltext, "getcelltext");
     windata_add(c, windata_getcellvalue, "getcellvalue");
     windata_add(c, windata_getcellmenu, "getcellmenu");

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "kernel/object/classes/method_cast.h"
+#include "ui/dataview/dataviewbox.h"
 #include "ui/dataview/jdataview.h"
 #include "ui/windows/toolwindows/filepreferences.h"
 #include "zol_atom.h"
@@ -72,31 +73,6 @@ void viewer_free(fpviewer *x) noexcept
     if (x->dv) object_free(x->dv);
     x->dv = nullptr;
     jbox_free(&x->box);
-}
-
-void *viewer_notify(fpviewer *x, t_symbol *s, t_symbol *msg, void *sender, void *data) noexcept
-{
-    jbox_notify(&x->box, s, msg, sender, data);
-    return nullptr;
-}
-
-void *viewer_newpatcherview(fpviewer *x, t_object *view) noexcept
-{
-    if (x->dv) jdataview_patchervis(x->dv, view, &x->box.b_ob);
-    return nullptr;
-}
-
-void *viewer_freepatcherview(fpviewer *x, t_object *view) noexcept
-{
-    if (x->dv) jdataview_patcherinvis(x->dv, view);
-    return nullptr;
-}
-
-void *viewer_containersizechange(fpviewer *x, double width, double height, double *out_width,
-                                 double *out_height) noexcept
-{
-    return reinterpret_cast<void *>(static_cast<t_ptr_int>(jdataview_containersizechange(
-        &x->box.b_ob, width, height, out_width, out_height, 1, 1)));
 }
 
 void *viewer_getcelltext(fpviewer *x, t_symbol *column, t_rowref row, char *text,
@@ -372,10 +348,7 @@ void fpviewer_initclass(void) noexcept
                            sizeof(fpviewer), nullptr, ZOL_ARG_GIMME, 0);
     if (!c) return;
     jbox_initclass(c, viewer_class_flags);
-    fpviewer_local::add(c, viewer_notify, "notify");
-    fpviewer_local::add(c, viewer_newpatcherview, "newpatcherview");
-    fpviewer_local::add(c, viewer_freepatcherview, "freepatcherview");
-    fpviewer_local::add(c, viewer_containersizechange, "containersizechange");
+    dataviewbox_addcalls<fpviewer>(c);
     fpviewer_local::add(c, viewer_getcelltext, "getcelltext");
     fpviewer_local::add(c, viewer_getcellvalue, "getcellvalue");
     fpviewer_local::add(c, viewer_getcellfiletypes, "getcellfiletypes");
@@ -393,17 +366,8 @@ void fpviewer_initclass(void) noexcept
     fpviewer_local::add(c, viewer_doubleclick, "doubleclick");
     fpviewer_local::add(c, viewer_selection, "selectedrow");
     fpviewer_local::add(c, viewer_selection, "unselected");
+    dataviewbox_addattrs<fpviewer>(c);
     using V = fpviewer;
-    class_addattr(c, attr_offset_new("dv", gensym("object"), 514, nullptr, nullptr,
-                                     offsetof(V, dv)));
-    class_addattr(c, attr_offset_array_new("brgba", gensym("float64"), 4, 0, nullptr, nullptr, 0,
-                                           offsetof(V, brgba)));
-    class_addattr(c, attr_offset_array_new("frgba", gensym("float64"), 4, 0, nullptr, nullptr, 0,
-                                           offsetof(V, frgba)));
-    class_addattr(c, attr_offset_array_new("frgba2", gensym("float64"), 4, 0, nullptr, nullptr,
-                                           0, offsetof(V, frgba2)));
-    class_addattr(c, attr_offset_new("rowheight", gensym("float64"), 0, nullptr, nullptr,
-                                     offsetof(V, rowheight)));
     class_addattr(c, attr_offset_new("owner", gensym("object"), 512, nullptr, nullptr,
                                      offsetof(V, owner)));
     class_attr_addattr_parse(c, "rowheight", "default", gensym("atom"), 0, "14");
