@@ -3,7 +3,8 @@
    answered with the status and body the test set, and the requested paths are recorded. A
    stalling server promises one byte more than the body and then sends nothing until the client
    hangs up. Each request is kept whole as well (request line, headers and the body its
-   Content-Length announces). One thread serves one connection at a time; it ends when the server goes. */
+   Content-Length announces). One thread serves one connection at a time; it ends when the
+   server goes. */
 #pragma once
 
 #include <arpa/inet.h>
@@ -93,7 +94,8 @@ private:
             }
             const size_t head_end = request.find("\r\n\r\n");
             std::string lower = request;
-            for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (char &c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             const size_t length_at = lower.find("content-length: ");
             if (head_end != std::string::npos && length_at != std::string::npos &&
                 length_at < head_end) {

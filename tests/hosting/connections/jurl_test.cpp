@@ -200,7 +200,8 @@ TEST_F(Jurl, TheDictionaryShapesTheRequest)
         const auto requests = server.requests();
         ASSERT_EQ(1u, requests.size());
         EXPECT_EQ(0u, requests[0].find(std::string(c.request_line) + "\r\n")) << requests[0];
-        for (const std::string &p : c.present) EXPECT_TRUE(contains(requests[0], p)) << p << " in " << requests[0];
+        for (const std::string &p : c.present)
+            EXPECT_TRUE(contains(requests[0], p)) << p << " in " << requests[0];
         for (const std::string &a : c.absent) EXPECT_FALSE(contains(requests[0], a)) << a;
     }
 }
