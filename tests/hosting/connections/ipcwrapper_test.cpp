@@ -262,11 +262,12 @@ TEST_F(IpcWrapper, ConnectLeavesTheFlagSoTheNextTextConnectsAnew)
 }
 
 // Whether the connection's own thread noticed the host went, within the hang guard; the lost
-// callback may still be queued for the message thread.
+// callback may still be running there.
 bool noticed_the_end(WrapperInterprocessConnection &c)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(hang_guard_ms);
-    while (c.isConnected() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    while (c.isConnected() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
     return !c.isConnected();
 }
 
