@@ -8,13 +8,21 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "kernel/object/hooks/view_hooks.h"
+#include "kernel/sched/queue_internal.h"
 #include "patcher/objects/midi/sysmidi_registry_internal.h"
 #include "tests/patcher/objects/midi/midi_fixture.h"
+#include "support/gui/wait_for.h"
+#include "support/gui/window_manager_names.h"
+#include "ui/dataview/DataViewComponent.h"
 #include "ui/dataview/jdataview.h"
+#include "zol_jcolor.h"
+#include "ui/windows/frames/jwind_internal.h"
 #include "ui/windows/midisetup/midisetup_internal.h"
 #include "zol_attr.h"
 #include "zol_geometry.h"
@@ -28,6 +36,8 @@ using namespace midi_fixture;
 
 class MidiSetupWindow : public MidiTest {
 protected:
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;  // outlives the window
+
     void TearDown() override
     {
         close();  // before the ports go
@@ -247,23 +257,85 @@ TEST_F(MidiSetupWindow, ReopensWhereItLastStood)
     ASSERT_NE(nullptr, window);
     t_rect r{};
     ASSERT_EQ(ZOL_ERR_NONE, object_attr_get_rect(window, gensym("rect"), &r));
-    auto *view = static_cast<t_object *>(object_attr_getobj(window, gensym("firstview")));
-    if (view) {
-        t_rect moved = {320.0, 140.0, 420.0, 380.0};
-        object_attr_set_rect(view, gensym("rect"), &moved);
-    }
+    EXPECT_EQ(386.0, r.width);  // the first opening's size
+    EXPECT_EQ(400.0, r.height);
+    t_object *view = nullptr;
+    ASSERT_TRUE(gui_wait::waitFor([&] {
+        sched_dequeue();
+        view = static_cast<t_object *>(object_attr_getobj(window, gensym("firstview")));
+        return view != nullptr;
+    }));
+    t_rect moved = {320.0, 140.0, 420.0, 380.0};
+    object_attr_set_rect(view, gensym("rect"), &moved);
+    t_rect now{};
+    object_attr_get_rect(view, gensym("rect"), &now);
     close();
     EXPECT_EQ(nullptr, midisetup_current());
     view_hooks.midisetup_open();
     ASSERT_NE(nullptr, midisetup_window());
-    EXPECT_NE(window, nullptr);
     t_rect again{};
     ASSERT_EQ(ZOL_ERR_NONE, object_attr_get_rect(midisetup_window(), gensym("rect"), &again));
-    if (view) {
-        EXPECT_EQ(420.0, again.width);
-        EXPECT_EQ(380.0, again.height);
-    } else {
-        EXPECT_EQ(r.width, again.width);
+    EXPECT_EQ(now.width, again.width);
+    EXPECT_EQ(now.height, again.height);
+    EXPECT_EQ(now.x, again.x);
+}
+
+DataViewComponent *find_table_view(juce::Component &parent)
+{
+    if (auto *c = dynamic_cast<DataViewComponent *>(&parent)) return c;
+    for (int i = 0; i < parent.getNumChildComponents(); ++i)
+        if (DataViewComponent *c = find_table_view(*parent.getChildComponent(i))) return c;
+    return nullptr;
+}
+
+juce::Colour theme_colour(const char *name)
+{
+    double c[4] = {0, 0, 0, 1};
+    jcolor_getcolor(gensym(name), c, nullptr);
+    return juce::Colour::fromFloatRGBA(float(c[0]), float(c[1]), float(c[2]), 1.0f);
+}
+
+bool close_to(juce::Colour a, juce::Colour b)
+{
+    return std::abs(a.getRed() - b.getRed()) < 10 && std::abs(a.getGreen() - b.getGreen()) < 10 &&
+           std::abs(a.getBlue() - b.getBlue()) < 10;
+}
+
+// With ZOL_MIDISETUP_SCREENSHOT_FILE set, the window is written to that PNG file.
+TEST_F(MidiSetupWindow, TheWindowPaintsItsHeaderAndThePortNames)
+{
+    if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
+    jwind_initclass();
+    view_hooks.midisetup_open();
+    DataViewComponent *view = nullptr;
+    juce::Component *window = nullptr;
+    auto &desktop = juce::Desktop::getInstance();
+    ASSERT_TRUE(gui_wait::waitFor([&] {
+        sched_dequeue();  // the window comes to the front from the low-priority queue
+        for (int i = 0; i < desktop.getNumComponents() && !view; ++i) {
+            view = find_table_view(*desktop.getComponent(i));
+            if (view) window = desktop.getComponent(i);
+        }
+        return view != nullptr && view->isShowing() && view->getWidth() > 100;
+    })) << (view ? view->getBounds().toString() : juce::String("no table view")) << " "
+        << desktop.getNumComponents() << " windows";
+    juce::Image picture = window->createComponentSnapshot(window->getLocalBounds());
+    const juce::Point<int> at = view->getScreenPosition() - window->getScreenPosition();
+    EXPECT_TRUE(close_to(theme_colour("inspector_header_background"),
+                         picture.getPixelAt(at.x + view->getWidth() - 4, at.y + 3)))
+        << picture.getPixelAt(at.x + view->getWidth() - 4, at.y + 3).toString();
+    // The names are drawn in the Name column's rows: dark text on the light rows.
+    int dark = 0;
+    for (int y = at.y + 20; y < at.y + view->getHeight(); ++y)
+        for (int x = at.x + 40; x < at.x + 200 && x < picture.getWidth(); ++x)
+            dark += picture.getPixelAt(x, y).getBrightness() < 0.4f;
+    EXPECT_GT(dark, 50);
+    if (const char *file = std::getenv("ZOL_MIDISETUP_SCREENSHOT_FILE")) {
+        juce::File out(file);
+        out.deleteFile();
+        juce::FileOutputStream stream(out);
+        ASSERT_TRUE(stream.openedOk());
+        EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(picture, stream));
     }
 }
 
