@@ -22,6 +22,7 @@
 #include "hosting/connections/ipcwrapper_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "tests/hosting/connections/connection_test_support.h"
+#include "tests/hosting/connections/message_loop.h"
 #include "support/console_capture.h"
 #include "support/test_class.h"
 
@@ -31,24 +32,9 @@ namespace ipcwrapper_test {
 using Bytes = std::vector<unsigned char>;
 using connection_test::free_port;
 
-constexpr int hang_guard_ms = 30000;  // a hang guard only; every wait ends on its event
-
-/* Each test has the toolkit's message loop, where the connection's callbacks arrive. */
-class IpcWrapper : public testing::Test {
-protected:
-    juce::ScopedJuceInitialiser_GUI toolkit;
-};
-
-/* Runs the message loop until done answers true. */
-bool pump_until(const std::function<bool()> &done)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(hang_guard_ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
-    }
-    return true;
-}
+using message_loop::hang_guard_ms;
+using message_loop::pump_until;
+using IpcWrapper = message_loop::Test;
 
 /* What a frame of the toolkit's connection holds: header number and length as little-endian
    words, then the payload. */

@@ -19,6 +19,7 @@
 #include "support/http_server.h"
 #include "support/test_class.h"
 #include "tests/hosting/connections/connection_test_support.h"
+#include "tests/hosting/connections/message_loop.h"
 #include "zol_dictionary.h"
 #include "zol_hashtab.h"
 #include "zol_sysmem.h"
@@ -28,22 +29,9 @@ namespace jurl_test {
 
 using connection_test::ObjectPtr;
 
-constexpr int hang_guard_ms = 30000;
-
-class Jurl : public testing::Test {
-protected:
-    juce::ScopedJuceInitialiser_GUI toolkit;
-};
-
-bool pump_until(const std::function<bool()> &done)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(hang_guard_ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
-    }
-    return true;
-}
+using message_loop::hang_guard_ms;
+using message_loop::pump_until;
+using Jurl = message_loop::Test;
 
 struct Heard {
     std::string method;
