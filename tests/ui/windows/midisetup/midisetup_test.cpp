@@ -280,14 +280,6 @@ TEST_F(MidiSetupWindow, ReopensWhereItLastStood)
     EXPECT_EQ(now.x, again.x);
 }
 
-DataViewComponent *find_table_view(juce::Component &parent)
-{
-    if (auto *c = dynamic_cast<DataViewComponent *>(&parent)) return c;
-    for (int i = 0; i < parent.getNumChildComponents(); ++i)
-        if (DataViewComponent *c = find_table_view(*parent.getChildComponent(i))) return c;
-    return nullptr;
-}
-
 juce::Colour theme_colour(const char *name)
 {
     double c[4] = {0, 0, 0, 1};
@@ -309,27 +301,29 @@ TEST_F(MidiSetupWindow, TheWindowPaintsItsHeaderAndThePortNames)
     view_hooks.midisetup_open();
     DataViewComponent *view = nullptr;
     juce::Component *window = nullptr;
-    auto &desktop = juce::Desktop::getInstance();
+    // This table's own view: other tests' windows may still be on the desktop.
     ASSERT_TRUE(gui_wait::waitFor([&] {
         sched_dequeue();  // the window comes to the front from the low-priority queue
-        for (int i = 0; i < desktop.getNumComponents() && !view; ++i) {
-            view = find_table_view(*desktop.getComponent(i));
-            if (view) window = desktop.getComponent(i);
-        }
+        view = table() ? dynamic_cast<DataViewComponent *>(jdataview_getview(table(), nullptr))
+                       : nullptr;
+        window = view ? view->getTopLevelComponent() : nullptr;
         return view != nullptr && view->isShowing() && view->getWidth() > 100;
-    })) << (view ? view->getBounds().toString() : juce::String("no table view")) << " "
-        << desktop.getNumComponents() << " windows";
+    })) << (view ? view->getBounds().toString() : juce::String("no table view"));
     juce::Image picture = window->createComponentSnapshot(window->getLocalBounds());
     const juce::Point<int> at = view->getScreenPosition() - window->getScreenPosition();
     EXPECT_TRUE(close_to(theme_colour("inspector_header_background"),
                          picture.getPixelAt(at.x + view->getWidth() - 4, at.y + 3)))
         << picture.getPixelAt(at.x + view->getWidth() - 4, at.y + 3).toString();
-    // The names are drawn in the Name column's rows: dark text on the light rows.
-    int dark = 0;
-    for (int y = at.y + 20; y < at.y + view->getHeight(); ++y)
-        for (int x = at.x + 40; x < at.x + 200 && x < picture.getWidth(); ++x)
-            dark += picture.getPixelAt(x, y).getBrightness() < 0.4f;
-    EXPECT_GT(dark, 50);
+    // The names are drawn in the Name column's rows: pixels unlike the row's own ground at
+    // its right end, whatever the theme.
+    int drawn = 0;
+    const int ground_x = at.x + view->getWidth() - 4;
+    for (int y = at.y + 20; y < at.y + view->getHeight() - 20; ++y) {
+        const juce::Colour ground = picture.getPixelAt(ground_x, y);
+        for (int x = at.x + 104; x < at.x + 180 && x < picture.getWidth(); ++x)
+            drawn += !close_to(ground, picture.getPixelAt(x, y));
+    }
+    EXPECT_GT(drawn, 50);
     if (const char *file = std::getenv("ZOL_MIDISETUP_SCREENSHOT_FILE")) {
         juce::File out(file);
         out.deleteFile();
