@@ -21,7 +21,7 @@ target_compile_definitions(zol_juce_api INTERFACE
     JUCE_REPORT_APP_USAGE=0
     JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_WEB_BROWSER=0  # on in two files only: see zol_juce_web_browser
-    JUCE_USE_CURL=0
+    JUCE_USE_CURL=0  # on in the toolkit's core unit only: see below
     JUCE_JACK=1
     JUCE_USE_XRENDER=1
     JUCE_ALSA=1
@@ -135,6 +135,14 @@ target_link_libraries(zol_juce PRIVATE juce::juce_audio_processors)
 target_compile_definitions(zol_juce PRIVATE JUCE_PLUGINHOST_VST3=1)
 set_source_files_properties(${zol_juce_gui_extra_unit} TARGET_DIRECTORY zol_juce PROPERTIES
     COMPILE_OPTIONS "${zol_juce_web_options}")
+# HTTP requests go through curl (https included; ZolAPI links libcurl). Only the toolkit's core
+# unit reads the setting, so the switch is made there and every other file keeps its settings
+# and its precompiled header. The toolkit still asks curl for one figure by a call curl marks
+# as old.
+get_target_property(zol_juce_core_sources juce_core INTERFACE_SOURCES)
+list(GET zol_juce_core_sources 0 zol_juce_core_unit)
+set_source_files_properties(${zol_juce_core_unit} TARGET_DIRECTORY zol_juce PROPERTIES
+    COMPILE_OPTIONS "-UJUCE_USE_CURL;-DJUCE_USE_CURL=1;-Wno-deprecated-declarations")
 set_target_properties(zol_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_compile_options(zol_juce PRIVATE ${ZOL_SANITIZE_OUTSIDE_RUNTIME})
 if(ZOL_FUNCTION_SECTIONS)

@@ -47,6 +47,7 @@
 #include "ui/windows/frames/windowmessages_internal.h"
 #include "ui/windows/dialogs/modaldialogs_internal.h"
 #include "ui/windows/keys/mousekeys_internal.h"
+#include "ui/windows/midisetup/midisetup_internal.h"
 #include "ui/windows/windows_init.h"
 #include "ui/windows/toolbars/toolbarcontrol_kinds.h"
 #include "ui/windows/toolbars/toolbarcontrol_status.h"
@@ -59,6 +60,7 @@ namespace {
     v.wiretap_freeall = wiretap_freeall;
     v.wiretap_refresh = wiretap_redrawall;  // the cords show the state tracing left
     v.wiretap_count = wiretap_count;
+    v.midisetup_open = midisetup_open;
     v.jclue_classtext = jclue_classtext;
     v.jed_new = jed_new;
     v.jed_askopenfile = jed_askopenfile;

@@ -59,6 +59,7 @@
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systhread_internal.h"
 #include "kernel/sched/systimer_internal.h"
+#include "outside/audiodevice/jaudiowrapper.h"
 #include "outside/pattr_internal.h"
 #include "outside/stageowner_internal.h"
 #include "outside/workspace_internal.h"
@@ -169,6 +170,7 @@ void early_kernel_classes()
     yaml_initclass();
     zolzlib_initclass();
     zolurl_initclass();
+    jaw_initclasses();
     pattr_initclass();
     pattrstorage_initclass();
     startup_hooks.classinfo_provider_init();
@@ -599,6 +601,7 @@ void quit_modules()
 
 void quit_audio_engine()
 {
+    jaw_quit();
     if (!audio_engine) return;
     os_module_close(audio_engine);
     audio_engine = nullptr;

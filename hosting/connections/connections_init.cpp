@@ -7,6 +7,7 @@
 
 #include "hosting/connections/connection_listen.h"
 #include "hosting/connections/ipcwrapper_internal.h"
+#include "hosting/connections/jurl_internal.h"
 
 void connections_initclasses(void) noexcept
 {
@@ -17,6 +18,7 @@ void connections_initclasses(void) noexcept
             namedpipeconnection_initclass();
             namedpipewrapper_initclass();
             ipcwrapper_initclass();
+            jurl_initclass();
         });
     } catch (...) {  // the system could not run it: the classes stay unknown, callers fail
     }

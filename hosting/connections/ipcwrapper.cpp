@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* "ipcwrapper" and its toolkit connection to a local host program. The connected flag is an
-   atomic: the sending thread sets it from its connection attempts while the message thread's
-   connection-lost callback clears it, unless a newer connection is open by then. A send over
-   a connection that broke before that callback ran fails silently; the flag stays set until
-   the callback. */
+/* "ipcwrapper" and its toolkit connection to a local host program. The toolkit calls back on
+   the connection's reader thread (and, for a loss, on whichever thread disconnects). The
+   connected flag is an atomic: connection attempts set it on the sending thread, the
+   connection-lost callback clears it unless a newer connection is open by then. A reconnect
+   first stops the old reader thread, whose loss is thus told before the new flag is stored. */
 #include "hosting/connections/ipcwrapper_internal.h"
 
 #include <cstring>
@@ -49,7 +49,9 @@ t_atom_long ipcwrapper_connect(IpcWrapper *x) noexcept
 {
     if (!x->connection) return 0;
     try {
-        return x->connection->connectToLocalhost() ? 1 : 0;
+        const bool open = x->connection->connectToLocalhost();
+        x->connection->connected.store(open, std::memory_order_release);
+        return open ? 1 : 0;
     } catch (...) {
         return 0;
     }
@@ -74,7 +76,7 @@ void ipcwrapper_disconnect(IpcWrapper *x) noexcept
 
 WrapperInterprocessConnection::WrapperInterprocessConnection(t_object *owner, t_object *receiver,
                                                              int32_t port)
-    : juce::InterprocessConnection(true, message_header), owner(owner), receiver(receiver),
+    : juce::InterprocessConnection(false, message_header), owner(owner), receiver(receiver),
       port(port)
 {
 }
@@ -96,19 +98,24 @@ void WrapperInterprocessConnection::sendText(const char *text)
     if (!text) return;
     if (!connected.load(std::memory_order_acquire))
         connected.store(connectToLocalhost(), std::memory_order_release);
-    if (!connected.load(std::memory_order_acquire)) return;
+    if (!connected.load(std::memory_order_acquire)) {
+        error("ipcwrapper: could not connect to port %d, message not sent", int(port));
+        return;
+    }
     juce::MemoryBlock block(text, std::strlen(text) + 1);  // the bytes as they are, and the zero
-    sendMessage(block);  // a failed write shows as a lost connection, on the message thread
+    sendMessage(block);  // a failed write shows as a lost connection
 }
 
 void WrapperInterprocessConnection::connectionMade()
 {
-    cpost("ipcwrapper: connected to port %d\n", int(port));
+    cpost("WrapperInterprocessConnection(%p): ZOL SIDE connection made %d\n",
+          static_cast<void *>(this), int(port));
 }
 
 void WrapperInterprocessConnection::connectionLost()
 {
-    cpost("ipcwrapper: connection to port %d lost\n", int(port));
+    cpost("WrapperInterprocessConnection(%p): ZOL SIDE connection lost %d\n",
+          static_cast<void *>(this), int(port));
     // The toolkit delivers the loss of a connection that a reconnect already replaced: it
     // clears the flag only while nothing is open.
     if (!isConnected()) connected.store(false, std::memory_order_release);

@@ -4,12 +4,12 @@
    and sends each text of "sendmessage" as one message of the toolkit's framing (its header
    number, the length, then the bytes with their terminating zero), connecting first when it
    takes the connection to be closed. Messages that arrive go to the receiver as
-   "handlemessage" (owner, bytes, size) on the message thread.
+   "handlemessage" (owner, bytes, size) on the connection's reader thread.
 
    Messages (object_method, machine words):
      made with (t_object *receiver, t_atom_long port)
-     "connect" ()                 1 when connected afterwards, else 0; the flag is left alone
-     "sendmessage" (const char *) nothing
+     "connect" ()                 1 when connected afterwards, else 0, kept in the flag
+     "sendmessage" (const char *) nothing; a failed connection posts one error
      "disconnect" ()              closes the connection */
 #pragma once
 
@@ -21,7 +21,7 @@
 #include "platform/internal_api.h"
 #include "zol_object.h"
 
-/* The toolkit connection behind one "ipcwrapper". Its callbacks come on the message thread;
+/* The toolkit connection behind one "ipcwrapper". Its callbacks come on its reader thread;
    connecting and sending run on the thread that sent the wrapper its message and may block it
    for the connection's time-out. */
 class ZOL_INTERNAL WrapperInterprocessConnection : public juce::InterprocessConnection {
@@ -33,7 +33,8 @@ public:
        first; true when connected. Leaves the flag alone. */
     bool connectToLocalhost();
     /* Sends text and its terminating zero as one message, connecting first when the flag is
-       clear; nothing is sent or kept when that fails. text may hold any bytes. */
+       clear; nothing is sent or kept when that fails, and an error is posted. text may hold
+       any bytes. */
     void sendText(const char *text);
 
     void connectionMade() override;
@@ -43,9 +44,8 @@ public:
     t_object *const owner;     /* the "ipcwrapper" object */
     t_object *const receiver;  /* gets "handlemessage"; may be null */
     const int32_t port;
-    /* Taken to be connected. Set by the attempts of the wrapper's making and of sendText on
-       the sending thread, cleared by the connection-lost callback on the message thread
-       when no connection is open then (a late loss of a replaced one clears nothing). */
+    /* Taken to be connected. Set by the attempts of the wrapper's making, "connect" and
+       sendText, cleared by the connection-lost callback when no connection is open then. */
     std::atomic<bool> connected{false};
     char flag = 0;             /* the wrapper's further flag byte; unused here */
 

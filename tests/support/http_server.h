@@ -2,7 +2,9 @@
 /* A small HTTP server for tests on 127.0.0.1 at a port the system picks: every request is
    answered with the status and body the test set, and the requested paths are recorded. A
    stalling server promises one byte more than the body and then sends nothing until the client
-   hangs up. One thread serves one connection at a time; it ends when the server goes. */
+   hangs up. Each request is kept whole as well (request line, headers and the body its
+   Content-Length announces). One thread serves one connection at a time; it ends when the
+   server goes. */
 #pragma once
 
 #include <arpa/inet.h>
@@ -11,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -68,6 +71,11 @@ public:
         std::scoped_lock guard(lock);
         return requested;
     }
+    std::vector<std::string> requests() const
+    {
+        std::scoped_lock guard(lock);
+        return whole;
+    }
 
     int port = 0;
 
@@ -84,6 +92,20 @@ private:
                 if (got <= 0) break;
                 request.append(buffer, static_cast<size_t>(got));
             }
+            const size_t head_end = request.find("\r\n\r\n");
+            std::string lower = request;
+            for (char &c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const size_t length_at = lower.find("content-length: ");
+            if (head_end != std::string::npos && length_at != std::string::npos &&
+                length_at < head_end) {
+                const size_t want = head_end + 4 + std::stoul(request.substr(length_at + 16));
+                while (request.size() < want && request.size() < (1u << 20)) {
+                    ssize_t got = ::recv(peer, buffer, sizeof buffer, 0);
+                    if (got <= 0) break;
+                    request.append(buffer, static_cast<size_t>(got));
+                }
+            }
             int status = 0;
             std::string body;
             bool stalled = false;
@@ -95,6 +117,7 @@ private:
                 size_t end = start == std::string::npos ? start : request.find(' ', start + 1);
                 if (end != std::string::npos)
                     requested.push_back(request.substr(start + 1, end - start - 1));
+                whole.push_back(request);
                 status = answer_status;
                 body = answer_body;
             }
@@ -128,4 +151,5 @@ private:
     int peer_open = -1;  // the connection being answered, -1 between connections
     std::string answer_body;
     std::vector<std::string> requested;
+    std::vector<std::string> whole;
 };

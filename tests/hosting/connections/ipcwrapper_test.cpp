@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The connection to a local host program: each text's frame byte for byte on the wire, a port
-   nobody listens on (nothing sent, nothing kept, the next text tries again), a "connect" that
-   leaves the flag clear so the next text connects anew, the flag cleared only by the lost
-   callback, and the "ipcwrapper" object's messages with the host's answers reaching its
-   receiver. Servers listen on the loopback address only. */
+   nobody listens on (nothing sent, nothing kept, one error, the next text tries again), the
+   toolkit connection's own connect that leaves the flag clear, a peer that went away (the next
+   text reconnects first), the console notes of made and lost connections, and the
+   "ipcwrapper" object's messages with the host's answers reaching its receiver on the reader
+   thread. Servers listen on the loopback address only. */
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,6 +22,8 @@
 #include "hosting/connections/ipcwrapper_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "tests/hosting/connections/connection_test_support.h"
+#include "tests/hosting/connections/message_loop.h"
+#include "support/console_capture.h"
 #include "support/test_class.h"
 
 namespace {
@@ -29,24 +32,9 @@ namespace ipcwrapper_test {
 using Bytes = std::vector<unsigned char>;
 using connection_test::free_port;
 
-constexpr int hang_guard_ms = 30000;  // a hang guard only; every wait ends on its event
-
-/* Each test has the toolkit's message loop, where the connection's callbacks arrive. */
-class IpcWrapper : public testing::Test {
-protected:
-    juce::ScopedJuceInitialiser_GUI toolkit;
-};
-
-/* Runs the message loop until done answers true. */
-bool pump_until(const std::function<bool()> &done)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(hang_guard_ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
-    }
-    return true;
-}
+using message_loop::hang_guard_ms;
+using message_loop::pump_until;
+using IpcWrapper = message_loop::Test;
 
 /* What a frame of the toolkit's connection holds: header number and length as little-endian
    words, then the payload. */
@@ -218,11 +206,15 @@ TEST_F(IpcWrapper, NobodyListeningSendsNothingAndTheNextTextTriesAgain)
     int port = free_port();
     WrapperInterprocessConnection c(nullptr, nullptr, port);
     const char *lost[] = {"first", "", "third"};
+    const std::string refused =
+        "ipcwrapper: could not connect to port " + std::to_string(port) + ", message not sent";
     for (const char *text : lost) {
         SCOPED_TRACE(text);
+        ConsoleCapture console;
         c.sendText(text);
         EXPECT_FALSE(c.connected.load());
         EXPECT_FALSE(c.isConnected());
+        EXPECT_EQ(1u, console.count(refused)) << console.joined();
     }
     RawListener listener(port);
     ASSERT_TRUE(listener.ok()) << "port " << port << " was taken meanwhile";
@@ -256,15 +248,25 @@ TEST_F(IpcWrapper, ConnectLeavesTheFlagSoTheNextTextConnectsAnew)
 }
 
 // Whether the connection's own thread noticed the host went, within the hang guard; the lost
-// callback may still be queued for the message thread.
+// callback may still be running there.
 bool noticed_the_end(WrapperInterprocessConnection &c)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(hang_guard_ms);
-    while (c.isConnected() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    while (c.isConnected() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
     return !c.isConnected();
 }
 
-TEST_F(IpcWrapper, OnlyTheLostCallbackClearsTheFlag)
+// Waits, without the message loop, for the reader thread's lost callback to clear the flag.
+bool flag_cleared(WrapperInterprocessConnection &c)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(hang_guard_ms);
+    while (c.connected.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    return !c.connected.load();
+}
+
+TEST_F(IpcWrapper, AfterThePeerWentTheNextTextReconnectsFirst)
 {
     Host host;
     ASSERT_TRUE(host.ok());
@@ -276,18 +278,43 @@ TEST_F(IpcWrapper, OnlyTheLostCallbackClearsTheFlag)
     EXPECT_EQ(std::vector<std::string>{recorded("one")}, first->wait_for(1));
 
     first->disconnect();  // the host goes away
-    ASSERT_TRUE(noticed_the_end(c));
-    c.sendText("into the void");  // the write fails; the flag stays until the callback
-    EXPECT_TRUE(c.connected.load());
+    ASSERT_TRUE(flag_cleared(c));
     EXPECT_EQ(1u, host.count());
-    ASSERT_TRUE(pump_until([&c] { return !c.connected.load(); }));
-
-    c.sendText("two");  // flag clear: connects anew and sends
+    c.sendText("two");  // connects anew, then sends
     EXPECT_TRUE(c.connected.load());
     HostConnection *second = host.connection(2);
     ASSERT_NE(nullptr, second);
     EXPECT_EQ(std::vector<std::string>{recorded("two")}, second->wait_for(1));
+    EXPECT_EQ(std::vector<std::string>{recorded("one")}, first->wait_for(1));
     c.disconnect();
+}
+
+TEST_F(IpcWrapper, MadeAndLostConnectionsAreNotedOnTheConsole)
+{
+    Host host;
+    ASSERT_TRUE(host.ok());
+    ConsoleCapture console;
+    auto c = std::make_unique<WrapperInterprocessConnection>(nullptr, nullptr,
+                                                             host.getBoundPort());
+    char made[160], lost[160];
+    std::snprintf(made, sizeof made,
+                  "WrapperInterprocessConnection(%p): ZOL SIDE connection made %d\n",
+                  static_cast<void *>(c.get()), host.getBoundPort());
+    std::snprintf(lost, sizeof lost,
+                  "WrapperInterprocessConnection(%p): ZOL SIDE connection lost %d\n",
+                  static_cast<void *>(c.get()), host.getBoundPort());
+    c->sendText("x");
+    EXPECT_EQ(1u, console.debugCount(made));
+    EXPECT_EQ(0u, console.debugCount(lost));
+    HostConnection *peer = host.connection(1);
+    ASSERT_NE(nullptr, peer);
+    peer->wait_for(1);
+    peer->disconnect();
+    ASSERT_TRUE(flag_cleared(*c));
+    EXPECT_EQ(1u, console.debugCount(lost));
+    EXPECT_FALSE(c->connected.load());
+    c.reset();  // nothing open: no second loss
+    EXPECT_EQ(1u, console.debugCount(lost));
 }
 
 // The loss of the first connection is told on the message thread after a reconnect already
@@ -324,18 +351,44 @@ TEST_F(IpcWrapper, ALateLossOfAReplacedConnectionLeavesTheFlag)
 }
 
 /* The receiver of the object: records every "handlemessage". */
+/* What the receiver heard, from the reader thread. */
+struct Hearing {
+    std::mutex lock;
+    std::vector<std::string> texts;
+    t_object *owner = nullptr;  /* the last sender */
+    bool on_message_thread = false;
+
+    size_t count()
+    {
+        std::lock_guard<std::mutex> held(lock);
+        return texts.size();
+    }
+};
+
 struct Receiver {
     t_object ob;
-    std::vector<std::string> *heard;
-    t_object *owner;  /* the last sender */
+    Hearing *heard;
 };
 
 void *receiver_handlemessage(Receiver *x, t_object *owner, const char *data,
                              t_ptr_int size) noexcept
 {
-    x->owner = owner;
-    if (x->heard) x->heard->push_back(std::string(data, size_t(size)));
+    if (!x->heard) return nullptr;
+    std::lock_guard<std::mutex> held(x->heard->lock);
+    x->heard->owner = owner;
+    x->heard->on_message_thread =
+        x->heard->on_message_thread ||
+        juce::MessageManager::getInstance()->isThisTheMessageThread();
+    x->heard->texts.push_back(std::string(data, size_t(size)));
     return nullptr;
+}
+
+bool heard_at_least(Hearing &heard, size_t n)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(hang_guard_ms);
+    while (heard.count() < n && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    return heard.count() >= n;
 }
 
 t_class *receiver_class()
@@ -363,7 +416,7 @@ TEST_F(IpcWrapper, ObjectMessagesReachTheHostAndItsAnswersTheReceiver)
 {
     Host host;
     ASSERT_TRUE(host.ok());
-    std::vector<std::string> heard;
+    Hearing heard;
     Object receiver(static_cast<t_object *>(object_alloc(receiver_class())));
     ASSERT_NE(nullptr, receiver);
     reinterpret_cast<Receiver *>(receiver.get())->heard = &heard;
@@ -381,9 +434,15 @@ TEST_F(IpcWrapper, ObjectMessagesReachTheHostAndItsAnswersTheReceiver)
 
     juce::MemoryBlock answer("reply\0x", 7);
     ASSERT_TRUE(made->sendMessage(answer));
-    ASSERT_TRUE(pump_until([&heard] { return !heard.empty(); }));
-    EXPECT_EQ(std::string("reply\0x", 7), heard.front());
-    EXPECT_EQ(wrapper.get(), reinterpret_cast<Receiver *>(receiver.get())->owner);
+    ASSERT_TRUE(made->sendMessage(juce::MemoryBlock("second", 6)));
+    ASSERT_TRUE(heard_at_least(heard, 2));  // no message loop runs: the reader thread calls
+    {
+        std::lock_guard<std::mutex> held(heard.lock);
+        EXPECT_EQ((std::vector<std::string>{std::string("reply\0x", 7), "second"}),
+                  heard.texts);
+        EXPECT_EQ(wrapper.get(), heard.owner);
+        EXPECT_FALSE(heard.on_message_thread);
+    }
 
     // "connect" answers whether it connected; the host sees a new connection.
     EXPECT_EQ(1, connection_test::call(wrapper.get(), "connect"));
