@@ -4,6 +4,7 @@
 #include "browser/lists/LessonListComponent.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "browser/lists/listtables.h"
 #include "graphics/colors/themecolour.h"
@@ -51,6 +52,28 @@ const char *status_colour(t_atom_long status)
     case 5: return "lesson_downloading";
     default: return "lesson_todo";
     }
+}
+
+// The status's name as the lessons show it; empty for an unknown one.
+const char *status_label(t_atom_long status)
+{
+    static const char *const labels[6] = {"Not Started", "Started", "Completed",
+                                          "In Progress", "Not Downloaded", "Downloading"};
+    return status >= 0 && status < 6 ? labels[status] : "";
+}
+
+t_atom_long asked_long(t_object *lesson, const char *message)
+{
+    t_atom_long value = 0;
+    if (lesson && zgetfn(lesson, gensym(message))) object_method(lesson, gensym(message), &value);
+    return value;
+}
+
+juce::String asked_title(t_object *lesson)
+{
+    t_symbol *title = nullptr;
+    if (lesson && zgetfn(lesson, gensym("gettitle"))) object_method(lesson, gensym("gettitle"), &title);
+    return text_of(title);
 }
 
 void draw_layout(juce::Graphics &g, const juce::String &text, const juce::Font &f, juce::Colour c,
@@ -163,6 +186,52 @@ bool LessonList::track(juce::ListBox &list, juce::Point<int> at, bool down)
         clearHover();
     }
     return hoverRow != before || pressed != wasPressed || overButton != wasOver;
+}
+
+LessonBubble::LessonBubble(t_object *l) : lesson(l)
+{
+    // On the default look and feel: every bubble takes the colour.
+    juce::LookAndFeel::getDefaultLookAndFeel().setColour(juce::BubbleComponent::backgroundColourId,
+                                                         ll::theme("toolbar_background_inactive"));
+    setAllowedPlacement(juce::BubbleComponent::below);
+}
+
+void LessonBubble::popUpFor(juce::Rectangle<int> step)
+{
+    addToDesktop(juce::ComponentPeer::windowIsTemporary | juce::ComponentPeer::windowIgnoresKeyPresses);
+    setPosition(step, 10, 10);
+    setVisible(true);
+    startTimer(showMilliseconds);
+}
+
+void LessonBubble::getContentSize(int &width, int &height)
+{
+    const float title = ll::font(true, 14.0f).getStringWidthFloat(ll::asked_title(lesson));
+    width = std::max(130, (int)std::ceil(title) + 15);
+    height = 78;
+}
+
+void LessonBubble::paintContent(juce::Graphics &g, int w, int)
+{
+    const int inner = w - 3;
+    const t_atom_long status = ll::asked_long(lesson, "getstatus");
+    g.setColour(ll::theme(ll::status_colour(status)));
+    g.setFont(ll::font(false));
+    g.drawText(ll::status_label(status), 5, 3, inner, 15, juce::Justification::centredLeft, true);
+    const juce::Colour text = ll::theme("patcherbrowser_results_textcolor");
+    g.setColour(text);
+    g.setFont(ll::font(true, 14.0f));
+    g.drawText(ll::asked_title(lesson), 5, 20, inner, 18, juce::Justification::centredLeft, true);
+    const t_atom_long minutes = ll::asked_long(lesson, "getestimatedtime");
+    if (minutes <= 0) return;
+    g.setFont(ll::font(false));
+    g.drawText(juce::String(minutes) + " minutes", 5, 45, inner, 15, juce::Justification::centredLeft, true);
+}
+
+void LessonBubble::timerCallback()
+{
+    stopTimer();
+    setVisible(false);
 }
 
 LessonListComponent::LessonListComponent(t_object *owner)

@@ -38,6 +38,27 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LessonList)
 };
 
+/* The small pop-up the lesson window shows over a lesson step: the lesson's status, title and
+   estimated time, asked of the lesson by message ("getstatus", "gettitle" and
+   "getestimatedtime", minutes, 0 for none) when painted. It hides itself when its timer
+   fires. */
+class ZOL_INTERNAL LessonBubble : public juce::BubbleComponent, public juce::Timer {
+public:
+    explicit LessonBubble(t_object *lesson);
+    // Onto the desktop as a temporary window that takes no keys, 10 px from the step (screen
+    // rectangle), shown; hidden again after 2500 ms.
+    void popUpFor(juce::Rectangle<int> step);
+    void getContentSize(int &width, int &height) override;
+    void paintContent(juce::Graphics &g, int width, int height) override;
+    void timerCallback() override;
+
+    static constexpr int showMilliseconds = 2500;
+
+private:
+    t_object *lesson;  // not owned
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LessonBubble)
+};
+
 class ZOL_INTERNAL LessonListComponent : public juce::Component {
 public:
     explicit LessonListComponent(t_object *owner);
