@@ -89,6 +89,7 @@ inline void *p_clicked(Project *x, t_symbol *c, t_symbol *n) noexcept { return p
 inline void *p_selected(Project *x, t_symbol *c, t_symbol *n) noexcept { return p_two(x, c, n, "categoryitemselected"); }
 inline void *p_delete(Project *x, t_symbol *c, t_symbol *n) noexcept { return p_two(x, c, n, "deleteitem"); }
 inline void *p_cache(Project *x, t_symbol *c, t_symbol *n) noexcept { return p_two(x, c, n, "regenerate_cacheselection"); }
+inline void *p_doubleclicked(Project *x, t_symbol *c, t_symbol *n) noexcept { return p_two(x, c, n, "categoryitemdoubleclicked"); }
 inline void *p_headerclicked(Project *x, t_symbol *c, t_symbol *n) noexcept { return p_two(x, c, n, "headeritemclicked"); }
 
 inline void *p_restore(Project *x) noexcept
@@ -116,6 +117,24 @@ inline void *p_drop(Project *x, t_symbol *category, t_symbol *name, t_ptr_int co
     for (t_ptr_int i = 0; i < count; ++i) line += " " + name_of(atom_getsym(atoms + i));
     note(x, line);
     return yes_of(x);
+}
+
+inline void *p_candrop(Project *x, t_symbol *category, t_symbol *name, t_ptr_int count, t_atom *) noexcept
+{
+    note(x, "candropfiles " + name_of(category) + " " + name_of(name) + " " + std::to_string(count));
+    return yes_of(x);
+}
+
+inline void *p_accepts(Project *x, t_symbol *category, t_symbol *name, t_object *) noexcept
+{
+    note(x, "item_acceptsdrag " + name_of(category) + " " + name_of(name));
+    return yes_of(x);
+}
+
+inline void *p_path(Project *x, t_symbol *, t_symbol *name, t_symbol **path) noexcept
+{
+    *path = x->yes ? gensym((std::string("/songs/") + name->s_name).c_str()) : nullptr;
+    return nullptr;
 }
 
 inline void *p_dragdrop(Project *x, t_symbol *category, t_symbol *name, t_object *) noexcept
@@ -147,6 +166,10 @@ inline t_class *project_class()
         class_addcodemethod(k, as_method(p_headerclicked), "headeritemclicked");
         class_addcodemethod(k, as_method(p_drop), "dropfiles");
         class_addcodemethod(k, as_method(p_popup), "popupmenu");
+        class_addcodemethod(k, as_method(p_doubleclicked), "categoryitemdoubleclicked");
+        class_addcodemethod(k, as_method(p_candrop), "candropfiles");
+        class_addcodemethod(k, as_method(p_accepts), "item_acceptsdrag");
+        class_addcodemethod(k, as_method(p_path), "getitempathname");
         class_addcodemethod(k, as_method(p_dragdrop), "item_dragdrop");
         class_addcodemethod(k, as_method(p_describe), "getdragdescription");
         class_addattr(k, attr_offset_new("viewmode", gensym("long"), 0, nullptr, nullptr,

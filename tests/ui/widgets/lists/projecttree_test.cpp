@@ -220,7 +220,54 @@ TEST_F(ProjectTreeTest, ALeftClickOnAnItemTellsTheProject)
 {
     first->itemClicked(click(60));
     second->itemDoubleClicked(click(60));
-    EXPECT_EQ((std::vector<std::string>{"categoryitemclicked patchers a.zolpat"}), log);
+    EXPECT_EQ((std::vector<std::string>{"categoryitemclicked patchers a.zolpat",
+                                        "categoryitemdoubleclicked patchers b.zolpat"}),
+              log);
+    EXPECT_EQ("/songs/a.zolpat", first->getTooltip());
+    project->yes = false;
+    EXPECT_EQ("", first->getTooltip());
+}
+
+TEST_F(ProjectTreeTest, TheHeaderAsksWhetherItTakesADrop)
+{
+    juce::DragAndDropTarget::SourceDetails live(juce::var(jdrag_pointerstring(jdrag_get())), nullptr, {});
+    juce::DragAndDropTarget::SourceDetails stale(juce::var("0x1"), nullptr, {});
+    ProjectCategoryHeaderItem whole(*view, &project->ob, nullptr, true);
+    struct Case {
+        bool yes;
+    };
+    for (const Case c : {Case{true}, Case{false}}) {
+        project->yes = c.yes;
+        log.clear();
+        EXPECT_EQ(c.yes, header->isInterestedInFileDrag({"/tmp/x.wav", "/tmp/y.wav"}));
+        EXPECT_EQ(c.yes, header->isInterestedInDragSource(live));
+        EXPECT_FALSE(header->isInterestedInDragSource(stale));
+        EXPECT_TRUE(whole.isInterestedInFileDrag({"/tmp/x.wav"}));
+        EXPECT_FALSE(whole.isInterestedInDragSource(live));
+        EXPECT_EQ((std::vector<std::string>{"candropfiles patchers a.zolpat 2", "item_acceptsdrag patchers a.zolpat"}),
+                  log);
+    }
+}
+
+TEST_F(ProjectTreeTest, AnItemWithChildrenDrawsItsTriangleOnlyInTheNestedView)
+{
+    DefinedThemeColour odd("refbar_stripe2");
+    odd.set(juce::Colours::black);
+    const auto drawn = [this] {
+        juce::Image image(juce::Image::ARGB, 24, 24, true);
+        juce::Graphics g(image);
+        first->paintOpenCloseButton(g, {0.0f, 0.0f, 24.0f, 24.0f}, juce::Colours::red, false);
+        return image;
+    };
+    EXPECT_EQ(0, drawn().getPixelAt(12, 12).getAlpha());  // no children: nothing
+    first->addSubItem(new ProjectItem(*view, &project->ob, gensym("patchers"), gensym("dep.zolpat")));
+    first->setOpen(true);
+    juce::Image open = drawn();
+    EXPECT_EQ(juce::Colours::black, open.getPixelAt(3, 3));       // the row's fill, not the given one
+    EXPECT_GT(open.getPixelAt(13, 10).getBrightness(), 0.5f);     // the outline's top edge
+    EXPECT_LT(open.getPixelAt(13, 12).getBrightness(), 0.1f);     // hollow
+    project->viewmode = 1;
+    EXPECT_EQ(0, drawn().getPixelAt(13, 10).getAlpha());
 }
 
 TEST_F(ProjectTreeTest, DroppedFilesGoToTheItemAtTheInsertPlace)
