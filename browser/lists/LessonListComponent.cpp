@@ -10,7 +10,9 @@
 #include "graphics/colors/themecolour.h"
 #include "zol_fontinfo.h"
 #include "zol_jgraphics.h"
+#include "zol_jcolor.h"
 #include "zol_jsvg.h"
+#include "zol_translation.h"
 
 namespace {
 namespace lessonlist_local {
@@ -42,24 +44,12 @@ juce::Colour theme(const char *name)
     return jcolor_themecolour(name, juce::Colour());
 }
 
-const char *status_colour(t_atom_long status)
+// The status's colour, transparent black when the theme lacks it.
+juce::Colour status_colour(t_atom_long status)
 {
-    switch (status) {
-    case 1: return "lesson_step_circle";
-    case 2: return "calendar_success";
-    case 3: return "lesson_inprogress";
-    case 4: return "lesson_remote";
-    case 5: return "lesson_downloading";
-    default: return "lesson_todo";
-    }
-}
-
-// The status's name as the lessons show it; empty for an unknown one.
-const char *status_label(t_atom_long status)
-{
-    static const char *const labels[6] = {"Not Started", "Started", "Completed",
-                                          "In Progress", "Not Downloaded", "Downloading"};
-    return status >= 0 && status < 6 ? labels[status] : "";
+    t_jrgba c = {0, 0, 0, 0};
+    lesson_status_geticon(status, &c);
+    return juce::Colour::fromFloatRGBA((float)c.red, (float)c.green, (float)c.blue, (float)c.alpha);
 }
 
 t_atom_long asked_long(t_object *lesson, const char *message)
@@ -91,6 +81,28 @@ void draw_layout(juce::Graphics &g, const juce::String &text, const juce::Font &
 }  // namespace
 
 namespace ll = lessonlist_local;
+
+namespace {
+namespace lessonlist_local {
+const char *const statusLabels[6] = {"Not Started", "Started", "Completed",
+                                     "In Progress", "Not Downloaded", "Downloading"};
+const char *const statusColours[6] = {"lesson_todo", "lesson_step_circle", "calendar_success",
+                                      "lesson_inprogress", "lesson_remote", "lesson_downloading"};
+}  // namespace lessonlist_local
+}  // namespace
+
+const char *lesson_status_getlabel(t_atom_long status) noexcept
+{
+    return status >= 0 && status < 6 ? str_tr(ll::statusLabels[status]) : "";
+}
+
+void lesson_status_geticon(t_atom_long status, t_jrgba *colour) noexcept
+{
+    double c[4];
+    const char *name = status >= 0 && status < 6 ? ll::statusColours[status] : "lesson_todo";
+    if (!colour || jcolor_getcolor(gensym(name), c, nullptr) != ZOL_ERR_NONE) return;
+    *colour = {c[0], c[1], c[2], c[3]};
+}
 
 int LessonList::getNumRows()
 {
@@ -133,7 +145,7 @@ void LessonList::paintListBoxItem(int row, juce::Graphics &g, int w, int h, bool
                     {17.0f, 30.0f, (float)(u - 17), 40.0f});
     juce::AttributedString status;
     const bool plain = item.status == 0 || item.status == 4;
-    status.append(ll::text_of(item.statusText), ll::font(!plain), ll::theme(ll::status_colour(item.status)));
+    status.append(ll::text_of(item.statusText), ll::font(!plain), ll::status_colour(item.status));
     if (item.dateText && item.dateText->s_name[0]) {
         status.append("  ", ll::font(false), text);
         status.append(ll::text_of(item.dateText), ll::font(false), text);
@@ -215,9 +227,9 @@ void LessonBubble::paintContent(juce::Graphics &g, int w, int)
 {
     const int inner = w - 3;
     const t_atom_long status = ll::asked_long(lesson, "getstatus");
-    g.setColour(ll::theme(ll::status_colour(status)));
+    g.setColour(ll::status_colour(status));
     g.setFont(ll::font(false));
-    g.drawText(ll::status_label(status), 5, 3, inner, 15, juce::Justification::centredLeft, true);
+    g.drawText(juce::String::fromUTF8(lesson_status_getlabel(status)), 5, 3, inner, 15, juce::Justification::centredLeft, true);
     const juce::Colour text = ll::theme("patcherbrowser_results_textcolor");
     g.setColour(text);
     g.setFont(ll::font(true, 14.0f));

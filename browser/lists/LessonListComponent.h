@@ -10,7 +10,14 @@
 #include <memory>
 
 #include "platform/internal_api.h"
+#include "zol_jgraphics.h"
 #include "zol_object.h"
+
+/* A lesson status (0 Not Started, 1 Started, 2 Completed, 3 In Progress, 4 Not Downloaded,
+   5 Downloading) as the lessons show it: its label, translated (empty for another number), and
+   its theme colour, copied into *colour (nothing written when the theme lacks it). */
+ZOL_INTERNAL const char *lesson_status_getlabel(t_atom_long status) noexcept;
+ZOL_INTERNAL void lesson_status_geticon(t_atom_long status, t_jrgba *colour) noexcept;
 
 class ZOL_INTERNAL LessonList : public juce::ListBoxModel {
 public:

@@ -264,5 +264,31 @@ TEST(LessonBubbleTest, TheBubbleHidesItselfWhenItsTimerFires)
     object_free(lesson);
 }
 
+TEST(LessonStatusTest, EachStatusHasItsLabelAndThemeColour)
+{
+    DefinedThemeColour todo("lesson_todo"), started("lesson_step_circle"), done("calendar_success");
+    todo.set(juce::Colour(0xff101010u));
+    started.set(juce::Colour(0xff202020u));
+    done.set(juce::Colour(0xff303030u));
+    struct Case {
+        t_atom_long status;
+        const char *label;
+        double grey;  // of the colour written; negative: not set here
+    };
+    for (const Case c : {Case{0, "Not Started", 0x10 / 255.0}, Case{1, "Started", 0x20 / 255.0},
+                         Case{2, "Completed", 0x30 / 255.0}, Case{3, "In Progress", -1},
+                         Case{4, "Not Downloaded", -1}, Case{5, "Downloading", -1}, Case{6, "", 0x10 / 255.0},
+                         Case{-1, "", 0x10 / 255.0}}) {
+        SCOPED_TRACE(c.status);
+        EXPECT_STREQ(c.label, lesson_status_getlabel(c.status));
+        if (c.grey < 0) continue;
+        t_jrgba colour = {9, 9, 9, 9};
+        lesson_status_geticon(c.status, &colour);
+        EXPECT_NEAR(c.grey, colour.red, 1e-3);
+        EXPECT_NEAR(1.0, colour.alpha, 1e-9);
+    }
+    lesson_status_geticon(1, nullptr);  // no place to write: nothing happens
+}
+
 }  // namespace lessonlist_test
 }  // namespace
