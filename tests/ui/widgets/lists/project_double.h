@@ -79,6 +79,21 @@ inline void *p_menu(Project *x, t_symbol *category, t_symbol *name, t_atom_long 
     return nullptr;
 }
 
+inline void *p_headermenu(Project *x, t_symbol *category, t_atom_long *count, t_atom **texts) noexcept
+{
+    note(x, "getheadercontextualmenu " + name_of(category));
+    *count = static_cast<t_atom_long>(x->menu->size());
+    *texts = *count ? reinterpret_cast<t_atom *>(sysmem_newptrclear(sizeof(t_atom) * *count)) : nullptr;
+    for (t_atom_long i = 0; i < *count; ++i) atom_setsym(*texts + i, gensym((*x->menu)[i].c_str()));
+    return nullptr;
+}
+
+inline void *p_headermenuresult(Project *x, t_symbol *category, t_ptr_int index) noexcept
+{
+    note(x, "headercontextualmenuresult " + name_of(category) + " " + std::to_string(index));
+    return nullptr;
+}
+
 inline void *p_two(Project *x, t_symbol *category, t_symbol *name, const char *message)
 {
     note(x, std::string(message) + " " + name_of(category) + " " + name_of(name));
@@ -166,6 +181,8 @@ inline t_class *project_class()
         class_addcodemethod(k, as_method(p_headerclicked), "headeritemclicked");
         class_addcodemethod(k, as_method(p_drop), "dropfiles");
         class_addcodemethod(k, as_method(p_popup), "popupmenu");
+        class_addcodemethod(k, as_method(p_headermenu), "getheadercontextualmenu");
+        class_addcodemethod(k, as_method(p_headermenuresult), "headercontextualmenuresult");
         class_addcodemethod(k, as_method(p_doubleclicked), "categoryitemdoubleclicked");
         class_addcodemethod(k, as_method(p_candrop), "candropfiles");
         class_addcodemethod(k, as_method(p_accepts), "item_acceptsdrag");

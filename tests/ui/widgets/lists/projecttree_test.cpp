@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -194,6 +195,18 @@ TEST_F(ProjectTreeTest, ARightClickOpensTheProjectsMenuOnlyWhenItHasEntries)
     chosen = -1;
     first->itemClicked(click(60, juce::ModifierKeys::rightButtonModifier));
     EXPECT_EQ(1u, log.size());  // dismissed: no result
+    // A header asks its own menu; the whole-project header has none.
+    log.clear();
+    offered.clear();
+    chosen = 0;
+    header->itemClicked(click(60, juce::ModifierKeys::rightButtonModifier));
+    EXPECT_EQ(menu, offered);
+    EXPECT_EQ((std::vector<std::string>{"getheadercontextualmenu patchers", "headercontextualmenuresult patchers 0"}),
+              log);
+    log.clear();
+    ProjectCategoryHeaderItem whole(*view, &project->ob, nullptr, true);
+    whole.itemClicked(click(60, juce::ModifierKeys::rightButtonModifier));
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(ProjectTreeTest, ARightClickOnTheTreeAsksTheViewForTheAddMenuWhenItExists)
@@ -274,11 +287,12 @@ TEST_F(ProjectTreeTest, DroppedFilesGoToTheItemAtTheInsertPlace)
 {
     struct Case {
         bool whole;
-        int insertIndex;
+        int insertIndex;  // -1: on the second file
         bool yes;
         std::string heard;
     };
     for (const Case &c : {Case{true, 0, true, "dropfiles - - 2 /tmp/x.wav /tmp/y.txt"},
+                          Case{false, -1, true, "dropfiles patchers b.zolpat 2 /tmp/x.wav /tmp/y.txt"},
                           Case{false, 1, true, "dropfiles patchers b.zolpat 2 /tmp/x.wav /tmp/y.txt"},
                           Case{false, 5, false, "dropfiles patchers - 2 /tmp/x.wav /tmp/y.txt"}}) {
         SCOPED_TRACE(c.heard);
@@ -286,9 +300,11 @@ TEST_F(ProjectTreeTest, DroppedFilesGoToTheItemAtTheInsertPlace)
         rebuilds = 0;
         project->yes = c.yes;
         ProjectCategoryHeaderItem whole(*view, &project->ob, nullptr, true);
-        ProjectCategoryHeaderItem &target = c.whole ? whole : *header;
+        juce::TreeViewItem &target = c.whole ? static_cast<juce::TreeViewItem &>(whole)
+                                     : c.insertIndex < 0 ? static_cast<juce::TreeViewItem &>(*second)
+                                                         : *header;
         EXPECT_TRUE(!c.whole || target.isInterestedInFileDrag({"/tmp/x.wav"}));
-        target.filesDropped({"/tmp/x.wav", "/tmp/y.txt"}, c.insertIndex);
+        target.filesDropped({"/tmp/x.wav", "/tmp/y.txt"}, std::max(c.insertIndex, 0));
         EXPECT_EQ((std::vector<std::string>{c.heard}), log);
         EXPECT_EQ(c.yes ? 1 : 0, rebuilds);
     }
