@@ -16,6 +16,7 @@
 #include "zol_charset.h"
 #include "zol_filekind.h"
 #include "zol_fontinfo.h"
+#include "zol_jfont.h"
 #include "zol_jgraphics.h"
 #include "zol_patcheraccess.h"
 #include "zol_sysmem.h"
@@ -45,9 +46,13 @@ t_atom_long view_mode(t_object *project)
     return project ? object_attr_getlong(project, sym("viewmode")) : 0;
 }
 
+// An interface font name ("Lato Heavy Italic") in the family and style the toolkit draws it in.
 juce::Font ui_font(t_symbol *name, float height)
 {
-    return juce::Font(juce::String::fromUTF8(name->s_name), height, juce::Font::plain);
+    t_symbol *family = nullptr, *style = nullptr;
+    jfont_resolvefamily(name, &family, &style);
+    const juce::String shape = style && style->s_name[0] ? style->s_name : "Regular";
+    return juce::Font(juce::String::fromUTF8(family ? family->s_name : name->s_name), shape, height);
 }
 
 // The item's row fill: the selection (dimmed while the tree lacks the keyboard focus), else

@@ -146,6 +146,18 @@ TEST_F(ProjectTreeTest, TheFlagsPlaceAndColourTheText)
         EXPECT_NEAR(c.colour.getGreen(), strongest.getGreen(), 12);
         EXPECT_NEAR(c.colour.getBlue(), strongest.getBlue(), 12);
     }
+    // Without the upright bit, and with the bold bit, the same name is drawn in another face.
+    project->flags = 4 | 16;
+    const juce::Image upright = painted(*first);
+    for (const t_atom_long other : {t_atom_long{16}, t_atom_long{4 | 16 | 1}}) {
+        SCOPED_TRACE(other);
+        project->flags = other;
+        const juce::Image drawn = painted(*first);
+        bool differs = false;
+        for (int x = 58; x < 200 && !differs; ++x)
+            for (int y = 0; y < 24 && !differs; ++y) differs = upright.getPixelAt(x, y) != drawn.getPixelAt(x, y);
+        EXPECT_TRUE(differs);
+    }
 }
 
 TEST_F(ProjectTreeTest, TheFrameFlagDrawsADarkRedBorder)
