@@ -21,5 +21,8 @@ ZOL_API double fontinfo_getsize(int16_t size) ZOL_NOEXCEPT;
 ZOL_API t_symbol *fontmap_getmapping(t_symbol *name, int32_t *found) ZOL_NOEXCEPT;
 /* The interface's default font name. */
 ZOL_API t_symbol *fontname_default(void) ZOL_NOEXCEPT;
+/* The interface font for the style: "Lato Regular", "Lato Heavy" (bold), "Lato Italic",
+   "Lato Heavy Italic". */
+ZOL_API t_symbol *fontname_forstyle(int32_t bold, int32_t italic) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

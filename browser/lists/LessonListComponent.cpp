@@ -4,12 +4,15 @@
 #include "browser/lists/LessonListComponent.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "browser/lists/listtables.h"
 #include "graphics/colors/themecolour.h"
 #include "zol_fontinfo.h"
 #include "zol_jgraphics.h"
+#include "zol_jcolor.h"
 #include "zol_jsvg.h"
+#include "zol_translation.h"
 
 namespace {
 namespace lessonlist_local {
@@ -41,16 +44,26 @@ juce::Colour theme(const char *name)
     return jcolor_themecolour(name, juce::Colour());
 }
 
-const char *status_colour(t_atom_long status)
+// The status's colour, transparent black when the theme lacks it.
+juce::Colour status_colour(t_atom_long status)
 {
-    switch (status) {
-    case 1: return "lesson_step_circle";
-    case 2: return "calendar_success";
-    case 3: return "lesson_inprogress";
-    case 4: return "lesson_remote";
-    case 5: return "lesson_downloading";
-    default: return "lesson_todo";
-    }
+    t_jrgba c = {0, 0, 0, 0};
+    lesson_status_geticon(status, &c);
+    return juce::Colour::fromFloatRGBA((float)c.red, (float)c.green, (float)c.blue, (float)c.alpha);
+}
+
+t_atom_long asked_long(t_object *lesson, const char *message)
+{
+    t_atom_long value = 0;
+    if (lesson && zgetfn(lesson, gensym(message))) object_method(lesson, gensym(message), &value);
+    return value;
+}
+
+juce::String asked_title(t_object *lesson)
+{
+    t_symbol *title = nullptr;
+    if (lesson && zgetfn(lesson, gensym("gettitle"))) object_method(lesson, gensym("gettitle"), &title);
+    return text_of(title);
 }
 
 void draw_layout(juce::Graphics &g, const juce::String &text, const juce::Font &f, juce::Colour c,
@@ -68,6 +81,28 @@ void draw_layout(juce::Graphics &g, const juce::String &text, const juce::Font &
 }  // namespace
 
 namespace ll = lessonlist_local;
+
+namespace {
+namespace lessonlist_local {
+const char *const statusLabels[6] = {"Not Started", "Started", "Completed",
+                                     "In Progress", "Not Downloaded", "Downloading"};
+const char *const statusColours[6] = {"lesson_todo", "lesson_step_circle", "calendar_success",
+                                      "lesson_inprogress", "lesson_remote", "lesson_downloading"};
+}  // namespace lessonlist_local
+}  // namespace
+
+const char *lesson_status_getlabel(t_atom_long status) noexcept
+{
+    return status >= 0 && status < 6 ? str_tr(ll::statusLabels[status]) : "";
+}
+
+void lesson_status_geticon(t_atom_long status, t_jrgba *colour) noexcept
+{
+    double c[4];
+    const char *name = status >= 0 && status < 6 ? ll::statusColours[status] : "lesson_todo";
+    if (!colour || jcolor_getcolor(gensym(name), c, nullptr) != ZOL_ERR_NONE) return;
+    *colour = {c[0], c[1], c[2], c[3]};
+}
 
 int LessonList::getNumRows()
 {
@@ -110,7 +145,7 @@ void LessonList::paintListBoxItem(int row, juce::Graphics &g, int w, int h, bool
                     {17.0f, 30.0f, (float)(u - 17), 40.0f});
     juce::AttributedString status;
     const bool plain = item.status == 0 || item.status == 4;
-    status.append(ll::text_of(item.statusText), ll::font(!plain), ll::theme(ll::status_colour(item.status)));
+    status.append(ll::text_of(item.statusText), ll::font(!plain), ll::status_colour(item.status));
     if (item.dateText && item.dateText->s_name[0]) {
         status.append("  ", ll::font(false), text);
         status.append(ll::text_of(item.dateText), ll::font(false), text);
@@ -163,6 +198,52 @@ bool LessonList::track(juce::ListBox &list, juce::Point<int> at, bool down)
         clearHover();
     }
     return hoverRow != before || pressed != wasPressed || overButton != wasOver;
+}
+
+LessonBubble::LessonBubble(t_object *l) : lesson(l)
+{
+    // On the default look and feel: every bubble takes the colour.
+    juce::LookAndFeel::getDefaultLookAndFeel().setColour(juce::BubbleComponent::backgroundColourId,
+                                                         ll::theme("toolbar_background_inactive"));
+    setAllowedPlacement(juce::BubbleComponent::below);
+}
+
+void LessonBubble::popUpFor(juce::Rectangle<int> step)
+{
+    addToDesktop(juce::ComponentPeer::windowIsTemporary | juce::ComponentPeer::windowIgnoresKeyPresses);
+    setPosition(step, 10, 10);
+    setVisible(true);
+    startTimer(showMilliseconds);
+}
+
+void LessonBubble::getContentSize(int &width, int &height)
+{
+    const float title = ll::font(true, 14.0f).getStringWidthFloat(ll::asked_title(lesson));
+    width = std::max(130, (int)std::ceil(title) + 15);
+    height = 78;
+}
+
+void LessonBubble::paintContent(juce::Graphics &g, int w, int)
+{
+    const int inner = w - 3;
+    const t_atom_long status = ll::asked_long(lesson, "getstatus");
+    g.setColour(ll::status_colour(status));
+    g.setFont(ll::font(false));
+    g.drawText(juce::String::fromUTF8(lesson_status_getlabel(status)), 5, 3, inner, 15, juce::Justification::centredLeft, true);
+    const juce::Colour text = ll::theme("patcherbrowser_results_textcolor");
+    g.setColour(text);
+    g.setFont(ll::font(true, 14.0f));
+    g.drawText(ll::asked_title(lesson), 5, 20, inner, 18, juce::Justification::centredLeft, true);
+    const t_atom_long minutes = ll::asked_long(lesson, "getestimatedtime");
+    if (minutes <= 0) return;
+    g.setFont(ll::font(false));
+    g.drawText(juce::String(minutes) + " minutes", 5, 45, inner, 15, juce::Justification::centredLeft, true);
+}
+
+void LessonBubble::timerCallback()
+{
+    stopTimer();
+    setVisible(false);
 }
 
 LessonListComponent::LessonListComponent(t_object *owner)

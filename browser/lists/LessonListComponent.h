@@ -10,7 +10,14 @@
 #include <memory>
 
 #include "platform/internal_api.h"
+#include "zol_jgraphics.h"
 #include "zol_object.h"
+
+/* A lesson status (0 Not Started, 1 Started, 2 Completed, 3 In Progress, 4 Not Downloaded,
+   5 Downloading) as the lessons show it: its label, translated (empty for another number), and
+   its theme colour, copied into *colour (nothing written when the theme lacks it). */
+ZOL_INTERNAL const char *lesson_status_getlabel(t_atom_long status) noexcept;
+ZOL_INTERNAL void lesson_status_geticon(t_atom_long status, t_jrgba *colour) noexcept;
 
 class ZOL_INTERNAL LessonList : public juce::ListBoxModel {
 public:
@@ -36,6 +43,27 @@ private:
     bool overButton = false;  // the pointer is on the row's round button
     int rowWidth = 0;         // px, at the last paint; for hit tests
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LessonList)
+};
+
+/* The small pop-up the lesson window shows over a lesson step: the lesson's status, title and
+   estimated time, asked of the lesson by message ("getstatus", "gettitle" and
+   "getestimatedtime", minutes, 0 for none) when painted. It hides itself when its timer
+   fires. */
+class ZOL_INTERNAL LessonBubble : public juce::BubbleComponent, public juce::Timer {
+public:
+    explicit LessonBubble(t_object *lesson);
+    // Onto the desktop as a temporary window that takes no keys, 10 px from the step (screen
+    // rectangle), shown; hidden again after 2500 ms.
+    void popUpFor(juce::Rectangle<int> step);
+    void getContentSize(int &width, int &height) override;
+    void paintContent(juce::Graphics &g, int width, int height) override;
+    void timerCallback() override;
+
+    static constexpr int showMilliseconds = 2500;
+
+private:
+    t_object *lesson;  // not owned
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LessonBubble)
 };
 
 class ZOL_INTERNAL LessonListComponent : public juce::Component {

@@ -48,8 +48,5 @@ ZOL_INTERNAL int32_t fontmap_savedcount(void) ZOL_NOEXCEPT;
    is installed, else the default family ("Lato Regular" when installed, else the toolkit's
    default sans-serif family). */
 ZOL_INTERNAL t_symbol *fontmap_substitute(t_symbol *name) ZOL_NOEXCEPT;
-/* The interface font for the style: "Lato Regular", "Lato Heavy" (bold), "Lato Italic",
-   "Lato Heavy Italic"; the plain one is fontname_default (zol_fontinfo.h). */
-ZOL_INTERNAL t_symbol *fontname_forstyle(int32_t bold, int32_t italic) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -6,6 +6,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "browser/lists/LessonListComponent.h"
@@ -13,6 +17,7 @@
 #include "support/gui/mouse_events.h"
 #include "support/held_theme_colour.h"
 #include "support/test_class.h"
+#include "zol_fontinfo.h"
 #include "zol_jgraphics.h"
 
 namespace {
@@ -137,6 +142,152 @@ TEST_F(LessonListTest, AReleaseOverARowTellsTheBoxWhere)
     view->mouseDown(at(button, juce::ModifierKeys::leftButtonModifier));
     view->mouseUp(at({500, 500}, {}));  // outside the list
     EXPECT_EQ(1u, clicks.size());
+}
+
+// A stand-in lesson record answering what the bubble asks.
+struct Lesson {
+    t_object ob;
+    t_symbol *title;
+    t_atom_long minutes;
+    t_atom_long status;
+};
+
+void *lesson_status(Lesson *x, t_atom_long *out) noexcept
+{
+    *out = x->status;
+    return nullptr;
+}
+
+void *lesson_title(Lesson *x, t_symbol **out) noexcept
+{
+    *out = x->title;
+    return nullptr;
+}
+
+void *lesson_minutes(Lesson *x, t_atom_long *out) noexcept
+{
+    *out = x->minutes;
+    return nullptr;
+}
+
+t_class *lesson_class()
+{
+    static t_class *c = test_class_new("zl_lesson_double", sizeof(Lesson), [](t_class *k) {
+        class_addcodemethod(k, as_method(lesson_status), "getstatus");
+        class_addcodemethod(k, as_method(lesson_title), "gettitle");
+        class_addcodemethod(k, as_method(lesson_minutes), "getestimatedtime");
+    });
+    return c;
+}
+
+// Whether any pixel of the band (x from 5, rows y0..y1) is near the colour.
+bool band_has(const juce::Image &image, int y0, int y1, juce::Colour c)
+{
+    for (int y = y0; y < y1; ++y)
+        for (int x = 5; x < image.getWidth(); ++x) {
+            const juce::Colour p = image.getPixelAt(x, y);
+            if (std::abs(p.getRed() - c.getRed()) + std::abs(p.getGreen() - c.getGreen()) +
+                    std::abs(p.getBlue() - c.getBlue()) < 60)
+                return true;
+        }
+    return false;
+}
+
+TEST(LessonBubbleTest, TheBubbleShowsStatusTitleAndMinutesWhenThereAreAny)
+{
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    DefinedThemeColour results("patcherbrowser_results_textcolor"), done("calendar_success"),
+        todo("lesson_todo"), inactive("toolbar_background_inactive");
+    results.set(juce::Colour(0xffffffffu));
+    done.set(juce::Colour(0xff00ff00u));
+    todo.set(juce::Colour(0xffff00ffu));
+    inactive.set(juce::Colour(0xff224466u));
+    auto *lesson = static_cast<Lesson *>(object_alloc(lesson_class()));
+    struct Case {
+        const char *title;
+        t_atom_long minutes, status;
+        bool minutesLine;
+        juce::Colour statusColour;
+    };
+    for (const Case c : {Case{"Short", 0, 2, false, juce::Colour(0xff00ff00u)},
+                         Case{"Short", 12, 0, true, juce::Colour(0xffff00ffu)},
+                         Case{"A rather longer lesson title than fits in 130", 5, 2, true,
+                              juce::Colour(0xff00ff00u)}}) {
+        SCOPED_TRACE(c.title);
+        lesson->title = gensym(c.title);
+        lesson->minutes = c.minutes;
+        lesson->status = c.status;
+        LessonBubble bubble(&lesson->ob);
+        EXPECT_EQ(juce::Colour(0xff224466u),
+                  juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::BubbleComponent::backgroundColourId));
+        int w = 0, h = 0;
+        bubble.getContentSize(w, h);
+        EXPECT_EQ(78, h);
+        const int titleWidth = (int)std::ceil(juce::Font(juce::String::fromUTF8(fontname_default()->s_name),
+                                                         14.0f, juce::Font::bold)
+                                                  .getStringWidthFloat(c.title)) + 15;
+        EXPECT_EQ(std::max(130, titleWidth), w);
+        if (std::strlen(c.title) < 10) {
+            EXPECT_EQ(130, w);
+        }
+        juce::Image image(juce::Image::ARGB, w, h, true);
+        {
+            juce::Graphics g(image);
+            g.fillAll(juce::Colours::black);
+            bubble.paintContent(g, w, h);
+        }
+        EXPECT_TRUE(band_has(image, 3, 18, c.statusColour));        // the status label
+        EXPECT_TRUE(band_has(image, 20, 38, juce::Colours::white));  // the title
+        EXPECT_EQ(c.minutesLine, band_has(image, 45, 60, juce::Colours::white));
+    }
+    object_free(lesson);
+}
+
+TEST(LessonBubbleTest, TheBubbleHidesItselfWhenItsTimerFires)
+{
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    auto *lesson = static_cast<Lesson *>(object_alloc(lesson_class()));
+    lesson->title = gensym("Step");
+    lesson->minutes = 0;
+    lesson->status = 1;
+    {
+        LessonBubble bubble(&lesson->ob);
+        bubble.popUpFor({200, 200, 40, 20});
+        EXPECT_TRUE(bubble.isOnDesktop());
+        EXPECT_TRUE(bubble.isVisible());
+        EXPECT_TRUE(bubble.isTimerRunning());
+        EXPECT_EQ(2500, bubble.getTimerInterval());
+        EXPECT_GE(bubble.getScreenY(), 220);  // below the step only
+        bubble.timerCallback();
+        EXPECT_FALSE(bubble.isVisible());
+    }
+    object_free(lesson);
+}
+
+TEST(LessonStatusTest, EachStatusHasItsLabelAndThemeColour)
+{
+    DefinedThemeColour todo("lesson_todo"), started("lesson_step_circle"), done("calendar_success");
+    todo.set(juce::Colour(0xff101010u));
+    started.set(juce::Colour(0xff202020u));
+    done.set(juce::Colour(0xff303030u));
+    struct Case {
+        t_atom_long status;
+        const char *label;
+        double grey;  // of the colour written; negative: not set here
+    };
+    for (const Case c : {Case{0, "Not Started", 0x10 / 255.0}, Case{1, "Started", 0x20 / 255.0},
+                         Case{2, "Completed", 0x30 / 255.0}, Case{3, "In Progress", -1},
+                         Case{4, "Not Downloaded", -1}, Case{5, "Downloading", -1}, Case{6, "", 0x10 / 255.0},
+                         Case{-1, "", 0x10 / 255.0}}) {
+        SCOPED_TRACE(c.status);
+        EXPECT_STREQ(c.label, lesson_status_getlabel(c.status));
+        if (c.grey < 0) continue;
+        t_jrgba colour = {9, 9, 9, 9};
+        lesson_status_geticon(c.status, &colour);
+        EXPECT_NEAR(c.grey, colour.red, 1e-3);
+        EXPECT_NEAR(1.0, colour.alpha, 1e-9);
+    }
+    lesson_status_geticon(1, nullptr);  // no place to write: nothing happens
 }
 
 }  // namespace lessonlist_test

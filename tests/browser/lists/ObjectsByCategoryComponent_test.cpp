@@ -3,9 +3,12 @@
    and rows show, the header texts and links, what clicks, double-clicks and drags tell the
    owner, and open states kept across a rebuilt table. Real list boxes; events through the
    toolkit's list-box calls. */
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <thread>
 
 #include "browser/lists/ObjectsByCategoryComponent.h"
 #include "browser/lists/QueryListComponent.h"
@@ -187,6 +190,24 @@ TEST_F(DocumentationLists, QueryKindsShowOnlyWithResults)
     rows_of(list).listBoxItemClicked(3, click_on(&list, {}));
     EXPECT_EQ(gensym("objects2"), owner.owner->selectedname);
     view.createComponentSnapshot(view.getLocalBounds(), false, 1.0f);
+}
+
+TEST_F(DocumentationLists, TheTablesAreReadOnTheMainThreadOnly)
+{
+    list_owners::Made owner;
+    owner.addCategory("audio", 3);
+    owner.addKind("objects", 2);
+    ObjectsByCategoryComponent obc(owner.object());
+    QueryListComponent query(owner.object());
+    for (HierarchicalListBoxModel *model : {obc.getList().getModel(), query.getList().getModel()}) {
+        EXPECT_EQ(1, model->getNumSections());  // here: no fault
+        EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(
+            {
+                std::thread elsewhere([model] { model->getNumSections(); });
+                elsewhere.join();
+            },
+            "JUCE Assertion failure");
+    }
 }
 
 TEST_F(DocumentationLists, AQueryDoubleClickFakesOneDrag)

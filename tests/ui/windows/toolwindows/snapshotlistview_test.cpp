@@ -4,7 +4,10 @@
    menu, renaming in place and reordering by drag; and what it does when the keeper answers
    badly or goes away. Mouse events go to the list's own row components. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <gtest/gtest-spi.h>
+
 #include <cstdlib>
+#include <thread>
 
 #include "support/gui/mouse_events.h"
 #include "tests/ui/windows/toolbars/toolbarcontrol_fixture.h"
@@ -123,6 +126,21 @@ TEST_F(SnapshotList, RowsAreTheSnapshotsAndNewAfterTheHeader)
         }
         close();
     }
+}
+
+TEST_F(SnapshotList, TheListReadsItsKeeperOnTheMainThreadOnly)
+{
+    snapshot_keeper::Made keeper(3, 0);
+    snapshotlistviewComponent *list = open(keeper.object());
+    ASSERT_NE(nullptr, list);
+    SnapshotListBoxModel &model = list->getModel();
+    EXPECT_EQ(4, model.getNumRowsInSection(nullptr));  // here: no fault
+    EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(
+        {
+            std::thread elsewhere([&model] { model.getNumRowsInSection(nullptr); });
+            elsewhere.join();
+        },
+        "JUCE Assertion failure");
 }
 
 TEST_F(SnapshotList, DownStopsOnTheLastSnapshotAndNeverSelectsNew)
