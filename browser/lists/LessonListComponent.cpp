@@ -106,6 +106,7 @@ void lesson_status_geticon(t_atom_long status, t_jrgba *colour) noexcept
 
 int LessonList::getNumRows()
 {
+    JUCE_ASSERT_MESSAGE_THREAD  // the box changes its rows on the main thread only
     t_atom_long count = 0;
     if (owner && zgetfn(owner, gensym("getitemcount"))) object_method(owner, gensym("getitemcount"), &count);
     return (int)std::clamp<t_atom_long>(count, 0, 1 << 20);

@@ -2,6 +2,7 @@
 /* The lessons list over a stand-in lessonlist box that answers rows and records clicks: an
    empty list, the hover button (none while downloading), and what a press and release tell
    the box. Pointer events go to the component's own mouse handlers, as the list's listener. */
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "browser/lists/LessonListComponent.h"
@@ -108,6 +110,17 @@ TEST_F(LessonListTest, AnEmptyListPaintsNothingAndTellsNothing)
     view->mouseDown(at({100, 50}, juce::ModifierKeys::leftButtonModifier));
     view->mouseUp(at({100, 50}, {}));
     EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(LessonListTest, TheRowsAreAskedOnTheMainThreadOnly)
+{
+    EXPECT_EQ(3, view->getModel().getNumRows());  // here: no fault
+    EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(
+        {
+            std::thread elsewhere([this] { view->getModel().getNumRows(); });
+            elsewhere.join();
+        },
+        "JUCE Assertion failure");
 }
 
 TEST_F(LessonListTest, TheHoverButtonShowsUnlessDownloading)

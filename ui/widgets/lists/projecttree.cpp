@@ -284,6 +284,7 @@ int ProjectItem::getItemHeight() const
 
 void ProjectItem::paintItem(juce::Graphics &g, int w, int h)
 {
+    JUCE_ASSERT_MESSAGE_THREAD  // the project changes its items on the main thread only
     char *given = nullptr;
     t_symbol *kind = nullptr;
     t_atom_long flags = 0;
@@ -372,6 +373,7 @@ void ProjectItem::itemSelectionChanged(bool selected)
 
 juce::String ProjectItem::getTooltip()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     t_symbol *path = nullptr;
     if (project) object_method(project, ptl::sym("getitempathname"), category, name, &path);
     return path ? juce::String::fromUTF8(path->s_name) : juce::String();

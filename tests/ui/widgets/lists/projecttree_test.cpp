@@ -2,6 +2,7 @@
 /* The project tree's rows over a stand-in project: what a row paints for its flags, what
    clicks, menus, deletions and drops tell the project, the drag a row describes, and the
    helpers the view box shares (names to atoms, the row height, the name order). */
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "patcher/document/drag/jdrag.h"
@@ -105,6 +107,17 @@ TEST_F(ProjectTreeTest, ARowWithoutNameTextPaintsNothingAtAll)
             for (int x = 0; x < image.getWidth(); ++x)
                 ASSERT_EQ(0, image.getPixelAt(x, y).getAlpha()) << x << "," << y;
     }
+}
+
+TEST_F(ProjectTreeTest, TheRowsReadTheProjectOnTheMainThreadOnly)
+{
+    first->getTooltip();  // here: no fault
+    EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(
+        {
+            std::thread elsewhere([this] { first->getTooltip(); });
+            elsewhere.join();
+        },
+        "JUCE Assertion failure");
 }
 
 TEST_F(ProjectTreeTest, TheFlagsPlaceAndColourTheText)
