@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kernel/object/classes/method_cast.h"
+#include "ui/dataview/dataviewbox.h"
 #include "ui/windows/midisetup/midisetup_internal.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
@@ -360,32 +361,6 @@ void *viewer_outportdeleted(t_deviceviewer *x, t_sysmidi_port *port) noexcept
     return nullptr;
 }
 
-void *viewer_newpatcherview(t_deviceviewer *x, t_object *view) noexcept
-{
-    if (x->dv) jdataview_patchervis(x->dv, view, &x->box.b_ob);
-    return nullptr;
-}
-
-void *viewer_freepatcherview(t_deviceviewer *x, t_object *view) noexcept
-{
-    if (x->dv) jdataview_patcherinvis(x->dv, view);
-    return nullptr;
-}
-
-void *viewer_containersizechange(t_deviceviewer *x, double width, double height,
-                                 double *out_width, double *out_height) noexcept
-{
-    return reinterpret_cast<void *>(static_cast<t_ptr_int>(jdataview_containersizechange(
-        &x->box.b_ob, width, height, out_width, out_height, 1, 1)));
-}
-
-void *viewer_notify(t_deviceviewer *x, t_symbol *s, t_symbol *msg, void *sender,
-                    void *data) noexcept
-{
-    jbox_notify(&x->box, s, msg, sender, data);
-    return nullptr;
-}
-
 t_object *make_table(t_deviceviewer *x)
 {
     t_object *dv = jdataview_new();
@@ -517,10 +492,7 @@ void deviceviewer_initclasses(void) noexcept
                            sizeof(t_deviceviewer), nullptr, ZOL_ARG_GIMME, 0);
     if (!c) return;
     jbox_initclass(c, ZOL_JBOX_FONTATTR);
-    add(c, viewer_notify, "notify");
-    add(c, viewer_newpatcherview, "newpatcherview");
-    add(c, viewer_freepatcherview, "freepatcherview");
-    add(c, viewer_containersizechange, "containersizechange");
+    dataviewbox_addcalls<t_deviceviewer>(c);
     add(c, viewer_getcelltext, "getcelltext");
     add(c, viewer_getcellvalue, "getcellvalue");
     add(c, viewer_getcellmenu, "getcellmenu");
