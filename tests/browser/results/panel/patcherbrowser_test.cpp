@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -542,14 +543,32 @@ TEST_F(Panel, AClickOutsideClosesItUnlessTheSubcategoryMenuIsOpen)
 {
     panel = open();
     ASSERT_NE(nullptr, panel);
+    // The click comes from a timer while the menu's own loop runs it. A menu that is gone
+    // before the timer fires (the display took it away) is opened again, up to three times.
+    struct ClickWhileOpen : juce::Timer {
+        std::function<void()> click;
+        bool fired = false;
+        void timerCallback() override
+        {
+            stopTimer();
+            fired = true;
+            click();
+        }
+    };
     bool stayed = false;
-    juce::Timer::callAfterDelay(100, [this, &stayed] {
-        object_method(panel, gensym("clickinscreen"));
-        stayed = patcherbrowser_findbyview(shown->view) == panel;
-        jpopupmenu_closeall();
-    });
     t_rect at{300, 300, 100, 20};
-    object_method(panel, gensym("filtertab_itemsubmenupopup"), t_ptr_int(0), &at);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ClickWhileOpen whileOpen;
+        whileOpen.click = [this, &stayed] {
+            object_method(panel, gensym("clickinscreen"));
+            stayed = patcherbrowser_findbyview(shown->view) == panel;
+            jpopupmenu_closeall();
+        };
+        whileOpen.startTimer(100);
+        object_method(panel, gensym("filtertab_itemsubmenupopup"), t_ptr_int(0), &at);
+        whileOpen.stopTimer();
+        if (whileOpen.fired) break;
+    }
     EXPECT_TRUE(stayed);
     EXPECT_EQ(0, record()->submenushowing);
     object_method(panel, gensym("clickinscreen"));
