@@ -17,7 +17,7 @@
 #include <cstring>
 #include <string>
 
-#include "jsport/jsport_internal.h"
+#include "jsport_internal.h"
 #include "zol_jdisplay.h"
 
 namespace jsport_detail {

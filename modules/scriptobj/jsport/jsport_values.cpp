@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "jsport/jsport_internal.h"
+#include "jsport_internal.h"
 #include "zol_object.h"
 #include "zol_post.h"
 #include "zol_string.h"
