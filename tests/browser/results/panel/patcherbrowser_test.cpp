@@ -543,8 +543,9 @@ TEST_F(Panel, AClickOutsideClosesItUnlessTheSubcategoryMenuIsOpen)
 {
     panel = open();
     ASSERT_NE(nullptr, panel);
-    // The click comes from a timer while the menu's own loop runs it. A menu that is gone
-    // before the timer fires (the display took it away) is opened again, up to three times.
+    // The click comes from a timer, which only the menu's own loop can run: at once, before
+    // anything else on a shared display can take the menu away; a menu that went first is
+    // opened again, up to five times.
     struct ClickWhileOpen : juce::Timer {
         std::function<void()> click;
         bool fired = false;
@@ -557,14 +558,14 @@ TEST_F(Panel, AClickOutsideClosesItUnlessTheSubcategoryMenuIsOpen)
     };
     bool stayed = false;
     t_rect at{300, 300, 100, 20};
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
         ClickWhileOpen whileOpen;
         whileOpen.click = [this, &stayed] {
             object_method(panel, gensym("clickinscreen"));
             stayed = patcherbrowser_findbyview(shown->view) == panel;
             jpopupmenu_closeall();
         };
-        whileOpen.startTimer(100);
+        whileOpen.startTimer(1);
         object_method(panel, gensym("filtertab_itemsubmenupopup"), t_ptr_int(0), &at);
         whileOpen.stopTimer();
         if (whileOpen.fired) break;
